@@ -1,0 +1,3 @@
+#include "app/COIList.h"
+
+bool COIList::preLoad(CFile&) { return true; }

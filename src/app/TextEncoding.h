@@ -1,0 +1,31 @@
+#pragma once
+// Conversions between the encodings of the application file and the UTF-8 strings used
+// everywhere inside the player. UTF-16 positions are counted here too.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace text {
+
+// Windows-1252 bytes to UTF-8. The five unassigned bytes map to U+FFFD.
+std::string fromWindows1252(std::span<const uint8_t> bytes);
+
+// UTF-16 little-endian units to UTF-8; unpaired surrogates become U+FFFD.
+std::string fromUtf16(std::span<const uint16_t> units);
+
+// UTF-8 to UTF-16 units (invalid sequences become U+FFFD).
+std::u16string toUtf16(std::string_view utf8);
+
+// True when the bytes are well-formed UTF-8.
+bool isValidUtf8(std::string_view bytes);
+
+// Number of UTF-16 units the text takes (the unit of lengths and positions in string routines).
+size_t utf16Length(std::string_view utf8);
+
+// Appends one code point to a UTF-8 string.
+void appendUtf8(std::string& out, char32_t cp);
+
+}  // namespace text

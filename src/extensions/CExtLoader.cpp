@@ -1,0 +1,3 @@
+#include "extensions/CExtLoader.h"
+
+bool CExtLoader::loadList() { return true; }

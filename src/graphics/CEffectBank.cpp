@@ -1,0 +1,3 @@
+#include "graphics/CEffectBank.h"
+
+bool CEffectBank::preLoad(CFile&) { return true; }

@@ -1,0 +1,3 @@
+#include "graphics/CFontBank.h"
+
+bool CFontBank::preLoad() { return true; }

@@ -1,0 +1,3 @@
+#include "graphics/CImageBank.h"
+
+bool CImageBank::preLoad() { return true; }

@@ -1,0 +1,3 @@
+#include "sound/CSoundBank.h"
+
+bool CSoundBank::preLoad() { return true; }
