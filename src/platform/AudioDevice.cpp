@@ -119,4 +119,26 @@ SourceState sourceState(uint32_t source) {
     }
 }
 
+namespace {
+
+// Runs a source command when there is a source and a current context to run it in.
+void onSource(uint32_t source, void (*command)(ALuint)) {
+    if (source != 0 && alcGetCurrentContext()) command(source);
+}
+
+}  // namespace
+
+void stopSource(uint32_t source) {
+    onSource(source, alSourceStop);
+}
+void pauseSource(uint32_t source) {
+    onSource(source, alSourcePause);
+}
+void playSource(uint32_t source) {
+    onSource(source, alSourcePlay);
+}
+void rewindSource(uint32_t source) {
+    onSource(source, alSourceRewind);
+}
+
 }  // namespace audio

@@ -52,5 +52,9 @@ enum class SourceState { Initial, Playing, Paused, Stopped };
 uint32_t createSource();
 void deleteSource(uint32_t source);
 SourceState sourceState(uint32_t source);
+void stopSource(uint32_t source);
+void pauseSource(uint32_t source);
+void playSource(uint32_t source);
+void rewindSource(uint32_t source);
 
 }  // namespace audio

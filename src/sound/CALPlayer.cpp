@@ -28,13 +28,50 @@ CALPlayer::~CALPlayer() {
 }
 
 uint32_t CALPlayer::sourceOfChannel(int channel) const {
-    return channel >= 0 && channel < NCHANNELS ? pSources[channel] : 0;
+    return validChannel(channel) ? pSources[channel] : 0;
+}
+
+CSound* CALPlayer::soundOfChannel(int channel) const {
+    return validChannel(channel) ? pSounds[channel] : nullptr;
 }
 
 uint32_t CALPlayer::sourceForChannel(int channel) {
-    if (channel < 0 || channel >= NCHANNELS) return 0;
+    if (!validChannel(channel)) return 0;
     if (pSources[channel] == 0) pSources[channel] = audio::createSource();
     return pSources[channel];
+}
+
+void CALPlayer::stop(int channel) {
+    if (!validChannel(channel) || pSources[channel] == 0) return;
+    audio::stopSource(pSources[channel]);
+    audio::deleteSource(pSources[channel]);
+    pSources[channel] = 0;
+    pSounds[channel] = nullptr;
+    bPaused = false;
+}
+
+void CALPlayer::pause(int channel) {
+    if (!validChannel(channel)) return;
+    audio::pauseSource(pSources[channel]);
+    bPaused = true;
+}
+
+void CALPlayer::resume(int channel) {
+    if (!validChannel(channel)) return;
+    audio::playSource(pSources[channel]);
+    bPaused = false;
+}
+
+void CALPlayer::rewind(int channel) {
+    if (validChannel(channel)) audio::rewindSource(pSources[channel]);
+}
+
+bool CALPlayer::checkPlaying(int channel) {
+    if (bPaused) return true;
+    if (!validChannel(channel) || pSources[channel] == 0 || !pSounds[channel]) return false;
+    if (audio::sourceState(pSources[channel]) != audio::SourceState::Stopped) return true;
+    pSounds[channel] = nullptr;
+    return false;
 }
 
 void CALPlayer::resetSources() {

@@ -27,6 +27,14 @@ class CALPlayer {
     // Whether other applications' audio may mix with the game's; used when the audio
     // output is set up again after an interruption.
     void setAllowOtherAppSounds(bool allow) { enable_ext_sounds = allow; }
+    // Stops the channel's source and deletes it; the channel forgets its sound.
+    void stop(int channel);
+    void pause(int channel);
+    void resume(int channel);
+    void rewind(int channel);
+    // Whether the channel's sound still plays. While the player is paused every channel
+    // counts as playing; a stopped source makes the channel forget its sound.
+    [[nodiscard]] bool checkPlaying(int channel);
     // Deletes the source of every channel that is neither playing nor paused.
     void resetSources();
     // The application goes to the background: mixing stops and no context stays current.
@@ -34,6 +42,7 @@ class CALPlayer {
     // The application is back: the context is current again and mixes.
     void endInterruption();
 
+    CSound* soundOfChannel(int channel) const;
     bool hasDevice() const { return mDevice != nullptr; }
     bool hasContext() const { return mContext != nullptr; }
     // Source name of a channel, 0 when it has none (or the channel is outside 0..47).
@@ -44,6 +53,8 @@ class CALPlayer {
     uint32_t sourceForChannel(int channel);
 
   private:
+    static bool validChannel(int channel) { return channel >= 0 && channel < NCHANNELS; }
+
     std::unique_ptr<AudioDevice> ownedDevice;  // set for the top application's player only
     AudioDevice* mDevice = nullptr;
     std::unique_ptr<AudioContext> mContext;

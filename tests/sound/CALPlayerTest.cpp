@@ -44,6 +44,29 @@ TEST(CALPlayer, InterruptionSuspendsAndRestoresTheContext) {
     EXPECT_NE(player.sourceForChannel(1), 0u);
 }
 
+TEST(CALPlayer, WhilePausedEveryChannelCountsAsPlaying) {
+    CALPlayer player;
+    EXPECT_FALSE(player.checkPlaying(4));  // no source, no sound
+    player.pause(2);
+    EXPECT_TRUE(player.isPaused());
+    for (int channel : {-1, 0, 4, 47}) EXPECT_TRUE(player.checkPlaying(channel));
+    player.resume(9);  // any channel's resume ends the player's pause
+    EXPECT_FALSE(player.isPaused());
+    EXPECT_FALSE(player.checkPlaying(4));
+}
+
+TEST(CALPlayer, StopDeletesTheSourceAndEndsThePause) {
+    CALPlayer player;
+    ASSERT_NE(player.sourceForChannel(3), 0u);
+    player.pause(3);
+    player.stop(3);
+    EXPECT_EQ(player.sourceOfChannel(3), 0u);
+    EXPECT_FALSE(player.isPaused());
+    player.pause(0);
+    player.stop(0);  // a channel without a source: nothing to stop, still paused
+    EXPECT_TRUE(player.isPaused());
+}
+
 TEST(CALPlayer, AllowOtherAppSoundsIsKept) {
     CALPlayer player;
     EXPECT_FALSE(player.allowsOtherAppSounds());
