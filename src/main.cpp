@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     CommandLineResult parsed = parseCommandLine(args);
     if (!parsed.commandLine) {
-        std::fprintf(stderr, "player: %s\n%s", parsed.error.c_str(), usageText().c_str());
+        std::fprintf(stderr, "player: %s\nTry 'player --help' for the options.\n",
+                     parsed.error.c_str());
         return EXIT_BAD_COMMAND_LINE;
     }
     const CommandLine& commandLine = *parsed.commandLine;
