@@ -168,6 +168,7 @@ private:
     void logChunkError(const CChunk& chunk, uint64_t headerPos, const char* problem) const;
 
     std::optional<std::vector<uint8_t>> readEmbeddedFile(const std::string& relative);
+    std::optional<std::filesystem::path> pathInAssets(const std::string& relative) const;
 
     std::unique_ptr<CFile> ownedFile;
     std::string filePath;  // for log lines

@@ -115,22 +115,24 @@ std::optional<std::vector<uint8_t>> CRunApp::loadResourceData(const std::string&
     }
     if (auto bytes = readEmbeddedFile(relative)) return bytes;
 
-    // A name holding "assets" is read as a path, relative to the bundle or absolute, as long as
-    // it lies inside the bundle's assets folder.
-    std::optional<fs::path> assetsPath;
-    if (relative.find("assets") != std::string::npos) {
-        const fs::path assets = folders.bundle / "assets";
-        assetsPath = relative.front() == '/' ? std::optional<fs::path>(fs::path(relative).lexically_normal())
-                                             : paths::confinedPath(folders.bundle, relative);
-        if (assetsPath && !paths::isInside(assets, *assetsPath)) assetsPath.reset();
-        if (assetsPath)
-            if (auto bytes = readWholeFile(*assetsPath)) return bytes;
-    }
+    const auto assetsPath = pathInAssets(relative);
+    if (assetsPath)
+        if (auto bytes = readWholeFile(*assetsPath)) return bytes;
     if (!confined && !assetsPath)
         logRefusedName(relative);
     else
         LOG_ERROR("Could not open the file: %s", relative.c_str());
     return std::nullopt;
+}
+
+std::optional<fs::path> CRunApp::pathInAssets(const std::string& relative) const {
+    // A name holding "assets" is read as a path, relative to the bundle or absolute, as long as
+    // it lies inside the bundle's assets folder.
+    if (relative.find("assets") == std::string::npos) return std::nullopt;
+    auto path = relative.front() == '/' ? std::optional<fs::path>(fs::path(relative).lexically_normal())
+                                        : paths::confinedPath(folders.bundle, relative);
+    if (path && !paths::isInside(folders.bundle / "assets", *path)) return std::nullopt;
+    return path;
 }
 
 std::optional<std::vector<uint8_t>> CRunApp::readEmbeddedFile(const std::string& relative) {

@@ -1,5 +1,6 @@
 // Reading the application file: magic and version, the chunk list, the headers, the frame
 // tables, the initial global values and strings and the embedded-file table.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -141,6 +142,7 @@ void CRunApp::logChunkError(const CChunk& chunk, uint64_t headerPos, const char*
 
 bool CRunApp::loadChunk(const CChunk& chunk, uint64_t dataStart) {
     file->seek(dataStart);
+    file->clearError();  // each bank reader sees only its own overruns
     bool ok = true;
     switch (chunk.chID) {
         case CHUNK_OBJECTDEFS:
@@ -228,7 +230,7 @@ bool CRunApp::loadAppHeader2(CFile& reader) {
 }
 
 void CRunApp::loadFrameHandles(CFile& reader, int32_t size) {
-    frameMaxHandle = size / 2;
+    frameMaxHandle = std::max(size, 0) / 2;
     frameHandleToIndex.resize(static_cast<size_t>(frameMaxHandle));
     for (auto& index : frameHandleToIndex) index = reader.readAShort();
 }
