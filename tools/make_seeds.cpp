@@ -34,7 +34,8 @@ PxtWriter fullApplication(bool unicode, int frames, int files) {
     w.globalStrings = {"", "first", unicode ? "\xCE\xB1\xCE\xB2" : "caf\xC3\xA9"};
     for (int i = 0; i < files; ++i) {
         const std::string name = "C:\\Games\\Seed\\data\\file" + std::to_string(i) + ".txt";
-        w.embedFile(name, std::vector<uint8_t>(static_cast<size_t>(i * 7), static_cast<uint8_t>('a' + i)));
+        w.embedFile(
+            name, std::vector<uint8_t>(static_cast<size_t>(i * 7), static_cast<uint8_t>('a' + i)));
     }
     w.chunk(0x6666, {0, 0, 0, 0});
     w.chunk(0x2246, {0xE4, 0x04, 0, 0});
