@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CEmbeddedFile.h"
 #include "app/CRunApp.h"
 #include "app/Log.h"
 #include "platform/CommandLine.h"
@@ -27,6 +28,10 @@ void reportLoadedApplication(const RuntimeIPhoneAppDelegate& delegate) {
         LOG_DEBUG("Window: %dx%d, GL ES %d", delegate.window->width(), delegate.window->height(),
                   delegate.window->glMajorVersion());
     }
+    LOG_DEBUG("Game window %dx%d, %d frames (%d recorded), %d frames per second", app.gaCxWin,
+              app.gaCyWin, app.gaNbFrames, app.frameMaxIndex, app.gaFrameRate);
+    LOG_DEBUG("%zu global values, %zu global strings, %zu embedded files",
+              app.globalValuesInit.size(), app.globalStringsInit.size(), app.embeddedFiles.size());
     if (app.soundBank) LOG_DEBUG("Sound handles: %d", app.soundBank->getHandleCount());
 }
 

@@ -76,8 +76,10 @@ bool RuntimeIPhoneAppDelegate::application(const CommandLine& commandLine) {
         return false;
     }
 
-    window =
-        openWindow ? openWindow(bundleId, DEFAULT_WINDOW_WIDTH, DEFAULT_WINDOW_HEIGHT) : nullptr;
+    // The window takes the game's size; a file without one gets the default size.
+    const int width = runApp->gaCxWin > 0 ? runApp->gaCxWin : DEFAULT_WINDOW_WIDTH;
+    const int height = runApp->gaCyWin > 0 ? runApp->gaCyWin : DEFAULT_WINDOW_HEIGHT;
+    window = openWindow ? openWindow(bundleId, width, height) : nullptr;
     if (!window) {
         LOG_ERROR("Cannot open the game's window");
         return false;

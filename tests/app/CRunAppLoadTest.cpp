@@ -2,6 +2,7 @@
 
 #include "LoadTestSupport.h"
 #include "PxtWriter.h"
+#include "SoundWriter.h"
 #include "app/CChunk.h"
 #include "app/Log.h"
 
@@ -166,7 +167,10 @@ TEST(CRunAppLoad, ReadingResumesAtTheChunkEnd) {
     auto header = defaults.appHeaderData();
     header.resize(200, 0xEE);
     w.chunk(CRunApp::CHUNK_APPHEADER, header);
-    w.chunk(CRunApp::CHUNK_SOUNDS, std::vector<uint8_t>(50, 0x7F));
+    ByteWriter sounds;
+    writeSoundBank(sounds, 1, {SoundRecord{0, "beep", 10, {1, 2, 3}}});
+    sounds.zeros(50);  // left unread by the bank's reader
+    w.chunk(CRunApp::CHUNK_SOUNDS, sounds.bytes);
     w.globalValues = {42};
     w.chunk(CRunApp::CHUNK_GLOBALVALUES,
             {1, 0, 9, 0, 0, 0, 0});  // a second table replaces the first
