@@ -1,6 +1,8 @@
 #include "app/TextCase.h"
 
+#include <unicode/bytestream.h>
 #include <unicode/casemap.h>
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/utypes.h>
 
@@ -11,8 +13,28 @@
 
 namespace text {
 
-std::string foldCase(std::string_view utf8) {
-    if (utf8.empty()) return {};
+namespace {
+
+bool isAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// The canonical decomposition (NFD); ASCII text is its own.
+std::string decomposed(std::string_view utf8) {
+    if (isAscii(utf8)) return std::string(utf8);
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    if (U_FAILURE(status) || utf8.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        return std::string(utf8);
+    std::string out;
+    icu::StringByteSink<std::string> sink(&out, static_cast<int32_t>(utf8.size()));
+    nfd->normalizeUTF8(0, icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())), sink, nullptr, status);
+    return U_SUCCESS(status) ? out : std::string(utf8);
+}
+
+std::string folded(std::string_view utf8) {
     if (utf8.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max() / 4)) return std::string(utf8);
     const auto srcLength = static_cast<int32_t>(utf8.size());
     // Full folding can lengthen a text (one code point may fold to three).
@@ -30,6 +52,23 @@ std::string foldCase(std::string_view utf8) {
         return out;
     }
     return std::string(utf8);
+}
+
+}  // namespace
+
+int compareCanonical(std::string_view a, std::string_view b) {
+    const int c = (isAscii(a) && isAscii(b)) ? a.compare(b) : decomposed(a).compare(decomposed(b));
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+std::string foldCase(std::string_view utf8) {
+    if (isAscii(utf8)) {
+        std::string out(utf8);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    }
+    return decomposed(folded(decomposed(utf8)));
 }
 
 int compareCaseInsensitive(std::string_view a, std::string_view b) {

@@ -1,12 +1,17 @@
 #pragma once
-// Case-insensitive text comparison (Unicode full case folding through ICU) for UTF-8 strings.
+// Text comparison of UTF-8 strings through ICU: plain (canonically equivalent texts equal) and
+// without regard to case (Unicode full case folding).
 
 #include <string>
 #include <string_view>
 
 namespace text {
 
-// The text with its case folded (the key under which two texts compare without case).
+// Negative, zero or positive as a sorts before, with or after b: the texts' canonical
+// decompositions (NFD) compared in code-point order, so canonically equivalent texts are equal.
+int compareCanonical(std::string_view a, std::string_view b);
+
+// The text with its case folded and canonically decomposed (the key under which two texts compare without case).
 std::string foldCase(std::string_view utf8);
 
 // Negative, zero or positive as a sorts before, with or after b without regard to case

@@ -254,9 +254,10 @@ TEST(CArrayList, SortKeepsSortedListAndEqualRunOrder) {
 }
 
 TEST(CArrayList, SortUsesCaseFoldingNotByteOrder) {
+    // The accented letter sorts by its decomposition (e + accent), not by its byte value.
     ItemList items({"beta", "Alpha", "alpha2", "BETA1", "\xC3\xA9", "Z"});
     ASSERT_TRUE(items.list.sortCListItems());
-    EXPECT_EQ(items.texts(), (std::vector<std::string>{"Alpha", "alpha2", "beta", "BETA1", "Z", "\xC3\xA9"}));
+    EXPECT_EQ(items.texts(), (std::vector<std::string>{"Alpha", "alpha2", "beta", "BETA1", "\xC3\xA9", "Z"}));
 }
 
 }  // namespace
