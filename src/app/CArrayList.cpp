@@ -24,7 +24,8 @@ size_t CArrayList::add(void* entry) {
 void CArrayList::addIndex(size_t index, void* entry) {
     if (index > numberOfEntries) return;
     getArray(numberOfEntries);
-    std::copy_backward(pArray.get() + index, pArray.get() + numberOfEntries, pArray.get() + numberOfEntries + 1);
+    std::copy_backward(pArray.get() + index, pArray.get() + numberOfEntries,
+                       pArray.get() + numberOfEntries + 1);
     pArray[index] = entry;
     ++numberOfEntries;
 }
@@ -77,7 +78,8 @@ void CArrayList::freeRelease() {
 int64_t CArrayList::findString(std::string_view text, size_t start) const {
     for (size_t i = start; i < numberOfEntries; ++i) {
         const auto* item = static_cast<const CListItem*>(pArray[i]);
-        if (item && text::startsWithCaseInsensitive(item->string, text)) return static_cast<int64_t>(i);
+        if (item && text::startsWithCaseInsensitive(item->string, text))
+            return static_cast<int64_t>(i);
     }
     return -1;
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 class CArrayList {
-public:
+  public:
     CArrayList() = default;
     CArrayList(CArrayList&&) noexcept = default;
     CArrayList& operator=(CArrayList&&) noexcept = default;
@@ -58,7 +58,9 @@ public:
     int64_t indexOf(const void* entry) const;
     int64_t indexOfInt(int32_t value) const { return indexOf(fromInt(value)); }
     void removeObject(const void* entry);
-    void removeInt(int64_t value) { removeObject(reinterpret_cast<void*>(static_cast<intptr_t>(value))); }
+    void removeInt(int64_t value) {
+        removeObject(reinterpret_cast<void*>(static_cast<intptr_t>(value)));
+    }
     template <class T>
     void removeObjectRelease(T* entry) {
         const int64_t index = indexOf(entry);
@@ -94,10 +96,14 @@ public:
     [[nodiscard]] bool sortCListItems();
 
     // A copy of the entries in order.
-    std::vector<void*> getNSArray() const { return std::vector<void*>(pArray.get(), pArray.get() + numberOfEntries); }
+    std::vector<void*> getNSArray() const {
+        return std::vector<void*>(pArray.get(), pArray.get() + numberOfEntries);
+    }
 
-private:
-    static void* fromInt(int32_t value) { return reinterpret_cast<void*>(static_cast<intptr_t>(value)); }
+  private:
+    static void* fromInt(int32_t value) {
+        return reinterpret_cast<void*>(static_cast<intptr_t>(value));
+    }
 
     std::unique_ptr<void*[]> pArray;
     size_t length = 0;           // capacity

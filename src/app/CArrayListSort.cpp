@@ -19,12 +19,12 @@ int compareItems(const void* a, const void* b) {
 }
 
 class TimSort {
-public:
+  public:
     TimSort(void** items, size_t count) : a(items), n(count) {}
 
     [[nodiscard]] bool run();
 
-private:
+  private:
     struct Run {
         size_t start;
         size_t length;

@@ -5,7 +5,7 @@
 #include <string>
 
 class CListItem {
-public:
+  public:
     CListItem(std::string string, int32_t data);
 
     const std::string string;
@@ -14,6 +14,6 @@ public:
     // The text with its case folded: two items compare without case by comparing their keys.
     const std::string& sortKey() const { return folded; }
 
-private:
+  private:
     std::string folded;
 };

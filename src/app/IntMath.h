@@ -8,12 +8,22 @@
 
 namespace intmath {
 
-inline int32_t wrap(uint32_t v) { return static_cast<int32_t>(v); }
-inline int32_t wrapAdd(int32_t a, int32_t b) { return wrap(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-inline int32_t wrapSub(int32_t a, int32_t b) { return wrap(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
-inline int32_t wrapMul(int32_t a, int32_t b) { return wrap(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
+inline int32_t wrap(uint32_t v) {
+    return static_cast<int32_t>(v);
+}
+inline int32_t wrapAdd(int32_t a, int32_t b) {
+    return wrap(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t wrapSub(int32_t a, int32_t b) {
+    return wrap(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+inline int32_t wrapMul(int32_t a, int32_t b) {
+    return wrap(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
 // The smallest integer negated stays itself.
-inline int32_t wrapNeg(int32_t a) { return wrap(0u - static_cast<uint32_t>(a)); }
+inline int32_t wrapNeg(int32_t a) {
+    return wrap(0u - static_cast<uint32_t>(a));
+}
 
 // Division truncating toward zero; 0 for a zero divisor; the smallest integer / -1 wraps to itself.
 inline int32_t truncDiv(int32_t a, int32_t b) {

@@ -30,19 +30,22 @@ std::string decomposed(std::string_view utf8) {
         return std::string(utf8);
     std::string out;
     icu::StringByteSink<std::string> sink(&out, static_cast<int32_t>(utf8.size()));
-    nfd->normalizeUTF8(0, icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())), sink, nullptr, status);
+    nfd->normalizeUTF8(0, icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())), sink,
+                       nullptr, status);
     return U_SUCCESS(status) ? out : std::string(utf8);
 }
 
 std::string folded(std::string_view utf8) {
-    if (utf8.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max() / 4)) return std::string(utf8);
+    if (utf8.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max() / 4))
+        return std::string(utf8);
     const auto srcLength = static_cast<int32_t>(utf8.size());
     // Full folding can lengthen a text (one code point may fold to three).
     std::string out(utf8.size() + 16, '\0');
     for (int attempt = 0; attempt < 2; ++attempt) {
         UErrorCode status = U_ZERO_ERROR;
-        const int32_t length = icu::CaseMap::utf8Fold(U_FOLD_CASE_DEFAULT, utf8.data(), srcLength, out.data(),
-                                                      static_cast<int32_t>(out.size()), nullptr, status);
+        const int32_t length =
+            icu::CaseMap::utf8Fold(U_FOLD_CASE_DEFAULT, utf8.data(), srcLength, out.data(),
+                                   static_cast<int32_t>(out.size()), nullptr, status);
         if (status == U_BUFFER_OVERFLOW_ERROR) {
             out.assign(static_cast<size_t>(length), '\0');
             continue;
@@ -81,7 +84,8 @@ bool startsWithCaseInsensitive(std::string_view utf8, std::string_view prefix) {
     const std::u16string units = toUtf16(utf8);
     if (units.size() < prefixUnits.size()) return false;
     // A surrogate pair cut by the prefix length decodes as U+FFFD and so never matches.
-    const std::vector<uint16_t> head(units.begin(), units.begin() + static_cast<std::ptrdiff_t>(prefixUnits.size()));
+    const std::vector<uint16_t> head(
+        units.begin(), units.begin() + static_cast<std::ptrdiff_t>(prefixUnits.size()));
     const std::string headUtf8 = fromUtf16(head);
     return compareCaseInsensitive(headUtf8, prefix) == 0;
 }

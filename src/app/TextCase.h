@@ -11,7 +11,8 @@ namespace text {
 // decompositions (NFD) compared in code-point order, so canonically equivalent texts are equal.
 int compareCanonical(std::string_view a, std::string_view b);
 
-// The text with its case folded and canonically decomposed (the key under which two texts compare without case).
+// The text with its case folded and canonically decomposed (the key under which two texts compare
+// without case).
 std::string foldCase(std::string_view utf8);
 
 // Negative, zero or positive as a sorts before, with or after b without regard to case

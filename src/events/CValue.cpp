@@ -25,7 +25,8 @@ std::string CValue::description() const {
     if (type == TYPE_INT)
         std::snprintf(buffer, sizeof buffer, "CValue int: '%i'", intValue);
     else if (type == TYPE_DOUBLE)
-        std::snprintf(buffer, sizeof buffer, "CValue double: '%f'", static_cast<double>(static_cast<float>(doubleValue)));
+        std::snprintf(buffer, sizeof buffer, "CValue double: '%f'",
+                      static_cast<double>(static_cast<float>(doubleValue)));
     else
         return "CValue string: '" + stringValue + "'";
     return buffer;
@@ -130,7 +131,9 @@ void CValue::mod(const CValue& value) {
     forceDouble(divisor == 0.0 ? 0.0 : std::fmod(getDouble(), divisor));
 }
 
-void CValue::pow(const CValue& value) { forceDouble(std::pow(getDouble(), value.getDouble())); }
+void CValue::pow(const CValue& value) {
+    forceDouble(std::pow(getDouble(), value.getDouble()));
+}
 
 void CValue::addInt(int32_t n) {
     if (type == TYPE_INT)
@@ -170,7 +173,8 @@ void CValue::logic(const CValue& value, Op op) {
     if (type == TYPE_STRING) return;
     convertToInt();
     if (value.type == TYPE_STRING) return;
-    intValue = static_cast<int32_t>(op(static_cast<uint32_t>(intValue), static_cast<uint32_t>(value.getInt())));
+    intValue = static_cast<int32_t>(
+        op(static_cast<uint32_t>(intValue), static_cast<uint32_t>(value.getInt())));
 }
 
 void CValue::andLog(const CValue& value) {
@@ -219,29 +223,75 @@ CValue::Order CValue::compare(const CValue& value) const {
 
 namespace {
 
-bool isEqual(CValue::Order o) { return o == CValue::Order::Equal; }
-bool isLess(CValue::Order o) { return o == CValue::Order::Less; }
-bool isGreater(CValue::Order o) { return o == CValue::Order::Greater; }
-bool isAtMost(CValue::Order o) { return o == CValue::Order::Less || o == CValue::Order::Equal; }
-bool isAtLeast(CValue::Order o) { return o == CValue::Order::Greater || o == CValue::Order::Equal; }
+bool isEqual(CValue::Order o) {
+    return o == CValue::Order::Equal;
+}
+bool isLess(CValue::Order o) {
+    return o == CValue::Order::Less;
+}
+bool isGreater(CValue::Order o) {
+    return o == CValue::Order::Greater;
+}
+bool isAtMost(CValue::Order o) {
+    return o == CValue::Order::Less || o == CValue::Order::Equal;
+}
+bool isAtLeast(CValue::Order o) {
+    return o == CValue::Order::Greater || o == CValue::Order::Equal;
+}
 
 }  // namespace
 
-bool CValue::equal(const CValue& v) const { return isEqual(compare(v)); }
-bool CValue::notEqual(const CValue& v) const { return !isEqual(compare(v)); }
-bool CValue::lower(const CValue& v) const { return isAtMost(compare(v)); }
-bool CValue::lowerThan(const CValue& v) const { return isLess(compare(v)); }
-bool CValue::greater(const CValue& v) const { return isAtLeast(compare(v)); }
-bool CValue::greaterThan(const CValue& v) const { return isGreater(compare(v)); }
-bool CValue::equalInt(int32_t n) const { return isEqual(compareInt(n)); }
-bool CValue::notEqualInt(int32_t n) const { return !isEqual(compareInt(n)); }
-bool CValue::lowerInt(int32_t n) const { return isAtMost(compareInt(n)); }
-bool CValue::lowerThanInt(int32_t n) const { return isLess(compareInt(n)); }
-bool CValue::greaterInt(int32_t n) const { return isAtLeast(compareInt(n)); }
-bool CValue::greaterThanInt(int32_t n) const { return isGreater(compareInt(n)); }
-bool CValue::equalDouble(double x) const { return isEqual(compareDouble(x)); }
-bool CValue::notEqualDouble(double x) const { return !isEqual(compareDouble(x)); }
-bool CValue::lowerDouble(double x) const { return isAtMost(compareDouble(x)); }
-bool CValue::lowerThanDouble(double x) const { return isLess(compareDouble(x)); }
-bool CValue::greaterDouble(double x) const { return isAtLeast(compareDouble(x)); }
-bool CValue::greaterThanDouble(double x) const { return isGreater(compareDouble(x)); }
+bool CValue::equal(const CValue& v) const {
+    return isEqual(compare(v));
+}
+bool CValue::notEqual(const CValue& v) const {
+    return !isEqual(compare(v));
+}
+bool CValue::lower(const CValue& v) const {
+    return isAtMost(compare(v));
+}
+bool CValue::lowerThan(const CValue& v) const {
+    return isLess(compare(v));
+}
+bool CValue::greater(const CValue& v) const {
+    return isAtLeast(compare(v));
+}
+bool CValue::greaterThan(const CValue& v) const {
+    return isGreater(compare(v));
+}
+bool CValue::equalInt(int32_t n) const {
+    return isEqual(compareInt(n));
+}
+bool CValue::notEqualInt(int32_t n) const {
+    return !isEqual(compareInt(n));
+}
+bool CValue::lowerInt(int32_t n) const {
+    return isAtMost(compareInt(n));
+}
+bool CValue::lowerThanInt(int32_t n) const {
+    return isLess(compareInt(n));
+}
+bool CValue::greaterInt(int32_t n) const {
+    return isAtLeast(compareInt(n));
+}
+bool CValue::greaterThanInt(int32_t n) const {
+    return isGreater(compareInt(n));
+}
+bool CValue::equalDouble(double x) const {
+    return isEqual(compareDouble(x));
+}
+bool CValue::notEqualDouble(double x) const {
+    return !isEqual(compareDouble(x));
+}
+bool CValue::lowerDouble(double x) const {
+    return isAtMost(compareDouble(x));
+}
+bool CValue::lowerThanDouble(double x) const {
+    return isLess(compareDouble(x));
+}
+bool CValue::greaterDouble(double x) const {
+    return isAtLeast(compareDouble(x));
+}
+bool CValue::greaterThanDouble(double x) const {
+    return isGreater(compareDouble(x));
+}

@@ -8,7 +8,7 @@
 #include <string_view>
 
 class CValue {
-public:
+  public:
     static constexpr int16_t TYPE_INT = 0;
     static constexpr int16_t TYPE_DOUBLE = 1;
     static constexpr int16_t TYPE_STRING = 2;
@@ -79,7 +79,7 @@ public:
     enum class Order { Less, Equal, Greater, Unordered, Mismatch };
     Order compare(const CValue& value) const;
 
-private:
+  private:
     Order compareInt(int32_t n) const;
     Order compareDouble(double x) const;
     // Applies a bitwise operation after the logic rules (doubles truncated, strings ignored).

@@ -14,8 +14,8 @@ namespace {
 // The twelve classes the application file may name. Each run-object class plugs its maker in
 // here; a class without one yields no object.
 constexpr ExtensionClass kBuiltIn[] = {
-    {"iOSPlus", nullptr}, {"Vuro", nullptr},    {"Perspective", nullptr}, {"CalcRect", nullptr},
-    {"iOS", nullptr},     {"iOSStore", nullptr}, {"zqclock", nullptr},    {"zqini", nullptr},
+    {"iOSPlus", nullptr}, {"Vuro", nullptr},     {"Perspective", nullptr},   {"CalcRect", nullptr},
+    {"iOS", nullptr},     {"iOSStore", nullptr}, {"zqclock", nullptr},       {"zqini", nullptr},
     {"zqlist", nullptr},  {"Layer", nullptr},    {"MultipleTouch", nullptr}, {"parser", nullptr},
 };
 
@@ -24,9 +24,12 @@ constexpr int32_t kRecordHeader = 16;
 
 }  // namespace
 
-std::span<const ExtensionClass> builtInExtensions() { return kBuiltIn; }
+std::span<const ExtensionClass> builtInExtensions() {
+    return kBuiltIn;
+}
 
-const ExtensionClass* findExtensionClass(std::span<const ExtensionClass> classes, std::string_view name) {
+const ExtensionClass* findExtensionClass(std::span<const ExtensionClass> classes,
+                                         std::string_view name) {
     for (const auto& row : classes)
         if (text::compareCaseInsensitive(row.name, name) == 0) return &row;
     return nullptr;
@@ -34,11 +37,12 @@ const ExtensionClass* findExtensionClass(std::span<const ExtensionClass> classes
 
 bool CExtLoad::loadInfo(CFile& file) {
     const uint64_t start = file.getFilePointer();
-    const int32_t size = std::abs(static_cast<int32_t>(file.readAShort()));  // a negative size is its magnitude
+    const int32_t size =
+        std::abs(static_cast<int32_t>(file.readAShort()));  // a negative size is its magnitude
     handle = file.readAShort();
     if (size < kRecordHeader || size > static_cast<int64_t>(file.remaining()) + 4) {
-        LOG_ERROR("Extension list: record at 0x%" PRIx64 " has a size of %d bytes, outside 16 to the %" PRIu64
-                  " bytes left",
+        LOG_ERROR("Extension list: record at 0x%" PRIx64
+                  " has a size of %d bytes, outside 16 to the %" PRIu64 " bytes left",
                   start, size, file.remaining() + 4);
         return false;
     }
@@ -48,14 +52,16 @@ bool CExtLoad::loadInfo(CFile& file) {
     if (const size_t dot = name.find('.'); dot != std::string::npos) name.resize(dot);
     subType = file.readAString();
     if (file.hasError() || file.getFilePointer() > end) {
-        LOG_ERROR("Extension list: the names of the record at 0x%" PRIx64 " run past its %d bytes", start, size);
+        LOG_ERROR("Extension list: the names of the record at 0x%" PRIx64 " run past its %d bytes",
+                  start, size);
         return false;
     }
     file.seek(end);
     return true;
 }
 
-std::unique_ptr<CRunExtension> CExtLoad::loadRunObject(std::span<const ExtensionClass> classes) const {
+std::unique_ptr<CRunExtension> CExtLoad::loadRunObject(
+    std::span<const ExtensionClass> classes) const {
     const ExtensionClass* row = findExtensionClass(classes, name);
     if (!row || !row->create) return nullptr;
     return row->create();
@@ -72,7 +78,8 @@ bool CExtLoader::loadList() {
     const int16_t maxHandles = file->readAShort();
     if (file->hasError() || count < 0 || maxHandles < 0 ||
         static_cast<uint64_t>(count) * kRecordHeader > file->remaining()) {
-        LOG_ERROR("Extension list at 0x%" PRIx64 ": %d records and %d handles do not fit in %" PRIu64 " bytes",
+        LOG_ERROR("Extension list at 0x%" PRIx64
+                  ": %d records and %d handles do not fit in %" PRIu64 " bytes",
                   chunkStart, count, maxHandles, file->remaining());
         return false;
     }
@@ -86,8 +93,8 @@ bool CExtLoader::loadList() {
         if (!record->loadInfo(*file)) return false;
         const int h = record->handle;
         if (h < 0 || h >= maxHandles || h > kMaxHandle) {
-            LOG_INFO("Extension list: \"%s\" has handle %d, outside 0 to %d; ignored", record->name.c_str(), h,
-                     std::min(maxHandles - 1, kMaxHandle));
+            LOG_INFO("Extension list: \"%s\" has handle %d, outside 0 to %d; ignored",
+                     record->name.c_str(), h, std::min(maxHandles - 1, kMaxHandle));
             continue;
         }
         // A later record with the same handle replaces the earlier one; an unknown name leaves

@@ -25,16 +25,18 @@ struct ExtensionClass {
 std::span<const ExtensionClass> builtInExtensions();
 
 // The row whose name equals the given name without regard to case, or null.
-const ExtensionClass* findExtensionClass(std::span<const ExtensionClass> classes, std::string_view name);
+const ExtensionClass* findExtensionClass(std::span<const ExtensionClass> classes,
+                                         std::string_view name);
 
 // One record of the extension list: the handle and the name under which the game uses it.
 class CExtLoad {
-public:
+  public:
     // Reads one list record at the reader's position and leaves the reader after it. False (with
     // a log line) when the record's size or strings do not fit.
     [[nodiscard]] bool loadInfo(CFile& file);
     // A new run object of the class named by `name`, or null when no class has that name.
-    std::unique_ptr<CRunExtension> loadRunObject(std::span<const ExtensionClass> classes = builtInExtensions()) const;
+    std::unique_ptr<CRunExtension> loadRunObject(
+        std::span<const ExtensionClass> classes = builtInExtensions()) const;
 
     int16_t handle = 0;
     std::string name;     // cut at its first "."
@@ -42,7 +44,7 @@ public:
 };
 
 class CExtLoader {
-public:
+  public:
     explicit CExtLoader(CRunApp* app) : runApp(app), classes(builtInExtensions()) {}
     // A table that matches names against the given classes instead of the built-in ones.
     CExtLoader(CRunApp* app, std::span<const ExtensionClass> extensionClasses)
@@ -65,7 +67,7 @@ public:
     // Object types reach 127 in the event engine's tables, so handles stop at 95.
     static constexpr int kMaxHandle = 95;
 
-private:
+  private:
     CRunApp* runApp;
     std::span<const ExtensionClass> classes;
 };

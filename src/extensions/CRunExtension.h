@@ -3,7 +3,7 @@
 // itself implements. The frame runtime and the event engine call it through its host.
 
 class CRunExtension {
-public:
+  public:
     CRunExtension() = default;
     CRunExtension(const CRunExtension&) = delete;
     CRunExtension& operator=(const CRunExtension&) = delete;

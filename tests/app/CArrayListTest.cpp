@@ -1,5 +1,3 @@
-#include "app/CArrayList.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "app/CArrayList.h"
 #include "app/CListItem.h"
 #include "app/TextCase.h"
 
 namespace {
 
-void* ptr(intptr_t v) { return reinterpret_cast<void*>(v); }
+void* ptr(intptr_t v) {
+    return reinterpret_cast<void*>(v);
+}
 
 TEST(CArrayList, GrowsFiveSlotsAtATime) {
     CArrayList list;
@@ -136,7 +137,7 @@ TEST(CArrayList, ReleaseHelpersDeleteTheirEntries) {
 
 // A list of CListItem that owns its items for the test.
 class ItemList {
-public:
+  public:
     explicit ItemList(const std::vector<std::string>& texts) {
         for (size_t i = 0; i < texts.size(); ++i) add(texts[i], static_cast<int32_t>(i));
     }
@@ -152,7 +153,7 @@ public:
     }
     CArrayList list;
 
-private:
+  private:
     std::vector<std::unique_ptr<CListItem>> items;
 };
 
@@ -184,7 +185,8 @@ void expectSortedPermutation(const ItemList& items, std::vector<std::string> ori
 
 std::string word(unsigned v) {
     std::string s;
-    for (int k = 0; k < 3; ++k, v /= 7) s.push_back(static_cast<char>((k == 1 ? 'A' : 'a') + v % 7));
+    for (int k = 0; k < 3; ++k, v /= 7)
+        s.push_back(static_cast<char>((k == 1 ? 'A' : 'a') + v % 7));
     return s;
 }
 
@@ -244,10 +246,10 @@ TEST(CArrayList, SortHandlesRunShapes) {
 TEST(CArrayList, SortKeepsSortedListAndEqualRunOrder) {
     // A sorted list stays exactly as it was, data included.
     std::vector<std::string> texts;
-    for (int i = 0; i < 64; ++i) texts.push_back(std::string(1, static_cast<char>('A' + i / 26)) + word(i));
-    std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) {
-        return text::compareCaseInsensitive(a, b) < 0;
-    });
+    for (int i = 0; i < 64; ++i)
+        texts.push_back(std::string(1, static_cast<char>('A' + i / 26)) + word(i));
+    std::sort(texts.begin(), texts.end(),
+              [](const auto& a, const auto& b) { return text::compareCaseInsensitive(a, b) < 0; });
     ItemList items(texts);
     ASSERT_TRUE(items.list.sortCListItems());
     for (int i = 0; i < 64; ++i) EXPECT_EQ(items.at(i).data, i);
@@ -257,7 +259,8 @@ TEST(CArrayList, SortUsesCaseFoldingNotByteOrder) {
     // The accented letter sorts by its decomposition (e + accent), not by its byte value.
     ItemList items({"beta", "Alpha", "alpha2", "BETA1", "\xC3\xA9", "Z"});
     ASSERT_TRUE(items.list.sortCListItems());
-    EXPECT_EQ(items.texts(), (std::vector<std::string>{"Alpha", "alpha2", "beta", "BETA1", "\xC3\xA9", "Z"}));
+    EXPECT_EQ(items.texts(),
+              (std::vector<std::string>{"Alpha", "alpha2", "beta", "BETA1", "\xC3\xA9", "Z"}));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "app/TextCase.h"
-
 #include <gtest/gtest.h>
+
+#include "app/TextCase.h"
 
 namespace {
 
@@ -12,7 +12,9 @@ TEST(TextCase, ComparesWithoutCaseAndCanonically) {
         int caseless;
     } cases[] = {
         {"abc", "ABC", 1, 0},
-        {"Stra\xC3\x9F" "e", "STRASSE", 1, 0},          // full folding: sharp s is "ss"
+        {"Stra\xC3\x9F"
+         "e",
+         "STRASSE", 1, 0},                                   // full folding: sharp s is "ss"
         {"\xC3\x89t\xC3\xA9", "E\xCC\x81TE\xCC\x81", 1, 0},  // composed vs decomposed, other case
         {"\xC3\xA9", "e\xCC\x81", 0, 0},
         {"a", "b", -1, -1},

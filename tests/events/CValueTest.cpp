@@ -1,21 +1,29 @@
-#include "events/CValue.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
 
+#include "events/CValue.h"
+
 namespace {
 
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 
-CValue I(int32_t n) { return CValue(n); }
-CValue D(double x) { return CValue(x); }
-CValue S(const char* s) { return CValue(s); }
+CValue I(int32_t n) {
+    return CValue(n);
+}
+CValue D(double x) {
+    return CValue(x);
+}
+CValue S(const char* s) {
+    return CValue(s);
+}
 
-std::string show(const CValue& v) { return v.description(); }
+std::string show(const CValue& v) {
+    return v.description();
+}
 
 // Same type and same value (doubles bit for bit, so -0.0 differs from 0.0).
 ::testing::AssertionResult same(const CValue& actual, const CValue& expected) {
@@ -24,11 +32,13 @@ std::string show(const CValue& v) { return v.description(); }
     if (ok && actual.getType() == CValue::TYPE_DOUBLE)
         ok = actual.getDouble() == expected.getDouble() &&
              std::signbit(actual.getDouble()) == std::signbit(expected.getDouble());
-    if (ok && actual.getType() == CValue::TYPE_STRING) ok = actual.getString() == expected.getString();
+    if (ok && actual.getType() == CValue::TYPE_STRING)
+        ok = actual.getString() == expected.getString();
     if (ok && actual.getType() != CValue::TYPE_STRING) ok = actual.getString().empty();
     if (ok) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << show(actual) << " (type " << actual.getType() << "), expected "
-                                         << show(expected) << " (type " << expected.getType() << ")";
+    return ::testing::AssertionFailure()
+           << show(actual) << " (type " << actual.getType() << "), expected " << show(expected)
+           << " (type " << expected.getType() << ")";
 }
 
 using BinaryOp = void (CValue::*)(const CValue&);
@@ -136,7 +146,8 @@ TEST(CValue, NumberArgumentArithmetic) {
 TEST(CValue, Negate) {
     struct {
         CValue in, out;
-    } cases[] = {{I(5), I(-5)}, {I(kMin), I(kMin)}, {D(0.0), D(-0.0)}, {D(-2.5), D(2.5)}, {S("a"), S("a")}};
+    } cases[] = {
+        {I(5), I(-5)}, {I(kMin), I(kMin)}, {D(0.0), D(-0.0)}, {D(-2.5), D(2.5)}, {S("a"), S("a")}};
     for (auto& c : cases) {
         c.in.negate();
         EXPECT_TRUE(same(c.in, c.out));
@@ -147,8 +158,14 @@ TEST(CValue, ConversionsOnRead) {
     struct {
         double in;
         int32_t out;
-    } toInt[] = {{-2.7, -2}, {2.7, 2}, {3e9, kMax}, {-3e9, kMin}, {2147483647.9, kMax}, {-2147483648.5, kMin},
-                 {std::numeric_limits<double>::infinity(), kMax}, {std::nan(""), 0}};
+    } toInt[] = {{-2.7, -2},
+                 {2.7, 2},
+                 {3e9, kMax},
+                 {-3e9, kMin},
+                 {2147483647.9, kMax},
+                 {-2147483648.5, kMin},
+                 {std::numeric_limits<double>::infinity(), kMax},
+                 {std::nan(""), 0}};
     for (const auto& c : toInt) EXPECT_EQ(D(c.in).getInt(), c.out) << c.in;
     EXPECT_EQ(S("3").getInt(), 0);
     EXPECT_EQ(S("3").getDouble(), 0.0);
@@ -222,7 +239,10 @@ TEST(CValue, ComparisonsAcrossTypes) {
         {"abc vs abd", S("abc"), S("abd"), {false, true, true, true, false, false}},
         {"ab vs abc", S("ab"), S("abc"), {false, true, true, true, false, false}},
         {"empty vs empty", S(""), S(""), {true, false, true, false, true, false}},
-        {"composed vs decomposed", S("\xC3\xA9"), S("e\xCC\x81"), {true, false, true, false, true, false}},
+        {"composed vs decomposed",
+         S("\xC3\xA9"),
+         S("e\xCC\x81"),
+         {true, false, true, false, true, false}},
         {"10 text vs 10", S("10"), I(10), {false, true, false, false, false, false}},
         {"10 vs 10 text", I(10), S("10"), {false, true, false, false, false, false}},
         {"1.5 vs text", D(1.5), S("1.5"), {false, true, false, false, false, false}},
@@ -230,9 +250,11 @@ TEST(CValue, ComparisonsAcrossTypes) {
         {"NaN vs 1", D(nan), I(1), {false, true, false, false, false, false}},
     };
     for (const auto& c : cases) {
-        const bool got[6] = {c.left.equal(c.right),   c.left.notEqual(c.right), c.left.lower(c.right),
-                             c.left.lowerThan(c.right), c.left.greater(c.right), c.left.greaterThan(c.right)};
-        for (int k = 0; k < 6; ++k) EXPECT_EQ(got[k], c.expected[k]) << c.name << ", comparison " << k;
+        const bool got[6] = {c.left.equal(c.right),   c.left.notEqual(c.right),
+                             c.left.lower(c.right),   c.left.lowerThan(c.right),
+                             c.left.greater(c.right), c.left.greaterThan(c.right)};
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ(got[k], c.expected[k]) << c.name << ", comparison " << k;
     }
 }
 
@@ -245,12 +267,15 @@ TEST(CValue, ComparisonsWithPlainNumbers) {
     } cases[] = {
         {I(3), 3, 3.0, {true, false, true, false, true, false}},
         {I(kMax), kMin, -1e10, {false, true, false, false, true, true}},
-        {D(2.5), 2, 2.5, {false, true, false, false, true, true}},  // the int row; the double row is equal
+        {D(2.5),
+         2,
+         2.5,
+         {false, true, false, false, true, true}},  // the int row; the double row is equal
         {S("3"), 3, 3.0, {false, true, false, false, false, false}},
     };
     for (const auto& c : cases) {
         const CValue& v = c.left;
-        const bool gotInt[6] = {v.equalInt(c.n),   v.notEqualInt(c.n), v.lowerInt(c.n),
+        const bool gotInt[6] = {v.equalInt(c.n),     v.notEqualInt(c.n), v.lowerInt(c.n),
                                 v.lowerThanInt(c.n), v.greaterInt(c.n),  v.greaterThanInt(c.n)};
         for (int k = 0; k < 6; ++k) EXPECT_EQ(gotInt[k], c.expected[k]) << show(v) << " int " << k;
     }

@@ -1,17 +1,16 @@
-#include "extensions/CExtLoader.h"
-
 #include <gtest/gtest.h>
 
 #include "ExtensionWriter.h"
 #include "app/CFile.h"
 #include "app/CRunApp.h"
 #include "app/Log.h"
+#include "extensions/CExtLoader.h"
 
 namespace {
 
 template <int Conditions>
 class FakeRun : public CRunExtension {
-public:
+  public:
     int getNumberOfConditions() override { return Conditions; }
 };
 
@@ -21,7 +20,8 @@ std::unique_ptr<CRunExtension> make() {
 }
 
 // Stands in for the built-in table, with run objects that only count their conditions.
-constexpr ExtensionClass kClasses[] = {{"Layer", &make<12>}, {"zqlist", &make<5>}, {"parser", &make<1>}};
+constexpr ExtensionClass kClasses[] = {
+    {"Layer", &make<12>}, {"zqlist", &make<5>}, {"parser", &make<1>}};
 
 ExtensionListRecord rec(int16_t handle, std::string name, std::string subType = {}) {
     ExtensionListRecord r;
@@ -38,7 +38,8 @@ ExtensionListRecord sized(ExtensionListRecord r, int16_t size) {
 
 // An application whose file holds the given bytes, read from `offset`.
 struct App {
-    explicit App(std::vector<uint8_t> bytes, uint64_t offset = 0) : file(CFile::initWithNSData(std::move(bytes))) {
+    explicit App(std::vector<uint8_t> bytes, uint64_t offset = 0)
+        : file(CFile::initWithNSData(std::move(bytes))) {
         file.seek(offset);
         app.file = &file;
     }
@@ -52,9 +53,7 @@ TEST(CExtLoader, KeepsKnownExtensionsByHandle) {
     padded.extraBytes = 7;
     padded.negativeSize = true;
     const auto list = writeExtensionList(
-        {rec(0, "Layer.mfx", "sub"), rec(3, "ZQLIST"),
-         rec(1, "Unknown"), padded},
-        5);
+        {rec(0, "Layer.mfx", "sub"), rec(3, "ZQLIST"), rec(1, "Unknown"), padded}, 5);
     bytes.insert(bytes.end(), list.begin(), list.end());
     bytes.push_back(0x5A);
     App a(bytes, 3);
@@ -89,8 +88,8 @@ TEST(CExtLoader, NamesMatchWholeCutNameWithoutCase) {
     struct {
         const char* name;
         bool found;
-    } cases[] = {{"Layer", true}, {"LAYER", true}, {"layer", true}, {"Layer.ext", true}, {"Layers", false},
-                 {"", false},     {".Layer", false}, {"Lay", false}};
+    } cases[] = {{"Layer", true},   {"LAYER", true}, {"layer", true},   {"Layer.ext", true},
+                 {"Layers", false}, {"", false},     {".Layer", false}, {"Lay", false}};
     for (bool unicode : {false, true}) {
         for (const auto& c : cases) {
             App a(writeExtensionList({rec(0, c.name)}, 1, unicode));
@@ -119,11 +118,8 @@ TEST(CExtLoader, LaterRecordReplacesEarlierWithSameHandle) {
 }
 
 TEST(CExtLoader, HandlesOutsideTheTableAreIgnored) {
-    App a(writeExtensionList({rec(-1, "Layer"),
-                              rec(2, "Layer"),
-                              rec(96, "parser"),
-                              rec(95, "zqlist")},
-                             100));
+    App a(writeExtensionList(
+        {rec(-1, "Layer"), rec(2, "Layer"), rec(96, "parser"), rec(95, "zqlist")}, 100));
     CExtLoader loader(&a.app, kClasses);
     ASSERT_TRUE(loader.loadList());
     EXPECT_EQ(loader.getNumberOfConditions(32 + 95), 5);
@@ -175,8 +171,8 @@ TEST(CExtLoader, BuiltInTableYieldsNoObjectsYet) {
     EXPECT_EQ(loader.loadRunObject(32), nullptr);
     EXPECT_EQ(loader.getNumberOfConditions(33), 0);
     EXPECT_EQ(builtInExtensions().size(), 12u);
-    for (const char* name : {"iOSPlus", "vuro", "PERSPECTIVE", "CalcRect", "ios", "iOSStore", "zqclock", "zqini",
-                             "zqlist", "layer", "MultipleTouch", "Parser"})
+    for (const char* name : {"iOSPlus", "vuro", "PERSPECTIVE", "CalcRect", "ios", "iOSStore",
+                             "zqclock", "zqini", "zqlist", "layer", "MultipleTouch", "Parser"})
         EXPECT_NE(findExtensionClass(builtInExtensions(), name), nullptr) << name;
     EXPECT_EQ(findExtensionClass(builtInExtensions(), "StencilMask"), nullptr);
 }

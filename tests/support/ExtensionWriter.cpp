@@ -2,8 +2,8 @@
 
 #include "PxtWriter.h"
 
-std::vector<uint8_t> writeExtensionList(const std::vector<ExtensionListRecord>& records, int16_t maxHandles,
-                                        bool unicode) {
+std::vector<uint8_t> writeExtensionList(const std::vector<ExtensionListRecord>& records,
+                                        int16_t maxHandles, bool unicode) {
     ByteWriter w(unicode);
     w.i16(static_cast<int16_t>(records.size()));
     w.i16(maxHandles);

@@ -15,5 +15,5 @@ struct ExtensionListRecord {
 };
 
 // The chunk data: count, maxHandles, then the records, strings 8-bit or UTF-16.
-std::vector<uint8_t> writeExtensionList(const std::vector<ExtensionListRecord>& records, int16_t maxHandles,
-                                        bool unicode = false);
+std::vector<uint8_t> writeExtensionList(const std::vector<ExtensionListRecord>& records,
+                                        int16_t maxHandles, bool unicode = false);
