@@ -163,8 +163,8 @@ private:
     bool createMainFramebuffer();
     void createGeometry();
     void sizeMainStorage();
-    void countUseAndUpload(CTexture* texture);
-    void uploadIfNeeded(CTexture* texture);
+    bool countUseAndUpload(CTexture* texture);
+    bool uploadIfNeeded(CTexture* texture);
     void drawTiles(CTexture* texture, int x, int y, int w, int h, int tileW, int tileH, float scaleX, float scaleY,
                    bool flipX, bool flipY);
     void drawQuad(CShader* shader, const Mat3f& objectMatrix);

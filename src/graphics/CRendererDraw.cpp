@@ -8,16 +8,21 @@
 #include "graphics/CTexture.h"
 #include "graphics/IRenderLayer.h"
 
-void CRenderer::countUseAndUpload(CTexture* texture) {
+// A texture whose upload failed is not drawn: the unit would still hold another texture.
+bool CRenderer::countUseAndUpload(CTexture* texture) {
+    if (texture == nullptr) return false;
     ++texture->usageCount;
-    if (texture->hasTexture()) return;
+    if (texture->hasTexture()) return true;
     textureMemory += static_cast<int64_t>(texture->uploadTexture());
     if (texture->isPrunable && texture->handle != -1) prunable.insert(texture);
+    return texture->hasTexture();
 }
 
 // Uploads without counting a use; the texture stays out of the prunable set.
-void CRenderer::uploadIfNeeded(CTexture* texture) {
+bool CRenderer::uploadIfNeeded(CTexture* texture) {
+    if (texture == nullptr) return false;
     if (!texture->hasTexture()) textureMemory += static_cast<int64_t>(texture->uploadTexture());
+    return texture->hasTexture();
 }
 
 void CRenderer::drawQuad(CShader* shader, const Mat3f& objectMatrix) {
@@ -27,7 +32,7 @@ void CRenderer::drawQuad(CShader* shader, const Mat3f& objectMatrix) {
 }
 
 void CRenderer::renderImage(CTexture* texture, int x, int y, int w, int h, int inkEffect, int inkEffectParam) {
-    countUseAndUpload(texture);
+    if (!countUseAndUpload(texture)) return;
     setInkEffect(inkEffect, inkEffectParam, effectShader);
     CShader* shader = currentShader;
     shader->setTexture(texture);
@@ -40,7 +45,7 @@ void CRenderer::renderImage(CTexture* texture, int x, int y, int w, int h, int i
 void CRenderer::renderScaledRotatedImage(CTexture* texture, int hotX, int hotY, int x, int y, int w, int h,
                                          float angle, float scaleX, float scaleY, int inkEffect,
                                          int inkEffectParam) {
-    countUseAndUpload(texture);
+    if (!countUseAndUpload(texture)) return;
     setInkEffect(inkEffect, inkEffectParam, effectShader);
     CShader* shader = currentShader;
     shader->setTexture(texture);
@@ -54,7 +59,7 @@ void CRenderer::renderScaledRotatedImage(CTexture* texture, int hotX, int hotY, 
 
 void CRenderer::renderSubImage(CTexture* texture, int x, int y, int w, int h, int srcX, int srcY, int srcW,
                                int srcH, int inkEffect, int inkEffectParam) {
-    countUseAndUpload(texture);
+    if (!countUseAndUpload(texture)) return;
     setInkEffect(inkEffect, inkEffectParam, effectShader);
     CShader* shader = currentShader;
     shader->setTextureWithMatrix(
@@ -74,16 +79,18 @@ void CRenderer::renderSubImage(CTexture* texture, int x, int y, int w, int h, in
 }
 
 void CRenderer::copyAlphaFrom(CTexture* texture) {
+    if (texture == nullptr) return;
     renderSubImage(texture, 0, 0, texture->width, texture->height, 0, 0, texture->width, texture->height, 0, 0);
 }
 
 void CRenderer::renderPattern(CTexture* texture, int x, int y, int w, int h, int inkEffect, int inkEffectParam) {
+    if (texture == nullptr) return;
     if (!texture->imageIsPOT()) {
         renderTiledImage(texture, x, y, w, h, inkEffect, inkEffectParam, 1, 1, false, false);
         return;
     }
     texture->expectTilableImage();
-    uploadIfNeeded(texture);
+    if (!uploadIfNeeded(texture)) return;
     setInkEffect(inkEffect, inkEffectParam, nullptr);
     CShader* shader = currentShader;
     // Coordinates past 1 make the sampler repeat the picture.
@@ -98,10 +105,11 @@ void CRenderer::renderPattern(CTexture* texture, int x, int y, int w, int h, int
 
 void CRenderer::renderTiledImage(CTexture* texture, int x, int y, int w, int h, int inkEffect, int inkEffectParam,
                                  float scaleX, float scaleY, bool flipX, bool flipY) {
+    if (texture == nullptr) return;
     const int tileW = static_cast<int>(static_cast<float>(texture->width) * scaleX);
     const int tileH = static_cast<int>(static_cast<float>(texture->height) * scaleY);
     if (tileW < 1 || tileH < 1) return;
-    uploadIfNeeded(texture);
+    if (!uploadIfNeeded(texture)) return;
     setInkEffect(inkEffect, inkEffectParam, effectShader);
     CShader* shader = currentShader;
     shader->setTexture(texture);
@@ -187,7 +195,7 @@ void CRenderer::renderLine(int32_t bgr, float x1, float y1, float x2, float y2, 
 // Copies through a framebuffer of its own, so the caller's render target (its attachment and
 // the read and draw bindings) is left exactly as it was.
 void CRenderer::copyScreenToTexture(CTexture* texture, int x, int y, int w, int h) {
-    if (!texture->hasTexture() || w <= 0 || h <= 0) return;
+    if (texture == nullptr || !texture->hasTexture() || w <= 0 || h <= 0) return;
     const int tw = texture->textureWidth;
     const int th = texture->textureHeight;
     if (isES2) {

@@ -118,7 +118,7 @@ void CRenderer::setEffectUniformVec4(const std::string& uniformName, float x, fl
 
 void CRenderer::setEffectTexture(CTexture* texture, const std::string& uniformName, int unit) {
     if (texture == nullptr || effectShader == nullptr) return;
-    if (!texture->hasTexture()) countUseAndUpload(texture);
+    if (!texture->hasTexture() && !countUseAndUpload(texture)) return;
     effectShader->setSamplerTexture(texture, uniformName, unit);
 }
 

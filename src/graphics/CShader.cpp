@@ -52,15 +52,17 @@ bool CShader::compileShader(uint32_t& stage, const std::string& source, uint32_t
     const char* text = source.c_str();
     glShaderSource(stage, 1, &text, nullptr);
     glCompileShader(stage);
+    GLint status = 0;
+    glGetShaderiv(stage, GL_COMPILE_STATUS, &status);
     GLint logLength = 0;
     glGetShaderiv(stage, GL_INFO_LOG_LENGTH, &logLength);
     if (logLength > 1) {
+        // A failed compile's log explains the failure; a successful one's only warns.
         std::vector<char> log(static_cast<size_t>(logLength));
         glGetShaderInfoLog(stage, logLength, nullptr, log.data());
-        LOG_DEBUG("Shader %s of type:%u compile log:\n%s", name.c_str(), type, log.data());
+        plog::write(status == 0 ? plog::Level::Error : plog::Level::Debug, "Shader %s of type:%u compile log:\n%s",
+                    name.c_str(), type, log.data());
     }
-    GLint status = 0;
-    glGetShaderiv(stage, GL_COMPILE_STATUS, &status);
     if (status == 0) {
         glDeleteShader(stage);
         stage = 0;
@@ -72,15 +74,15 @@ bool CShader::compileShader(uint32_t& stage, const std::string& source, uint32_t
 
 bool CShader::linkProgram(uint32_t prog) {
     glLinkProgram(prog);
+    GLint status = 0;
+    glGetProgramiv(prog, GL_LINK_STATUS, &status);
     GLint logLength = 0;
     glGetProgramiv(prog, GL_INFO_LOG_LENGTH, &logLength);
     if (logLength > 1) {
         std::vector<char> log(static_cast<size_t>(logLength));
         glGetProgramInfoLog(prog, logLength, nullptr, log.data());
-        LOG_DEBUG("Program link log:\n%s", log.data());
+        plog::write(status == 0 ? plog::Level::Error : plog::Level::Debug, "Program link log:\n%s", log.data());
     }
-    GLint status = 0;
-    glGetProgramiv(prog, GL_LINK_STATUS, &status);
     return status != 0;
 }
 

@@ -161,6 +161,21 @@ TEST_F(RenderTarget, ScreenCopyKeepsTheCallersTarget) {
     expectPixel(52, 52, kBackground);
 }
 
+TEST_F(RenderTarget, ClipInsideATargetMeasuresFromItsTop) {
+    CRenderToTexture target(16, 16, renderer.get());
+    PixelTexture image(2, 2, PixelTexture::solid(2, 2, kRed));
+    target.fillWithColor(0x00FF00);
+    target.bindFrameBuffer();
+    renderer->setClip(0, 0, 16, 4);  // the top four rows
+    renderer->renderImage(&image, 0, 0, 16, 16, kInkCopy, -1);
+    renderer->resetClip();
+    target.unbindFrameBuffer();
+    renderer->renderSubImage(&target, 0, 0, 16, 16, 0, 0, 16, 16, kInkCopy, -1);
+    expectPixel(8, 1, kRedPixel);
+    expectPixel(8, 6, kGreenPixel);
+    expectPixel(8, 14, kGreenPixel);
+}
+
 TEST_F(RenderTarget, ResamplingIsAlwaysReapplied) {
     CRenderToTexture target(4, 4, renderer.get());
     GLint filter = 0;

@@ -136,6 +136,21 @@ TEST_F(ShaderEffect, SamplerUnitsOutsideOneToSevenAreIgnored) {
     EXPECT_EQ(shader->extraTextures[2], image.textureId);
 }
 
+TEST_F(ShaderEffect, BackgroundGoesAfterSevenExtraTextures) {
+    const int index = renderer->addShader("swap", kVertex, kSwapFragment, {}, true, false);
+    renderer->setShaderUsesBackground(index);
+    PixelTexture image(2, 2, PixelTexture::solid(2, 2, kRed));
+    renderer->selectEffectShader(index);
+    for (int unit = 1; unit <= 8; ++unit) renderer->setEffectTexture(&image, "unused", unit);
+    CShader* shader = renderer->effectShaderAt(index);
+    for (uint32_t name : shader->extraTextures) EXPECT_EQ(name, image.textureId);
+    renderer->renderImage(&image, 0, 0, 4, 4, kInkShader, -1);
+    renderer->clearEffectShader();
+    GLint unit = -1;
+    glGetUniformiv(shader->program, shader->uniforms[CShader::kBckgTexture], &unit);
+    EXPECT_EQ(unit, 8);
+}
+
 TEST_F(ShaderEffect, UniformSetOnAnotherProgramKeepsDrawingCorrect) {
     const int index = renderer->addShader("swap", kVertex, kSwapFragment, {}, true, false);
     PixelTexture image(2, 2, PixelTexture::solid(2, 2, kRed));
