@@ -60,8 +60,8 @@ bool CShader::compileShader(uint32_t& stage, const std::string& source, uint32_t
         // A failed compile's log explains the failure; a successful one's only warns.
         std::vector<char> log(static_cast<size_t>(logLength));
         glGetShaderInfoLog(stage, logLength, nullptr, log.data());
-        plog::write(status == 0 ? plog::Level::Error : plog::Level::Debug, "Shader %s of type:%u compile log:\n%s",
-                    name.c_str(), type, log.data());
+        plog::write(status == 0 ? plog::Level::Error : plog::Level::Debug,
+                    "Shader %s of type:%u compile log:\n%s", name.c_str(), type, log.data());
     }
     if (status == 0) {
         glDeleteShader(stage);
@@ -81,7 +81,8 @@ bool CShader::linkProgram(uint32_t prog) {
     if (logLength > 1) {
         std::vector<char> log(static_cast<size_t>(logLength));
         glGetProgramInfoLog(prog, logLength, nullptr, log.data());
-        plog::write(status == 0 ? plog::Level::Error : plog::Level::Debug, "Program link log:\n%s", log.data());
+        plog::write(status == 0 ? plog::Level::Error : plog::Level::Debug, "Program link log:\n%s",
+                    log.data());
     }
     return status != 0;
 }
@@ -126,8 +127,8 @@ bool CShader::loadShader(const std::string& shaderName, const std::string& verte
     return true;
 }
 
-bool CShader::loadShaderFromBundle(const std::filesystem::path& folder, const std::string& shaderName,
-                                   bool texture, bool colorMatrix) {
+bool CShader::loadShaderFromBundle(const std::filesystem::path& folder,
+                                   const std::string& shaderName, bool texture, bool colorMatrix) {
     const std::string vertex = readText(folder / (shaderName + ".vsh"));
     const std::string fragment = readText(folder / (shaderName + ".fsh"));
     return loadShader(shaderName, vertex, fragment, texture, colorMatrix);
@@ -198,7 +199,9 @@ void CShader::setBlendColor(float r, float g, float b, float a) {
     cachedBlendColor = colour;
 }
 
-void CShader::setTexture(CTexture* texture) { setTextureWithMatrix(texture, texture->textureMatrix); }
+void CShader::setTexture(CTexture* texture) {
+    setTextureWithMatrix(texture, texture->textureMatrix);
+}
 
 void CShader::setTextureWithMatrix(CTexture* texture, const Mat3f& matrix) {
     if (static_cast<int32_t>(texture->textureId) != renderer->boundTexture) {
@@ -237,13 +240,17 @@ void CShader::setSamplerTexture(CTexture* texture, const std::string& uniformNam
     usesExtraTextures = true;
 }
 
-void CShader::setObjectMatrix(const Mat3f& matrix) { uploadMatrix(kObjectMatrix, matrix); }
+void CShader::setObjectMatrix(const Mat3f& matrix) {
+    uploadMatrix(kObjectMatrix, matrix);
+}
 
 void CShader::setColorMatrix(const std::array<float, 16>& values) {
     glUniformMatrix4fv(uniforms[kColorMatrix], 1, GL_FALSE, values.data());
 }
 
-void CShader::setRGBCoeff(int32_t bgr) { setColorMatrix(GradientColor(bgr).values()); }
+void CShader::setRGBCoeff(int32_t bgr) {
+    setColorMatrix(GradientColor(bgr).values());
+}
 
 // Makes the program current in GL; when the renderer's record names another program, the
 // record is dropped so that its next bind makes that program current again.

@@ -95,7 +95,7 @@ TEST_F(RenderDraw, TilesNarrowerThanAPixelDrawNothing) {
 
 // A layer whose visible part is its first 20 columns and rows.
 class SmallLayer : public IRenderLayer {
-public:
+  public:
     Mat3f getTransformMatrix() const override { return Mat3f::translationMatrix(5, 0); }
     CRect getVisibleRect() const override { return {0, 0, 20, 20}; }
 };
@@ -180,7 +180,7 @@ namespace {
 
 // A texture whose upload makes no GL texture.
 class FailingTexture : public PixelTexture {
-public:
+  public:
     FailingTexture() : PixelTexture(2, 2, solid(2, 2, 0x0000FFFF)) {}
     uint64_t uploadTexture() override { return 0; }
 };

@@ -25,7 +25,8 @@ TEST_F(RenderTarget, StorageSizes) {
         bool pot;
         int storageW, storageH;
     };
-    const Case cases[] = {{300, 200, true, 512, 256}, {10, 10, true, 16, 16}, {300, 200, false, 300, 200}};
+    const Case cases[] = {
+        {300, 200, true, 512, 256}, {10, 10, true, 16, 16}, {300, 200, false, 300, 200}};
     for (const Case& c : cases) {
         CRenderToTexture target(c.w, c.h, renderer.get(), true, c.pot);
         EXPECT_EQ(target.textureWidth, c.storageW);
@@ -65,7 +66,7 @@ TEST_F(RenderTarget, DrawnIntoThenDrawnToTheScreen) {
 }
 
 class ShiftedLayer : public IRenderLayer {
-public:
+  public:
     Mat3f getTransformMatrix() const override { return Mat3f::translationMatrix(-3, 7); }
     CRect getVisibleRect() const override { return {0, 0, 64, 64}; }
 };
@@ -140,13 +141,15 @@ TEST_F(RenderTarget, ChannelClearsKeepTheOtherChannels) {
 
 TEST_F(RenderTarget, ScreenCopyKeepsTheCallersTarget) {
     PixelTexture image(2, 2, PixelTexture::solid(2, 2, kRed));
-    renderer->renderImage(&image, 0, 0, 16, 16, kInkCopy, -1);  // screen: red square at the top-left
+    renderer->renderImage(&image, 0, 0, 16, 16, kInkCopy,
+                          -1);  // screen: red square at the top-left
     CRenderToTexture target(16, 16, renderer.get());
     CRenderToTexture copy(16, 16, renderer.get());
     target.bindFrameBuffer();
     renderer->copyScreenToTexture(&copy, 8, 8, 16, 16);
     EXPECT_EQ(boundFramebuffer(), static_cast<GLint>(target.framebuffer));
-    EXPECT_EQ(boundFramebuffer(GL_READ_FRAMEBUFFER_BINDING), static_cast<GLint>(target.framebuffer));
+    EXPECT_EQ(boundFramebuffer(GL_READ_FRAMEBUFFER_BINDING),
+              static_cast<GLint>(target.framebuffer));
     // The caller's target still draws into its own texture.
     target.fillWithColor(0x00FF00);
     renderer->renderImage(&image, 0, 0, 4, 4, kInkCopy, -1);

@@ -46,7 +46,8 @@ void main() {
 using ShaderEffect = RenderFixture;
 
 TEST_F(ShaderEffect, SelectedEffectDrawsWithItsParameters) {
-    const int index = renderer->addShader("swap", kVertex, kSwapFragment, {"fGreen", "showBackground"}, true, false);
+    const int index = renderer->addShader("swap", kVertex, kSwapFragment,
+                                          {"fGreen", "showBackground"}, true, false);
     ASSERT_EQ(index, 0);
     CShader* shader = renderer->effectShaderAt(index);
     EXPECT_NE(shader->uniforms[CShader::kFirstParameter], -1);
@@ -157,7 +158,7 @@ TEST_F(ShaderEffect, UniformSetOnAnotherProgramKeepsDrawingCorrect) {
     renderer->selectEffectShader(index);
     GradientColor blue(0xFF0000);
     renderer->renderGradient(blue, 0, 0, 4, 4, kInkCopy, -1);  // the gradient program is current
-    renderer->setEffectUniformFloat("fGreen", 0.0f);          // makes the effect current in GL
+    renderer->setEffectUniformFloat("fGreen", 0.0f);           // makes the effect current in GL
     renderer->clearEffectShader();
     GradientColor again(0xFF0000);
     renderer->renderGradient(again, 10, 0, 4, 4, kInkCopy, -1);
