@@ -19,14 +19,13 @@ public:
     // and stores each answer that is not -1. Either bank may be absent.
     virtual void enumElements(IEnum* imageBank, IEnum* fontBank) {}
 
-protected:
-    // Reads the start shared by the backdrop records: 4 unused bytes, obstacle type, collision
-    // mode and size.
-    void loadBackdropHead(CFile& file);
-
-public:
     int16_t ocObstacleType = 0;  // 0 none, 1 obstacle, 2 platform, 3 ladder, 4 not in the mask
     int16_t ocColMode = 0;       // 0: the image's mask; other values: the whole rectangle
     int32_t ocCx = 0;
     int32_t ocCy = 0;
+
+protected:
+    // Reads the start shared by the backdrop records: 4 unused bytes, obstacle type, collision
+    // mode and size.
+    void loadBackdropHead(CFile& file);
 };
