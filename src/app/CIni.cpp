@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "app/CRunApp.h"
 #include "app/Log.h"
 
 namespace {
@@ -54,14 +55,46 @@ size_t newlineLength(std::string_view text, size_t i) {
     return 0;
 }
 
+// The file services of the current application, looked up at every call.
+class CurrentAppFiles : public IIniFileServices {
+public:
+    std::optional<std::filesystem::path> getPathForWriting(const std::string& name) override {
+        CRunApp* app = application();
+        if (!app) return std::nullopt;
+        std::string path = app->getPathForWriting(name);
+        if (path.empty()) return std::nullopt;
+        return path;
+    }
+    bool resourceFileExists(const std::string& name) override {
+        CRunApp* app = application();
+        return app && app->resourceFileExists(name);
+    }
+    std::optional<std::vector<uint8_t>> loadResourceData(const std::string& name) override {
+        CRunApp* app = application();
+        return app ? app->loadResourceData(name) : std::nullopt;
+    }
+    std::optional<std::string> stringGuessingEncoding(std::span<const uint8_t> bytes) override {
+        return CRunApp::stringGuessingEncoding(bytes);
+    }
+
+private:
+    static CRunApp* application() {
+        CRunApp* app = CRunApp::getRunApp();
+        if (!app) LOG_ERROR("INI files need an application");
+        return app;
+    }
+};
+
 }  // namespace
+
+CIni* CIni::getINIforFile(const std::string& fileName, int16_t flags) {
+    static CurrentAppFiles files;
+    return getINIforFile(fileName, flags, files);
+}
 
 CIni* CIni::getINIforFile(const std::string& fileName, int16_t flags, IIniFileServices& files) {
     auto path = files.getPathForWriting(fileName);
-    if (!path) {
-        LOG_ERROR("INI file name refused: %s", fileName.c_str());
-        return nullptr;
-    }
+    if (!path) return nullptr;  // the file services logged why
     auto& open = cache()[path->string()];
     if (!open) open = std::make_unique<CIni>(fileName, flags, files);
     return open.get();

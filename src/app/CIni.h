@@ -30,8 +30,11 @@ class CIni {
 public:
     static constexpr int16_t readOnlyFlag = 0x40;
 
-    // The cached INI file of that name, or a new one read from the file and cached. The flags of
-    // an already open file are kept. Null (logged) when the name leaves Documents.
+    // The cached INI file of that name, or a new one read from the file and cached, through the
+    // current application's files. The flags of an already open file are kept. Null (logged)
+    // when the name leaves Documents.
+    static CIni* getINIforFile(const std::string& fileName, int16_t flags);
+    // The same through the given file services.
     static CIni* getINIforFile(const std::string& fileName, int16_t flags, IIniFileServices& files);
     // Saves the file and removes it from the cache; ini is invalid afterwards.
     static void closeIni(CIni* ini);

@@ -5,57 +5,33 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/CRunApp.h"
 #include "app/Log.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// File services over one Documents folder, refusing names that leave it.
-class FolderFiles : public IIniFileServices {
-public:
-    explicit FolderFiles(fs::path root) : root(std::move(root)) {}
-
-    std::optional<fs::path> getPathForWriting(const std::string& name) override {
-        fs::path rel = fs::path(name).lexically_normal();
-        if (rel.is_absolute() || rel.empty() || *rel.begin() == "..") return std::nullopt;
-        fs::create_directories((root / rel).parent_path());
-        return root / rel;
-    }
-    bool resourceFileExists(const std::string& name) override {
-        auto p = getPathForWriting(name);
-        return p && fs::is_regular_file(*p);
-    }
-    std::optional<std::vector<uint8_t>> loadResourceData(const std::string& name) override {
-        auto p = getPathForWriting(name);
-        if (!p) return std::nullopt;
-        std::ifstream in(*p, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-    }
-    std::optional<std::string> stringGuessingEncoding(std::span<const uint8_t> bytes) override {
-        std::string s;
-        for (uint8_t b : bytes)
-            if (b != '\r') s += static_cast<char>(b);
-        return s;
-    }
-
-    fs::path root;
-};
-
 class IniFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::path(PLAYER_TEST_TMP) / "ini" /
+        base = fs::path(PLAYER_TEST_TMP) / "ini" /
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(root);
+        fs::remove_all(base);
+        root = base / "Documents";
         fs::create_directories(root);
-        files = std::make_unique<FolderFiles>(root);
+        app.folders.documents = root;
+        app.folders.caches = base / "Caches";
+        app.folders.bundle = base / "bundle";
+        app.folders.applicationSupport = base / "Application Support";
+        CRunApp::setRunApp(&app);
     }
     void TearDown() override {
         for (CIni* ini : opened) CIni::closeIni(ini);
+        CRunApp::setRunApp(nullptr);
     }
     CIni* open(const std::string& name, int16_t flags = 0) {
-        CIni* ini = CIni::getINIforFile(name, flags, *files);
+        CIni* ini = CIni::getINIforFile(name, flags);
         if (ini) opened.push_back(ini);
         return ini;
     }
@@ -75,8 +51,9 @@ protected:
         return s.str();
     }
 
-    fs::path root;
-    std::unique_ptr<FolderFiles> files;
+    fs::path base;
+    fs::path root;  // the Documents folder
+    CRunApp app;
     std::vector<CIni*> opened;
 };
 
@@ -188,7 +165,17 @@ TEST_F(IniFile, NamesLeavingDocumentsAreRefused) {
         SCOPED_TRACE(name);
         EXPECT_EQ(open(name), nullptr);
     }
-    EXPECT_FALSE(fs::exists(root.parent_path() / "outside.ini"));
+    EXPECT_FALSE(fs::exists(base / "outside.ini"));
+}
+
+TEST_F(IniFile, BundledFileIsReadAndSavedToDocuments) {
+    fs::create_directories(base / "bundle");
+    std::ofstream(base / "bundle" / "start.ini") << "[g]\nk = shipped\n";
+    CIni* ini = open("start.ini");
+    EXPECT_EQ(ini->getValueFromGroup("g", "k"), "shipped");
+    ini->writeValueToGroup("g", "k", "changed");
+    EXPECT_TRUE(ini->saveIni());
+    EXPECT_EQ(readFile("start.ini"), "\n[]\n\n[g]\nk = changed\n");
 }
 
 TEST_F(IniFile, FailedSaveKeepsOldFileAndRetries) {
