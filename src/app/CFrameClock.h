@@ -6,33 +6,33 @@
 
 // A monotonic clock in seconds; tests give a fake one.
 class ITimeSource {
-public:
+  public:
     virtual ~ITimeSource() = default;
     virtual double now() const = 0;
 };
 
 // The process's steady clock.
 class SteadyTimeSource : public ITimeSource {
-public:
+  public:
     double now() const override;
 };
 
 // A timer that fires every interval seconds from when it was made; a late check fires once and
 // schedules the next firing one interval later (missed firings are not caught up).
 class RepeatingTimer {
-public:
+  public:
     RepeatingTimer(double interval, double now) : interval(interval), nextFire(now + interval) {}
     // True (and rescheduled) when the timer is due at now.
     bool fireIfDue(double now);
     double secondsUntilDue(double now) const { return nextFire > now ? nextFire - now : 0.0; }
 
-private:
+  private:
     double interval;
     double nextFire;
 };
 
 class CFrameClock {
-public:
+  public:
     // The rate used for a frame rate of 0 or less, which would otherwise give no period.
     static constexpr int defaultFrameRate = 60;
 
@@ -55,7 +55,7 @@ public:
 
     double budget() const { return timeBudget; }
 
-private:
+  private:
     const ITimeSource* time;
     bool displayLink = false;
     int rate = defaultFrameRate;

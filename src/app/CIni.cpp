@@ -25,8 +25,10 @@ std::map<std::string, std::unique_ptr<CIni>>& cache() {
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() == b.size() && a == b) return true;
-    auto ua = icu::UnicodeString::fromUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())));
-    auto ub = icu::UnicodeString::fromUTF8(icu::StringPiece(b.data(), static_cast<int32_t>(b.size())));
+    auto ua =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())));
+    auto ub =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(b.data(), static_cast<int32_t>(b.size())));
     return ua.caseCompare(ub, U_FOLD_CASE_DEFAULT) == 0;
 }
 
@@ -47,7 +49,8 @@ std::string_view trimmed(std::string_view s) {
 size_t newlineLength(std::string_view text, size_t i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c == '\n' || c == '\v' || c == '\f') return 1;
-    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85) return 2;
+    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85)
+        return 2;
     if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80) {
         unsigned char d = static_cast<unsigned char>(text[i + 2]);
         if (d == 0xA8 || d == 0xA9) return 3;
@@ -57,7 +60,7 @@ size_t newlineLength(std::string_view text, size_t i) {
 
 // The file services of the current application, looked up at every call.
 class CurrentAppFiles : public IIniFileServices {
-public:
+  public:
     std::optional<std::filesystem::path> getPathForWriting(const std::string& name) override {
         CRunApp* app = application();
         if (!app) return std::nullopt;
@@ -77,7 +80,7 @@ public:
         return CRunApp::stringGuessingEncoding(bytes);
     }
 
-private:
+  private:
     static CRunApp* application() {
         CRunApp* app = CRunApp::getRunApp();
         if (!app) LOG_ERROR("INI files need an application");

@@ -14,7 +14,7 @@
 
 // The application's file services an INI file relies on.
 class IIniFileServices {
-public:
+  public:
     virtual ~IIniFileServices() = default;
     // Where the game's name is written, under Documents, with its folders created; nothing when
     // the name would leave Documents.
@@ -27,7 +27,7 @@ public:
 };
 
 class CIni {
-public:
+  public:
     static constexpr int16_t readOnlyFlag = 0x40;
 
     // The cached INI file of that name, or a new one read from the file and cached, through the
@@ -63,7 +63,7 @@ public:
     const std::string& fileName() const { return currentFileName; }
     bool unsavedChanges() const { return hasUnsavedChanges; }
 
-private:
+  private:
     using Items = std::vector<std::pair<std::string, std::string>>;
     struct Group {
         std::string name;

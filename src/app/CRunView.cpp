@@ -107,7 +107,7 @@ std::optional<double> CRunView::secondsUntilNextTimer() const {
     double now = time->now();
     std::optional<double> next;
     for (const auto* t : {&timer, &cleanTimer, &pruneTimer})
-        if (t->has_value()) next = std::min(next.value_or((*t)->secondsUntilDue(now)),
-                                            (*t)->secondsUntilDue(now));
+        if (t->has_value())
+            next = std::min(next.value_or((*t)->secondsUntilDue(now)), (*t)->secondsUntilDue(now));
     return next;
 }

@@ -14,7 +14,7 @@ class CRunView;
 
 // What the run view needs of the application it shows.
 class IRunViewApp {
-public:
+  public:
     virtual ~IRunViewApp() = default;
     virtual void setView(CRunView* view) = 0;
     virtual bool startApplication() = 0;
@@ -34,7 +34,7 @@ public:
 
 // What the run view needs of the renderer.
 class IViewRenderer {
-public:
+  public:
     virtual ~IViewRenderer() = default;
     // Current on the main framebuffer, full viewport, blending on.
     virtual void beginTick() = 0;
@@ -46,7 +46,7 @@ public:
 };
 
 class CRunView {
-public:
+  public:
     static constexpr double cleanInterval = 15.0;
 
     CRunView(const ITimeSource& time, IViewRenderer* renderer);
@@ -83,7 +83,7 @@ public:
     const CFrameClock& frameClock() const { return clock; }
     IViewRenderer* getRenderer() const { return renderer; }
 
-private:
+  private:
     void replayTouches();
 
     const ITimeSource* time;

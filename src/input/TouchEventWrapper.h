@@ -16,7 +16,7 @@ struct PlatformTouch {
 };
 
 class TouchEventWrapper {
-public:
+  public:
     explicit TouchEventWrapper(std::vector<PlatformTouch> touches) : touches(std::move(touches)) {}
 
     std::vector<PlatformTouch> touches;

@@ -1,10 +1,9 @@
-#include "app/CIni.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "app/CIni.h"
 #include "app/CRunApp.h"
 #include "app/Log.h"
 
@@ -13,7 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class IniFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         base = fs::path(PLAYER_TEST_TMP) / "ini" /
                ::testing::UnitTest::GetInstance()->current_test_info()->name();

@@ -1,20 +1,20 @@
-#include "app/CRunView.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "app/CRunView.h"
+
 namespace {
 
 class FakeTime : public ITimeSource {
-public:
+  public:
     double now() const override { return t; }
     double t = 1000.0;
 };
 
 // An application that records what the view calls, in order.
 class RecordingApp : public IRunViewApp {
-public:
+  public:
     void setView(CRunView* v) override { view = v; }
     bool startApplication() override {
         log += "start ";
@@ -53,7 +53,7 @@ public:
 };
 
 class CountingRenderer : public IViewRenderer {
-public:
+  public:
     void beginTick() override { ++begun; }
     void present() override { ++presented; }
     int collectPruneCandidates() override { return candidates; }
@@ -61,7 +61,9 @@ public:
     int begun = 0, presented = 0, pruned = 0, candidates = 0;
 };
 
-std::vector<PlatformTouch> touch(int64_t id) { return {PlatformTouch{id, 1, 2, 1}}; }
+std::vector<PlatformTouch> touch(int64_t id) {
+    return {PlatformTouch{id, 1, 2, 1}};
+}
 
 TEST(FrameClock, DisplayLinkBudgetSkipsAtMostOneCall) {
     struct Case {
@@ -71,14 +73,14 @@ TEST(FrameClock, DisplayLinkBudgetSkipsAtMostOneCall) {
         const char* pattern;  // R a call that ticks, S a call skipped
     };
     const Case cases[] = {
-        {true, 30, 0.05, "RSRSRS"},     // longer than a period: the next call returns at once
-        {true, 30, 0.02, "RRRRRR"},     // within a period: no call skipped
-        {true, 4, 0.5, "RRRRRR"},       // an exact multiple of the period skips nothing
-        {true, 4, 0.3, "RSRSRS"},       // budget (0.3 mod 0.25) + 0.25 = 0.3
-        {true, 4, 1.1, "RSRSRS"},       // many periods still skip a single call
-        {true, 0, 0.01, "RRRRRR"},      // no rate: the default 60 per second
-        {true, -5, 0.02, "RSRSRS"},     // negative rate: 60 per second, 0.02 > 1/60
-        {false, 4, 1.0, "RRRRRR"},      // timer mode never skips
+        {true, 30, 0.05, "RSRSRS"},  // longer than a period: the next call returns at once
+        {true, 30, 0.02, "RRRRRR"},  // within a period: no call skipped
+        {true, 4, 0.5, "RRRRRR"},    // an exact multiple of the period skips nothing
+        {true, 4, 0.3, "RSRSRS"},    // budget (0.3 mod 0.25) + 0.25 = 0.3
+        {true, 4, 1.1, "RSRSRS"},    // many periods still skip a single call
+        {true, 0, 0.01, "RRRRRR"},   // no rate: the default 60 per second
+        {true, -5, 0.02, "RSRSRS"},  // negative rate: 60 per second, 0.02 > 1/60
+        {false, 4, 1.0, "RRRRRR"},   // timer mode never skips
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fps << " fps, " << c.tickSeconds << " s");
@@ -113,7 +115,7 @@ TEST(FrameClock, BudgetAfterLongTick) {
 }
 
 class RunView : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         app.time = &time;
         view.initApplication(&app);
