@@ -216,6 +216,7 @@ bool CRunApp::endFrameFadeOut() {
 }
 
 void CRunApp::endApplication() {
+    appRunningState = STATE_END;
     if (!parentApp && runView) runView->endApplication();
     gValues.reset();
     gStrings.reset();

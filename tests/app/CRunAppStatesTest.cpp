@@ -142,6 +142,15 @@ TEST(FrameChange, FrameThatCannotLoadEndsApplication) {
     EXPECT_EQ(g.frames->starts, 0);
 }
 
+TEST(FrameChange, EndedApplicationPlaysNoMore) {
+    Game g;
+    g.app.playApplication(false);
+    g.app.endApplication();
+    EXPECT_FALSE(g.app.playApplication(false));
+    EXPECT_EQ(g.app.getGlobalValues(), nullptr);
+    g.app.endApplication();  // a second end releases nothing again
+}
+
 TEST(FrameChange, RestartResetsGlobals) {
     Game g;
     g.app.playApplication(false);
