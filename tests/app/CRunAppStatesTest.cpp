@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "app/CRunApp.h"
+#include "app/CRunView.h"
 #include "app/IFrameRunner.h"
+#include "app/RunAppViewLink.h"
 
 namespace {
 
@@ -193,6 +195,35 @@ TEST(FrameChange, FadeInRunsOneMoreStepAndTransitions) {
     EXPECT_EQ(t.frames->remainingCreated, 1);
     EXPECT_EQ(t.frames->transitionsEnded, 1);
     EXPECT_EQ(t.frames->steps, 2);
+}
+
+class FixedTime : public ITimeSource {
+  public:
+    double now() const override { return 50.0; }
+};
+
+TEST(FrameClockLink, ClockFollowsHeaderAndEndsWithApplication) {
+    Game g;
+    g.app.gaFrameRate = 30;
+    g.app.gaNewFlags = CRunApp::NEWFLAG_DISPLAYLINK;
+    FixedTime time;
+    CRunView view(time, nullptr);
+    RunAppViewLink link(g.app);
+    view.initApplication(&link);
+    view.resumeTimer();
+    EXPECT_TRUE(view.frameClock().usesDisplayLink());
+    EXPECT_EQ(view.frameClock().framesPerSecond(), 30);
+
+    g.app.setFrameRate(50);  // a frame-rate change restarts the clock at the new rate
+    EXPECT_TRUE(view.isClockRunning());
+    EXPECT_EQ(view.frameClock().framesPerSecond(), 50);
+
+    EXPECT_TRUE(view.timerEntry());
+    EXPECT_EQ(g.app.currentFrame, 0);
+    g.frames->quitCode = 100;
+    view.timerEntry();
+    EXPECT_EQ(g.app.appRunningState, CRunApp::STATE_END);
+    EXPECT_FALSE(view.isClockRunning());
 }
 
 TEST(Globals, LivesScoresAndValuesStartFromTheHeader) {
