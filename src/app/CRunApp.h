@@ -35,7 +35,7 @@ class CExtLoader;
 class CRunView;
 
 class CRunApp {
-public:
+  public:
     // Chunk ids of the application-level chunk list.
     static constexpr int16_t CHUNK_APPHEADER = 0x2223;
     static constexpr int16_t CHUNK_APPNAME = 0x2224;
@@ -165,7 +165,7 @@ public:
     // ---- Application state machine, frame changes, global values, lives and scores ----
 
     // States of the application (appRunningState).
-    static constexpr int STATE_START = 0;  // start of the application
+    static constexpr int STATE_START = 0;       // start of the application
     static constexpr int STATE_STARTFRAME = 1;  // start of a frame
     static constexpr int STATE_FADEIN = 2;
     static constexpr int STATE_RUNNING = 3;
@@ -253,7 +253,7 @@ public:
     std::optional<std::deque<std::string>> gStrings;
     CValue tempGValue;
 
-private:
+  private:
     // Called for each non-empty chunk with the reader at its data start.
     using ChunkHandler = std::function<bool(const CChunk&, uint64_t dataStart)>;
 
@@ -268,6 +268,7 @@ private:
     void logChunkError(const CChunk& chunk, uint64_t headerPos, const char* problem) const;
 
     std::optional<std::vector<uint8_t>> readEmbeddedFile(const std::string& relative);
+    std::optional<std::filesystem::path> pathInAssets(const std::string& relative) const;
 
     std::unique_ptr<CFile> ownedFile;
     std::string filePath;  // for log lines
