@@ -15,6 +15,14 @@
 #include "app/CFile.h"
 #include "platform/Folders.h"
 
+// The state machine and the global values.
+#include <array>
+#include <deque>
+#include <string_view>
+
+#include "app/IFrameRunner.h"
+#include "events/CValue.h"
+
 class CChunk;
 class COIList;
 class CImageBank;
@@ -24,6 +32,7 @@ class CSoundBank;
 class CSoundPlayer;
 class CALPlayer;
 class CExtLoader;
+class CRunView;
 
 class CRunApp {
   public:
@@ -152,6 +161,97 @@ class CRunApp {
     std::unique_ptr<CExtLoader> extLoader;
 
     CRunApp* parentApp = nullptr;
+
+    // ---- Application state machine, frame changes, global values, lives and scores ----
+
+    // States of the application (appRunningState).
+    static constexpr int STATE_START = 0;       // start of the application
+    static constexpr int STATE_STARTFRAME = 1;  // start of a frame
+    static constexpr int STATE_FADEIN = 2;
+    static constexpr int STATE_RUNNING = 3;
+    static constexpr int STATE_FADEOUT = 4;
+    static constexpr int STATE_ENDFRAME = 5;
+    static constexpr int STATE_END = 6;
+    // Quit codes of a frame.
+    static constexpr int QUIT_NEXTFRAME = 1;
+    static constexpr int QUIT_PREVFRAME = 2;
+    static constexpr int QUIT_JUMP = 3;
+    static constexpr int QUIT_RESTART = 4;
+    static constexpr int QUIT_APP = 100;
+    static constexpr int QUIT_ENDAPP = -2;
+    // gaNewFlags: the application ends with its first frame; the clock is a display link.
+    static constexpr int NEWFLAG_ENDWITHFIRSTFRAME = 0x4;
+    static constexpr int NEWFLAG_DISPLAYLINK = 0x1000;
+    // parentOptions of a sub-application: share the parent's globals, lives, scores.
+    static constexpr int SUBAPP_SHAREGLOBALS = 0x1;
+    static constexpr int SUBAPP_SHARELIVES = 0x2;
+    static constexpr int SUBAPP_SHARESCORES = 0x4;
+    // Valid global value and string indexes are 0 to MAX_GLOBAL_INDEX.
+    static constexpr int MAX_GLOBAL_INDEX = 1000;
+
+    // The current (top-level) application, for services that have none at hand.
+    static CRunApp* getRunApp();
+    static void setRunApp(CRunApp* app);
+
+    void setView(CRunView* view) { runView = view; }
+    // Readies the state machine (state 0); the frame runner must be set before.
+    bool startApplication();
+    // One tick of the state machine; false once the application has ended.
+    bool playApplication(bool stopAfterInit);
+    // 0, or -1 when the frame could not be loaded.
+    int startTheFrame();
+    bool loopFrame();
+    void endFrame();
+    bool startFrameFadeIn();
+    bool loopFrameFadeIn();
+    bool endFrameFadeIn();
+    bool startFrameFadeOut();
+    bool loopFrameFadeOut();
+    bool endFrameFadeOut();
+    // Stops the view's clock (top level) and releases the global data.
+    void endApplication();
+
+    void initGlobal();
+    std::array<int, 4>& getLives();
+    std::array<int, 4>& getScores();
+    std::deque<CValue>* getGlobalValues();
+    std::deque<std::string>* getGlobalStrings();
+    int getNGlobalValues() const;
+    int getNGlobalStrings() const;
+    // The list holding index (grown to it), or null for an index outside 0..1000.
+    std::deque<CValue>* checkGlobalValue(int index);
+    std::deque<std::string>* checkGlobalString(int index);
+    // The value at index; the scratch value for an invalid index.
+    CValue& getGlobalValueAt(int index);
+    void setGlobalValueAt(int index, const CValue& value);
+    std::string getGlobalStringAt(int index);
+    void setGlobalStringAt(int index, std::string_view text);
+    // The frame index of a frame handle; -1 when there is none.
+    int HCellToNCell(int handle) const;
+    int newGetCptVBL() const { return VBLCount; }
+    void setFrameRate(int framesPerSecond);
+
+    std::unique_ptr<IFrameRunner> frameRunner;  // the frame side of the state machine
+    CRunView* runView = nullptr;                // not owned
+    int appRunningState = STATE_START;
+    int startFrame = 0;
+    int nextFrame = 0;
+    int currentFrame = -2;  // -2 before the first frame, -1 when the loaded one is not reused
+    int levelQuit = 0;      // quit code of the running frame
+    bool frameTransition = false;  // a fade transition runs
+    int parentOptions = 0;
+    int VBLCount = 0;
+    int mouseClick = 0;
+    std::array<int, 4> lives{};
+    std::array<int, 4> scores{};
+    std::array<std::string, 4> playerNames;
+    bool bLivesExternal = false;
+    bool bScoresExternal = false;
+    // Global values and strings; empty optionals when shared with the parent. Deques keep
+    // references to entries valid while the lists grow.
+    std::optional<std::deque<CValue>> gValues;
+    std::optional<std::deque<std::string>> gStrings;
+    CValue tempGValue;
 
   private:
     // Called for each non-empty chunk with the reader at its data start.
