@@ -64,6 +64,19 @@ public:
     CRunFrame(const CRunFrame&) = delete;
     CRunFrame& operator=(const CRunFrame&) = delete;
 
+    // Reads frame `index` of the application: its chunks, then the object infos and banks it
+    // uses. The event program reads the events chunk; the view's size serves frames that take
+    // it. False, with one log line, when the frame or a definition is malformed.
+    [[nodiscard]] bool loadFullFrame(int index, CEventProgram* events, int32_t viewWidth, int32_t viewHeight);
+    // Marks and loads the definitions of the frame's object infos and the images and fonts they
+    // use, then marks the object infos of the frame's objects as current.
+    [[nodiscard]] bool prepareObjectInfosAndBanks();
+    // Backdrop obstacles and platforms collide through masks that are solid over their
+    // rectangle (second-header option 0x2).
+    void makeBackdropObstaclesOpaque();
+    // The collision planes that the first layer's backdrops need: 0x1 obstacles, 0x2 platforms.
+    int getMaskBits() const;
+
     // Walks the frame's chunk list and reads every chunk it knows. False, with one log line
     // naming the chunk and its offset, when a chunk or record is malformed. The window settings
     // in src.window are updated as the header asks.

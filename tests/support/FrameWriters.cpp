@@ -2,7 +2,7 @@
 
 #include "PxtWriter.h"
 
-Bytes frameChunkList(const std::vector<FrameChunk>& chunks) {
+Bytes frameInnerChunks(const std::vector<FrameChunk>& chunks) {
     ByteWriter w;
     for (const FrameChunk& c : chunks) {
         w.i16(c.id);
@@ -10,6 +10,12 @@ Bytes frameChunkList(const std::vector<FrameChunk>& chunks) {
         w.i32(static_cast<int32_t>(c.data.size()));
         w.raw(c.data);
     }
+    return w.bytes;
+}
+
+Bytes frameChunkList(const std::vector<FrameChunk>& chunks) {
+    ByteWriter w;
+    w.raw(frameInnerChunks(chunks));
     w.i16(0x7F7F);
     w.i16(0);
     w.i32(0);

@@ -16,7 +16,9 @@ struct FrameChunk {
     Bytes data;
 };
 
-// Chunks with their 8-byte headers, ended by the 0x7F7F marker.
+// Chunks with their 8-byte headers (what an application writer's frame holds).
+Bytes frameInnerChunks(const std::vector<FrameChunk>& chunks);
+// The same, ended by the 0x7F7F marker.
 Bytes frameChunkList(const std::vector<FrameChunk>& chunks);
 
 // The 16-byte frame header.
