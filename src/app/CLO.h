@@ -8,7 +8,7 @@ class CFile;
 class CSprite;
 
 class CLO {
-public:
+  public:
     // Size of a level-object record in the frame's instance chunk.
     static constexpr uint32_t RECORD_SIZE = 20;
 
@@ -18,8 +18,8 @@ public:
     int32_t loY = 0;
     int16_t loParentType = 0;  // 0: created when the frame starts
     int16_t loValue = 0;
-    int16_t loLayer = 0;       // 0 = the back layer
-    int16_t loType = 0;        // the object info's type, copied when the list is read
+    int16_t loLayer = 0;  // 0 = the back layer
+    int16_t loType = 0;   // the object info's type, copied when the list is read
     // The sprites of a backdrop: itself and its copies on a wrapping layer (not owned).
     std::array<CSprite*, 4> loSpr{};
 

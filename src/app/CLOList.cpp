@@ -17,8 +17,10 @@ bool CLOList::load(CFile& file, const OITypeOf& typeOf, std::string& problem) {
     loFranIndex = 0;
 
     int32_t n = file.readAInt();
-    if (n < 0 || n > MAX_LEVEL_OBJECTS || static_cast<uint64_t>(n) * CLO::RECORD_SIZE > file.remaining()) {
-        problem = std::to_string(n) + " level objects in " + std::to_string(file.remaining()) + " bytes";
+    if (n < 0 || n > MAX_LEVEL_OBJECTS ||
+        static_cast<uint64_t>(n) * CLO::RECORD_SIZE > file.remaining()) {
+        problem =
+            std::to_string(n) + " level objects in " + std::to_string(file.remaining()) + " bytes";
         return false;
     }
     list.resize(static_cast<size_t>(n));
@@ -27,7 +29,8 @@ bool CLOList::load(CFile& file, const OITypeOf& typeOf, std::string& problem) {
         CLO& lo = list[static_cast<size_t>(i)];
         lo.load(file);
         if (lo.loHandle < 0) {
-            problem = "level object " + std::to_string(i) + ": negative handle " + std::to_string(lo.loHandle);
+            problem = "level object " + std::to_string(i) + ": negative handle " +
+                      std::to_string(lo.loHandle);
             return false;
         }
         std::optional<int16_t> type = typeOf ? typeOf(lo.loOiHandle) : std::nullopt;
@@ -48,7 +51,8 @@ bool CLOList::load(CFile& file, const OITypeOf& typeOf, std::string& problem) {
     }
     lHandleToIndex = static_cast<int16_t>(tableSize);
     handleToIndex.assign(static_cast<size_t>(tableSize), -1);
-    for (int32_t i = 0; i < n; ++i) handleToIndex[static_cast<size_t>(list[i].loHandle)] = static_cast<int16_t>(i);
+    for (int32_t i = 0; i < n; ++i)
+        handleToIndex[static_cast<size_t>(list[i].loHandle)] = static_cast<int16_t>(i);
     return true;
 }
 

@@ -13,7 +13,7 @@ class CFile;
 class CRunApp;
 
 class CLOList {
-public:
+  public:
     // The type of the object info of a handle, or nothing when the directory has no such
     // object info.
     using OITypeOf = std::function<std::optional<int16_t>(int16_t oiHandle)>;

@@ -48,10 +48,12 @@ void CLayer::updateVisibleRect(const CLayerView& view) {
     if (handleRect.bottom > view.levelSy) handleRect.bottom = killRect.bottom;
 }
 
-Mat3f CLayer::getTransformMatrix(const CScreenTransform& sc, int32_t windowX, int32_t windowY) const {
+Mat3f CLayer::getTransformMatrix(const CScreenTransform& sc, int32_t windowX,
+                                 int32_t windowY) const {
     Vec2f position{sc.xDest - static_cast<float>(x), sc.yDest - static_cast<float>(y)};
     Vec2f spot{xSpot + static_cast<float>(scrolled(xCoef, windowX)) + sc.xSpot,
                ySpot + static_cast<float>(scrolled(yCoef, windowY)) + sc.ySpot};
-    return Mat3f::objectRotationMatrix(position, Vec2f{1, 1}, Vec2f{sc.scaleX * scaleX, sc.scaleY * scaleY},
-                                       spot, sc.angle + angle);
+    return Mat3f::objectRotationMatrix(position, Vec2f{1, 1},
+                                       Vec2f{sc.scaleX * scaleX, sc.scaleY * scaleY}, spot,
+                                       sc.angle + angle);
 }

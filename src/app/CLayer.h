@@ -13,10 +13,10 @@ class CRunFrame;
 
 // The running frame's window and limits that place a layer's rectangles.
 struct CLayerView {
-    int32_t windowX = 0, windowY = 0;        // window position in the frame
-    int32_t windowSx = 0, windowSy = 0;      // window size
-    int32_t levelSx = 0, levelSy = 0;        // frame size
-    CRect kill;                              // the area outside which objects are destroyed
+    int32_t windowX = 0, windowY = 0;          // window position in the frame
+    int32_t windowSx = 0, windowSy = 0;        // window size
+    int32_t levelSx = 0, levelSy = 0;          // frame size
+    CRect kill;                                // the area outside which objects are destroyed
     int32_t appWindowCx = 0, appWindowCy = 0;  // the application's window size
 };
 
@@ -29,7 +29,7 @@ struct CScreenTransform {
 };
 
 class CLayer {
-public:
+  public:
     // Layer options.
     static constexpr uint32_t FLOPT_XCOEF = 0x1;
     static constexpr uint32_t FLOPT_YCOEF = 0x2;
@@ -57,7 +57,9 @@ public:
     // The transform of everything drawn on the layer.
     Mat3f getTransformMatrix(const CScreenTransform& sc, int32_t windowX, int32_t windowY) const;
     // Shown, with no hide request pending.
-    bool isVisibleToObjects() const { return (dwOptions & (FLOPT_TOHIDE | FLOPT_VISIBLE)) == FLOPT_VISIBLE; }
+    bool isVisibleToObjects() const {
+        return (dwOptions & (FLOPT_TOHIDE | FLOPT_VISIBLE)) == FLOPT_VISIBLE;
+    }
 
     std::string pName;
     int32_t x = 0, y = 0;

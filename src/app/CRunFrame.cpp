@@ -37,8 +37,8 @@ bool CRunFrame::loadFrameChunks(CFrameSources& src) {
         unsigned shownId = static_cast<uint16_t>(id);
         if (id == CHUNK_LAST) break;
         if (chunk.chSize < 0 || static_cast<uint64_t>(chunk.chSize) > file.remaining()) {
-            LOG_ERROR("frame %d: chunk 0x%04x at 0x%llx: size %d past the end of the file", src.index, shownId,
-                      static_cast<unsigned long long>(headerPos), chunk.chSize);
+            LOG_ERROR("frame %d: chunk 0x%04x at 0x%llx: size %d past the end of the file",
+                      src.index, shownId, static_cast<unsigned long long>(headerPos), chunk.chSize);
             return false;
         }
         if (chunk.chSize == 0) continue;
@@ -72,7 +72,8 @@ bool CRunFrame::loadChunk(int16_t id, CFile& data, uint64_t dataStart, CFrameSou
             if (data.hasError()) return true;  // reported by the caller
             applyWindowSize(src.window);
             if (leWidth <= 0 || leHeight <= 0) {
-                problem = "frame size " + std::to_string(leWidth) + " by " + std::to_string(leHeight);
+                problem =
+                    "frame size " + std::to_string(leWidth) + " by " + std::to_string(leHeight);
                 return false;
             }
             return true;
@@ -119,9 +120,12 @@ bool CRunFrame::checkIndexes(int index, uint64_t layersAt, uint64_t instancesAt)
         const CLayer& layer = *layers[static_cast<size_t>(i)];
         int64_t end = static_cast<int64_t>(layer.nFirstLOIndex) + layer.nBkdLOs;
         if (layer.nFirstLOIndex < 0 || layer.nBkdLOs < 0 || end > LOList->nIndex) {
-            LOG_ERROR("frame %d: chunk 0x%04x at 0x%llx: layer %d: backdrops %d to %lld beyond the %d level objects",
-                      index, static_cast<unsigned>(CHUNK_FRAMELAYERS), static_cast<unsigned long long>(layersAt), i,
-                      layer.nFirstLOIndex, static_cast<long long>(end), LOList->nIndex);
+            LOG_ERROR(
+                "frame %d: chunk 0x%04x at 0x%llx: layer %d: backdrops %d to %lld beyond the %d "
+                "level objects",
+                index, static_cast<unsigned>(CHUNK_FRAMELAYERS),
+                static_cast<unsigned long long>(layersAt), i, layer.nFirstLOIndex,
+                static_cast<long long>(end), LOList->nIndex);
             return false;
         }
     }
@@ -129,8 +133,8 @@ bool CRunFrame::checkIndexes(int index, uint64_t layersAt, uint64_t instancesAt)
         const CLO& lo = LOList->list[static_cast<size_t>(i)];
         if (lo.loLayer < 0 || lo.loLayer >= nLayers) {
             LOG_ERROR("frame %d: chunk 0x%04x at 0x%llx: level object %d: layer %d of %d", index,
-                      static_cast<unsigned>(CHUNK_FRAMEINSTANCES), static_cast<unsigned long long>(instancesAt), i,
-                      lo.loLayer, nLayers);
+                      static_cast<unsigned>(CHUNK_FRAMEINSTANCES),
+                      static_cast<unsigned long long>(instancesAt), i, lo.loLayer, nLayers);
             return false;
         }
     }

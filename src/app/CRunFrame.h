@@ -20,7 +20,7 @@ struct CFrameWindow {
     int32_t viewWidth = 0, viewHeight = 0;  // the run view's size, in points
     bool followsSmallerFrame = false;       // the window takes the size of a smaller frame
     int32_t widthSetting = 0, heightSetting = 0;
-    int32_t gaCxWin = 0, gaCyWin = 0;       // the application's window size (written)
+    int32_t gaCxWin = 0, gaCyWin = 0;  // the application's window size (written)
 };
 
 // What reading a frame's chunk list needs from the application.
@@ -34,7 +34,7 @@ struct CFrameSources {
 };
 
 class CRunFrame {
-public:
+  public:
     // Frame chunk ids.
     static constexpr int16_t CHUNK_FRAMEHEADER = 0x3334;
     static constexpr int16_t CHUNK_FRAMENAME = 0x3335;
@@ -67,7 +67,8 @@ public:
     // Reads frame `index` of the application: its chunks, then the object infos and banks it
     // uses. The event program reads the events chunk; the view's size serves frames that take
     // it. False, with one log line, when the frame or a definition is malformed.
-    [[nodiscard]] bool loadFullFrame(int index, CEventProgram* events, int32_t viewWidth, int32_t viewHeight);
+    [[nodiscard]] bool loadFullFrame(int index, CEventProgram* events, int32_t viewWidth,
+                                     int32_t viewHeight);
     // Marks and loads the definitions of the frame's object infos and the images and fonts they
     // use, then marks the object infos of the frame's objects as current.
     [[nodiscard]] bool prepareObjectInfosAndBanks();
@@ -99,7 +100,7 @@ public:
     int32_t leWidth = 0, leHeight = 0;
     int32_t leBackground = 0;  // 0x00BBGGRR
     uint32_t leFlags = 0;
-    CRect leVirtualRect;       // a right or bottom of -1 means unlimited
+    CRect leVirtualRect;  // a right or bottom of -1 means unlimited
     int32_t leEditWinWidth = 0, leEditWinHeight = 0;
     std::string frameName;
     int32_t nLayers = 0;
@@ -123,7 +124,7 @@ public:
     std::vector<int32_t> effectData;
     int32_t frameInkEffectShader = -1;
 
-private:
+  private:
     // The size of the frame as the header gave it, before the view's size replaced it.
     int32_t headerWidth = 0, headerHeight = 0;
 

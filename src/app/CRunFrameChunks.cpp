@@ -29,7 +29,8 @@ void CRunFrame::applyWindowSize(CFrameWindow& window) {
         leVirtualRect = CRect(0, 0, leWidth, leHeight);
         leEditWinWidth = window.viewWidth;
         leEditWinHeight = window.viewHeight;
-    } else if (window.followsSmallerFrame && (leWidth < window.widthSetting || leHeight < window.heightSetting)) {
+    } else if (window.followsSmallerFrame &&
+               (leWidth < window.widthSetting || leHeight < window.heightSetting)) {
         window.gaCxWin = leWidth;
         window.gaCyWin = leHeight;
         leEditWinWidth = leWidth;
@@ -49,7 +50,8 @@ void CRunFrame::loadVirtualRect(CFile& file) {
     int32_t width = leVirtualRect.width();
     if (width == headerWidth || width < leWidth) leVirtualRect.right = leVirtualRect.left + leWidth;
     int32_t height = leVirtualRect.height();
-    if (height == headerHeight || height < leHeight) leVirtualRect.bottom = leVirtualRect.top + leHeight;
+    if (height == headerHeight || height < leHeight)
+        leVirtualRect.bottom = leVirtualRect.top + leHeight;
 }
 
 bool CRunFrame::loadLayers(CFile& file, std::string& problem) {
@@ -83,16 +85,18 @@ bool CRunFrame::loadLayerEffects(CFile& file, uint64_t dataStart, std::string& p
         layer.effectIndex = file.readAInt();
         layer.effectNParams = file.readAInt();
         valuesAt[static_cast<size_t>(i)] = file.readAInt();
-        layer.effectPOffset = static_cast<int32_t>(static_cast<int64_t>(dataStart + base) + valuesAt[static_cast<size_t>(i)]);
+        layer.effectPOffset = static_cast<int32_t>(static_cast<int64_t>(dataStart + base) +
+                                                   valuesAt[static_cast<size_t>(i)]);
         layer.effectData.clear();
     }
     for (int32_t i = 0; i < nLayers; ++i) {
         CLayer& layer = *layers[static_cast<size_t>(i)];
         int32_t n = layer.effectNParams;
         int64_t at = static_cast<int64_t>(base) + valuesAt[static_cast<size_t>(i)];
-        if (n < 0 || (n > 0 && (at < 0 || static_cast<uint64_t>(at) + 4 * static_cast<uint64_t>(n) > file.length()))) {
-            problem = "layer " + std::to_string(i) + ": " + std::to_string(n) + " effect values at " +
-                      std::to_string(at) + " outside the chunk";
+        if (n < 0 || (n > 0 && (at < 0 || static_cast<uint64_t>(at) + 4 * static_cast<uint64_t>(n) >
+                                              file.length()))) {
+            problem = "layer " + std::to_string(i) + ": " + std::to_string(n) +
+                      " effect values at " + std::to_string(at) + " outside the chunk";
             return false;
         }
         if (n == 0) continue;

@@ -19,13 +19,16 @@ constexpr int16_t GA_FOLLOWSMALLERFRAME = 0x10;
 constexpr int16_t OPT2_OPAQUEBACKDROPS = 0x2;
 }  // namespace
 
-bool CRunFrame::loadFullFrame(int index, CEventProgram* events, int32_t viewWidth, int32_t viewHeight) {
+bool CRunFrame::loadFullFrame(int index, CEventProgram* events, int32_t viewWidth,
+                              int32_t viewHeight) {
     if (!app || !app->file || !app->OIList) {
         LOG_ERROR("frame %d: the application is not loaded", index);
         return false;
     }
-    if (index < 0 || index >= app->frameMaxIndex || static_cast<size_t>(index) >= app->frameOffsets.size()) {
-        LOG_ERROR("frame %d: not among the %d frames of the application", index, app->frameMaxIndex);
+    if (index < 0 || index >= app->frameMaxIndex ||
+        static_cast<size_t>(index) >= app->frameOffsets.size()) {
+        LOG_ERROR("frame %d: not among the %d frames of the application", index,
+                  app->frameMaxIndex);
         return false;
     }
     CFrameSources src;
@@ -76,7 +79,8 @@ void CRunFrame::makeBackdropObstaclesOpaque() {
         if (!backdrop || backdrop->ocColMode == 0) continue;
         if (backdrop->ocObstacleType != 1 && backdrop->ocObstacleType != 2) continue;
         backdrop->ocColMode = 0;
-        CImage* image = app->imageBank ? app->imageBank->getImageFromHandle(backdrop->ocImage) : nullptr;
+        CImage* image =
+            app->imageBank ? app->imageBank->getImageFromHandle(backdrop->ocImage) : nullptr;
         if (image) image->opaqueMask = true;
     }
 }

@@ -7,7 +7,8 @@
 namespace {
 
 constexpr uint32_t tag(const char (&t)[5]) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(t[0])) | static_cast<uint32_t>(static_cast<uint8_t>(t[1])) << 8 |
+    return static_cast<uint32_t>(static_cast<uint8_t>(t[0])) |
+           static_cast<uint32_t>(static_cast<uint8_t>(t[1])) << 8 |
            static_cast<uint32_t>(static_cast<uint8_t>(t[2])) << 16 |
            static_cast<uint32_t>(static_cast<uint8_t>(t[3])) << 24;
 }
@@ -59,14 +60,16 @@ bool CEventProgram::loadHeader(CFile& file, std::string& problem) {
     return !file.hasError();
 }
 
-bool CEventProgram::loadBlock(CFile& file, size_t& writePos, bool haveBuffer, std::string& problem) {
+bool CEventProgram::loadBlock(CFile& file, size_t& writePos, bool haveBuffer,
+                              std::string& problem) {
     if (!haveBuffer) {
         problem = at(file, "event block before the program size");
         return false;
     }
     int32_t length = file.readAInt();
     size_t capacity = pEvents.size() - END_MARKER_SIZE;
-    if (length < 0 || static_cast<uint64_t>(length) > capacity - writePos || static_cast<uint64_t>(length) > file.remaining()) {
+    if (length < 0 || static_cast<uint64_t>(length) > capacity - writePos ||
+        static_cast<uint64_t>(length) > file.remaining()) {
         problem = at(file, "event block of " + std::to_string(length) + " bytes does not fit");
         return false;
     }

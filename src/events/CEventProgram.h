@@ -12,13 +12,13 @@ class CRunApp;
 
 // One qualifier named by the event chunk's header.
 class CLoadQualifiers {
-public:
+  public:
     int16_t qOi = 0;    // the qualifier number (negative)
     int16_t qType = 0;  // object type
 };
 
 class CEventProgram {
-public:
+  public:
     // Number of object types whose condition counts the header gives: -7 to 9.
     static constexpr int NUM_CONDITION_TYPES = 17;
     // Offset of type 0 in nConditions.
@@ -35,7 +35,9 @@ public:
     [[nodiscard]] bool load(CFile& file, std::string& problem);
 
     // The condition count of an object type from -7 to 9.
-    int16_t conditionCount(int type) const { return nConditions[static_cast<size_t>(type + CONDITION_TYPE_BASE)]; }
+    int16_t conditionCount(int type) const {
+        return nConditions[static_cast<size_t>(type + CONDITION_TYPE_BASE)];
+    }
 
     CRunApp* app;
     int16_t maxObjects = 500;
@@ -49,7 +51,8 @@ public:
     std::vector<uint8_t> pEvents;
     uint32_t gEvgFlagsDefaultMask = EVG_FLAGS_DEFAULT_MASK;
 
-private:
+  private:
     [[nodiscard]] bool loadHeader(CFile& file, std::string& problem);
-    [[nodiscard]] bool loadBlock(CFile& file, size_t& writePos, bool haveBuffer, std::string& problem);
+    [[nodiscard]] bool loadBlock(CFile& file, size_t& writePos, bool haveBuffer,
+                                 std::string& problem);
 };

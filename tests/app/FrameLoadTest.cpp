@@ -18,7 +18,8 @@ const std::map<int16_t, int16_t> kTypes = {{0, 1}, {1, 2}, {2, 7}};
 
 // A frame read from a file made of kStart filler bytes and the given chunk list.
 struct LoadedFrame {
-    explicit LoadedFrame(const std::vector<FrameChunk>& chunks, CFrameWindow window = defaultWindow()) {
+    explicit LoadedFrame(const std::vector<FrameChunk>& chunks,
+                         CFrameWindow window = defaultWindow()) {
         Bytes bytes(kStart, 0xEE);
         Bytes list = frameChunkList(chunks);
         bytes.insert(bytes.end(), list.begin(), list.end());
@@ -57,7 +58,9 @@ FrameChunk header(int32_t w = 640, int32_t h = 480, uint32_t flags = 0) {
     return {CRunFrame::CHUNK_FRAMEHEADER, frameHeaderData(w, h, 0x00332211, flags)};
 }
 
-FrameChunk oneLayer() { return {CRunFrame::CHUNK_FRAMELAYERS, layersData({LayerRecord{}})}; }
+FrameChunk oneLayer() {
+    return {CRunFrame::CHUNK_FRAMELAYERS, layersData({LayerRecord{}})};
+}
 
 // The file position of the data of chunks[index] in a LoadedFrame.
 uint64_t dataStartOf(const std::vector<FrameChunk>& chunks, size_t index) {
@@ -83,11 +86,12 @@ TEST(FrameLoad, EveryChunkRoundTrips) {
         {CRunFrame::CHUNK_FRAMENAME, {'L', 'e', 'v', 'e', 'l', ' ', '1', 0}},
         {CRunFrame::CHUNK_FRAMEPASSWORD, {'p', 'w', 0}},
         {0x3399, {1, 2, 3}},
-        {CRunFrame::CHUNK_FRAMELAYERS, layersData({{0x10, 0x10000, 0x10000, 2, 0, "Back"},
-                                                   {0x30, 0x8000, 0, 0, 2, "Front"}})},
-        {CRunFrame::CHUNK_FRAMELAYEREFFECTS, layerEffectsData({{13, 0x80, 4, {7, 8}}, {0, 0, 0, {}}})},
-        {CRunFrame::CHUNK_FRAMEINSTANCES, levelObjectsData({{0, 0, 5, 6, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0},
-                                                            {2, 1, 50, 60, 0, 9, 1}})},
+        {CRunFrame::CHUNK_FRAMELAYERS,
+         layersData({{0x10, 0x10000, 0x10000, 2, 0, "Back"}, {0x30, 0x8000, 0, 0, 2, "Front"}})},
+        {CRunFrame::CHUNK_FRAMELAYEREFFECTS,
+         layerEffectsData({{13, 0x80, 4, {7, 8}}, {0, 0, 0, {}}})},
+        {CRunFrame::CHUNK_FRAMEINSTANCES,
+         levelObjectsData({{0, 0, 5, 6, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0}, {2, 1, 50, 60, 0, 9, 1}})},
         {CRunFrame::CHUNK_FRAMEVIRTUALRECT, virtualRectData(0, 0, 1600, 1200)},
         {CRunFrame::CHUNK_FRAMERANDOMSEED, shortValue(1234)},
         {CRunFrame::CHUNK_FRAMEMOVETIMERBASE, {0x10, 0x27, 0, 0}},
@@ -143,7 +147,9 @@ TEST(FrameLoad, MissingChunksKeepDefaults) {
 }
 
 TEST(FrameLoad, EmptyChunksAndEffectWithoutValues) {
-    LoadedFrame f({header(), {CRunFrame::CHUNK_FRAMENAME, {}}, oneLayer(),
+    LoadedFrame f({header(),
+                   {CRunFrame::CHUNK_FRAMENAME, {}},
+                   oneLayer(),
                    {CRunFrame::CHUNK_EFFECTS, frameEffectData(13, 0, 1, {})}});
     ASSERT_TRUE(f.ok) << f.log;
     EXPECT_EQ(f.frame.effectNParams, 0);
@@ -161,8 +167,10 @@ TEST(FrameLoad, FrameTakingTheViewSizeStretchesItsVirtualRect) {
     };
     for (const Case& c : cases) {
         const CRect& r = c.fileRect;
-        LoadedFrame f({header(640, 480, CRunFrame::LEF_RESIZEATSTART), oneLayer(),
-                       {CRunFrame::CHUNK_FRAMEVIRTUALRECT, virtualRectData(r.left, r.top, r.right, r.bottom)}});
+        LoadedFrame f({header(640, 480, CRunFrame::LEF_RESIZEATSTART),
+                       oneLayer(),
+                       {CRunFrame::CHUNK_FRAMEVIRTUALRECT,
+                        virtualRectData(r.left, r.top, r.right, r.bottom)}});
         ASSERT_TRUE(f.ok) << f.log;
         EXPECT_EQ(f.frame.leWidth, 1024);
         EXPECT_EQ(f.frame.leHeight, 768);
@@ -230,33 +238,49 @@ TEST(FrameLoad, MalformedFramesFailNamingChunkAndOffset) {
         std::vector<FrameChunk> chunks;
         std::string expected;  // in the log line
     } cases[] = {
-        {"layer count beyond the chunk", {header(), {CRunFrame::CHUNK_FRAMELAYERS, layersBeyond}},
+        {"layer count beyond the chunk",
+         {header(), {CRunFrame::CHUNK_FRAMELAYERS, layersBeyond}},
          "chunk 0x3341 at " + layersAt},
-        {"level-object count beyond the chunk", {header(), {CRunFrame::CHUNK_FRAMEINSTANCES, objectsBeyond}},
+        {"level-object count beyond the chunk",
+         {header(), {CRunFrame::CHUNK_FRAMEINSTANCES, objectsBeyond}},
          "chunk 0x3338 at " + layersAt + " 70 level objects in 20 bytes"},
         {"negative level-object handle",
-         {header(), {CRunFrame::CHUNK_FRAMEINSTANCES, levelObjectsData({{-2, 0}})}}, "chunk 0x3338"},
+         {header(), {CRunFrame::CHUNK_FRAMEINSTANCES, levelObjectsData({{-2, 0}})}},
+         "chunk 0x3338"},
         {"object info beyond the directory",
-         {header(), {CRunFrame::CHUNK_FRAMEINSTANCES, levelObjectsData({{0, 40}})}}, "chunk 0x3338"},
-        {"zero-size frame", {header(0, 480), oneLayer()}, "chunk 0x3334 at " + headerAt + " frame size 0 by 480"},
+         {header(), {CRunFrame::CHUNK_FRAMEINSTANCES, levelObjectsData({{0, 40}})}},
+         "chunk 0x3338"},
+        {"zero-size frame",
+         {header(0, 480), oneLayer()},
+         "chunk 0x3334 at " + headerAt + " frame size 0 by 480"},
         {"negative frame height", {header(640, -1), oneLayer()}, "chunk 0x3334"},
-        {"short header", {{CRunFrame::CHUNK_FRAMEHEADER, Bytes(12, 1)}}, "chunk 0x3334 at " + headerAt},
-        {"layer effects outside the chunk", {header(), oneLayer(), {CRunFrame::CHUNK_FRAMELAYEREFFECTS, effectValuesOutside}},
+        {"short header",
+         {{CRunFrame::CHUNK_FRAMEHEADER, Bytes(12, 1)}},
+         "chunk 0x3334 at " + headerAt},
+        {"layer effects outside the chunk",
+         {header(), oneLayer(), {CRunFrame::CHUNK_FRAMELAYEREFFECTS, effectValuesOutside}},
          "chunk 0x3345"},
-        {"layer effect count negative", {header(), oneLayer(), {CRunFrame::CHUNK_FRAMELAYEREFFECTS, effectCountNegative}},
+        {"layer effect count negative",
+         {header(), oneLayer(), {CRunFrame::CHUNK_FRAMELAYEREFFECTS, effectCountNegative}},
          "chunk 0x3345"},
-        {"layer effects beyond the chunk", {header(), oneLayer(), {CRunFrame::CHUNK_FRAMELAYEREFFECTS, Bytes(19, 0)}},
+        {"layer effects beyond the chunk",
+         {header(), oneLayer(), {CRunFrame::CHUNK_FRAMELAYEREFFECTS, Bytes(19, 0)}},
          "chunk 0x3345"},
-        {"frame effect values beyond the chunk", {header(), oneLayer(), {CRunFrame::CHUNK_EFFECTS, frameEffectBeyond}},
+        {"frame effect values beyond the chunk",
+         {header(), oneLayer(), {CRunFrame::CHUNK_EFFECTS, frameEffectBeyond}},
          "chunk 0x2243"},
         {"layer backdrops beyond the level objects",
-         {header(), {CRunFrame::CHUNK_FRAMELAYERS, layersData({{0x10, 0x10000, 0x10000, 2, 0, ""}})},
+         {header(),
+          {CRunFrame::CHUNK_FRAMELAYERS, layersData({{0x10, 0x10000, 0x10000, 2, 0, ""}})},
           {CRunFrame::CHUNK_FRAMEINSTANCES, levelObjectsData({{0, 0}})}},
          "chunk 0x3341 at " + layersAt},
         {"level object on a missing layer",
-         {header(), oneLayer(), {CRunFrame::CHUNK_FRAMEINSTANCES, levelObjectsData({{0, 0, 0, 0, 0, 0, 1}})}},
+         {header(),
+          oneLayer(),
+          {CRunFrame::CHUNK_FRAMEINSTANCES, levelObjectsData({{0, 0, 0, 0, 0, 0, 1}})}},
          "chunk 0x3338"},
-        {"malformed events", {header(), oneLayer(), {CRunFrame::CHUNK_FRAMEEVENTS, eventHeaderData({})}},
+        {"malformed events",
+         {header(), oneLayer(), {CRunFrame::CHUNK_FRAMEEVENTS, eventHeaderData({})}},
          "chunk 0x333d"},
     };
     for (const Case& c : cases) {

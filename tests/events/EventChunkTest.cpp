@@ -32,7 +32,8 @@ TEST(EventChunk, HeaderFieldsRoundTrip) {
     h.maxObjects = 800;
     h.maxOi = 42;
     h.nPlayers = 3;
-    for (int i = 0; i < 17; ++i) h.nConditions[static_cast<size_t>(i)] = static_cast<int16_t>(i * 10 + 1);
+    for (int i = 0; i < 17; ++i)
+        h.nConditions[static_cast<size_t>(i)] = static_cast<int16_t>(i * 10 + 1);
     h.nConditions[9] = 400;
     h.qualifiers = {{-100, 2}, {-101, 7}};
     CEventProgram program;
@@ -41,7 +42,8 @@ TEST(EventChunk, HeaderFieldsRoundTrip) {
     EXPECT_EQ(program.maxOi, 42);
     EXPECT_EQ(program.nPlayers, 3);
     for (int type = -7; type <= 9; ++type)
-        EXPECT_EQ(program.conditionCount(type), h.nConditions[static_cast<size_t>(type + 7)]) << type;
+        EXPECT_EQ(program.conditionCount(type), h.nConditions[static_cast<size_t>(type + 7)])
+            << type;
     ASSERT_EQ(program.nQualifiers, 2);
     ASSERT_EQ(program.qualifiers.size(), 2u);
     EXPECT_EQ(program.qualifiers[0].qOi, -100);
@@ -53,7 +55,8 @@ TEST(EventChunk, HeaderFieldsRoundTrip) {
 TEST(EventChunk, ObjectAndActiveConditionCountsHaveFloors) {
     struct Case {
         int16_t maxObjects, expectedMax, actives, expectedActives;
-    } cases[] = {{120, 300, 100, 280}, {301, 301, 400, 400}, {300, 300, 280, 280}, {-5, 300, -1, 280}};
+    } cases[] = {
+        {120, 300, 100, 280}, {301, 301, 400, 400}, {300, 300, 280, 280}, {-5, 300, -1, 280}};
     for (const Case& c : cases) {
         EventHeaderRecord h;
         h.maxObjects = c.maxObjects;
@@ -75,7 +78,8 @@ TEST(EventChunk, BlocksAreStoredBackToBackBeforeTheEnd) {
     EXPECT_TRUE(std::equal(a.begin(), a.end(), program.pEvents.begin()));
     EXPECT_TRUE(std::equal(b.begin(), b.end(), program.pEvents.begin() + 10));
     // The end group (size 0), then -1, at offset 16.
-    EXPECT_EQ(Bytes(program.pEvents.begin() + 16, program.pEvents.end()), (Bytes{0, 0, 0xFF, 0xFF}));
+    EXPECT_EQ(Bytes(program.pEvents.begin() + 16, program.pEvents.end()),
+              (Bytes{0, 0, 0xFF, 0xFF}));
 }
 
 TEST(EventChunk, ChunkWithoutProgramGetsTheEndOnly) {
@@ -85,8 +89,8 @@ TEST(EventChunk, ChunkWithoutProgramGetsTheEndOnly) {
 }
 
 TEST(EventChunk, UnknownTagCostsFourBytes) {
-    Bytes data = concat({eventHeaderData({}), eventTag("XXXX"), eventTag("ERes"), i32(2), eventTag("ERev"), i32(2),
-                         Bytes{7, 8}, eventTag("<<ER")});
+    Bytes data = concat({eventHeaderData({}), eventTag("XXXX"), eventTag("ERes"), i32(2),
+                         eventTag("ERev"), i32(2), Bytes{7, 8}, eventTag("<<ER")});
     CEventProgram program;
     ASSERT_TRUE(loadChunk(program, data));
     EXPECT_EQ(program.pEvents, (Bytes{7, 8, 0, 0, 0xFF, 0xFF}));
@@ -127,15 +131,20 @@ TEST(EventChunk, MalformedChunksAreRefused) {
         {"empty chunk", {}},
         {"truncated header", truncatedHeader},
         {"qualifiers past the end", concat({qualifiersPastEnd, eventTag("<<ER")})},
-        {"block before size", concat({header, eventTag("ERev"), i32(2), Bytes{1, 2}, eventTag("<<ER")})},
-        {"block larger than size",
-         concat({header, eventTag("ERes"), i32(2), eventTag("ERev"), i32(3), Bytes{1, 2, 3}, eventTag("<<ER")})},
-        {"blocks overflow size", concat({header, eventTag("ERes"), i32(4), eventTag("ERev"), i32(3), Bytes{1, 2, 3},
-                                         eventTag("ERev"), i32(3), Bytes{1, 2, 3}, eventTag("<<ER")})},
-        {"negative block", concat({header, eventTag("ERes"), i32(4), eventTag("ERev"), i32(-1), eventTag("<<ER")})},
-        {"block past the chunk", concat({header, eventTag("ERes"), i32(8), eventTag("ERev"), i32(8), Bytes{1}})},
+        {"block before size",
+         concat({header, eventTag("ERev"), i32(2), Bytes{1, 2}, eventTag("<<ER")})},
+        {"block larger than size", concat({header, eventTag("ERes"), i32(2), eventTag("ERev"),
+                                           i32(3), Bytes{1, 2, 3}, eventTag("<<ER")})},
+        {"blocks overflow size",
+         concat({header, eventTag("ERes"), i32(4), eventTag("ERev"), i32(3), Bytes{1, 2, 3},
+                 eventTag("ERev"), i32(3), Bytes{1, 2, 3}, eventTag("<<ER")})},
+        {"negative block",
+         concat({header, eventTag("ERes"), i32(4), eventTag("ERev"), i32(-1), eventTag("<<ER")})},
+        {"block past the chunk",
+         concat({header, eventTag("ERes"), i32(8), eventTag("ERev"), i32(8), Bytes{1}})},
         {"negative size", concat({header, eventTag("ERes"), i32(-4), eventTag("<<ER")})},
-        {"size past the chunk", concat({header, eventTag("ERes"), i32(0x7FFFFFF0), eventTag("<<ER")})},
+        {"size past the chunk",
+         concat({header, eventTag("ERes"), i32(0x7FFFFFF0), eventTag("<<ER")})},
         {"options cut short", concat({header, eventTag("ERop"), Bytes{1, 0}})},
     };
     for (const Case& c : cases) {

@@ -94,7 +94,9 @@ Bytes levelObjectsData(const std::vector<LevelObjectRecord>& objects) {
     return w.bytes;
 }
 
-Bytes eventTag(const char (&tag)[5]) { return Bytes(tag, tag + 4); }
+Bytes eventTag(const char (&tag)[5]) {
+    return Bytes(tag, tag + 4);
+}
 
 Bytes eventHeaderData(const EventHeaderRecord& header) {
     ByteWriter w;
@@ -111,7 +113,8 @@ Bytes eventHeaderData(const EventHeaderRecord& header) {
     return w.bytes;
 }
 
-Bytes eventsChunkData(const EventHeaderRecord& header, const std::vector<Bytes>& blocks, int32_t options) {
+Bytes eventsChunkData(const EventHeaderRecord& header, const std::vector<Bytes>& blocks,
+                      int32_t options) {
     ByteWriter w;
     w.raw(eventHeaderData(header));
     if (options >= 0) {
