@@ -10,7 +10,7 @@ class CRunApp;
 class CFile;
 
 class CEmbeddedFile {
-public:
+  public:
     explicit CEmbeddedFile(CRunApp* app) : runApp(app) {}
 
     // Reads one entry of the embedded-file table at the reader's position and skips its data.
@@ -21,8 +21,8 @@ public:
     // they do not lie inside the file.
     std::optional<std::span<const uint8_t>> open();
 
-    CRunApp* runApp;       // the owning application
-    std::string path;      // the stored name, made relative
-    uint64_t length = 0;   // data length in bytes
-    uint64_t offset = 0;   // position of the data in the application file
+    CRunApp* runApp;      // the owning application
+    std::string path;     // the stored name, made relative
+    uint64_t length = 0;  // data length in bytes
+    uint64_t offset = 0;  // position of the data in the application file
 };

@@ -26,7 +26,7 @@ class CALPlayer;
 class CExtLoader;
 
 class CRunApp {
-public:
+  public:
     // Chunk ids of the application-level chunk list.
     static constexpr int16_t CHUNK_APPHEADER = 0x2223;
     static constexpr int16_t CHUNK_APPNAME = 0x2224;
@@ -153,7 +153,7 @@ public:
 
     CRunApp* parentApp = nullptr;
 
-private:
+  private:
     // Called for each non-empty chunk with the reader at its data start.
     using ChunkHandler = std::function<bool(const CChunk&, uint64_t dataStart)>;
 
@@ -168,6 +168,7 @@ private:
     void logChunkError(const CChunk& chunk, uint64_t headerPos, const char* problem) const;
 
     std::optional<std::vector<uint8_t>> readEmbeddedFile(const std::string& relative);
+    std::optional<std::filesystem::path> pathInAssets(const std::string& relative) const;
 
     std::unique_ptr<CFile> ownedFile;
     std::string filePath;  // for log lines

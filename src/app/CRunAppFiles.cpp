@@ -29,7 +29,8 @@ std::optional<std::vector<uint8_t>> readWholeFile(const fs::path& path) {
     if (!isRegularFile(path)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
 }
 
 void logRefusedName(const std::string& name) {
@@ -53,9 +54,9 @@ std::optional<std::string> decodeCodePage(const char* name, std::span<const uint
     if (U_FAILURE(err)) return std::nullopt;
     ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
     std::u16string units(bytes.size() * 2 + 1, u'\0');
-    const int32_t n = ucnv_toUChars(converter.get(), units.data(), static_cast<int32_t>(units.size()),
-                                    reinterpret_cast<const char*>(bytes.data()),
-                                    static_cast<int32_t>(bytes.size()), &err);
+    const int32_t n = ucnv_toUChars(
+        converter.get(), units.data(), static_cast<int32_t>(units.size()),
+        reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size()), &err);
     if (U_FAILURE(err)) return std::nullopt;
     units.resize(static_cast<size_t>(n));
     const bool unassigned = std::any_of(units.begin(), units.end(), [](char16_t u) {
@@ -115,17 +116,9 @@ std::optional<std::vector<uint8_t>> CRunApp::loadResourceData(const std::string&
     }
     if (auto bytes = readEmbeddedFile(relative)) return bytes;
 
-    // A name holding "assets" is read as a path, relative to the bundle or absolute, as long as
-    // it lies inside the bundle's assets folder.
-    std::optional<fs::path> assetsPath;
-    if (relative.find("assets") != std::string::npos) {
-        const fs::path assets = folders.bundle / "assets";
-        assetsPath = relative.front() == '/' ? std::optional<fs::path>(fs::path(relative).lexically_normal())
-                                             : paths::confinedPath(folders.bundle, relative);
-        if (assetsPath && !paths::isInside(assets, *assetsPath)) assetsPath.reset();
-        if (assetsPath)
-            if (auto bytes = readWholeFile(*assetsPath)) return bytes;
-    }
+    const auto assetsPath = pathInAssets(relative);
+    if (assetsPath)
+        if (auto bytes = readWholeFile(*assetsPath)) return bytes;
     if (!confined && !assetsPath)
         logRefusedName(relative);
     else
@@ -133,11 +126,23 @@ std::optional<std::vector<uint8_t>> CRunApp::loadResourceData(const std::string&
     return std::nullopt;
 }
 
+std::optional<fs::path> CRunApp::pathInAssets(const std::string& relative) const {
+    // A name holding "assets" is read as a path, relative to the bundle or absolute, as long as
+    // it lies inside the bundle's assets folder.
+    if (relative.find("assets") == std::string::npos) return std::nullopt;
+    auto path = relative.front() == '/'
+                    ? std::optional<fs::path>(fs::path(relative).lexically_normal())
+                    : paths::confinedPath(folders.bundle, relative);
+    if (path && !paths::isInside(folders.bundle / "assets", *path)) return std::nullopt;
+    return path;
+}
+
 std::optional<std::vector<uint8_t>> CRunApp::readEmbeddedFile(const std::string& relative) {
     for (const auto& embedded : embeddedFiles) {
         // An empty name is found in no name.
-        const bool match = embedded->path == relative ||
-                           (!relative.empty() && embedded->path.find(relative) != std::string::npos);
+        const bool match =
+            embedded->path == relative ||
+            (!relative.empty() && embedded->path.find(relative) != std::string::npos);
         if (!match) continue;
         if (auto view = embedded->open()) return std::vector<uint8_t>(view->begin(), view->end());
         return std::nullopt;
@@ -166,7 +171,8 @@ std::string CRunApp::stringGuessingEncoding(std::span<const uint8_t> bytes) {
     } else if (fitsWindows1252(bytes)) {
         out = text::fromWindows1252(bytes);
     } else {
-        for (const char* codePage : {"windows-1253", "windows-1254", "windows-1250", "windows-1251"}) {
+        for (const char* codePage :
+             {"windows-1253", "windows-1254", "windows-1250", "windows-1251"}) {
             if (auto decoded = decodeCodePage(codePage, bytes)) {
                 out = std::move(*decoded);
                 break;

@@ -1,5 +1,6 @@
 // Reading the application file: magic and version, the chunk list, the headers, the frame
 // tables, the initial global values and strings and the embedded-file table.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -40,10 +41,14 @@ CFile chunkReader(const CFile& file, uint64_t dataStart, int32_t size) {
 // The device orientation a phone derives from its status bar.
 int orientationFromStatusBar(int statusBar) {
     switch (statusBar) {
-        case 2: return 2;
-        case 3: return 4;
-        case 4: return 3;
-        default: return 1;
+        case 2:
+            return 2;
+        case 3:
+            return 4;
+        case 4:
+            return 3;
+        default:
+            return 1;
     }
 }
 
@@ -85,7 +90,8 @@ bool CRunApp::readMagicAndVersion() {
     file->setUnicode(bUnicode);
     const int16_t version = file->readAShort();
     if (version != PXT_VERSION) {
-        LOG_ERROR("Unsupported PXT version 0x%04x", static_cast<unsigned>(static_cast<uint16_t>(version)));
+        LOG_ERROR("Unsupported PXT version 0x%04x",
+                  static_cast<unsigned>(static_cast<uint16_t>(version)));
         return false;
     }
     return true;
@@ -141,20 +147,33 @@ void CRunApp::logChunkError(const CChunk& chunk, uint64_t headerPos, const char*
 
 bool CRunApp::loadChunk(const CChunk& chunk, uint64_t dataStart) {
     file->seek(dataStart);
+    file->clearError();  // each bank reader sees only its own overruns
     bool ok = true;
     switch (chunk.chID) {
         case CHUNK_OBJECTDEFS:
-        case CHUNK_OBJECTDEFS2: ok = OIList->preLoad(*file); break;
+        case CHUNK_OBJECTDEFS2:
+            ok = OIList->preLoad(*file);
+            break;
         case CHUNK_EXTENSIONS:
             extLoader = std::make_unique<CExtLoader>(this);
             ok = extLoader->loadList();
             break;
-        case CHUNK_EFFECTS: ok = effectBank->preLoad(*file); break;
-        case CHUNK_IMAGES: ok = imageBank->preLoad(); break;
-        case CHUNK_FONTS: ok = fontBank->preLoad(); break;
-        case CHUNK_SOUNDS: ok = soundBank->preLoad(); break;
-        case CHUNK_FRAME: return loadFrame(chunk, dataStart);
-        default: return loadOwnRecord(chunk, dataStart);
+        case CHUNK_EFFECTS:
+            ok = effectBank->preLoad(*file);
+            break;
+        case CHUNK_IMAGES:
+            ok = imageBank->preLoad();
+            break;
+        case CHUNK_FONTS:
+            ok = fontBank->preLoad();
+            break;
+        case CHUNK_SOUNDS:
+            ok = soundBank->preLoad();
+            break;
+        case CHUNK_FRAME:
+            return loadFrame(chunk, dataStart);
+        default:
+            return loadOwnRecord(chunk, dataStart);
     }
     if (!ok) logChunkError(chunk, dataStart - kChunkHeaderSize, "could not be read");
     return ok;
@@ -164,15 +183,32 @@ bool CRunApp::loadOwnRecord(const CChunk& chunk, uint64_t dataStart) {
     CFile reader = chunkReader(*file, dataStart, chunk.chSize);
     bool ok = true;
     switch (chunk.chID) {
-        case CHUNK_APPHEADER: ok = loadAppHeader(reader); break;
-        case CHUNK_APPHEADER2: ok = loadAppHeader2(reader); break;
-        case CHUNK_FRAMEHANDLES: loadFrameHandles(reader, chunk.chSize); break;
-        case CHUNK_EDITORPATH: appEditorPathname = folderOfPath(reader.readAString()); break;
-        case CHUNK_TARGETPATH: appTargetPathname = folderOfPath(reader.readAString()); break;
-        case CHUNK_GLOBALVALUES: ok = loadGlobalValues(reader); break;
-        case CHUNK_GLOBALSTRINGS: ok = loadGlobalStrings(reader); break;
-        case CHUNK_EMBEDDEDFILES: ok = loadEmbeddedFiles(reader, dataStart); break;
-        default: return true;  // the name, the code page and unknown chunks are not used
+        case CHUNK_APPHEADER:
+            ok = loadAppHeader(reader);
+            break;
+        case CHUNK_APPHEADER2:
+            ok = loadAppHeader2(reader);
+            break;
+        case CHUNK_FRAMEHANDLES:
+            loadFrameHandles(reader, chunk.chSize);
+            break;
+        case CHUNK_EDITORPATH:
+            appEditorPathname = folderOfPath(reader.readAString());
+            break;
+        case CHUNK_TARGETPATH:
+            appTargetPathname = folderOfPath(reader.readAString());
+            break;
+        case CHUNK_GLOBALVALUES:
+            ok = loadGlobalValues(reader);
+            break;
+        case CHUNK_GLOBALSTRINGS:
+            ok = loadGlobalStrings(reader);
+            break;
+        case CHUNK_EMBEDDEDFILES:
+            ok = loadEmbeddedFiles(reader, dataStart);
+            break;
+        default:
+            return true;  // the name, the code page and unknown chunks are not used
     }
     const uint64_t headerPos = dataStart - kChunkHeaderSize;
     if (!ok) {
@@ -228,7 +264,7 @@ bool CRunApp::loadAppHeader2(CFile& reader) {
 }
 
 void CRunApp::loadFrameHandles(CFile& reader, int32_t size) {
-    frameMaxHandle = size / 2;
+    frameMaxHandle = std::max(size, 0) / 2;
     frameHandleToIndex.resize(static_cast<size_t>(frameMaxHandle));
     for (auto& index : frameHandleToIndex) index = reader.readAShort();
 }
@@ -251,13 +287,15 @@ bool CRunApp::loadGlobalStrings(CFile& reader) {
     nGlobalStringsInit = n;
     globalStringsInit.clear();
     globalStringsInit.reserve(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n && !reader.hasError(); ++i) globalStringsInit.push_back(reader.readAString());
+    for (int32_t i = 0; i < n && !reader.hasError(); ++i)
+        globalStringsInit.push_back(reader.readAString());
     return true;
 }
 
 bool CRunApp::loadEmbeddedFiles(CFile& reader, uint64_t dataStart) {
     const int32_t n = reader.readAInt();
-    if (n < 0 || reader.remaining() / kMinEmbeddedFileEntry < static_cast<uint64_t>(n)) return false;
+    if (n < 0 || reader.remaining() / kMinEmbeddedFileEntry < static_cast<uint64_t>(n))
+        return false;
     embeddedFiles.reserve(embeddedFiles.size() + static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
         auto entry = std::make_unique<CEmbeddedFile>(this);

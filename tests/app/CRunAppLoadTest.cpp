@@ -9,7 +9,9 @@ namespace {
 
 constexpr int16_t kInnerChunk = 0x3334;  // any inner chunk of a frame
 
-std::vector<uint8_t> innerChunk(uint8_t tag) { return PxtWriter::chunkBytes(kInnerChunk, {tag}); }
+std::vector<uint8_t> innerChunk(uint8_t tag) {
+    return PxtWriter::chunkBytes(kInnerChunk, {tag});
+}
 
 // A writer with every record this loader reads.
 PxtWriter fullWriter(bool unicode) {
@@ -37,7 +39,7 @@ PxtWriter fullWriter(bool unicode) {
     w.embedFile("C:\\Games\\MyGame\\data\\level.txt", asBytes("level one"));
     w.embedFile("notes.txt", {});
     w.chunk(CRunApp::CHUNK_IMAGES, std::vector<uint8_t>(37, 0xAB));  // bank readers read nothing
-    w.chunk(0x1234, {1, 2, 3});                                     // an unknown chunk
+    w.chunk(0x1234, {1, 2, 3});                                      // an unknown chunk
     for (uint8_t i = 0; i < 3; ++i) w.addFrame(innerChunk(i));
     return w;
 }
@@ -166,7 +168,8 @@ TEST(CRunAppLoad, ReadingResumesAtTheChunkEnd) {
     w.chunk(CRunApp::CHUNK_APPHEADER, header);
     w.chunk(CRunApp::CHUNK_SOUNDS, std::vector<uint8_t>(50, 0x7F));
     w.globalValues = {42};
-    w.chunk(CRunApp::CHUNK_GLOBALVALUES, {1, 0, 9, 0, 0, 0, 0});  // a second table replaces the first
+    w.chunk(CRunApp::CHUNK_GLOBALVALUES,
+            {1, 0, 9, 0, 0, 0, 0});  // a second table replaces the first
     LoadedApp loaded(w.build());
     ASSERT_TRUE(loaded.load()) << loaded.log;
     EXPECT_EQ(loaded.app.widthSetting, 640);
@@ -191,8 +194,9 @@ TEST(CRunAppLoad, FramesOutsideTheTableAreIgnored) {
     const auto end = PxtWriter::chunkBytes(CChunk::CHUNK_LAST, {});
     frame.insert(frame.end(), end.begin(), end.end());
     std::vector<uint8_t> bytes = parts.prologue();
-    for (const auto& c : {PxtWriter::chunkBytes(CRunApp::CHUNK_FRAME, frame),
-                          PxtWriter::chunkBytes(CRunApp::CHUNK_APPHEADER, parts.appHeaderData()), end})
+    for (const auto& c :
+         {PxtWriter::chunkBytes(CRunApp::CHUNK_FRAME, frame),
+          PxtWriter::chunkBytes(CRunApp::CHUNK_APPHEADER, parts.appHeaderData()), end})
         bytes.insert(bytes.end(), c.begin(), c.end());
     LoadedApp before(bytes);
     ASSERT_TRUE(before.load()) << before.log;
@@ -295,14 +299,18 @@ TEST(CRunAppLoad, MalformedFilesFailWithAClearLine) {
         {"wrong magic", badMagic, "Invalid PXT file format"},
         {"wrong version", oldVersion.build(), "Unsupported PXT version 0x0301"},
         {"negative chunk size", chunkWithSize(-8, {}), "chunk 0x1234 at 0x10: negative size"},
-        {"overlong chunk size", chunkWithSize(100, {1, 2}), "chunk 0x1234 at 0x10: size past the end"},
+        {"overlong chunk size", chunkWithSize(100, {1, 2}),
+         "chunk 0x1234 at 0x10: size past the end"},
         {"no end chunk", PxtWriter().prologue(), "without its end chunk"},
-        {"global values beyond the chunk", withChunk(CRunApp::CHUNK_GLOBALVALUES, {0xE8, 0x03, 1, 2}),
-         "count larger"},
+        {"global values beyond the chunk",
+         withChunk(CRunApp::CHUNK_GLOBALVALUES, {0xE8, 0x03, 1, 2}), "count larger"},
         {"global strings beyond the chunk",
-         withChunk(CRunApp::CHUNK_GLOBALSTRINGS, concat(le32(1000000000), {'a', 0})), "count larger"},
-        {"negative string count", withChunk(CRunApp::CHUNK_GLOBALSTRINGS, le32(-1)), "count larger"},
-        {"string without terminator", withChunk(CRunApp::CHUNK_GLOBALSTRINGS, concat(le32(1), {'a', 'b'})),
+         withChunk(CRunApp::CHUNK_GLOBALSTRINGS, concat(le32(1000000000), {'a', 0})),
+         "count larger"},
+        {"negative string count", withChunk(CRunApp::CHUNK_GLOBALSTRINGS, le32(-1)),
+         "count larger"},
+        {"string without terminator",
+         withChunk(CRunApp::CHUNK_GLOBALSTRINGS, concat(le32(1), {'a', 'b'})),
          "runs past the end of the chunk"},
         {"embedded files beyond the chunk",
          withChunk(CRunApp::CHUNK_EMBEDDEDFILES, concat(le32(0x10000000), {0, 0, 0, 0, 0, 0})),

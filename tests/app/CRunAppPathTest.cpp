@@ -14,18 +14,12 @@ TEST(Paths, ConfinedPathStaysInsideItsRoot) {
         const char* expected;  // nullptr: refused
     };
     const Case cases[] = {
-        {"a.txt", "root/a.txt"},
-        {"sub/a.txt", "root/sub/a.txt"},
-        {"a/../b", "root/b"},
-        {"./a//b", "root/a/b"},
-        {"../a", nullptr},
-        {"/etc/passwd", nullptr},
-        {"a/../../b", nullptr},
-        {"//server/x", nullptr},
-        {"C:x", nullptr},
-        {"a\\..\\..\\b", nullptr},
-        {"", nullptr},
-        {".", nullptr},
+        {"a.txt", "root/a.txt"}, {"sub/a.txt", "root/sub/a.txt"},
+        {"a/../b", "root/b"},    {"./a//b", "root/a/b"},
+        {"../a", nullptr},       {"/etc/passwd", nullptr},
+        {"a/../../b", nullptr},  {"//server/x", nullptr},
+        {"C:x", nullptr},        {"a\\..\\..\\b", nullptr},
+        {"", nullptr},           {".", nullptr},
         {"a/..", nullptr},
     };
     for (const Case& c : cases) {
@@ -48,7 +42,7 @@ TEST(Paths, IsInsideComparesWholeFolderNames) {
 
 // An application with its folders in a temporary tree and an editor folder C:/GAMES/MYGAME.
 class CRunAppFiles : public testing::Test {
-protected:
+  protected:
     CRunAppFiles() {
         app.folders = makeAppFolders(tmp.path / "data", "game", tmp.path / "bundle");
         app.appEditorPathname = "C:/GAMES/MYGAME";
@@ -84,7 +78,7 @@ TEST_F(CRunAppFiles, RelativePaths) {
         {"c:\\games\\mygame\\sub\\file.txt", "sub/file.txt"},  // under the editor folder
         {"C:/Games/MyGame/a.ini", "a.ini"},
         {"d:\\build\\levels\\1.txt", "levels/1.txt"},  // under the target folder
-        {"E:\\Elsewhere\\deep\\x.txt", "x.txt"},        // under neither: the bare name
+        {"E:\\Elsewhere\\deep\\x.txt", "x.txt"},       // under neither: the bare name
         {"//server/share/z.txt", "z.txt"},
         {"sub\\y.txt", "sub/y.txt"},
         {"/etc/passwd", "/etc/passwd"},  // left to the confinement of the lookup
@@ -102,7 +96,8 @@ TEST_F(CRunAppFiles, WritePathsStayUnderDocuments) {
     EXPECT_TRUE(fs::is_directory(app.folders.documents / "saves"));
     EXPECT_EQ(app.getPathForWriting("C:\\Games\\MyGame\\hi.txt"),
               (app.folders.documents / "hi.txt").string());
-    for (const char* name : {"../evil.txt", "/etc/passwd", "a/../../b", "C:\\GAMES\\MYGAME\\..\\..\\x"})
+    for (const char* name :
+         {"../evil.txt", "/etc/passwd", "a/../../b", "C:\\GAMES\\MYGAME\\..\\..\\x"})
         EXPECT_EQ(app.getPathForWriting(name), "") << name;
     EXPECT_FALSE(fs::exists(app.folders.documents.parent_path() / "evil.txt"));
 }
@@ -127,7 +122,8 @@ TEST_F(CRunAppFiles, LookupOrderIsDocumentsCachesBundleEmbedded) {
 }
 
 TEST_F(CRunAppFiles, EmbeddedNamesMatchBySubstringOnlyWhenReading) {
-    embed({{"C:\\Games\\MyGame\\data\\level.txt", asBytes("one")}, {"data/level2.txt", asBytes("two")}});
+    embed({{"C:\\Games\\MyGame\\data\\level.txt", asBytes("one")},
+           {"data/level2.txt", asBytes("two")}});
     EXPECT_EQ(read("level.txt"), "one");
     EXPECT_EQ(read("data/level2.txt"), "two");
     EXPECT_EQ(read(""), "<none>");  // an empty name is found in no name
@@ -180,8 +176,10 @@ TEST(CRunAppText, StringGuessingEncoding) {
         {asBytes("line 1\r\nline 2\r"), "line 1\nline 2"},
         {asBytes("h\xC3\xA9\r\xE2\x82\xAC"), "h\xC3\xA9\xE2\x82\xAC"},  // UTF-8
         {{'h', 0xE9, 0x80, '\r', '\n'}, "h\xC3\xA9\xE2\x82\xAC\n"},     // Windows-1252
-        {{0x8D, 'a'}, "\xC5\xA4" "a"},  // not Windows-1252: Central European (1250)
-        {{0x81}, "\xD0\x83"},           // only Cyrillic (1251) has this byte
+        {{0x8D, 'a'},
+         "\xC5\xA4"
+         "a"},                 // not Windows-1252: Central European (1250)
+        {{0x81}, "\xD0\x83"},  // only Cyrillic (1251) has this byte
         {{}, ""},
     };
     for (const Case& c : cases)

@@ -31,7 +31,7 @@ struct LoadedApp {
 
 // A fresh folder under the tests' temporary folder, removed at the end of the test.
 class TempFolder {
-public:
+  public:
     TempFolder() {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "." + info->name();
@@ -49,5 +49,9 @@ inline void writeFile(const std::filesystem::path& path, const std::string& cont
     std::ofstream(path, std::ios::binary) << content;
 }
 
-inline std::string asText(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
-inline std::vector<uint8_t> asBytes(std::string_view text) { return {text.begin(), text.end()}; }
+inline std::string asText(const std::vector<uint8_t>& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
+inline std::vector<uint8_t> asBytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}

@@ -34,7 +34,8 @@ void ByteWriter::fixedString(std::string_view utf8, size_t n) {
 }
 
 void ByteWriter::patchI32(size_t at, int32_t v) {
-    for (int k = 0; k < 4; ++k) bytes[at + k] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * k));
+    for (int k = 0; k < 4; ++k)
+        bytes[at + k] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * k));
 }
 
 namespace {
@@ -152,6 +153,7 @@ std::vector<uint8_t> PxtWriter::build() const {
 bool PxtWriter::writeTo(const std::filesystem::path& path) const {
     const auto bytes = build();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }

@@ -11,7 +11,7 @@
 
 // A little-endian byte buffer with the encodings of the application file.
 class ByteWriter {
-public:
+  public:
     explicit ByteWriter(bool unicode = false) : unicode(unicode) {}
 
     void u8(uint8_t v) { bytes.push_back(v); }
@@ -33,7 +33,9 @@ public:
         auto p = static_cast<const uint8_t*>(data);
         bytes.insert(bytes.end(), p, p + n);
     }
-    void raw(const std::vector<uint8_t>& data) { bytes.insert(bytes.end(), data.begin(), data.end()); }
+    void raw(const std::vector<uint8_t>& data) {
+        bytes.insert(bytes.end(), data.begin(), data.end());
+    }
     void zeros(size_t n) { bytes.insert(bytes.end(), n, 0); }
     // 16.16 and 32.32 fixed point.
     void fixed16(double v) { i32(static_cast<int32_t>(v * 65536.0)); }
@@ -81,13 +83,15 @@ struct PxtAppHeader2 {
 // table, the global values and strings, the embedded files, the chunks added with chunk() in
 // call order, the frames, and the end chunk. Records left unset are not written.
 class PxtWriter {
-public:
+  public:
     explicit PxtWriter(bool unicode = false) : unicode(unicode) {}
 
     // A frame chunk holding the given inner chunks; the inner end chunk is added.
     void addFrame(std::vector<uint8_t> innerChunks) { frames.push_back(std::move(innerChunks)); }
     // Any further chunk (banks, object directory, ...), written before the frames.
-    void chunk(int16_t id, std::vector<uint8_t> data) { extraChunks.push_back({id, std::move(data)}); }
+    void chunk(int16_t id, std::vector<uint8_t> data) {
+        extraChunks.push_back({id, std::move(data)});
+    }
     void embedFile(std::string name, std::vector<uint8_t> data) {
         embeddedFiles.push_back({std::move(name), std::move(data)});
     }
@@ -121,7 +125,7 @@ public:
     };
     std::vector<EmbeddedFile> embeddedFiles;
 
-private:
+  private:
     struct Chunk {
         int16_t id;
         std::vector<uint8_t> data;
