@@ -2,7 +2,7 @@
 
 #include "app/CFile.h"
 #include "app/Log.h"
-#include "graphics/IEnum.h"
+#include "app/EnumHandle.h"
 
 namespace {
 // Display types that show images, and those drawn as a shape.
@@ -51,13 +51,8 @@ void CDefCounters::loadShape(CFile& file) {
 
 void CDefCounters::enumElements(IEnum* imageBank, IEnum* fontBank) {
     if (showsImages(odDisplayType)) {
-        if (imageBank == nullptr) return;
-        for (int16_t& frame : frames) {
-            const int16_t answer = imageBank->enumerate(frame);
-            if (answer != -1) frame = answer;
-        }
-    } else if (odDisplayType == kTextDisplay && fontBank != nullptr) {
-        const int16_t answer = fontBank->enumerate(odFont);
-        if (answer != -1) odFont = answer;
+        for (int16_t& frame : frames) enumHandle(imageBank, frame);
+    } else if (odDisplayType == kTextDisplay) {
+        enumHandle(fontBank, odFont);
     }
 }

@@ -1,7 +1,7 @@
 #include "app/CDefText.h"
 
 #include "app/CFile.h"
-#include "graphics/IEnum.h"
+#include "app/EnumHandle.h"
 
 void CDefText::load(CFile& file) {
     tsFont = file.readAShort();
@@ -10,8 +10,4 @@ void CDefText::load(CFile& file) {
     tsText = file.readAString();
 }
 
-void CDefText::enumElements(IEnum*, IEnum* fontBank) {
-    if (fontBank == nullptr) return;
-    const int16_t answer = fontBank->enumerate(tsFont);
-    if (answer != -1) tsFont = answer;
-}
+void CDefText::enumElements(IEnum*, IEnum* fontBank) { enumHandle(fontBank, tsFont); }

@@ -23,4 +23,9 @@ public:
     int16_t ocColMode = 0;       // 0: the image's mask; other values: the whole rectangle
     int32_t ocCx = 0;
     int32_t ocCy = 0;
+
+protected:
+    // Reads the start shared by the backdrop records: 4 unused bytes, obstacle type, collision
+    // mode and size.
+    void loadBackdropHead(CFile& file);
 };

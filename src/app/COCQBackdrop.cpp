@@ -1,15 +1,11 @@
 #include "app/COCQBackdrop.h"
 
 #include "app/CFile.h"
-#include "graphics/IEnum.h"
+#include "app/EnumHandle.h"
 
 bool COCQBackdrop::load(CFile& file, int16_t, COI* coi) {
     pCOI = coi;
-    file.skipBytes(4);
-    ocObstacleType = file.readAShort();
-    ocColMode = file.readAShort();
-    ocCx = file.readAInt();
-    ocCy = file.readAInt();
+    loadBackdropHead(file);
     ocBorderSize = file.readAShort();
     ocBorderColor = file.readAColor();
     ocShape = file.readAShort();
@@ -30,7 +26,5 @@ bool COCQBackdrop::load(CFile& file, int16_t, COI* coi) {
 }
 
 void COCQBackdrop::enumElements(IEnum* imageBank, IEnum*) {
-    if (ocFillType != kFillImage || imageBank == nullptr) return;
-    const int16_t answer = imageBank->enumerate(ocImage);
-    if (answer != -1) ocImage = answer;
+    if (ocFillType == kFillImage) enumHandle(imageBank, ocImage);
 }

@@ -37,8 +37,13 @@ bool COIList::readRun(CFile& file, int index) {
     for (;;) {
         const uint64_t at = file.getFilePointer();
         const int16_t id = chunk.readHeader(file);
-        if (id == CChunk::CHUNK_LAST && !file.hasError()) break;  // its size is not skipped
-        if (file.hasError() || chunk.chSize < 0 ||
+        if (file.hasError()) {
+            LOG_ERROR("Object info %d: the directory ends at 0x%llx inside its chunks", index,
+                      static_cast<unsigned long long>(at));
+            return false;
+        }
+        if (id == CChunk::CHUNK_LAST) break;  // its size is not skipped
+        if (chunk.chSize < 0 ||
             !rangeFits(file.getFilePointer(), static_cast<uint64_t>(chunk.chSize), file.length())) {
             LOG_ERROR("Object info %d: chunk 0x%04x at 0x%llx of %d bytes leaves the file", index,
                       static_cast<uint16_t>(id), static_cast<unsigned long long>(at), chunk.chSize);

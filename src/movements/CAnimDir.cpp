@@ -2,7 +2,7 @@
 
 #include "app/CFile.h"
 #include "app/Log.h"
-#include "graphics/IEnum.h"
+#include "app/EnumHandle.h"
 
 bool CAnimDir::load(CFile& file) {
     adMinSpeed = file.readAByte();
@@ -20,9 +20,5 @@ bool CAnimDir::load(CFile& file) {
 }
 
 void CAnimDir::enumElements(IEnum* imageBank) {
-    if (imageBank == nullptr) return;
-    for (int16_t& frame : adFrames) {
-        const int16_t answer = imageBank->enumerate(frame);
-        if (answer != -1) frame = answer;
-    }
+    for (int16_t& frame : adFrames) enumHandle(imageBank, frame);
 }

@@ -26,6 +26,16 @@ void writeShape(ByteWriter& w, const ShapeRecord& s, bool quickBackdrop) {
     }
 }
 
+// The start shared by both backdrop records.
+void writeBackdropHead(ByteWriter& w, int16_t obstacleType, int16_t colMode, int32_t cx,
+                       int32_t cy) {
+    w.zeros(4);
+    w.i16(obstacleType);
+    w.i16(colMode);
+    w.i32(cx);
+    w.i32(cy);
+}
+
 }  // namespace
 
 Bytes chunk(int16_t id, const Bytes& data) {
@@ -111,22 +121,14 @@ Bytes objectCommon(const ObjectCommonRecord& oc) {
 
 Bytes backdrop(const BackdropRecord& b) {
     ByteWriter w;
-    w.zeros(4);
-    w.i16(b.obstacleType);
-    w.i16(b.colMode);
-    w.i32(b.cx);
-    w.i32(b.cy);
+    writeBackdropHead(w, b.obstacleType, b.colMode, b.cx, b.cy);
     w.i16(b.image);
     return w.bytes;
 }
 
 Bytes quickBackdrop(const QuickBackdropRecord& q) {
     ByteWriter w;
-    w.zeros(4);
-    w.i16(q.obstacleType);
-    w.i16(q.colMode);
-    w.i32(q.cx);
-    w.i32(q.cy);
+    writeBackdropHead(w, q.obstacleType, q.colMode, q.cx, q.cy);
     writeShape(w, q.shape, true);
     return w.bytes;
 }
