@@ -5,6 +5,7 @@
 
 #include "app/CFile.h"
 #include "app/Log.h"
+#include "graphics/CRenderer.h"
 #include "graphics/ImageCodec.h"
 
 namespace {
@@ -20,19 +21,18 @@ const char* inflateError(imagecodec::InflateResult r) {
 }
 }  // namespace
 
-CImage::CImage() = default;
+CImage::CImage() { isPrunable = true; }
 
-CImage::CImage(CRunApp* application) : app(application) { isPrunable = false; }
+CImage::CImage(CRunApp* application) : app(application) {}
 
 CImage::CImage(int w, int h) {
     width = originalWidth = textureWidth = w > 0 ? w : 0;
     height = originalHeight = textureHeight = h > 0 ? h : 0;
-    isPrunable = false;
     computeLineWidths();
     setPixels(std::vector<uint8_t>(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0));
 }
 
-CImage::~CImage() = default;
+CImage::~CImage() { removeFromRenderer(); }
 
 int32_t CImage::getFormatByteSize(int f) { return f >= 0 && f < 6 ? kFormatBytes[f] : 0; }
 
@@ -99,9 +99,7 @@ bool CImage::load(CFile& f) { return preload(f) && decode(); }
 bool CImage::reload() {
     if (pixelsPresent) return true;
     if (!decode()) return false;
-    bCanRelease = true;
-    hasMipMaps = false;
-    resample = false;
+    replaceColors();
     return true;
 }
 
@@ -161,7 +159,13 @@ std::string CImage::description() const {
 
 void CImage::cleanMemory() { cleanPixelBuffer(); }
 
-void CImage::removeFromRenderer() {}
+void CImage::removeFromRenderer() {
+    if (!hasTexture()) return;
+    if (CRenderer* renderer = CRenderer::getRenderer())
+        renderer->removeTexture(this, false);
+    else
+        (void)deleteTexture();
+}
 
 void CImage::copyImage(CImage& source) {
     width = source.width;

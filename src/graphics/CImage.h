@@ -3,12 +3,17 @@
 // demand) or a picture made at run time; it is drawn through its texture.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "graphics/CTexture.h"
+#include "graphics/RenderTypes.h"
+
 class CRunApp;
 class CFile;
+class CBitmap;
 
 // One colour replacement recorded on an image, re-applied whenever its pixels are decoded.
 struct ReplacedColor {
@@ -17,7 +22,7 @@ struct ReplacedColor {
     bool isApplied = false;
 };
 
-class CImage {
+class CImage : public CTexture {
 public:
     static constexpr int16_t FLAG_REPLACEDCOLOR = 0x1000;
     static constexpr int kRecordHeaderSize = 22;
@@ -28,7 +33,7 @@ public:
     explicit CImage(CRunApp* app);
     // A format-0 image of zeroed pixels that keeps them (text surfaces).
     CImage(int width, int height);
-    virtual ~CImage();
+    ~CImage() override;
     CImage(const CImage&) = delete;
     CImage& operator=(const CImage&) = delete;
 
@@ -47,6 +52,42 @@ public:
     // replaced colours. True when the pixels are present afterwards.
     bool reload();
 
+    // Texture.
+    void calculateTextureSize();
+    uint64_t uploadTexture() override;
+    // Refills an existing texture from the pixels (answers 0); without one, uploadTexture.
+    uint64_t reUploadTexture();
+    int32_t deleteTexture() override;
+    void generateMipMaps() override;
+    void cleanMemory() override;
+    void expectTilableImage() override;
+
+    // Run-time pictures.
+    // A format-0 image holding a copy of a bitmap's pixels.
+    static std::unique_ptr<CImage> loadBitmap(const CBitmap& bitmap);
+    // Puts a bitmap's pixels into this image (text surfaces) and uploads them.
+    void loadBitmapPixels(const CBitmap& bitmap);
+    // A format-0 image from premultiplied RGBA rows (platform pictures), made straight.
+    static std::unique_ptr<CImage> loadPremultiplied(const uint8_t* rgba, int width, int height);
+    void resizeWithWidth(int newWidth, int newHeight);
+    void unpremultiply();
+    // A new image with the same settings and pixels, without texture, masks or colour list.
+    std::unique_ptr<CImage> copy();
+
+    // Pixel access in every format. Reads outside the image give 0 or opaque black.
+    int32_t getPixel(int32_t x, int32_t y);
+    ColorRGBA getPixelRGBA(int32_t x, int32_t y);
+    ColorRGBA getPixelF(float x, float y);
+    void setPixel(int32_t colour, int32_t x, int32_t y);
+    void setPixelF(const ColorRGBA& colour, int32_t x, int32_t y);
+
+    // Colour replacement.
+    bool replaceColor(ReplacedColor& rc);
+    void replaceColors();
+    bool isReplacedColorFlag() const { return (flags & FLAG_REPLACEDCOLOR) != 0; }
+    void setReplacedColorFlag(bool on);
+    static uint32_t getReducedColorFromRed(uint32_t red, uint32_t green, uint32_t blue, int32_t format);
+
     // Pixels.
     bool hasPixels() const { return pixelsPresent; }
     std::span<const uint8_t> pixels() const { return data; }
@@ -55,8 +96,6 @@ public:
     // Frees the pixels when they can be decoded again, and marks the replacements unapplied.
     void cleanPixelBuffer();
     void computeLineWidths();
-    // Drops the collision masks and the pixels that can be decoded again.
-    void cleanMemory();
     // Takes this image's texture out of the renderer before the image is released.
     void removeFromRenderer();
     // Takes the source's size, spots, format and a copy of its pixels (decoded if needed).
@@ -80,15 +119,20 @@ public:
     CFile* file = nullptr;   // the reader the stored data is read again from; not owned
     bool isUploading = false;
     bool opaqueMask = false;
+    uint32_t openGLmode = 0;    // GL format (and internal format) of the texture
+    uint32_t openGLformat = 0;  // GL type of the texture data
 
-    // Texture part.
-    int16_t handle = -1;
-    int32_t width = 0, height = 0;
-    int32_t originalWidth = 0, originalHeight = 0;
-    int32_t textureWidth = 0, textureHeight = 0;
-    bool resample = false, hasMipMaps = false, isPrunable = true;
+private:
+    // Pixel addresses, valid only for coordinates inside the image with pixels present.
+    bool inside(int32_t x, int32_t y) const;
+    uint32_t readWord(size_t at) const;
+    uint16_t readShort(size_t at) const;
+    void writeWord(size_t at, uint32_t v);
+    void writeShort(size_t at, uint16_t v);
+    size_t pixelOffset(int32_t x, int32_t y) const;
+    void texImage();
+    uint64_t uploadedBytes = 0;
 
-protected:
     // Decodes `chunkSize` bytes at `offset`; on failure the image has no pixels.
     bool decode();
     void setPixels(std::vector<uint8_t> bytes);

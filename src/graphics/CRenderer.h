@@ -43,6 +43,8 @@ struct RenderTargetState {
     Vec2f pictureSize;      // the size the projection and viewport cover
     Mat3f transformMatrix;
     Mat3f projectionMatrix;
+    // The layer whose transform is in force, so that a pop restores it with the transform.
+    const IRenderLayer* layer = nullptr;
 };
 
 class CRenderer {
@@ -74,6 +76,7 @@ public:
     void setViewport(int x, int y, int w, int h);
     void setFullViewport();
     void setCurrentLayer(const IRenderLayer* layer);
+    const IRenderLayer* currentLayer() const { return currentTarget.layer; }
     void setOriginOffset(int x, int y) { originOffset = {x, y}; }
     void setClip(int x, int y, int w, int h);
     void resetClip();
@@ -146,7 +149,6 @@ public:
     CShader* currentShader = nullptr;
     CShader* effectShader = nullptr;
     int effectShaderIndex = -1;
-    const IRenderLayer* currentLayer = nullptr;
 
     size_t renderTargetDepth() const { return targetStack.size(); }
     size_t renderTargetCapacity() const { return targetStack.capacity(); }
@@ -162,6 +164,9 @@ private:
     void createGeometry();
     void sizeMainStorage();
     void countUseAndUpload(CTexture* texture);
+    void uploadIfNeeded(CTexture* texture);
+    void drawTiles(CTexture* texture, int x, int y, int w, int h, int tileW, int tileH, float scaleX, float scaleY,
+                   bool flipX, bool flipY);
     void drawQuad(CShader* shader, const Mat3f& objectMatrix);
     void dropTexture(CTexture* texture, bool cleanAlso);
     int placeEffectShader(std::unique_ptr<CShader> shader);

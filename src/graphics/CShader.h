@@ -94,4 +94,5 @@ private:
     [[nodiscard]] static bool linkProgram(uint32_t prog);
     int32_t uniformLocation(const std::string& uniformName) const;
     void uploadMatrix(int slot, const Mat3f& m);
+    void useProgramOutsideRecord();
 };

@@ -167,9 +167,13 @@ void Font::draw(std::string_view utf8, int x, int baseline, const AlphaTarget& t
                 for (unsigned col = 0; col < bmp.width; ++col) {
                     const int px = left + static_cast<int>(col);
                     if (px < cx1 || px >= cx2) continue;
-                    uint8_t& alpha = target.pixels[(static_cast<size_t>(y) * static_cast<size_t>(target.width) +
-                                                    static_cast<size_t>(px)) * 4 + 3];
-                    alpha = std::max(alpha, static_cast<uint8_t>(src[col]));
+                    if (src[col] == 0) continue;
+                    uint8_t* pixel = target.pixels + (static_cast<size_t>(y) * static_cast<size_t>(target.width) +
+                                                      static_cast<size_t>(px)) * 4;
+                    pixel[0] = target.red;
+                    pixel[1] = target.green;
+                    pixel[2] = target.blue;
+                    pixel[3] = std::max(pixel[3], static_cast<uint8_t>(src[col]));
                 }
             }
         }

@@ -9,11 +9,13 @@
 
 namespace platform {
 
-// A 32-bit RGBA pixel buffer whose alpha bytes take glyph coverage.
+// A 32-bit RGBA pixel buffer that glyphs are drawn into: a covered pixel takes the colour,
+// and its alpha byte becomes the greater of itself and the coverage.
 struct AlphaTarget {
     uint8_t* pixels = nullptr;
     int width = 0, height = 0;  // in pixels; rows of width × 4 bytes
     int clipX1 = 0, clipY1 = 0, clipX2 = 0, clipY2 = 0;  // x2 and y2 exclusive
+    uint8_t red = 0, green = 0, blue = 0;
 };
 
 // One face at one pixel size.
@@ -37,8 +39,7 @@ public:
 
     // Advance width of one line of text, in whole pixels (rounded up).
     int measure(std::string_view utf8) const;
-    // Draws one line with its pen starting at x and its baseline at y: each pixel's alpha
-    // byte becomes the greater of itself and the glyph coverage.
+    // Draws one line with its pen starting at x and its baseline at y.
     void draw(std::string_view utf8, int x, int baseline, const AlphaTarget& target) const;
 
     struct Impl;

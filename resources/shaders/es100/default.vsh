@@ -1,0 +1,13 @@
+// Textured unit square for ES 2 contexts (see the ES 3 form for the contract).
+attribute vec2 position;
+uniform mat3 projectionMatrix;
+uniform mat3 transformMatrix;
+uniform mat3 objectMatrix;
+uniform mat3 textureMatrix;
+varying vec2 texCoord;
+
+void main() {
+    vec3 p = projectionMatrix * transformMatrix * objectMatrix * vec3(position, 1.0);
+    gl_Position = vec4(p, 1.0);
+    texCoord = (textureMatrix * vec3(position, 1.0)).xy;
+}

@@ -1,0 +1,272 @@
+#include "graphics/CRenderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+
+#include "app/Log.h"
+#include "graphics/CShader.h"
+#include "graphics/CTexture.h"
+#include "graphics/IRenderLayer.h"
+#include "graphics/IRenderSurface.h"
+
+namespace {
+
+CRenderer* gRenderer = nullptr;
+
+constexpr int kInitialEffectSlots = 50;
+constexpr uint32_t kUnknown = 0xFFFFFFFFu;
+
+// The unit square as a four-vertex triangle strip.
+constexpr float kUnitSquare[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+
+}  // namespace
+
+CRenderer* CRenderer::getRenderer() { return gRenderer; }
+
+CRenderer::CRenderer(IRenderSurface& drawable, const std::filesystem::path& shaders)
+    : surface(drawable), shaderFolder(shaders) {
+    effectShaders.resize(kInitialEffectSlots);
+    freeEffectSlots = kInitialEffectSlots;
+    surface.makeCurrent();
+    isES2 = surface.isES2();
+    const Vec2i logical = surface.size();
+    logicalWidth = logical.x;
+    logicalHeight = logical.y;
+    resetState();
+    gRenderer = this;
+
+    if (!createMainFramebuffer()) return;
+    glEnable(GL_BLEND);
+    blendingEnabled = true;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+    currentTarget.framebuffer = mainFramebuffer;
+    currentTarget.transformMatrix = Mat3f::identity();
+    currentTarget.projectionMatrix = Mat3f::orthogonalProjectionMatrix(0, 0, logical.x, logical.y);
+    createGeometry();
+
+    const std::filesystem::path folder = isES2 ? shaderFolder / "es100" : shaderFolder;
+    defaultShader = std::make_unique<CShader>(this);
+    gradientShader = std::make_unique<CShader>(this);
+    const bool loaded = defaultShader->loadShaderFromBundle(folder, "default", true, false) &&
+                        gradientShader->loadShaderFromBundle(folder, "gradient", false, true);
+
+    LOG_INFO("OpenGL version is %s.", reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    LOG_INFO("GLSL version is %s.", reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION)));
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) LOG_ERROR("Got OpenGL Error: %i", error);
+    // The drawable already has its size: give the main framebuffer its storage now.
+    valid = loaded && resizeFromLayer();
+}
+
+CRenderer::~CRenderer() {
+    surface.makeCurrent();
+    for (auto& shader : effectShaders) shader.reset();
+    defaultShader.reset();
+    gradientShader.reset();
+    if (vertexBuffer != 0) glDeleteBuffers(1, &vertexBuffer);
+    if (vertexArray != 0) glDeleteVertexArrays(1, &vertexArray);
+    if (mainFramebuffer != 0) glDeleteFramebuffers(1, &mainFramebuffer);
+    if (colorRenderbuffer != 0) glDeleteRenderbuffers(1, &colorRenderbuffer);
+    if (depthStencilRenderbuffer != 0) glDeleteRenderbuffers(1, &depthStencilRenderbuffer);
+    if (gRenderer == this) gRenderer = nullptr;
+}
+
+// ES 3 draws into a framebuffer of its own (colour and depth-stencil renderbuffers) that
+// present() copies to the surface, so the last picture can always be read back; ES 2 draws
+// straight into the surface's framebuffer.
+bool CRenderer::createMainFramebuffer() {
+    if (isES2) {
+        mainFramebuffer = 0;
+        return true;
+    }
+    glGenFramebuffers(1, &mainFramebuffer);
+    glGenRenderbuffers(1, &colorRenderbuffer);
+    glGenRenderbuffers(1, &depthStencilRenderbuffer);
+    // Storage first: a depth-stencil attachment needs a depth-stencil format.
+    sizeMainStorage();
+    glBindFramebuffer(GL_FRAMEBUFFER, mainFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRenderbuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              depthStencilRenderbuffer);
+    return mainFramebuffer != 0;
+}
+
+void CRenderer::createGeometry() {
+    if (!isES2) {
+        glGenVertexArrays(1, &vertexArray);
+        glBindVertexArray(vertexArray);
+    }
+    glGenBuffers(1, &vertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(kUnitSquare), kUnitSquare, GL_STATIC_DRAW);
+}
+
+// Colour and depth-stencil storage both follow the drawable's size.
+void CRenderer::sizeMainStorage() {
+    const Vec2i size = surface.size();
+    backingWidth = std::max(size.x, 1);
+    backingHeight = std::max(size.y, 1);
+    if (isES2) return;
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencilRenderbuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, backingWidth, backingHeight);
+    glBindRenderbuffer(GL_RENDERBUFFER, colorRenderbuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, backingWidth, backingHeight);
+}
+
+void CRenderer::makeCurrent() {
+    surface.makeCurrent();
+    glBindFramebuffer(GL_FRAMEBUFFER, mainFramebuffer);
+    if (!isES2) glBindRenderbuffer(GL_RENDERBUFFER, colorRenderbuffer);
+}
+
+bool CRenderer::resizeFromLayer() {
+    surface.makeCurrent();
+    sizeMainStorage();
+    glBindFramebuffer(GL_FRAMEBUFFER, mainFramebuffer);
+    currentTarget.textureSize = {backingWidth, backingHeight};
+    currentTarget.pictureSize = {static_cast<float>(backingWidth), static_cast<float>(backingHeight)};
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        LOG_ERROR("Failed to make complete framebuffer object %x", status);
+        return false;
+    }
+    resetState();
+    setViewport(0, 0, backingWidth, backingHeight);
+    return true;
+}
+
+void CRenderer::present() {
+    if (!isES2) {
+        // The blit obeys the scissor test: lift it for the copy.
+        if (clipEnabled) glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, mainFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, backingWidth, backingHeight, 0, 0, backingWidth, backingHeight,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, currentTarget.framebuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, colorRenderbuffer);
+        if (clipEnabled) glEnable(GL_SCISSOR_TEST);
+    }
+    surface.present();
+}
+
+void CRenderer::flush() { glFlush(); }
+
+std::vector<uint8_t> CRenderer::readPixels(int x, int y, int w, int h) {
+    if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > backingWidth || y + h > backingHeight) return {};
+    const size_t row = static_cast<size_t>(w) * 4;
+    std::vector<uint8_t> bottomUp(row * static_cast<size_t>(h));
+    glBindFramebuffer(GL_FRAMEBUFFER, mainFramebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(x, backingHeight - y - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, currentTarget.framebuffer);
+    std::vector<uint8_t> topDown(bottomUp.size());
+    for (int r = 0; r < h; ++r) {
+        std::copy_n(bottomUp.begin() + static_cast<ptrdiff_t>(row * static_cast<size_t>(h - 1 - r)), row,
+                    topDown.begin() + static_cast<ptrdiff_t>(row * static_cast<size_t>(r)));
+    }
+    return topDown;
+}
+
+void CRenderer::pushRenderTarget() { targetStack.push(currentTarget); }
+
+void CRenderer::popRenderTarget() {
+    if (targetStack.empty()) return;
+    currentTarget = targetStack.pop();
+    glBindFramebuffer(GL_FRAMEBUFFER, currentTarget.framebuffer);
+    setViewport(0, 0, static_cast<int>(currentTarget.pictureSize.x), static_cast<int>(currentTarget.pictureSize.y));
+    resetState();
+}
+
+void CRenderer::setViewport(int x, int y, int w, int h) {
+    currentTarget.projectionMatrix = Mat3f::orthogonalProjectionMatrix(x, y, w, h);
+    const Vec2i origin{x, y};
+    const Vec2i size{w, h};
+    if (origin == viewportOrigin && size == viewportSize) return;
+    glViewport(x, y, w, h);
+    viewportOrigin = origin;
+    viewportSize = size;
+}
+
+void CRenderer::setFullViewport() {
+    const Vec2i size{backingWidth, backingHeight};
+    if (viewportOrigin == Vec2i::zero && viewportSize == size) return;
+    glViewport(0, 0, backingWidth, backingHeight);
+    viewportOrigin = Vec2i::zero;
+    viewportSize = size;
+}
+
+void CRenderer::setCurrentLayer(const IRenderLayer* layer) {
+    currentTarget.layer = layer;
+    currentTarget.transformMatrix = layer != nullptr ? layer->getTransformMatrix() : Mat3f::identity();
+}
+
+// The scissor box is measured from the bottom of the current target's picture (rows run
+// bottom-up in GL), so clipping lands in the same place in render targets as on screen.
+void CRenderer::setClip(int x, int y, int w, int h) {
+    glEnable(GL_SCISSOR_TEST);
+    clipEnabled = true;
+    const int clippedH = std::min(h, currentTarget.textureSize.y);
+    const int clippedW = std::min(w, currentTarget.textureSize.x);
+    const int pictureHeight = static_cast<int>(currentTarget.pictureSize.y);
+    glScissor(std::max(x, 0), pictureHeight - (clippedH + std::max(y, 0)), clippedW, clippedH);
+}
+
+void CRenderer::resetClip() {
+    if (!clipEnabled) return;
+    glDisable(GL_SCISSOR_TEST);
+    clipEnabled = false;
+}
+
+void CRenderer::resetState() {
+    boundTexture = -1;
+    blendEquationRGB = blendEquationAlpha = blendSource = blendDestination = kUnknown;
+    viewportOrigin = viewportSize = Vec2i::zero;
+    if (defaultShader) defaultShader->resetCache();
+    if (gradientShader) gradientShader->resetCache();
+    rebindCurrentShader();
+}
+
+void CRenderer::rebindCurrentShader() {
+    CShader* shader = currentShader;
+    currentShader = nullptr;
+    if (shader != nullptr) shader->bindShader();
+}
+
+void CRenderer::setBlending(bool enabled) {
+    if (enabled == blendingEnabled) return;
+    if (enabled) {
+        glEnable(GL_BLEND);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    blendingEnabled = enabled;
+}
+
+// glBlendEquation sets both equations, so both cache entries follow it.
+void CRenderer::setBlendEquation(uint32_t mode) {
+    if (mode == blendEquationRGB && mode == blendEquationAlpha) return;
+    glBlendEquation(mode);
+    blendEquationRGB = blendEquationAlpha = mode;
+}
+
+void CRenderer::setBlendEquationSeparate(uint32_t colour, uint32_t alpha) {
+    if (colour == blendEquationRGB && alpha == blendEquationAlpha) return;
+    glBlendEquationSeparate(colour, alpha);
+    blendEquationRGB = colour;
+    blendEquationAlpha = alpha;
+}
+
+void CRenderer::setBlendFunc(uint32_t source, uint32_t destination) {
+    if (source == blendSource && destination == blendDestination) return;
+    glBlendFunc(source, destination);
+    blendSource = source;
+    blendDestination = destination;
+}
+
+void CRenderer::clearToBackground(int32_t bgr) {
+    glClearColor(static_cast<float>(bgr & 0xFF) / 255.0f, static_cast<float>((bgr >> 8) & 0xFF) / 255.0f,
+                 static_cast<float>((bgr >> 16) & 0xFF) / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    boundTexture = -1;
+}
