@@ -44,28 +44,34 @@ void chooseNullDriverWithoutSoundOutput() {
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> AudioDevice::openDefault() {
+std::shared_ptr<AudioDevice> AudioDevice::openDefault() {
+    static std::shared_ptr<AudioDevice> shared;
+    if (shared) return shared;
     chooseNullDriverWithoutSoundOutput();
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
         LOG_ERROR("Cannot open the audio device");
         return nullptr;
     }
-    return std::unique_ptr<AudioDevice>(new AudioDevice(device));
+    shared.reset(new AudioDevice(device));
+    return shared;
 }
 
 AudioDevice::~AudioDevice() {
     alcCloseDevice(static_cast<ALCdevice*>(device));
 }
 
-std::unique_ptr<AudioContext> AudioContext::create(AudioDevice& device) {
-    auto* alDevice = static_cast<ALCdevice*>(device.handle());
+std::shared_ptr<AudioContext> AudioContext::create(const std::shared_ptr<AudioDevice>& device) {
+    static std::shared_ptr<AudioContext> shared;
+    if (shared && shared->device == device) return shared;
+    auto* alDevice = static_cast<ALCdevice*>(device->handle());
     ALCcontext* context = alcCreateContext(alDevice, nullptr);
     if (!context) {
         LOG_ERROR("Cannot create the audio context (error 0x%x)", alcGetError(alDevice));
         return nullptr;
     }
-    return std::unique_ptr<AudioContext>(new AudioContext(context));
+    shared.reset(new AudioContext(context, device));
+    return shared;
 }
 
 AudioContext::~AudioContext() {

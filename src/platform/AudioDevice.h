@@ -9,8 +9,10 @@ class AudioDevice {
   public:
     // Opens the default output. When the machine has no sound output at all, the silent
     // null output is used so that sounds still play (and finish) in real time. Null (with a
-    // log line) when no device can be opened.
-    static std::unique_ptr<AudioDevice> openDefault();
+    // log line) when no device can be opened. One device serves the whole process: opening
+    // one starts a mixing thread, which is slow, so every application and every reload of an
+    // application shares it; it closes when the process ends.
+    static std::shared_ptr<AudioDevice> openDefault();
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
@@ -25,8 +27,10 @@ class AudioDevice {
 // A mixing context on a device; the context the source calls below apply to when current.
 class AudioContext {
   public:
-    // Null (with a log line) when the context cannot be made.
-    static std::unique_ptr<AudioContext> create(AudioDevice& device);
+    // The device's mixing context; null (with a log line) when it cannot be made. Like the
+    // device, one context serves the process: creating one waits on the mixer, and the
+    // player only ever mixes one application's sounds at a time.
+    static std::shared_ptr<AudioContext> create(const std::shared_ptr<AudioDevice>& device);
     ~AudioContext();
     AudioContext(const AudioContext&) = delete;
     AudioContext& operator=(const AudioContext&) = delete;
@@ -39,8 +43,10 @@ class AudioContext {
     static void clearCurrent();
 
   private:
-    explicit AudioContext(void* context) : context(context) {}
+    AudioContext(void* context, std::shared_ptr<AudioDevice> device)
+        : context(context), device(std::move(device)) {}
     void* context;
+    std::shared_ptr<AudioDevice> device;  // outlives the context
 };
 
 // Sources of the current context.

@@ -7,7 +7,7 @@ CALPlayer::CALPlayer() {
     ownedDevice = AudioDevice::openDefault();
     mDevice = ownedDevice.get();
     if (!mDevice) return;
-    mContext = AudioContext::create(*mDevice);
+    mContext = AudioContext::create(ownedDevice);
     if (mContext && !mContext->makeCurrent()) LOG_ERROR("Cannot make the audio context current");
 }
 

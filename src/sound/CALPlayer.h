@@ -55,9 +55,9 @@ class CALPlayer {
   private:
     static bool validChannel(int channel) { return channel >= 0 && channel < NCHANNELS; }
 
-    std::unique_ptr<AudioDevice> ownedDevice;  // set for the top application's player only
+    std::shared_ptr<AudioDevice> ownedDevice;  // set for the top application's player only
     AudioDevice* mDevice = nullptr;
-    std::unique_ptr<AudioContext> mContext;
+    std::shared_ptr<AudioContext> mContext;
     std::array<uint32_t, NCHANNELS> pSources{};
     std::array<CSound*, NCHANNELS> pSounds{};
     CALPlayer* parentPlayer = nullptr;
