@@ -1,8 +1,6 @@
 #include "app/CIni.h"
 
 #include <fcntl.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 
 #include "app/CRunApp.h"
 #include "app/Log.h"
+#include "app/TextCase.h"
 
 namespace {
 
@@ -24,12 +23,7 @@ std::map<std::string, std::unique_ptr<CIni>>& cache() {
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() == b.size() && a == b) return true;
-    auto ua =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())));
-    auto ub =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(b.data(), static_cast<int32_t>(b.size())));
-    return ua.caseCompare(ub, U_FOLD_CASE_DEFAULT) == 0;
+    return a == b || text::compareCaseInsensitive(a, b) == 0;
 }
 
 template <typename Items>
