@@ -1,3 +1,255 @@
 #include "graphics/CImageBank.h"
 
-bool CImageBank::preLoad() { return true; }
+#include <cmath>
+#include <cstring>
+
+#include "app/CFile.h"
+#include "app/CRunApp.h"
+#include "app/Log.h"
+#include "graphics/BankChunk.h"
+#include "graphics/CImage.h"
+
+namespace {
+constexpr int kGrowStep = 10;
+constexpr int32_t kMaxHandles = 0x8000;  // handles are 16-bit signed
+}  // namespace
+
+CImageBank::CImageBank(CRunApp* app) : runApp(app) {}
+
+CImageBank::~CImageBank() = default;
+
+bool CImageBank::preLoad() {
+    CFile* file = runApp ? runApp->file : nullptr;
+    if (!file) {
+        LOG_ERROR("Image bank: no application file");
+        return false;
+    }
+    const uint64_t base = file->getFilePointer();
+    CFile sub = bankchunk::subReader(*file, bankchunk::dataEnd(*file, CHUNK_IMAGES));
+    const int16_t slots = sub.readAShort();
+    const int16_t records = sub.readAShort();
+    if (sub.hasError() || slots < 0 || records < 0) {
+        LOG_ERROR("Image bank at 0x%llx: %d handles, %d records", static_cast<unsigned long long>(base), slots, records);
+        return false;
+    }
+    nHandlesReel = slots;
+    offsetsToImages.assign(static_cast<size_t>(slots), 0);
+    CImage scratch;
+    for (int i = 0; i < records; ++i) {
+        const uint64_t p = sub.getFilePointer();
+        if (!scratch.loadHandle(sub)) {
+            LOG_ERROR("Image bank at 0x%llx: record %d at 0x%llx (%d data bytes) does not fit the chunk",
+                      static_cast<unsigned long long>(base), i, static_cast<unsigned long long>(base + p),
+                      scratch.chunkSize);
+            return false;
+        }
+        if (scratch.handle < 0 || scratch.handle >= nHandlesReel) {
+            LOG_ERROR("Image bank at 0x%llx: record %d has handle %d of %d", static_cast<unsigned long long>(base), i,
+                      scratch.handle, nHandlesReel);
+            return false;
+        }
+        offsetsToImages[static_cast<size_t>(scratch.handle)] = base + p;
+    }
+    useCount.assign(static_cast<size_t>(slots), 0);
+    useCountCopy.assign(static_cast<size_t>(slots), 0);
+    images.clear();
+    nHandlesTotal = nHandlesReel;
+    handleToIndex.assign(static_cast<size_t>(nHandlesTotal), -1);
+    return true;
+}
+
+void CImageBank::cleanMemory() {
+    for (auto& image : images)
+        if (image) image->cleanMemory();
+}
+
+bool CImageBank::hasRecord(int16_t handle) const {
+    return handle >= 0 && handle < nHandlesReel && offsetsToImages[static_cast<size_t>(handle)] != 0;
+}
+
+int16_t CImageBank::indexOfHandle(int16_t handle) const {
+    if (handle < 0 || handle >= static_cast<int32_t>(handleToIndex.size())) return -1;
+    return handleToIndex[static_cast<size_t>(handle)];
+}
+
+int16_t CImageBank::getUseCount(int16_t handle) const {
+    return handle >= 0 && handle < nHandlesReel ? useCount[static_cast<size_t>(handle)] : 0;
+}
+
+void CImageBank::resetToLoad() {
+    std::fill(useCount.begin(), useCount.end(), 0);
+    std::fill(useCountCopy.begin(), useCountCopy.end(), 0);
+}
+
+void CImageBank::setToLoad(int16_t handle) {
+    if (hasRecord(handle)) ++useCount[static_cast<size_t>(handle)];
+}
+
+int16_t CImageBank::enumerate(int16_t handle) {
+    if (handle < 0 || handle >= nHandlesReel) return -1;
+    setToLoad(handle);
+    return handle;
+}
+
+void CImageBank::release(std::unique_ptr<CImage>& slot) {
+    if (!slot) return;
+    slot->removeFromRenderer();
+    slot.reset();
+}
+
+void CImageBank::load() {
+    std::vector<std::unique_ptr<CImage>> table;
+    for (int32_t h = 0; h < nHandlesReel; ++h) {
+        const int16_t marks = useCount[static_cast<size_t>(h)];
+        const int16_t old = indexOfHandle(static_cast<int16_t>(h));
+        std::unique_ptr<CImage> image;
+        if (old >= 0) image = std::move(images[static_cast<size_t>(old)]);
+        if (marks == 0) {
+            release(image);
+            continue;
+        }
+        if (!image) {
+            image = std::make_unique<CImage>(runApp);
+            runApp->file->seek(offsetsToImages[static_cast<size_t>(h)]);
+            if (!image->preload(*runApp->file)) image.reset();
+        }
+        if (image) image->useCount = marks;
+        table.push_back(std::move(image));
+    }
+    // Images added at run time do not carry over into the next frame.
+    for (auto& image : images) release(image);
+    images = std::move(table);
+    handleToIndex.assign(static_cast<size_t>(nHandlesReel), -1);
+    for (size_t k = 0; k < images.size(); ++k)
+        if (images[k]) handleToIndex[static_cast<size_t>(images[k]->handle)] = static_cast<int16_t>(k);
+    nHandlesTotal = nHandlesReel;
+}
+
+void CImageBank::copyUseCount() { useCountCopy = useCount; }
+
+void CImageBank::unloadLoaded() {
+    for (int32_t h = 0; h < nHandlesReel; ++h) {
+        auto& count = useCount[static_cast<size_t>(h)];
+        auto& copy = useCountCopy[static_cast<size_t>(h)];
+        if (count == copy) continue;
+        // The copy less the discarded object's marks, in 16-bit arithmetic.
+        const auto v = static_cast<int16_t>(2 * static_cast<int32_t>(copy) - static_cast<int32_t>(count));
+        count = copy = v;
+        if (v == 0 && getImageFromHandle(static_cast<int16_t>(h))) delImage(static_cast<int16_t>(h));
+    }
+}
+
+CImage* CImageBank::getImageFromHandle(int16_t handle) const {
+    if (handle < 0 || handle >= nHandlesTotal) return nullptr;
+    const int16_t index = indexOfHandle(handle);
+    return index >= 0 ? images[static_cast<size_t>(index)].get() : nullptr;
+}
+
+CImage* CImageBank::getImageFromIndex(int16_t index) const {
+    if (index < 0 || index >= static_cast<int32_t>(images.size())) return nullptr;
+    return images[static_cast<size_t>(index)].get();
+}
+
+size_t CImageBank::firstEmptySlot() {
+    for (size_t k = 0; k < images.size(); ++k)
+        if (!images[k]) return k;
+    const size_t slot = images.size();
+    images.resize(slot + kGrowStep);
+    return slot;
+}
+
+void CImageBank::loadImageByHandle(int16_t handle) {
+    if (!hasRecord(handle)) return;
+    if (CImage* image = getImageFromHandle(handle)) {
+        ++image->useCount;
+        return;
+    }
+    auto image = std::make_unique<CImage>(runApp);
+    runApp->file->seek(offsetsToImages[static_cast<size_t>(handle)]);
+    if (!image->preload(*runApp->file)) return;
+    (void)image->reload();  // a failed decoding leaves the image without pixels, logged
+    image->useCount = 1;
+    image->isPrunable = false;
+    const size_t slot = firstEmptySlot();
+    images[slot] = std::move(image);
+    handleToIndex[static_cast<size_t>(handle)] = static_cast<int16_t>(slot);
+}
+
+void CImageBank::loadImageList(const int16_t* handles, int count) {
+    for (int i = 0; i < count; ++i) {
+        const int16_t h = handles[i];
+        if (!hasRecord(h)) continue;
+        loadImageByHandle(h);
+        if (CImage* image = getImageFromHandle(h)) image->isPrunable = true;
+    }
+}
+
+void CImageBank::delImage(int16_t handle) {
+    CImage* image = getImageFromHandle(handle);
+    if (!image) return;
+    if (--image->useCount > 0) return;
+    const int16_t index = indexOfHandle(handle);
+    release(images[static_cast<size_t>(index)]);
+    handleToIndex[static_cast<size_t>(handle)] = -1;
+}
+
+void CImageBank::removeImageByHandle(int16_t handle) {
+    if (!hasRecord(handle)) return;
+    CImage* image = getImageFromHandle(handle);
+    if (!image) return;
+    if (image->useCount != 0) --image->useCount;
+    if (image->useCount != 0) return;
+    release(images[static_cast<size_t>(indexOfHandle(handle))]);
+    handleToIndex[static_cast<size_t>(handle)] = -1;
+}
+
+int16_t CImageBank::addImage(CImage& source, int16_t xSpot, int16_t ySpot, int16_t xAP, int16_t yAP,
+                             int16_t count) {
+    int32_t h = -1;
+    for (int32_t i = nHandlesReel; i < nHandlesTotal && i != 0xFFFF; ++i)
+        if (handleToIndex[static_cast<size_t>(i)] == -1) {
+            h = i;
+            break;
+        }
+    if (h < 0) {
+        if (nHandlesTotal + kGrowStep > kMaxHandles) {
+            LOG_ERROR("Image bank: no handle left for a new image");
+            return -1;
+        }
+        h = nHandlesTotal;
+        nHandlesTotal += kGrowStep;
+        handleToIndex.resize(static_cast<size_t>(nHandlesTotal), -1);
+    }
+    const size_t slot = firstEmptySlot();
+    auto image = std::make_unique<CImage>(runApp);
+    image->copyImage(source);
+    image->handle = static_cast<int16_t>(h);
+    image->xSpot = xSpot;
+    image->ySpot = ySpot;
+    image->xAP = xAP;
+    image->yAP = yAP;
+    image->useCount = count;
+    images[slot] = std::move(image);
+    handleToIndex[static_cast<size_t>(h)] = static_cast<int16_t>(slot);
+    return static_cast<int16_t>(h);
+}
+
+int16_t CImageBank::addImageCompare(CImage& source, int16_t xSpot, int16_t ySpot, int16_t xAP, int16_t yAP) {
+    const uint64_t words = static_cast<uint64_t>(source.width) * static_cast<uint64_t>(source.height);
+    if (words > 0) (void)source.reload();
+    for (auto& image : images) {
+        if (!image || image->xSpot != xSpot || image->ySpot != ySpot || image->xAP != xAP || image->yAP != yAP ||
+            image->width != source.width || image->height != source.height)
+            continue;
+        if (words > 0) {
+            (void)image->reload();
+            const uint64_t n = words * 4;
+            if (image->dataLength() < n || source.dataLength() < n ||
+                std::memcmp(image->pixels().data(), source.pixels().data(), static_cast<size_t>(n)) != 0)
+                continue;
+        }
+        ++image->useCount;
+        return image->handle;
+    }
+    return addImage(source, xSpot, ySpot, xAP, yAP, 1);
+}

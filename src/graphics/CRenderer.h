@@ -1,0 +1,191 @@
+#pragma once
+// The one renderer: the main framebuffer, the stack of render targets, projection and layer
+// transform, the built-in and effect programs, a cache of GL state and the bookkeeping that
+// lets unused textures be deleted. Everything is drawn as the unit square placed by an
+// object matrix, textured by a texture matrix and coloured by the ink word.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "graphics/Array.h"
+#include "graphics/RenderTypes.h"
+
+class CShader;
+class CTexture;
+class IRenderLayer;
+class IRenderSurface;
+
+// Ink word bits: the effect in bits 0-11, the parameter kind and the image-alpha flag.
+enum InkEffect : int32_t {
+    kInkCopy = 0,
+    kInkBlend = 1,
+    kInkInvert = 2,
+    kInkXor = 3,
+    kInkAnd = 4,
+    kInkOr = 5,
+    kInkAdd = 9,
+    kInkMono = 10,
+    kInkSub = 11,
+    kInkShader = 13,
+    kInkEffectMask = 0xFFF,
+    kInkRGBACoeff = 0x1000,
+    kInkImageAlpha = 0x10000000
+};
+
+// One render target: the current one and each entry of the stack.
+struct RenderTargetState {
+    Vec2i textureSize;      // pixel size of the target's storage
+    uint32_t framebuffer = 0;
+    Vec2f pictureSize;      // the size the projection and viewport cover
+    Mat3f transformMatrix;
+    Mat3f projectionMatrix;
+};
+
+class CRenderer {
+public:
+    // Built against the surface's context, which is made current here; shaderFolder holds the
+    // "default" and "gradient" programs (ES 2 forms in its "es100" subfolder).
+    CRenderer(IRenderSurface& surface, const std::filesystem::path& shaderFolder);
+    ~CRenderer();
+    CRenderer(const CRenderer&) = delete;
+    CRenderer& operator=(const CRenderer&) = delete;
+
+    // The renderer made last, or none.
+    static CRenderer* getRenderer();
+    // False when construction failed (no usable context or the built-in programs did not load).
+    bool isValid() const { return valid; }
+
+    // Context and main framebuffer.
+    void makeCurrent();
+    // Sizes the main framebuffer's storage to the surface; false when it is incomplete.
+    [[nodiscard]] bool resizeFromLayer();
+    void present();
+    void flush();
+    // Reads pixels of the main framebuffer as RGBA rows from the top; empty on a bad rectangle.
+    std::vector<uint8_t> readPixels(int x, int y, int w, int h);
+
+    // Targets, transforms and clipping.
+    void pushRenderTarget();
+    void popRenderTarget();
+    void setViewport(int x, int y, int w, int h);
+    void setFullViewport();
+    void setCurrentLayer(const IRenderLayer* layer);
+    void setOriginOffset(int x, int y) { originOffset = {x, y}; }
+    void setClip(int x, int y, int w, int h);
+    void resetClip();
+
+    // GL state cache.
+    void resetState();
+    void rebindCurrentShader();
+    void setBlending(bool enabled);
+    bool isBlending() const { return blendingEnabled; }
+    void setBlendEquation(uint32_t mode);
+    void setBlendEquationSeparate(uint32_t colour, uint32_t alpha);
+    void setBlendFunc(uint32_t source, uint32_t destination);
+
+    // Clears colour and depth to a 0x00BBGGRR colour (the frame background, or the border
+    // colour when no frame is loaded: the caller chooses).
+    void clearToBackground(int32_t bgr);
+
+    // Drawing, in pixels of the current target, y downwards.
+    void renderImage(CTexture* texture, int x, int y, int w, int h, int inkEffect, int inkEffectParam);
+    void renderScaledRotatedImage(CTexture* texture, int hotX, int hotY, int x, int y, int w, int h, float angle,
+                                  float scaleX, float scaleY, int inkEffect, int inkEffectParam);
+    void renderSubImage(CTexture* texture, int x, int y, int w, int h, int srcX, int srcY, int srcW, int srcH,
+                        int inkEffect, int inkEffectParam);
+    void copyAlphaFrom(CTexture* texture);
+    void renderPattern(CTexture* texture, int x, int y, int w, int h, int inkEffect, int inkEffectParam);
+    void renderTiledImage(CTexture* texture, int x, int y, int w, int h, int inkEffect, int inkEffectParam,
+                          float scaleX, float scaleY, bool flipX, bool flipY);
+    void renderGradient(GradientColor& colours, int x, int y, int w, int h, int inkEffect, int inkEffectParam);
+    void renderLine(int32_t bgr, float x1, float y1, float x2, float y2, float thickness);
+    void copyScreenToTexture(CTexture* texture, int x, int y, int w, int h);
+    void setInkEffect(int inkEffect, int inkEffectParam, CShader* effectShader);
+
+    // Effect programs.
+    int addShader(const std::string& name, const std::string& vertexSource, const std::string& fragmentSource,
+                  const std::vector<std::string>& parameterNames, bool usesTexture, bool usesColorMatrix);
+    int addShaderFromBundle(const std::string& name, const std::vector<std::string>& parameterNames,
+                            bool usesTexture, bool usesColorMatrix);
+    void removeShader(int index);
+    void selectEffectShader(int index);
+    void clearEffectShader();
+    void setEffectUniformInt(const std::string& uniformName, int value);
+    void setEffectUniformFloat(const std::string& uniformName, float value);
+    void setEffectUniformVec4(const std::string& uniformName, float x, float y, float z, float w);
+    void setEffectTexture(CTexture* texture, const std::string& uniformName, int unit);
+    void setShaderUsesBackground(int index);
+
+    // Textures.
+    void removeTexture(CTexture* texture, bool cleanAlso);
+    // Forgets a texture that is being destroyed, so no list keeps a dangling pointer.
+    void forgetTexture(CTexture* texture);
+    void cleanMemory();
+    // Answers the number of candidates.
+    size_t collectPruneCandidates();
+    void pruneTexture();
+    void clearPruneCandidates();
+
+    // State that textures, programs and callers read.
+    bool isES2 = false;
+    int backingWidth = 0;
+    int backingHeight = 0;
+    double logicalWidth = 0;
+    double logicalHeight = 0;
+    int maxTextureSize = 0;
+    int64_t textureMemory = 0;
+    RenderTargetState currentTarget;
+    uint32_t mainFramebuffer = 0;
+    uint32_t vertexArray = 0;
+    uint32_t vertexBuffer = 0;
+    int32_t boundTexture = -1;  // texture on unit 0, -1 unknown
+    CShader* currentShader = nullptr;
+    CShader* effectShader = nullptr;
+    int effectShaderIndex = -1;
+    const IRenderLayer* currentLayer = nullptr;
+
+    size_t renderTargetDepth() const { return targetStack.size(); }
+    size_t renderTargetCapacity() const { return targetStack.capacity(); }
+    size_t effectSlotCount() const { return effectShaders.size(); }
+    CShader* effectShaderAt(int index) const;
+    CShader* defaultProgram() const { return defaultShader.get(); }
+    CShader* gradientProgram() const { return gradientShader.get(); }
+    bool isPrunable(const CTexture* texture) const { return prunable.count(const_cast<CTexture*>(texture)) != 0; }
+    const std::vector<CTexture*>& pruneCandidates() const { return candidates; }
+
+private:
+    bool createMainFramebuffer();
+    void createGeometry();
+    void sizeMainStorage();
+    void countUseAndUpload(CTexture* texture);
+    void drawQuad(CShader* shader, const Mat3f& objectMatrix);
+    void dropTexture(CTexture* texture, bool cleanAlso);
+    int placeEffectShader(std::unique_ptr<CShader> shader);
+
+    IRenderSurface& surface;
+    std::filesystem::path shaderFolder;
+    bool valid = false;
+    uint32_t colorRenderbuffer = 0;
+    uint32_t depthStencilRenderbuffer = 0;
+    Vec2i originOffset;
+    Array<RenderTargetState> targetStack;
+    std::unique_ptr<CShader> defaultShader;
+    std::unique_ptr<CShader> gradientShader;
+    std::vector<std::unique_ptr<CShader>> effectShaders;
+    int freeEffectSlots = 0;
+    std::unordered_set<CTexture*> prunable;
+    std::vector<CTexture*> candidates;
+    // GL state cache; 0xFFFFFFFF means unknown.
+    uint32_t blendEquationRGB = 0xFFFFFFFFu;
+    uint32_t blendEquationAlpha = 0xFFFFFFFFu;
+    uint32_t blendSource = 0xFFFFFFFFu;
+    uint32_t blendDestination = 0xFFFFFFFFu;
+    bool blendingEnabled = true;
+    bool clipEnabled = false;
+    Vec2i viewportOrigin;
+    Vec2i viewportSize;
+};
