@@ -10,6 +10,7 @@
 #include "app/Log.h"
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
+#include "sound/CSoundBank.h"
 
 namespace {
 
@@ -43,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!program.load(file, typeOf, problem)) return 0;
     program.prepareProgram();
     (void)program.getCollisionFlags();
+    CSoundBank sounds(nullptr);
+    program.enumSounds(sounds);
     evaluateAll(program);
     return 0;
 }

@@ -90,13 +90,13 @@ bool CEventCheck::checkParams(tagEVT record, size_t at, size_t recordEnd) {
             return fail(param, "parameter size " + std::to_string(p.evpSize()) + " does not fit");
         if (p.evpCode() < 1 || p.evpCode() > paramcode::LAST)
             return fail(param, "parameter code " + std::to_string(p.evpCode()));
-        if (!checkParam(p, param, param + static_cast<size_t>(p.evpSize()), record)) return false;
+        if (!checkParam(p, param, param + static_cast<size_t>(p.evpSize()))) return false;
         param += static_cast<size_t>(p.evpSize());
     }
     return true;
 }
 
-bool CEventCheck::checkParam(eventParam p, size_t at, size_t paramEnd, tagEVT) {
+bool CEventCheck::checkParam(eventParam p, size_t at, size_t paramEnd) {
     const size_t data = static_cast<size_t>(p.evpSize() - eventParam::HEADER_SIZE);
     const int16_t code = p.evpCode();
     size_t needed = 0;

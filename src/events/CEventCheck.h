@@ -29,7 +29,7 @@ private:
     bool checkGroup(size_t at, size_t groupEnd);
     bool checkRecord(size_t at, size_t recordEnd, bool condition);
     bool checkParams(tagEVT record, size_t at, size_t recordEnd);
-    bool checkParam(eventParam param, size_t at, size_t paramEnd, tagEVT record);
+    bool checkParam(eventParam param, size_t at, size_t paramEnd);
     bool checkChildObjects(eventParam param, size_t at, size_t paramEnd);
     bool checkObject(size_t at, int16_t oi, int type);
     bool checkExpression(size_t at, size_t paramEnd);

@@ -115,7 +115,8 @@ void CEventProgram::enumSounds(CSoundBank& bank) {
     });
 }
 
-// The qualifier lists of the selection work are released with it.
+// The qualifier lists (`qualToOiList`, `qualToOiListFull`) belong to the object-selection work,
+// which releases them here when it adds them.
 void CEventProgram::unBranchPrograms() {
     limitBuffer.clear();
     listPointers.clear();
