@@ -28,7 +28,18 @@ struct Parameter {
 // 1 + 2 * 3 - 4 / 2 + 5 * 6 mod 7 - 8 + 9 * 10: 10 operands, 9 operators and the end.
 ExpressionWriter arithmetic() {
     ExpressionWriter e;
-    e.integer(1).add().integer(2).mul().integer(3).sub().integer(4).div().integer(2).add().integer(5).mul();
+    e.integer(1)
+        .add()
+        .integer(2)
+        .mul()
+        .integer(3)
+        .sub()
+        .integer(4)
+        .div()
+        .integer(2)
+        .add()
+        .integer(5)
+        .mul();
     e.integer(6).mod().integer(7).sub().integer(8).add().integer(9).mul().integer(10);
     return e;
 }
@@ -43,7 +54,8 @@ ExpressionWriter concatenation() {
 
 void reportPerToken(benchmark::State& state, size_t tokens) {
     state.counters["time_per_token"] = benchmark::Counter(
-        static_cast<double>(tokens), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        static_cast<double>(tokens),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_ArithmeticExpression(benchmark::State& state) {
@@ -60,7 +72,8 @@ void BM_StringExpression(benchmark::State& state) {
     program.allocatedStrings = {"ab", "cd", "ef", "gh", "ij"};
     CExpressionEvaluator ev(nullptr, &program);
     Parameter p(concatenation());
-    for (auto _ : state) benchmark::DoNotOptimize(ev.get_EventExpressionStringNoCopy(p.param()).size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ev.get_EventExpressionStringNoCopy(p.param()).size());
     reportPerToken(state, p.tokens);
 }
 BENCHMARK(BM_StringExpression);

@@ -15,16 +15,17 @@
 class CEventProgram;
 
 class CEventCheck {
-public:
+  public:
     // `typeOf` answers the type of an object-info handle; when empty, handles are only checked
     // for sign.
-    CEventCheck(const CEventProgram& program, const CLOList::OITypeOf& typeOf) : program(program), typeOf(typeOf) {}
+    CEventCheck(const CEventProgram& program, const CLOList::OITypeOf& typeOf)
+        : program(program), typeOf(typeOf) {}
 
     // Checks `bytes` (the groups, then the end of the program at `end`). False with the reason
     // in `problem`, naming the group index and the byte offset.
     [[nodiscard]] bool check(std::span<uint8_t> bytes, size_t end, std::string& problem);
 
-private:
+  private:
     bool fail(size_t offset, const std::string& what);
     bool checkGroup(size_t at, size_t groupEnd);
     bool checkRecord(size_t at, size_t recordEnd, bool condition);

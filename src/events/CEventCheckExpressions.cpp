@@ -12,6 +12,7 @@ namespace {
 
 // The number of arguments of each system expression at number + 1 (-1: no routine). The
 // parenthesis (-1) has one: the nested level up to its closing token.
+// clang-format off
 constexpr std::array<int8_t, 70> systemArguments = {
     1,                                 // -1
     0, 1, 1, 0, 1, 1, 0, 0, 0, 0,      // 0-9
@@ -22,6 +23,7 @@ constexpr std::array<int8_t, 70> systemArguments = {
     0, 1, 1, 3, 3, 0, -1, -1, 3, 2,    // 50-59
     0, 0, 4, 2, 3, 2, 1, 0, 3,         // 60-68
 };
+// clang-format on
 constexpr int UNKNOWN_ARGUMENTS = -1;
 
 constexpr int SYSTEM_GLOBAL_VALUE = 24;
@@ -29,11 +31,17 @@ constexpr int SYSTEM_GLOBAL_STRING = 50;
 constexpr int MAX_INDEX = CExpressionEvaluator::STACK_SIZE - 1;
 
 // A level ends at a token of type 0 that is not an operator: the end, a separator or a closing.
-bool endsLevel(tagEXP token) { return token.expType() == 0 && !expcode::isBinaryOperator(token.expCode()); }
+bool endsLevel(tagEXP token) {
+    return token.expType() == 0 && !expcode::isBinaryOperator(token.expCode());
+}
 // After a function token, a token of another type than 0 opens its first argument.
-bool startsOperand(tagEXP token) { return token.expType() != 0; }
+bool startsOperand(tagEXP token) {
+    return token.expType() != 0;
+}
 // The subtract code in operand position is the unary minus (unary routine at number / 2 = 2).
-bool isUnaryMinus(tagEXP token) { return token.expType() == 0 && token.expNum() / 2 == expcode::MINUS >> 17; }
+bool isUnaryMinus(tagEXP token) {
+    return token.expType() == 0 && token.expNum() / 2 == expcode::MINUS >> 17;
+}
 
 // Bytes of data up to and including the string's zero (8- or 16-bit units), or 0 when none.
 size_t stringLength(const uint8_t* data, size_t size, bool unicode) {
@@ -48,7 +56,8 @@ size_t stringLength(const uint8_t* data, size_t size, bool unicode) {
 bool CEventCheck::checkExpression(size_t start, size_t paramEnd) {
     size_t at = start;
     for (;;) {
-        if (paramEnd - at < static_cast<size_t>(tagEXP::HEADER_SIZE)) return fail(at, "expression without its end");
+        if (paramEnd - at < static_cast<size_t>(tagEXP::HEADER_SIZE))
+            return fail(at, "expression without its end");
         tagEXP token(base + at);
         const int16_t size = token.expSize();
         if (size < tagEXP::HEADER_SIZE || static_cast<size_t>(size) > paramEnd - at)
@@ -67,22 +76,26 @@ bool CEventCheck::checkToken(tagEXP token, size_t at, size_t tokenEnd) {
     const size_t data = tokenEnd - at - tagEXP::HEADER_SIZE;
     if (type == objtype::OPERATORS) {
         // Operators are the nine even numbers 2 to 18; other type-0 tokens end levels.
-        if (expcode::isOperator(token.expCode()) && (number % 2 != 0 || !hasBinaryOperator(token.expCode())))
+        if (expcode::isOperator(token.expCode()) &&
+            (number % 2 != 0 || !hasBinaryOperator(token.expCode())))
             return fail(at, "operator token " + std::to_string(number));
         return true;
     }
     if (type < objtype::FIRST || type > objtype::LAST || !hasExpressionRoutine(type, number))
-        return fail(at, "expression " + std::to_string(number) + " of object type " + std::to_string(type) +
-                            " has no routine");
+        return fail(at, "expression " + std::to_string(number) + " of object type " +
+                            std::to_string(type) + " has no routine");
     if (type >= objtype::ACTIVE) {
         if (data < 4) return fail(at, "object token too short");
         return checkObject(at, token.expOi(), type);
     }
     if (type != objtype::SYSTEM) return true;
     size_t needed = 0;
-    if (token.expCode() == expcode::LONG_CONST) needed = 4;
-    else if (token.expCode() == expcode::DOUBLE_CONST) needed = 8;
-    else if (number == SYSTEM_GLOBAL_VALUE || number == SYSTEM_GLOBAL_STRING) needed = 6;
+    if (token.expCode() == expcode::LONG_CONST)
+        needed = 4;
+    else if (token.expCode() == expcode::DOUBLE_CONST)
+        needed = 8;
+    else if (number == SYSTEM_GLOBAL_VALUE || number == SYSTEM_GLOBAL_STRING)
+        needed = 6;
     else if (token.expCode() == expcode::STRING_CONST) {
         // The text until assembly, then a 16-bit index in its place.
         if (data < 2 || stringLength(token.data(), data, program.bUnicode) == 0)
@@ -93,7 +106,9 @@ bool CEventCheck::checkToken(tagEXP token, size_t at, size_t tokenEnd) {
 }
 
 bool CEventCheck::reachDepth(int index) {
-    if (index > MAX_INDEX) return fail(pos, "expression deeper than " + std::to_string(MAX_INDEX + 1) + " stack entries");
+    if (index > MAX_INDEX)
+        return fail(pos,
+                    "expression deeper than " + std::to_string(MAX_INDEX + 1) + " stack entries");
     return true;
 }
 
@@ -129,9 +144,11 @@ bool CEventCheck::parseOperand(int slot) {
     }
     if (token.expType() == objtype::OPERATORS)
         return fail(pos, token.isEnd() ? "expression ends where an operand is expected"
-                                       : "token " + std::to_string(token.expNum()) + " where an operand is expected");
+                                       : "token " + std::to_string(token.expNum()) +
+                                             " where an operand is expected");
     int arguments = UNKNOWN_ARGUMENTS;
-    if (token.expType() == objtype::SYSTEM) arguments = systemArguments[static_cast<size_t>(token.expNum() + 1)];
+    if (token.expType() == objtype::SYSTEM)
+        arguments = systemArguments[static_cast<size_t>(token.expNum() + 1)];
     pos += static_cast<size_t>(token.expSize());
     if (arguments == 0) return true;
     // A function of another family has arguments when an operand follows its token.
@@ -147,7 +164,8 @@ bool CEventCheck::parseArguments(int slot, int count) {
         if (!parseLevel(slot)) return false;
         tagEXP token = tokenAt(pos);
         if (token.isEnd()) return fail(pos, "expression ends inside the arguments of a function");
-        if (!endsLevel(token)) return fail(pos, "argument followed by token " + std::to_string(token.expCode()));
+        if (!endsLevel(token))
+            return fail(pos, "argument followed by token " + std::to_string(token.expCode()));
         const bool more = count == UNKNOWN_ARGUMENTS ? startsOperand(token.next()) : i < count;
         pos += static_cast<size_t>(token.expSize());
         if (!more) return true;

@@ -8,11 +8,17 @@ namespace {
 constexpr int32_t CODE_GROUP_START = eventCode(objtype::SYSTEM, -10);
 constexpr int32_t CODE_GROUP_END = eventCode(objtype::SYSTEM, -11);
 
-bool isBlockStart(tagEVG g) { return g.firstCondition().evtCode() == CODE_GROUP_START; }
-bool isBlockEnd(tagEVG g) { return g.firstCondition().evtCode() == CODE_GROUP_END; }
+bool isBlockStart(tagEVG g) {
+    return g.firstCondition().evtCode() == CODE_GROUP_START;
+}
+bool isBlockEnd(tagEVG g) {
+    return g.firstCondition().evtCode() == CODE_GROUP_END;
+}
 
 // The 16-bit block flags of a group-block start.
-uint16_t blockFlags(tagEVG g) { return static_cast<uint16_t>(g.firstCondition().firstParam().dataShort(0)); }
+uint16_t blockFlags(tagEVG g) {
+    return static_cast<uint16_t>(g.firstCondition().firstParam().dataShort(0));
+}
 void setBlockFlags(tagEVG g, uint16_t flags) {
     g.firstCondition().firstParam().setDataShort(0, static_cast<int16_t>(flags));
 }
@@ -68,11 +74,14 @@ void CEventProgram::prepareProgram() {
         g.setEvgWordA(0);
         g.setEvgWordB(0);
         forEachRecord(g, [](tagEVT record) {
-            const uint8_t keep = record.isCondition() ? tagEVT::EVFLAGS_RUNTIME_MASK : tagEVT::ACTFLAGS_RUNTIME_MASK;
+            const uint8_t keep =
+                record.isCondition() ? tagEVT::EVFLAGS_RUNTIME_MASK : tagEVT::ACTFLAGS_RUNTIME_MASK;
             record.setEvtFlags(record.evtFlags() & keep);
             forEachParam(record, [](eventParam p) {
-                if (p.evpCode() == paramcode::TIMER) p.setDataInt(4, 0);
-                else if (p.evpCode() == paramcode::EVERY) p.setDataInt(4, p.dataInt(0));
+                if (p.evpCode() == paramcode::TIMER)
+                    p.setDataInt(4, 0);
+                else if (p.evpCode() == paramcode::EVERY)
+                    p.setDataInt(4, p.dataInt(0));
             });
         });
     }

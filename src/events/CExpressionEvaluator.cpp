@@ -12,7 +12,9 @@ void CExpressionEvaluator::evaluateOperand() {
     expressionDispatch[static_cast<size_t>(rh4ExpToken.expType() - objtype::FIRST)](*this);
 }
 
-void CExpressionEvaluator::applyOperator(int32_t code) { binaryOperators[static_cast<size_t>(code >> 17)](*this); }
+void CExpressionEvaluator::applyOperator(int32_t code) {
+    binaryOperators[static_cast<size_t>(code >> 17)](*this);
+}
 
 CValue& CExpressionEvaluator::getExpression() {
     const int32_t start = rh4PosPile;
@@ -29,7 +31,8 @@ CValue& CExpressionEvaluator::getExpression() {
     for (;;) {
         const int32_t code = rh4ExpToken.expCode();
         const int32_t top = rh4PosPile;
-        if (expcode::isBinaryOperator(code) && code > rh4Operators[static_cast<size_t>(top - 1)] && top + 1 < STACK_SIZE) {
+        if (expcode::isBinaryOperator(code) && code > rh4Operators[static_cast<size_t>(top - 1)] &&
+            top + 1 < STACK_SIZE) {
             rh4Operators[static_cast<size_t>(top)] = code;
             nextToken();
             rh4PosPile = top + 1;
@@ -60,10 +63,18 @@ CValue& CExpressionEvaluator::startAt(eventParam param) {
     return getExpression();
 }
 
-CValue& CExpressionEvaluator::get_EventExpressionAny(eventParam param) { return getTempCValue(startAt(param)); }
-CValue& CExpressionEvaluator::get_EventExpressionAnyNoCopy(eventParam param) { return startAt(param); }
-int32_t CExpressionEvaluator::get_EventExpressionInt(eventParam param) { return startAt(param).getInt(); }
-double CExpressionEvaluator::get_EventExpressionDouble(eventParam param) { return startAt(param).getDouble(); }
+CValue& CExpressionEvaluator::get_EventExpressionAny(eventParam param) {
+    return getTempCValue(startAt(param));
+}
+CValue& CExpressionEvaluator::get_EventExpressionAnyNoCopy(eventParam param) {
+    return startAt(param);
+}
+int32_t CExpressionEvaluator::get_EventExpressionInt(eventParam param) {
+    return startAt(param).getInt();
+}
+double CExpressionEvaluator::get_EventExpressionDouble(eventParam param) {
+    return startAt(param).getDouble();
+}
 
 const std::string& CExpressionEvaluator::get_EventExpressionString(eventParam param) {
     return getTempString(startAt(param).getString()).getString();
@@ -73,24 +84,42 @@ const std::string& CExpressionEvaluator::get_EventExpressionStringNoCopy(eventPa
     return startAt(param).getString();
 }
 
-int32_t CExpressionEvaluator::get_ExpressionInt() { return getExpression().getInt(); }
-double CExpressionEvaluator::get_ExpressionDouble() { return getExpression().getDouble(); }
+int32_t CExpressionEvaluator::get_ExpressionInt() {
+    return getExpression().getInt();
+}
+double CExpressionEvaluator::get_ExpressionDouble() {
+    return getExpression().getDouble();
+}
 const std::string& CExpressionEvaluator::get_ExpressionString() {
     return getTempString(getExpression().getString()).getString();
 }
-const std::string& CExpressionEvaluator::get_ExpressionStringNoCopy() { return getExpression().getString(); }
-CValue& CExpressionEvaluator::get_ExpressionAny() { return getTempCValue(getExpression()); }
-CValue& CExpressionEvaluator::get_ExpressionAnyNoCopy() { return getExpression(); }
+const std::string& CExpressionEvaluator::get_ExpressionStringNoCopy() {
+    return getExpression().getString();
+}
+CValue& CExpressionEvaluator::get_ExpressionAny() {
+    return getTempCValue(getExpression());
+}
+CValue& CExpressionEvaluator::get_ExpressionAnyNoCopy() {
+    return getExpression();
+}
 
-bool CExpressionEvaluator::compareValues(const CValue& first, const CValue& second, int16_t comparison) {
+bool CExpressionEvaluator::compareValues(const CValue& first, const CValue& second,
+                                         int16_t comparison) {
     switch (comparison) {
-        case 0: return first.equal(second);
-        case 1: return first.notEqual(second);
-        case 2: return first.lower(second);
-        case 3: return first.lowerThan(second);
-        case 4: return first.greater(second);
-        case 5: return first.greaterThan(second);
-        default: return false;
+        case 0:
+            return first.equal(second);
+        case 1:
+            return first.notEqual(second);
+        case 2:
+            return first.lower(second);
+        case 3:
+            return first.lowerThan(second);
+        case 4:
+            return first.greater(second);
+        case 5:
+            return first.greaterThan(second);
+        default:
+            return false;
     }
 }
 
@@ -133,5 +162,6 @@ CValue& CExpressionEvaluator::getTempCValue(const CValue& value) {
 }
 
 void CExpressionEvaluator::cleanTempValues() {
-    for (size_t i = static_cast<size_t>(rhCurTempValue); i < rhTempValues.size(); ++i) rhTempValues[i].reset();
+    for (size_t i = static_cast<size_t>(rhCurTempValue); i < rhTempValues.size(); ++i)
+        rhTempValues[i].reset();
 }

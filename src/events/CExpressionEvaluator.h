@@ -17,7 +17,7 @@ class CRun;
 class CEventProgram;
 
 class CExpressionEvaluator {
-public:
+  public:
     // Entries of each stack; the deepest index an expression may reach is 159.
     static constexpr int STACK_SIZE = 160;
     // The temporary-value pool grows by this many slots.
@@ -87,7 +87,7 @@ public:
     int32_t rhMaxTempValues = 0;
     int32_t rhBaseTempValues = 0;
 
-private:
+  private:
     CValue& startAt(eventParam param);
     CValue& nextTempSlot();
     void applyOperator(int32_t code);

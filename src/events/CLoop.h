@@ -7,7 +7,7 @@
 #include <utility>
 
 class CLoop {
-public:
+  public:
     // flags bit 0: a stop was asked for.
     static constexpr int16_t FLFLAG_STOP = 0x0001;
 
@@ -18,6 +18,6 @@ public:
     std::string description() const;
 
     int16_t flags = 0;
-    std::string name;  // compared without regard to case
+    std::string name;   // compared without regard to case
     int32_t index = 0;  // keeps its last value after the loop ends
 };

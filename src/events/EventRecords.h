@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
-static_assert(std::endian::native == std::endian::little, "event records are read in place as little-endian");
+static_assert(std::endian::native == std::endian::little,
+              "event records are read in place as little-endian");
 
 namespace evbytes {
 
@@ -29,10 +30,15 @@ inline void put(uint8_t* p, T v) {
 
 // An event code or token code: (number << 16) | (object type & 0xFFFF).
 constexpr int32_t eventCode(int type, int number) {
-    return static_cast<int32_t>((static_cast<uint32_t>(number) << 16) | (static_cast<uint32_t>(type) & 0xFFFFu));
+    return static_cast<int32_t>((static_cast<uint32_t>(number) << 16) |
+                                (static_cast<uint32_t>(type) & 0xFFFFu));
 }
-constexpr int16_t codeType(int32_t code) { return static_cast<int16_t>(static_cast<uint32_t>(code) & 0xFFFFu); }
-constexpr int16_t codeNumber(int32_t code) { return static_cast<int16_t>(static_cast<uint32_t>(code) >> 16); }
+constexpr int16_t codeType(int32_t code) {
+    return static_cast<int16_t>(static_cast<uint32_t>(code) & 0xFFFFu);
+}
+constexpr int16_t codeNumber(int32_t code) {
+    return static_cast<int16_t>(static_cast<uint32_t>(code) >> 16);
+}
 
 // Object types of the event engine.
 namespace objtype {
@@ -94,15 +100,27 @@ constexpr int16_t LAST = 127;
 // The parameters that hold a comparison code and an expression.
 constexpr bool isExpression(int16_t code) {
     switch (code) {
-        case 15: case 22: case 23: case 27: case 28: case 45: case 46:
-        case 52: case 53: case 54: case 59: case 62:
+        case 15:
+        case 22:
+        case 23:
+        case 27:
+        case 28:
+        case 45:
+        case 46:
+        case 52:
+        case 53:
+        case 54:
+        case 59:
+        case 62:
             return true;
         default:
             return false;
     }
 }
 // The parameters that hold a position block.
-constexpr bool isPosition(int16_t code) { return code == 9 || code == 16 || code == 18 || code == 21; }
+constexpr bool isPosition(int16_t code) {
+    return code == 9 || code == 16 || code == 18 || code == 21;
+}
 }  // namespace paramcode
 
 // Token codes the evaluator and the check know.
@@ -115,11 +133,15 @@ constexpr int32_t LONG_CONST = eventCode(objtype::SYSTEM, 0);
 constexpr int32_t STRING_CONST = eventCode(objtype::SYSTEM, 3);
 constexpr int32_t DOUBLE_CONST = eventCode(objtype::SYSTEM, 23);
 constexpr int32_t PARENTHESIS = eventCode(objtype::SYSTEM, -1);
-constexpr bool isOperator(int32_t code) { return code >= FIRST_OPERATOR && code <= LAST_OPERATOR; }
+constexpr bool isOperator(int32_t code) {
+    return code >= FIRST_OPERATOR && code <= LAST_OPERATOR;
+}
 // The operator codes that have a routine (code >> 17 from 1 to 9). The evaluator takes only these
 // as operators; a code below them in a well-formed program is never met where an operator is.
 constexpr int32_t FIRST_BINARY = 0x00020000;
-constexpr bool isBinaryOperator(int32_t code) { return code >= FIRST_BINARY && code <= LAST_OPERATOR; }
+constexpr bool isBinaryOperator(int32_t code) {
+    return code >= FIRST_BINARY && code <= LAST_OPERATOR;
+}
 }  // namespace expcode
 
 class tagEVT;
@@ -128,7 +150,7 @@ class tagEXP;
 
 // An event group: a 16-byte header, its conditions, then its actions.
 class tagEVG {
-public:
+  public:
     static constexpr int HEADER_SIZE = 16;
     explicit tagEVG(uint8_t* p) : ptr(p) {}
 
@@ -154,7 +176,7 @@ public:
 
 // A condition (negative code) or an action; the parameters follow the header.
 class tagEVT {
-public:
+  public:
     static constexpr int CONDITION_HEADER_SIZE = 16;
     static constexpr int ACTION_HEADER_SIZE = 14;
     // Condition flags (evtFlags).
@@ -200,7 +222,7 @@ public:
 
 // A parameter of a condition or action: size, code, then the data.
 class eventParam {
-public:
+  public:
     static constexpr int HEADER_SIZE = 4;
     explicit eventParam(uint8_t* p) : ptr(p) {}
 
@@ -221,7 +243,7 @@ public:
 
 // A token of an expression: code, size, then the data.
 class tagEXP {
-public:
+  public:
     static constexpr int HEADER_SIZE = 6;
     explicit tagEXP(uint8_t* p) : ptr(p) {}
 
@@ -248,8 +270,12 @@ public:
     uint8_t* ptr;
 };
 
-inline tagEVT tagEVG::firstCondition() const { return tagEVT(ptr + HEADER_SIZE); }
+inline tagEVT tagEVG::firstCondition() const {
+    return tagEVT(ptr + HEADER_SIZE);
+}
 inline eventParam tagEVT::firstParam() const {
     return eventParam(ptr + (isCondition() ? CONDITION_HEADER_SIZE : ACTION_HEADER_SIZE));
 }
-inline tagEXP eventParam::firstToken() const { return tagEXP(data() + 2); }
+inline tagEXP eventParam::firstToken() const {
+    return tagEXP(data() + 2);
+}

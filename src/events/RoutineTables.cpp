@@ -7,7 +7,9 @@ namespace {
 constexpr int COMMON_CONDITIONS = 80;  // numbers -1 to -80
 constexpr int COMMON_NUMBERS = 80;     // actions and expressions 0 to 79
 
-constexpr size_t indexOfType(int type) { return static_cast<size_t>(type - objtype::FIRST); }
+constexpr size_t indexOfType(int type) {
+    return static_cast<size_t>(type - objtype::FIRST);
+}
 
 // Special types (-7 to -1): conditions at -number-1, actions at number, expressions at
 // number + expOffset (1 for the system, whose number -1 is the parenthesis).
@@ -32,13 +34,15 @@ void dispatchExpressionSpecial(CExpressionEvaluator& ev) {
 template <const RoutineFamily& F>
 bool dispatchEventConditionObject(tagEVT cnd, CRun* rh, CObject* object) {
     const int n = cnd.evtNum();
-    if (n >= -COMMON_CONDITIONS) return commonRoutines.eventConditions[static_cast<size_t>(-n - 1)](cnd, rh, object);
+    if (n >= -COMMON_CONDITIONS)
+        return commonRoutines.eventConditions[static_cast<size_t>(-n - 1)](cnd, rh, object);
     return F.eventConditions[static_cast<size_t>(-n - COMMON_CONDITIONS - 1)](cnd, rh, object);
 }
 template <const RoutineFamily& F>
 bool dispatchConditionObject(tagEVT cnd, CRun* rh, CObject*) {
     const int n = cnd.evtNum();
-    if (n >= -COMMON_CONDITIONS) return commonRoutines.conditions[static_cast<size_t>(-n - 1)](cnd, rh, nullptr);
+    if (n >= -COMMON_CONDITIONS)
+        return commonRoutines.conditions[static_cast<size_t>(-n - 1)](cnd, rh, nullptr);
     return F.conditions[static_cast<size_t>(-n - COMMON_CONDITIONS - 1)](cnd, rh, nullptr);
 }
 template <const RoutineFamily& F>
@@ -58,12 +62,14 @@ void dispatchExpressionObject(CExpressionEvaluator& ev) {
 // through the bridge of the extension framework, which stands in `notBuiltYet` until it exists.
 bool dispatchEventConditionExtension(tagEVT cnd, CRun* rh, CObject* object) {
     const int n = cnd.evtNum();
-    if (n >= -COMMON_CONDITIONS) return commonRoutines.eventConditions[static_cast<size_t>(-n - 1)](cnd, rh, object);
+    if (n >= -COMMON_CONDITIONS)
+        return commonRoutines.eventConditions[static_cast<size_t>(-n - 1)](cnd, rh, object);
     return notBuiltYet(cnd, rh, object);
 }
 bool dispatchConditionExtension(tagEVT cnd, CRun* rh, CObject*) {
     const int n = cnd.evtNum();
-    if (n >= -COMMON_CONDITIONS) return commonRoutines.conditions[static_cast<size_t>(-n - 1)](cnd, rh, nullptr);
+    if (n >= -COMMON_CONDITIONS)
+        return commonRoutines.conditions[static_cast<size_t>(-n - 1)](cnd, rh, nullptr);
     return notBuiltYet(cnd, rh, nullptr);
 }
 void dispatchActionExtension(tagEVT act, CRun* rh) {
@@ -83,7 +89,8 @@ void dispatchExpressionExtension(CExpressionEvaluator& ev) {
 void dispatchExpressionOperator(CExpressionEvaluator& ev) {
     const int index = ev.rh4ExpToken.expNum() / 2;
     const auto& unary = operatorRoutines.expressions;
-    if (index >= 0 && static_cast<size_t>(index) < unary.size() && unary[static_cast<size_t>(index)]) {
+    if (index >= 0 && static_cast<size_t>(index) < unary.size() &&
+        unary[static_cast<size_t>(index)]) {
         unary[static_cast<size_t>(index)](ev);
         return;
     }
@@ -130,8 +137,8 @@ constexpr std::array<Dispatchers, objtype::COUNT> byType = [] {
     t[indexOfType(objtype::COUNTER)] = object<counterRoutines>();
     t[indexOfType(objtype::SUBAPP)] = object<subAppRoutines>();
     for (int type = objtype::FIRST_EXTENSION; type <= objtype::LAST; ++type)
-        t[indexOfType(type)] = {dispatchEventConditionExtension, dispatchConditionExtension, dispatchActionExtension,
-                                dispatchExpressionExtension};
+        t[indexOfType(type)] = {dispatchEventConditionExtension, dispatchConditionExtension,
+                                dispatchActionExtension, dispatchExpressionExtension};
     return t;
 }();
 
@@ -144,42 +151,65 @@ constexpr std::array<R, objtype::COUNT> column() {
 
 template <class R>
 bool present(std::span<const R> table, int index) {
-    return index >= 0 && static_cast<size_t>(index) < table.size() && table[static_cast<size_t>(index)] != nullptr;
+    return index >= 0 && static_cast<size_t>(index) < table.size() &&
+           table[static_cast<size_t>(index)] != nullptr;
 }
 
-bool isSpecial(int type) { return type >= objtype::PLAYER && type <= objtype::SYSTEM; }
-bool isExtension(int type) { return type >= objtype::FIRST_EXTENSION && type <= objtype::LAST; }
+bool isSpecial(int type) {
+    return type >= objtype::PLAYER && type <= objtype::SYSTEM;
+}
+bool isExtension(int type) {
+    return type >= objtype::FIRST_EXTENSION && type <= objtype::LAST;
+}
 
 }  // namespace
 
-constinit const CndDispatchTable eventConditionDispatch = column<CndRoutine, &Dispatchers::eventCondition>();
+constinit const CndDispatchTable eventConditionDispatch =
+    column<CndRoutine, &Dispatchers::eventCondition>();
 constinit const CndDispatchTable conditionDispatch = column<CndRoutine, &Dispatchers::condition>();
 constinit const ActDispatchTable actionDispatch = column<ActRoutine, &Dispatchers::action>();
-constinit const ExpDispatchTable expressionDispatch = column<ExpRoutine, &Dispatchers::expression>();
+constinit const ExpDispatchTable expressionDispatch =
+    column<ExpRoutine, &Dispatchers::expression>();
 
 const RoutineFamily* familyOf(int type) {
     switch (type) {
-        case objtype::PLAYER: return &playerRoutines;
-        case objtype::KEYBOARD: return &keyboardRoutines;
-        case objtype::CREATE: return &createRoutines;
-        case objtype::TIMER: return &timerRoutines;
-        case objtype::STORYBOARD: return &storyboardRoutines;
-        case objtype::SOUND: return &soundRoutines;
-        case objtype::SYSTEM: return &systemRoutines;
-        case objtype::OPERATORS: return &operatorRoutines;
-        case objtype::ACTIVE: return &activeRoutines;
-        case objtype::TEXT: return &textRoutines;
-        case objtype::QUESTION: return &questionRoutines;
+        case objtype::PLAYER:
+            return &playerRoutines;
+        case objtype::KEYBOARD:
+            return &keyboardRoutines;
+        case objtype::CREATE:
+            return &createRoutines;
+        case objtype::TIMER:
+            return &timerRoutines;
+        case objtype::STORYBOARD:
+            return &storyboardRoutines;
+        case objtype::SOUND:
+            return &soundRoutines;
+        case objtype::SYSTEM:
+            return &systemRoutines;
+        case objtype::OPERATORS:
+            return &operatorRoutines;
+        case objtype::ACTIVE:
+            return &activeRoutines;
+        case objtype::TEXT:
+            return &textRoutines;
+        case objtype::QUESTION:
+            return &questionRoutines;
         case objtype::SCORE:
-        case objtype::LIVES: return &noOwnRoutines;
-        case objtype::COUNTER: return &counterRoutines;
-        case objtype::SUBAPP: return &subAppRoutines;
-        default: return nullptr;
+        case objtype::LIVES:
+            return &noOwnRoutines;
+        case objtype::COUNTER:
+            return &counterRoutines;
+        case objtype::SUBAPP:
+            return &subAppRoutines;
+        default:
+            return nullptr;
     }
 }
 
 bool hasCommonRoutines(int type) {
-    return (type >= objtype::ACTIVE && type <= objtype::COUNTER) || type == objtype::SUBAPP || isExtension(type);
+    return (type >= objtype::ACTIVE && type <= objtype::COUNTER) || type == objtype::SUBAPP ||
+           isExtension(type);
 }
 
 bool hasConditionRoutine(int type, int number) {
@@ -190,7 +220,8 @@ bool hasConditionRoutine(int type, int number) {
     }
     if (!hasCommonRoutines(type)) return false;
     if (number >= -COMMON_CONDITIONS)
-        return present(commonRoutines.eventConditions, -number - 1) && present(commonRoutines.conditions, -number - 1);
+        return present(commonRoutines.eventConditions, -number - 1) &&
+               present(commonRoutines.conditions, -number - 1);
     if (isExtension(type)) return true;
     const RoutineFamily& f = *familyOf(type);
     const int index = -number - COMMON_CONDITIONS - 1;
@@ -208,7 +239,8 @@ bool hasActionRoutine(int type, int number) {
 bool hasExpressionRoutine(int type, int number) {
     if (type == objtype::SYSTEM) return present(systemRoutines.expressions, number + 1);
     if (isSpecial(type)) return present(familyOf(type)->expressions, number);
-    if (type == objtype::OPERATORS) return number >= 0 && present(operatorRoutines.expressions, number / 2);
+    if (type == objtype::OPERATORS)
+        return number >= 0 && present(operatorRoutines.expressions, number / 2);
     if (!hasCommonRoutines(type) || number < 0) return false;
     if (number < COMMON_NUMBERS) return present(commonRoutines.expressions, number);
     return isExtension(type) || present(familyOf(type)->expressions, number - COMMON_NUMBERS);

@@ -19,8 +19,8 @@ inline CLOList::OITypeOf testDirectory() {
     };
 }
 
-inline bool loadProgram(CEventProgram& program, const Bytes& chunk, std::string* problemOut = nullptr,
-                        bool unicode = false) {
+inline bool loadProgram(CEventProgram& program, const Bytes& chunk,
+                        std::string* problemOut = nullptr, bool unicode = false) {
     CFile file = CFile::initWithNSData(chunk);
     file.setUnicode(unicode);
     std::string problem;

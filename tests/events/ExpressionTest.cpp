@@ -15,7 +15,7 @@ using E = ExpressionWriter;
 
 // An evaluator over one expression parameter at a time; the program holds the string list.
 class Evaluation {
-public:
+  public:
     Evaluation() { program.allocatedStrings = {"ab", "cd", "x", "12", ""}; }
 
     eventParam param(const E& e) {
@@ -37,9 +37,15 @@ public:
 // String list indexes of the fixture.
 constexpr uint16_t AB = 0, CD = 1, X = 2, TWELVE = 3;
 
-CValue I(int32_t n) { return CValue(n); }
-CValue D(double x) { return CValue(x); }
-CValue S(const char* s) { return CValue(s); }
+CValue I(int32_t n) {
+    return CValue(n);
+}
+CValue D(double x) {
+    return CValue(x);
+}
+CValue S(const char* s) {
+    return CValue(s);
+}
 
 struct Case {
     const char* name;
@@ -50,12 +56,15 @@ struct Case {
 void expectSame(const CValue& actual, const CValue& expected, const char* name) {
     ASSERT_EQ(actual.getType(), expected.getType()) << name;
     switch (expected.getType()) {
-        case CValue::TYPE_INT: EXPECT_EQ(actual.getInt(), expected.getInt()) << name; break;
+        case CValue::TYPE_INT:
+            EXPECT_EQ(actual.getInt(), expected.getInt()) << name;
+            break;
         case CValue::TYPE_DOUBLE:
             EXPECT_EQ(actual.getDouble(), expected.getDouble()) << name;
             EXPECT_EQ(std::signbit(actual.getDouble()), std::signbit(expected.getDouble())) << name;
             break;
-        default: EXPECT_EQ(actual.getString(), expected.getString()) << name;
+        default:
+            EXPECT_EQ(actual.getString(), expected.getString()) << name;
     }
 }
 
@@ -75,7 +84,8 @@ TEST(Expression, OperatorsOnIntegersDoublesAndStrings) {
         {"string + string", E().textIndex(AB).add().textIndex(CD), S("abcd")},
         {"string + int", E().textIndex(AB).add().integer(1), S("ab")},
         {"int + string", E().integer(1).add().textIndex(AB), I(1)},
-        {"int + int wraps", E().integer(2147483647).add().integer(1), I(std::numeric_limits<int32_t>::min())},
+        {"int + int wraps", E().integer(2147483647).add().integer(1),
+         I(std::numeric_limits<int32_t>::min())},
         {"int - int", E().integer(7).sub().integer(2), I(5)},
         {"int - double", E().integer(7).sub().real(0.5), D(6.5)},
         {"string - string", E().textIndex(AB).sub().textIndex(X), S("ab")},
@@ -136,9 +146,10 @@ TEST(Expression, UnaryMinusAndParentheses) {
         {"-smallest", E().minus().integer(std::numeric_limits<int32_t>::min()),
          I(std::numeric_limits<int32_t>::min())},
         {"-string", E().minus().textIndex(AB), S("ab")},
-        {"2 * (3 + 4) - 1", E().integer(2).mul().open().integer(3).add().integer(4).close().sub().integer(1), I(13)},
-        {"(\"ab\" + \"cd\") + \"x\"", E().open().textIndex(AB).add().textIndex(CD).close().add().textIndex(X),
-         S("abcdx")},
+        {"2 * (3 + 4) - 1",
+         E().integer(2).mul().open().integer(3).add().integer(4).close().sub().integer(1), I(13)},
+        {"(\"ab\" + \"cd\") + \"x\"",
+         E().open().textIndex(AB).add().textIndex(CD).close().add().textIndex(X), S("abcdx")},
     });
 }
 
@@ -146,8 +157,10 @@ TEST(Expression, ConstantsAndFunctionsNotYetAvailable) {
     runCases({
         {"double constant", E().real(-2.25), D(-2.25)},
         {"string index past the list", E().textIndex(40), S("")},
-        {"counter expression gives 0 and the rest goes on", E().object(7, 80, 3).add().integer(5), I(5)},
-        {"system function gives 0", E().system(19).textIndex(AB).separator().integer(1).close(), I(0)},
+        {"counter expression gives 0 and the rest goes on", E().object(7, 80, 3).add().integer(5),
+         I(5)},
+        {"system function gives 0", E().system(19).textIndex(AB).separator().integer(1).close(),
+         I(0)},
     });
 }
 
@@ -170,7 +183,8 @@ TEST(Expression, ConversionsOfTheParameterForms) {
         EXPECT_EQ(e.ev.get_EventExpressionInt(e.param(c.expression)), c.asInt) << c.name;
         EXPECT_EQ(e.ev.get_EventExpressionDouble(e.param(c.expression)), c.asDouble) << c.name;
         EXPECT_EQ(e.ev.get_EventExpressionString(e.param(c.expression)), c.asString) << c.name;
-        EXPECT_EQ(e.ev.get_EventExpressionStringNoCopy(e.param(c.expression)), c.asString) << c.name;
+        EXPECT_EQ(e.ev.get_EventExpressionStringNoCopy(e.param(c.expression)), c.asString)
+            << c.name;
     }
 }
 
@@ -192,7 +206,17 @@ TEST(Expression, CopyingFormsSurviveTheNextEvaluation) {
 TEST(Expression, NestedEvaluationLeavesThePileWhereItWas) {
     Evaluation e;
     e.ev.rh4PosPile = 5;
-    E nested = E().integer(1).add().open().integer(2).mul().open().integer(3).sub().integer(1).close().close();
+    E nested = E().integer(1)
+                   .add()
+                   .open()
+                   .integer(2)
+                   .mul()
+                   .open()
+                   .integer(3)
+                   .sub()
+                   .integer(1)
+                   .close()
+                   .close();
     EXPECT_EQ(e.ev.get_EventExpressionInt(e.param(nested)), 5);
     EXPECT_EQ(e.ev.rh4PosPile, 5);
     EXPECT_TRUE(e.ev.rh4ExpToken.isEnd());
@@ -222,10 +246,11 @@ TEST(Expression, CompareValuesByCode) {
         int16_t code;
         bool expected;
     } cases[] = {
-        {I(3), D(3.0), 0, true},   {I(3), I(4), 1, true},     {I(3), I(3), 2, true},   {I(3), I(3), 3, false},
-        {D(4.5), I(4), 4, true},   {D(4.5), I(4), 5, true},   {I(3), I(3), 6, false},  {I(3), I(3), -1, false},
-        {S("10"), I(10), 0, false}, {S("10"), I(10), 1, true}, {S("10"), I(10), 4, false},
-        {S("abc"), S("abd"), 3, true}, {S("abc"), S("ABC"), 0, false},
+        {I(3), D(3.0), 0, true},        {I(3), I(4), 1, true},      {I(3), I(3), 2, true},
+        {I(3), I(3), 3, false},         {D(4.5), I(4), 4, true},    {D(4.5), I(4), 5, true},
+        {I(3), I(3), 6, false},         {I(3), I(3), -1, false},    {S("10"), I(10), 0, false},
+        {S("10"), I(10), 1, true},      {S("10"), I(10), 4, false}, {S("abc"), S("abd"), 3, true},
+        {S("abc"), S("ABC"), 0, false},
     };
     for (const Compare& c : cases)
         EXPECT_EQ(CExpressionEvaluator::compareValues(c.a, c.b, c.code), c.expected)

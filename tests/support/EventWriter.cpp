@@ -8,7 +8,9 @@ namespace {
 
 constexpr int16_t SYSTEM = -1;
 
-Bytes le16(int16_t v) { return {static_cast<uint8_t>(v), static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8)}; }
+Bytes le16(int16_t v) {
+    return {static_cast<uint8_t>(v), static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8)};
+}
 
 }  // namespace
 
@@ -41,13 +43,17 @@ ExpressionWriter& ExpressionWriter::text(const std::string& utf8) {
     return token(0x0003FFFF, w.bytes);
 }
 
-ExpressionWriter& ExpressionWriter::textIndex(uint16_t index) { return token(0x0003FFFF, le16(static_cast<int16_t>(index))); }
+ExpressionWriter& ExpressionWriter::textIndex(uint16_t index) {
+    return token(0x0003FFFF, le16(static_cast<int16_t>(index)));
+}
 
 ExpressionWriter& ExpressionWriter::object(int16_t type, int16_t number, int16_t oi) {
     Bytes data = le16(oi);
     Bytes list = le16(-1);
     data.insert(data.end(), list.begin(), list.end());
-    return token(static_cast<int32_t>((static_cast<uint32_t>(number) << 16) | static_cast<uint16_t>(type)), data);
+    return token(
+        static_cast<int32_t>((static_cast<uint32_t>(number) << 16) | static_cast<uint16_t>(type)),
+        data);
 }
 
 Bytes ExpressionWriter::bytes() const {
@@ -93,7 +99,7 @@ ParamRecord positionParam(int16_t code, int16_t parentOi, int16_t parentType) {
     w.i16(parentOi);
     w.zeros(14);
     w.i16(parentType);
-    w.i16(-1);  // parent oiList
+    w.i16(-1);                   // parent oiList
     if (code == 21) w.zeros(4);  // level-object handle and padding
     return {code, w.bytes};
 }
@@ -106,7 +112,9 @@ ParamRecord sampleParam(int16_t code, int16_t handle, int16_t flags, const std::
     return {code, w.bytes};
 }
 
-ParamRecord shortParam(int16_t code, int16_t value) { return {code, le16(value)}; }
+ParamRecord shortParam(int16_t code, int16_t value) {
+    return {code, le16(value)};
+}
 
 ParamRecord childObjectsParam(const std::vector<int16_t>& ois) {
     ByteWriter w;
@@ -135,7 +143,8 @@ EventRecord action(int16_t type, int16_t number, std::vector<ParamRecord> params
 
 GroupRecord blockStart(uint16_t blockFlags) {
     GroupRecord g;
-    g.conditions.push_back(condition(SYSTEM, -10, {shortParam(39, static_cast<int16_t>(blockFlags))}));
+    g.conditions.push_back(
+        condition(SYSTEM, -10, {shortParam(39, static_cast<int16_t>(blockFlags))}));
     return g;
 }
 
@@ -192,6 +201,7 @@ Bytes programBytes(const std::vector<GroupRecord>& groups) {
     return out;
 }
 
-Bytes eventsChunk(const std::vector<GroupRecord>& groups, const EventHeaderRecord& header, int32_t options) {
+Bytes eventsChunk(const std::vector<GroupRecord>& groups, const EventHeaderRecord& header,
+                  int32_t options) {
     return eventsChunkData(header, {programBytes(groups)}, options);
 }

@@ -11,7 +11,7 @@
 
 // An expression's tokens; bytes() ends them with the end token.
 class ExpressionWriter {
-public:
+  public:
     // Token codes of the separator and closing tokens that follow function arguments.
     static constexpr int32_t SEPARATOR = 0x00160000;
     static constexpr int32_t CLOSE = 0x00140000;
@@ -39,7 +39,9 @@ public:
     ExpressionWriter& close() { return token(CLOSE); }
     ExpressionWriter& separator() { return token(SEPARATOR); }
     // A system expression without data (a function: its arguments follow).
-    ExpressionWriter& system(int16_t number) { return token(static_cast<int32_t>((static_cast<uint32_t>(number) << 16) | 0xFFFFu)); }
+    ExpressionWriter& system(int16_t number) {
+        return token(static_cast<int32_t>((static_cast<uint32_t>(number) << 16) | 0xFFFFu));
+    }
     // An object expression: oi, then oiList -1.
     ExpressionWriter& object(int16_t type, int16_t number, int16_t oi);
     // Any token: code and data.
@@ -49,7 +51,7 @@ public:
     Bytes bytes() const;
     size_t tokenCount() const { return count; }
 
-private:
+  private:
     bool unicode;
     Bytes tokens;
     size_t count = 0;
@@ -85,8 +87,10 @@ struct EventRecord {
     std::vector<ParamRecord> params;
 };
 
-EventRecord condition(int16_t type, int16_t number, std::vector<ParamRecord> params = {}, int16_t oi = 0);
-EventRecord action(int16_t type, int16_t number, std::vector<ParamRecord> params = {}, int16_t oi = 0);
+EventRecord condition(int16_t type, int16_t number, std::vector<ParamRecord> params = {},
+                      int16_t oi = 0);
+EventRecord action(int16_t type, int16_t number, std::vector<ParamRecord> params = {},
+                   int16_t oi = 0);
 
 struct GroupRecord {
     uint16_t flags = 0;

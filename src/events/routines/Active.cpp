@@ -1,4 +1,5 @@
-// Routine tables of the active object (type 2): own conditions from -81, actions and expressions from 80.
+// Routine tables of the active object (type 2): own conditions from -81, actions and expressions
+// from 80.
 #include "events/Routines.h"
 #include "events/routines/TableBuilder.h"
 
@@ -8,7 +9,6 @@ using tables::atConditions;
 using tables::atNumbers;
 using tables::atRange;
 using tables::filled;
-
 
 // -85 to -284 hold the for-each conditions that assembly renumbers, one number per loop name.
 constexpr auto eventConditions = [] {

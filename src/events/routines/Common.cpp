@@ -9,7 +9,6 @@ using tables::atNumbers;
 using tables::atRange;
 using tables::filled;
 
-
 // -52 to -80 hold the for-each conditions that assembly renumbers, one number per loop name.
 constexpr auto eventConditions = [] {
     auto t = filled<CndRoutine, 80>(notBuiltYet);

@@ -9,7 +9,6 @@ using tables::atNumbers;
 using tables::atRange;
 using tables::filled;
 
-
 constexpr auto eventConditions = filled<CndRoutine, 1>(notBuiltYet);
 constexpr auto conditions = filled<CndRoutine, 1>(notBuiltYet);
 constexpr auto actions = filled<ActRoutine, 7>(notBuiltYet);

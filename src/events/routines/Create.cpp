@@ -9,7 +9,6 @@ using tables::atNumbers;
 using tables::atRange;
 using tables::filled;
 
-
 constexpr auto eventConditions = [] {
     auto t = filled<CndRoutine, 23>(notBuiltYet);
     atConditions<CndRoutine>(t, -1, {-9, -10}, cndAlwaysFalse);

@@ -10,13 +10,18 @@ void reportNotBuilt(int32_t code) {
     static bool reported = false;
     if (reported) return;
     reported = true;
-    LOG_INFO("Event routine 0x%08X is not available yet; it does nothing", static_cast<uint32_t>(code));
+    LOG_INFO("Event routine 0x%08X is not available yet; it does nothing",
+             static_cast<uint32_t>(code));
 }
 
 }  // namespace
 
-bool cndAlwaysTrue(tagEVT, CRun*, CObject*) { return true; }
-bool cndAlwaysFalse(tagEVT, CRun*, CObject*) { return false; }
+bool cndAlwaysTrue(tagEVT, CRun*, CObject*) {
+    return true;
+}
+bool cndAlwaysFalse(tagEVT, CRun*, CObject*) {
+    return false;
+}
 void actDoNothing(tagEVT, CRun*) {}
 
 bool notBuiltYet(tagEVT cnd, CRun*, CObject*) {
@@ -24,7 +29,9 @@ bool notBuiltYet(tagEVT cnd, CRun*, CObject*) {
     return false;
 }
 
-void notBuiltYet(tagEVT act, CRun*) { reportNotBuilt(act.evtCode()); }
+void notBuiltYet(tagEVT act, CRun*) {
+    reportNotBuilt(act.evtCode());
+}
 
 void notBuiltYet(CExpressionEvaluator& ev) {
     reportNotBuilt(ev.rh4ExpToken.expCode());

@@ -9,7 +9,6 @@ using tables::atNumbers;
 using tables::atRange;
 using tables::filled;
 
-
 constexpr auto eventConditions = [] {
     auto t = filled<CndRoutine, 12>(notBuiltYet);
     atConditions<CndRoutine>(t, -1, {-9, -11, -12}, cndAlwaysTrue);

@@ -7,18 +7,40 @@
 
 namespace {
 
-CValue& left(CExpressionEvaluator& ev) { return ev.rh4Results[static_cast<size_t>(ev.rh4PosPile)]; }
-const CValue& right(CExpressionEvaluator& ev) { return ev.rh4Results[static_cast<size_t>(ev.rh4PosPile + 1)]; }
+CValue& left(CExpressionEvaluator& ev) {
+    return ev.rh4Results[static_cast<size_t>(ev.rh4PosPile)];
+}
+const CValue& right(CExpressionEvaluator& ev) {
+    return ev.rh4Results[static_cast<size_t>(ev.rh4PosPile + 1)];
+}
 
-void opAdd(CExpressionEvaluator& ev) { left(ev).add(right(ev)); }
-void opSub(CExpressionEvaluator& ev) { left(ev).sub(right(ev)); }
-void opMul(CExpressionEvaluator& ev) { left(ev).mul(right(ev)); }
-void opDiv(CExpressionEvaluator& ev) { left(ev).div(right(ev)); }
-void opMod(CExpressionEvaluator& ev) { left(ev).mod(right(ev)); }
-void opPow(CExpressionEvaluator& ev) { left(ev).pow(right(ev)); }
-void opAnd(CExpressionEvaluator& ev) { left(ev).andLog(right(ev)); }
-void opOr(CExpressionEvaluator& ev) { left(ev).orLog(right(ev)); }
-void opXor(CExpressionEvaluator& ev) { left(ev).xorLog(right(ev)); }
+void opAdd(CExpressionEvaluator& ev) {
+    left(ev).add(right(ev));
+}
+void opSub(CExpressionEvaluator& ev) {
+    left(ev).sub(right(ev));
+}
+void opMul(CExpressionEvaluator& ev) {
+    left(ev).mul(right(ev));
+}
+void opDiv(CExpressionEvaluator& ev) {
+    left(ev).div(right(ev));
+}
+void opMod(CExpressionEvaluator& ev) {
+    left(ev).mod(right(ev));
+}
+void opPow(CExpressionEvaluator& ev) {
+    left(ev).pow(right(ev));
+}
+void opAnd(CExpressionEvaluator& ev) {
+    left(ev).andLog(right(ev));
+}
+void opOr(CExpressionEvaluator& ev) {
+    left(ev).orLog(right(ev));
+}
+void opXor(CExpressionEvaluator& ev) {
+    left(ev).xorLog(right(ev));
+}
 
 // Negates the one operand that follows: -a * b is (-a) * b.
 void opUnaryMinus(CExpressionEvaluator& ev) {
@@ -27,7 +49,8 @@ void opUnaryMinus(CExpressionEvaluator& ev) {
     ev.result().negate();
 }
 
-constexpr std::array<ExpRoutine, 10> binary{nullptr, opAdd, opSub, opMul, opDiv, opMod, opPow, opAnd, opOr, opXor};
+constexpr std::array<ExpRoutine, 10> binary{nullptr, opAdd, opSub, opMul, opDiv,
+                                            opMod,   opPow, opAnd, opOr,  opXor};
 
 // At number / 2: only number 4 (the subtract code in operand position) has a routine.
 constexpr std::array<ExpRoutine, 10> unaryOperators{nullptr, nullptr, opUnaryMinus};
@@ -37,4 +60,5 @@ constexpr std::array<ActRoutine, 0> noActions{};
 }  // namespace
 
 constinit const std::span<const ExpRoutine> binaryOperators{binary};
-constinit const RoutineFamily operatorRoutines{noConditions, noConditions, noActions, unaryOperators};
+constinit const RoutineFamily operatorRoutines{noConditions, noConditions, noActions,
+                                               unaryOperators};

@@ -9,7 +9,6 @@ using tables::atNumbers;
 using tables::atRange;
 using tables::filled;
 
-
 constexpr auto eventConditions = [] {
     auto t = filled<CndRoutine, 6>(notBuiltYet);
     atConditions<CndRoutine>(t, -1, {-1}, cndAlwaysFalse);

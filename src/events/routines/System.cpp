@@ -17,9 +17,13 @@ void expSysParenthesis(CExpressionEvaluator& ev) {
     ev.evaluateNested();
 }
 
-void expSysLongConst(CExpressionEvaluator& ev) { ev.result().forceInt(ev.rh4ExpToken.expLong()); }
+void expSysLongConst(CExpressionEvaluator& ev) {
+    ev.result().forceInt(ev.rh4ExpToken.expLong());
+}
 
-void expSysDoubleConst(CExpressionEvaluator& ev) { ev.result().forceDouble(ev.rh4ExpToken.expDouble()); }
+void expSysDoubleConst(CExpressionEvaluator& ev) {
+    ev.result().forceDouble(ev.rh4ExpToken.expDouble());
+}
 
 // The token holds an index into the program's string list once the program is assembled.
 void expSysStringConst(CExpressionEvaluator& ev) {
@@ -29,16 +33,18 @@ void expSysStringConst(CExpressionEvaluator& ev) {
 constexpr auto eventConditions = [] {
     auto t = filled<CndRoutine, 43>(notBuiltYet);
     atConditions<CndRoutine>(t, -1, {-1, -15}, cndAlwaysTrue);
-    atConditions<CndRoutine>(t, -1, {-2, -9, -10, -11, -13, -14, -17, -18, -19, -21, -22, -24, -25, -27, -41, -42},
-                             cndAlwaysFalse);
+    atConditions<CndRoutine>(
+        t, -1, {-2, -9, -10, -11, -13, -14, -17, -18, -19, -21, -22, -24, -25, -27, -41, -42},
+        cndAlwaysFalse);
     return t;
 }();
 
 constexpr auto conditions = [] {
     auto t = filled<CndRoutine, 43>(notBuiltYet);
     atConditions<CndRoutine>(t, -1, {-1}, cndAlwaysTrue);
-    atConditions<CndRoutine>(t, -1, {-2, -9, -10, -11, -13, -14, -15, -16, -17, -18, -19, -21, -24, -25, -27, -41, -42},
-                             cndAlwaysFalse);
+    atConditions<CndRoutine>(
+        t, -1, {-2, -9, -10, -11, -13, -14, -15, -16, -17, -18, -19, -21, -24, -25, -27, -41, -42},
+        cndAlwaysFalse);
     return t;
 }();
 

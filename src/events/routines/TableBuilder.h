@@ -18,13 +18,15 @@ constexpr std::array<R, N> filled(R routine) {
 
 // Condition numbers (negative) from `first` (-1 or -81) at entries -n + first.
 template <class R, size_t N>
-constexpr void atConditions(std::array<R, N>& table, int first, std::initializer_list<int> numbers, R routine) {
+constexpr void atConditions(std::array<R, N>& table, int first, std::initializer_list<int> numbers,
+                            R routine) {
     for (int n : numbers) table[static_cast<size_t>(first - n)] = routine;
 }
 
 // Action or expression numbers from `first` (0, 80, or -1 for the system expressions).
 template <class R, size_t N>
-constexpr void atNumbers(std::array<R, N>& table, int first, std::initializer_list<int> numbers, R routine) {
+constexpr void atNumbers(std::array<R, N>& table, int first, std::initializer_list<int> numbers,
+                         R routine) {
     for (int n : numbers) table[static_cast<size_t>(n - first)] = routine;
 }
 

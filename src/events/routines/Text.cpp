@@ -9,7 +9,6 @@ using tables::atNumbers;
 using tables::atRange;
 using tables::filled;
 
-
 constexpr std::array<CndRoutine, 0> eventConditions{};
 constexpr std::array<CndRoutine, 0> conditions{};
 constexpr auto actions = filled<ActRoutine, 9>(notBuiltYet);
