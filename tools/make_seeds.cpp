@@ -1,15 +1,20 @@
-// Writes a seed corpus for a fuzz target, made with our writer of the format.
+// Writes a seed corpus for a fuzz target, made with our writers of the format.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "EventWriter.h"
 #include "PxtWriter.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
 
 // A frame holding one inner chunk (any id) and a password chunk.
 std::vector<uint8_t> frameChunks(uint8_t tag) {
@@ -55,6 +60,63 @@ bool appLoadSeeds(const fs::path& folder) {
     return ok;
 }
 
+
+using Seeds = std::vector<std::pair<std::string, Bytes>>;
+
+// Events chunks: an empty program, groups with every parameter kind and expressions, blocks.
+Seeds eventLoadSeeds() {
+    EventHeaderRecord header;
+    header.qualifiers = {{-100, 2}};
+    GroupRecord always;
+    always.conditions.push_back(condition(-1, -1));
+    always.actions.push_back(action(
+        7, 80,
+        {expressionParam(
+            ExpressionWriter().integer(2).add().integer(3).mul().open().minus().real(1.5).close())},
+        8));
+    GroupRecord objects;
+    objects.conditions.push_back(condition(2, -81, {shortParam(43, 1), objectParam(-100, 2)}, 1));
+    objects.conditions.push_back(condition(-4, -1, {timerParam(1000)}));
+    objects.actions.push_back(
+        action(2, 1, {positionParam(9, 2, 2), everyParam(30), positionParam(21, -1, 0)}, 1));
+    objects.actions.push_back(
+        action(-2, 0, {sampleParam(6, 1, 0, "snd"), childObjectsParam({1, -100})}));
+    objects.actions.push_back(action(
+        -1, 3,
+        {expressionParam(
+            ExpressionWriter().system(19).text("hello").separator().integer(2).close().add().object(
+                32, 90, 15),
+            45)}));
+    Seeds seeds;
+    seeds.emplace_back("empty", eventsChunk({}));
+    seeds.emplace_back("groups", eventsChunk({always, objects}, header));
+    seeds.emplace_back("blocks", eventsChunk({blockStart(1), always, blockStart(0), objects,
+                                              blockEnd(), blockEnd()},
+                                             header, 1));
+    return seeds;
+}
+
+bool writeSeeds(const fs::path& folder, const Seeds& seeds) {
+    for (const auto& [name, bytes] : seeds) {
+        std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            std::fprintf(stderr, "make_seeds: cannot write %s\n", name.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool eventSeeds(const fs::path& folder) { return writeSeeds(folder, eventLoadSeeds()); }
+
+// Seed writers by fuzz target; a target without one starts from an empty corpus.
+const std::map<std::string, std::function<bool(const fs::path&)>> seedWriters = {
+    {"fuzz_app_load", appLoadSeeds},
+    {"fuzz_event_load", eventSeeds},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,15 +124,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make_seeds FUZZ_TARGET FOLDER\n");
         return 2;
     }
-    const std::string target = argv[1];
     const fs::path folder = argv[2];
     std::error_code ec;
     fs::create_directories(folder, ec);
-    const std::vector<std::pair<std::string, std::function<bool(const fs::path&)>>> targets = {
-        {"fuzz_app_load", appLoadSeeds},
-    };
-    for (const auto& [name, write] : targets)
-        if (name == target) return write(folder) ? 0 : 1;
-    std::fprintf(stderr, "make_seeds: no seeds for %s\n", target.c_str());
-    return 2;
+    auto writer = seedWriters.find(argv[1]);
+    if (writer == seedWriters.end()) return 0;
+    return writer->second(folder) ? 0 : 1;
 }

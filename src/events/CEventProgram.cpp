@@ -3,6 +3,10 @@
 #include <cstring>
 
 #include "app/CFile.h"
+#include "app/COI.h"
+#include "app/COIList.h"
+#include "app/CRunApp.h"
+#include "events/CEventCheck.h"
 
 namespace {
 
@@ -78,7 +82,7 @@ bool CEventProgram::loadBlock(CFile& file, size_t& writePos, bool haveBuffer,
     return true;
 }
 
-bool CEventProgram::load(CFile& file, std::string& problem) {
+bool CEventProgram::loadChunk(CFile& file, std::string& problem) {
     pEvents.clear();
     qualifiers.clear();
     nQualifiers = 0;
@@ -123,5 +127,33 @@ bool CEventProgram::load(CFile& file, std::string& problem) {
     // A chunk without a program still gets the end, so every walk stops at once.
     if (!haveBuffer) pEvents.assign(END_MARKER_SIZE, 0);
     writeEndMarker(pEvents, writePos);
+    programEnd = writePos;
     return true;
+}
+
+bool CEventProgram::load(CFile& file, const CLOList::OITypeOf& typeOf, std::string& problem) {
+    allocatedStrings.clear();
+    onEachLoopConditionIndexes.clear();
+    onEachLoopConditionIndexesActives.clear();
+    bUnicode = file.isUnicode();
+    if (!loadChunk(file, problem)) return false;
+    CEventCheck check(*this, typeOf);
+    if (!check.check(pEvents, programEnd, problem)) {
+        pEvents.clear();
+        return false;
+    }
+    return true;
+}
+
+bool CEventProgram::load(CFile& file, std::string& problem) {
+    CLOList::OITypeOf typeOf;
+    if (app && app->OIList) {
+        const COIList* directory = app->OIList.get();
+        typeOf = [directory](int16_t handle) -> std::optional<int16_t> {
+            const COI* info = directory->getOIFromHandle(handle);
+            if (!info) return std::nullopt;
+            return info->oiType;
+        };
+    }
+    return load(file, typeOf, problem);
 }

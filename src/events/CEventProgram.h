@@ -1,14 +1,24 @@
 #pragma once
 // The event program of the application: the header of the frame's event chunk (object and
-// condition counts, qualifiers) and the loaded program bytes.
+// condition counts, qualifiers), the loaded program bytes (checked once when loaded, then read
+// and rewritten in place through the record views of EventRecords.h), its preparation before a
+// frame runs, and the state the list runner keeps while it evaluates.
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "app/CArrayList.h"
+#include "app/CLOList.h"
+#include "events/EventRecords.h"
+
 class CFile;
 class CRunApp;
+class CRun;
+class CObject;
+class CSoundBank;
 
 // One qualifier named by the event chunk's header.
 class CLoadQualifiers {
@@ -27,12 +37,46 @@ class CEventProgram {
     static constexpr uint32_t EVG_FLAGS_DEFAULT_MASK = 0xA140;
     static constexpr uint32_t EVGFLAGS_STOPINGROUP = 0x0080;
 
+    // Block flags in the data word of a group-block start's first parameter.
+    static constexpr uint16_t GROUP_INACTIVE_AT_START = 0x0001;
+    static constexpr uint16_t GROUP_PARENT_INACTIVE = 0x0004;
+    static constexpr uint16_t GROUP_INACTIVE = 0x0008;
+
     explicit CEventProgram(CRunApp* app = nullptr) : app(app) {}
 
-    // Reads the event chunk's data (the reader holds exactly that data). False, with the reason
-    // in problem, when a size or count does not fit, a block comes before the size record, or
-    // the end tag is missing. The program keeps whatever an earlier load left only on success.
+    // Links the frame runtime when the run header is made.
+    void setCRun(CRun* run) { rhPtr = run; }
+
+    // Reads the event chunk's data (the reader holds exactly that data) and checks the program
+    // (CEventCheck). False, with the reason in problem, when a size or count does not fit, a
+    // block comes before the size record, the end tag is missing, or the program is malformed;
+    // the program is then left empty. Object-info handles are checked against `typeOf`; the form
+    // without it uses the application's object-info directory when there is one.
+    [[nodiscard]] bool load(CFile& file, const CLOList::OITypeOf& typeOf, std::string& problem);
     [[nodiscard]] bool load(CFile& file, std::string& problem);
+
+    // Resets the run-time state of the loaded program before assembly: group flags to the keep
+    // mask, blocks inactive at start marked inactive, run-time words and flags cleared, timers
+    // and repeating intervals restarted.
+    void prepareProgram();
+    // Marks the block opened by a group-block start inactive, nested blocks included; returns
+    // the group after the block's end group (or the end of the program).
+    tagEVG inactiveGroup(tagEVG start);
+    // Bit 0 when a collision-option parameter holds 1, bit 1 when one holds 2.
+    uint32_t getCollisionFlags();
+    // Marks every sound named by a sample parameter for loading, with its flags.
+    void enumSounds(CSoundBank& bank);
+    // Frees the assembled lists (frame end, restart).
+    void unBranchPrograms();
+    void freeAllocatedStrings() { allocatedStrings.clear(); }
+    // Frees everything the program holds for a frame, the loaded program included.
+    void freeAssembledData();
+
+    // The first group; the end of the program when nothing is loaded.
+    tagEVG firstGroup() { return tagEVG(pEvents.empty() ? emptyProgram.data() : pEvents.data()); }
+    // Offsets between records and the program's start, as the assembled lists keep them.
+    uint32_t offsetOf(const uint8_t* record) const { return static_cast<uint32_t>(record - pEvents.data()); }
+    uint8_t* atOffset(uint32_t offset) { return pEvents.data() + offset; }
 
     // The condition count of an object type from -7 to 9.
     int16_t conditionCount(int type) const {
@@ -40,6 +84,7 @@ class CEventProgram {
     }
 
     CRunApp* app;
+    CRun* rhPtr = nullptr;
     int16_t maxObjects = 500;
     int16_t maxOi = 0;
     int16_t nPlayers = 0;
@@ -50,9 +95,61 @@ class CEventProgram {
     // Later stages read and rewrite it in place; empty until a chunk is loaded.
     std::vector<uint8_t> pEvents;
     uint32_t gEvgFlagsDefaultMask = EVG_FLAGS_DEFAULT_MASK;
+    // Strings of the program are 16-bit (the application file's mode when it was loaded).
+    bool bUnicode = false;
+    // The string constants of all expressions once assembly has replaced them by indexes.
+    std::vector<std::string> allocatedStrings;
 
-  private:
+    // The assembled lists (filled by assembly, freed by unBranchPrograms): per type and object
+    // info the offset of each condition's event list, the lists themselves (runs of group and
+    // condition offsets ended by 0xFFFFFFFF), the limit lists, and assembly's scratch.
+    std::vector<uint32_t> listPointers;
+    std::vector<uint32_t> eventPointers;
+    std::vector<int16_t> limitBuffer;
+    std::vector<int16_t> colBuffer;
+    std::array<uint32_t*, 8> rhEvents{};  // entry k: the lists of special type -k
+    uint32_t* rhEventAlways = nullptr;
+    uint32_t* rh4TimerEventsBase = nullptr;
+    int32_t qualOilPtr = 0, qualOilPos = 0, qualOilPtr2 = 0, qualOilPos2 = 0;
+
+    // The list runner's state.
+    bool rh4CheckDoneInstart = false;
+    tagEVG rhEventGroup{nullptr};
+    int32_t rhCurCode = 0;
+    std::array<uint32_t, 4> rh4PickFlags{};
+    bool rh2ActionLoop = false;
+    bool rh2ActionOn = false;
+    bool rh2EnablePick = false;
+    int32_t rh2EventCount = 0;
+    int32_t rh2ActionCount = 0;
+    int32_t rh2ActionLoopCount = 0;
+    int32_t rh4EventCountOR = 0;
+    bool rh4ConditionsFalse = false;
+    bool rh3DoStop = false;
+    int32_t evtNSelectedObjects = 0;
+    bool repeatFlag = false;
+    int16_t rh2EventType = 0;
+    int16_t rhCurOi = 0;
+    std::array<int32_t, 2> rhCurParam{};
+    int16_t rh2CurrentClick = 0;
+    CObject* rh4_2ndObject = nullptr;
+    bool bReady = false;
+    CArrayList rh2ShuffleBuffer;
+    int16_t rh1stObjectNumber = 0;
+    bool rh2ActionEndRoutine = false;
+    tagEVT rh4ActionStart{nullptr};
+    bool bEndForEach = false;
+    // For-each renumbering: loop name to condition number.
+    std::map<std::string, int32_t> onEachLoopConditionIndexes;
+    std::map<std::string, int32_t> onEachLoopConditionIndexesActives;
+
+private:
+    [[nodiscard]] bool loadChunk(CFile& file, std::string& problem);
     [[nodiscard]] bool loadHeader(CFile& file, std::string& problem);
-    [[nodiscard]] bool loadBlock(CFile& file, size_t& writePos, bool haveBuffer,
-                                 std::string& problem);
+    [[nodiscard]] bool loadBlock(CFile& file, size_t& writePos, bool haveBuffer, std::string& problem);
+
+    // The size of the program's data before its end (what the check walks).
+    size_t programEnd = 0;
+    // The end of the program alone: what the walks see before anything is loaded.
+    std::array<uint8_t, 4> emptyProgram{0, 0, 0xFF, 0xFF};
 };

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "EventWriter.h"
 #include "FrameWriters.h"
 #include "PxtWriter.h"
 #include "app/CFile.h"
@@ -97,7 +98,7 @@ TEST(FrameLoad, EveryChunkRoundTrips) {
         {CRunFrame::CHUNK_FRAMEMOVETIMERBASE, {0x10, 0x27, 0, 0}},
         {CRunFrame::CHUNK_FRAMEMOBILEOPTIONS, mobile},
         {CRunFrame::CHUNK_EFFECTS, frameEffectData(13, 0x11, 3, {-1, 2, 3})},
-        {CRunFrame::CHUNK_FRAMEEVENTS, eventsChunkData(eh, {Bytes(6, 1)})},
+        {CRunFrame::CHUNK_FRAMEEVENTS, eventsChunkData(eh, {programBytes({GroupRecord{0, 0, 0, {condition(-1, -1)}, {}}})})},
     };
     LoadedFrame f(chunks);
     ASSERT_TRUE(f.ok) << f.log;
@@ -131,7 +132,7 @@ TEST(FrameLoad, EveryChunkRoundTrips) {
     EXPECT_EQ(fr.effectNParams, 3);
     EXPECT_EQ(fr.effectData, (std::vector<int32_t>{-1, 2, 3}));
     EXPECT_EQ(fr.maxObjects, 1000);
-    EXPECT_EQ(f.events.pEvents.size(), 10u);
+    EXPECT_EQ(f.events.pEvents.size(), 36u);  // one group of 32 bytes and the end
 }
 
 TEST(FrameLoad, MissingChunksKeepDefaults) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "EventWriter.h"
 #include "FrameWriters.h"
 #include "PxtWriter.h"
 #include "app/CFile.h"
@@ -68,18 +69,19 @@ TEST(EventChunk, ObjectAndActiveConditionCountsHaveFloors) {
     }
 }
 
+// One group of 32 bytes: an always condition without parameters.
+Bytes smallProgram() { return programBytes({GroupRecord{0, 0, 0, {condition(-1, -1)}, {}}}); }
+
 TEST(EventChunk, BlocksAreStoredBackToBackBeforeTheEnd) {
-    Bytes a(10), b(6);
-    for (size_t i = 0; i < a.size(); ++i) a[i] = static_cast<uint8_t>(i + 1);
-    for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(0xA0 + i);
+    Bytes whole = smallProgram();
+    ASSERT_EQ(whole.size(), 32u);
+    Bytes a(whole.begin(), whole.begin() + 10), b(whole.begin() + 10, whole.end());
     CEventProgram program;
     ASSERT_TRUE(loadChunk(program, eventsChunkData({}, {a, b})));
-    ASSERT_EQ(program.pEvents.size(), 20u);
-    EXPECT_TRUE(std::equal(a.begin(), a.end(), program.pEvents.begin()));
-    EXPECT_TRUE(std::equal(b.begin(), b.end(), program.pEvents.begin() + 10));
-    // The end group (size 0), then -1, at offset 16.
-    EXPECT_EQ(Bytes(program.pEvents.begin() + 16, program.pEvents.end()),
-              (Bytes{0, 0, 0xFF, 0xFF}));
+    ASSERT_EQ(program.pEvents.size(), 36u);
+    EXPECT_TRUE(std::equal(whole.begin(), whole.end(), program.pEvents.begin()));
+    // The end group (size 0), then -1, right after the blocks.
+    EXPECT_EQ(Bytes(program.pEvents.begin() + 32, program.pEvents.end()), (Bytes{0, 0, 0xFF, 0xFF}));
 }
 
 TEST(EventChunk, ChunkWithoutProgramGetsTheEndOnly) {
@@ -89,11 +91,12 @@ TEST(EventChunk, ChunkWithoutProgramGetsTheEndOnly) {
 }
 
 TEST(EventChunk, UnknownTagCostsFourBytes) {
-    Bytes data = concat({eventHeaderData({}), eventTag("XXXX"), eventTag("ERes"), i32(2),
-                         eventTag("ERev"), i32(2), Bytes{7, 8}, eventTag("<<ER")});
+    Bytes groups = smallProgram();
+    Bytes data = concat({eventHeaderData({}), eventTag("XXXX"), eventTag("ERes"), i32(32), eventTag("ERev"), i32(32),
+                         groups, eventTag("<<ER")});
     CEventProgram program;
     ASSERT_TRUE(loadChunk(program, data));
-    EXPECT_EQ(program.pEvents, (Bytes{7, 8, 0, 0, 0xFF, 0xFF}));
+    EXPECT_EQ(program.pEvents, concat({groups, Bytes{0, 0, 0xFF, 0xFF}}));
 }
 
 TEST(EventChunk, OptionKeepsStopFlagForThisChunkOnly) {
@@ -111,11 +114,11 @@ TEST(EventChunk, ReloadReplacesQualifiersAndProgram) {
     EventHeaderRecord h;
     h.qualifiers = {{-100, 2}};
     CEventProgram program;
-    ASSERT_TRUE(loadChunk(program, eventsChunkData(h, {Bytes(8, 1)})));
-    ASSERT_TRUE(loadChunk(program, eventsChunkData({}, {Bytes(2, 3)})));
+    ASSERT_TRUE(loadChunk(program, eventsChunkData(h, {smallProgram(), smallProgram()})));
+    ASSERT_TRUE(loadChunk(program, eventsChunkData({}, {smallProgram()})));
     EXPECT_EQ(program.nQualifiers, 0);
     EXPECT_TRUE(program.qualifiers.empty());
-    EXPECT_EQ(program.pEvents, (Bytes{3, 3, 0, 0, 0xFF, 0xFF}));
+    EXPECT_EQ(program.pEvents, concat({smallProgram(), Bytes{0, 0, 0xFF, 0xFF}}));
 }
 
 TEST(EventChunk, MalformedChunksAreRefused) {

@@ -1,0 +1,51 @@
+// Loads a fuzzed events chunk: the load and its check must never crash or read outside the
+// data, and a program the check accepts must prepare, scan and evaluate every expression
+// without leaving its buffer.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "app/CFile.h"
+#include "app/Log.h"
+#include "events/CEventProgram.h"
+#include "events/CExpressionEvaluator.h"
+#include "sound/CSoundBank.h"
+
+namespace {
+
+// Handles 1 to 15: actives, counters and one extension.
+std::optional<int16_t> typeOf(int16_t handle) {
+    if (handle < 1 || handle > 15) return std::nullopt;
+    if (handle == 15) return 32;
+    return handle < 8 ? 2 : 7;
+}
+
+void evaluateAll(CEventProgram& program) {
+    CExpressionEvaluator ev(nullptr, &program);
+    for (tagEVG g = program.firstGroup(); !g.isEnd(); g = g.next()) {
+        tagEVT record = g.firstCondition();
+        for (int i = 0; i < g.evgNCond() + g.evgNAct(); ++i, record = record.next()) {
+            eventParam p = record.firstParam();
+            for (int k = 0; k < record.evtNParams(); ++k, p = p.next())
+                if (paramcode::isExpression(p.evpCode())) (void)ev.get_EventExpressionAnyNoCopy(p);
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    plog::setLevel(plog::Level::Error);
+    CFile file = CFile::initWithNSDataNoRelease(std::span<const uint8_t>(data, size));
+    file.setUnicode((size & 1) != 0);
+    CEventProgram program;
+    std::string problem;
+    if (!program.load(file, typeOf, problem)) return 0;
+    program.prepareProgram();
+    (void)program.getCollisionFlags();
+    CSoundBank sounds(nullptr);
+    program.enumSounds(sounds);
+    evaluateAll(program);
+    return 0;
+}
