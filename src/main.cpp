@@ -1,13 +1,66 @@
-#include <cstdio>
+// The player program: reads the command line, starts the application and reports on it.
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/CEmbeddedFile.h"
 #include "app/CRunApp.h"
+#include "app/Log.h"
+#include "platform/CommandLine.h"
+#include "platform/GameWindow.h"
+#include "platform/RuntimeIPhoneAppDelegate.h"
+#include "sound/CSoundBank.h"
+
+namespace {
+
+constexpr int EXIT_BAD_FILE = 1;
+constexpr int EXIT_BAD_COMMAND_LINE = 2;
+
+// What was read from the application file, at -v.
+void reportLoadedApplication(const RuntimeIPhoneAppDelegate& delegate) {
+    const CRunApp& app = *delegate.runApp;
+    LOG_DEBUG("Loaded %s: %llu bytes, %s text", delegate.appPath.c_str(),
+              static_cast<unsigned long long>(app.file ? app.file->length() : 0),
+              app.bUnicode ? "UTF-16" : "8-bit");
+    if (delegate.window) {
+        LOG_DEBUG("Window: %dx%d, GL ES %d", delegate.window->width(), delegate.window->height(),
+                  delegate.window->glMajorVersion());
+    }
+    LOG_DEBUG("Game window %dx%d, %d frames (%d recorded), %d frames per second", app.gaCxWin,
+              app.gaCyWin, app.gaNbFrames, app.frameMaxIndex, app.gaFrameRate);
+    LOG_DEBUG("%zu global values, %zu global strings, %zu embedded files",
+              app.globalValuesInit.size(), app.globalStringsInit.size(), app.embeddedFiles.size());
+    if (app.soundBank) LOG_DEBUG("Sound handles: %d", app.soundBank->getHandleCount());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: player [options] [GAME]\n");
-        return 2;
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    CommandLineResult parsed = parseCommandLine(args);
+    if (!parsed.commandLine) {
+        std::fprintf(stderr, "player: %s\nTry 'player --help' for the options.\n",
+                     parsed.error.c_str());
+        return EXIT_BAD_COMMAND_LINE;
     }
-    CRunApp app;
-    app.initWithPath(argv[argc - 1]);
-    return app.load() ? 0 : 1;
+    const CommandLine& commandLine = *parsed.commandLine;
+    if (commandLine.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return EXIT_SUCCESS;
+    }
+    if (commandLine.version) {
+        std::printf("player %s\n", PLAYER_VERSION);
+        return EXIT_SUCCESS;
+    }
+    plog::setLevel(commandLine.logLevel);
+
+    bool headless =
+        shouldRunHeadless(commandLine, std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+    RuntimeIPhoneAppDelegate delegate(headless ? openOffscreenWindow : openDisplayWindow);
+    if (!delegate.application(commandLine)) return EXIT_BAD_FILE;
+    reportLoadedApplication(delegate);
+    delegate.applicationWillTerminate();
+    return EXIT_SUCCESS;
 }

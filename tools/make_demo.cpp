@@ -1,7 +1,6 @@
 // Writes the demo game, <folder>/Application.pxt, with our writer of the format.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "PxtWriter.h"
 
@@ -10,9 +9,31 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make_demo FOLDER\n");
         return 2;
     }
-    std::filesystem::create_directories(argv[1]);
-    std::vector<uint8_t> bytes;  // filled by the application writer
-    std::ofstream out(std::filesystem::path(argv[1]) / "Application.pxt", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return out ? 0 : 1;
+    std::error_code ec;
+    std::filesystem::create_directories(argv[1], ec);
+
+    PxtWriter w;
+    PxtAppHeader header;
+    header.widthSetting = 640;
+    header.heightSetting = 480;
+    header.gaFrameRate = 60;
+    header.gaBorderColour = 0x00402010;
+    w.header = header;
+    w.header2 = PxtAppHeader2{};
+    w.appName = "Demo";
+    for (int16_t i = 0; i < 3; ++i) {
+        w.addFrame({});
+        w.frameHandles.push_back(i);
+    }
+    w.globalValues = {0, 100};
+    w.globalStrings = {"Demo", "Player 1"};
+    const std::string readme = "A small demo game.\nIt grows with the player.\n";
+    w.embedFile("readme.txt", std::vector<uint8_t>(readme.begin(), readme.end()));
+
+    const auto path = std::filesystem::path(argv[1]) / "Application.pxt";
+    if (!w.writeTo(path)) {
+        std::fprintf(stderr, "make_demo: could not write %s\n", path.c_str());
+        return 1;
+    }
+    return 0;
 }

@@ -13,8 +13,63 @@ CRunApp::CRunApp() = default;
 CRunApp::~CRunApp() = default;
 
 void CRunApp::initWithPath(const std::string& path) {
+    clear();
     ownedFile = std::make_unique<CFile>(CFile::initWithMemoryMappedFile(path));
     file = ownedFile.get();
+    filePath = path;
 }
 
-bool CRunApp::load() { return file && file->hasData(); }
+void CRunApp::initWithFile(CFile& reader) {
+    clear();
+    file = &reader;
+    file->seek(0);
+    filePath = "<memory>";
+}
+
+void CRunApp::initAsSubApp(CRunApp* parent) {
+    clear();
+    parentApp = parent;
+    file = parent->file;
+    filePath = parent->filePath;
+    folders = parent->folders;
+    expansion_available = parent->expansion_available;
+    if (file) file->seek(0);
+}
+
+void CRunApp::clear() {
+    // The banks may point into the file: release them before it.
+    OIList.reset();
+    imageBank.reset();
+    fontBank.reset();
+    effectBank.reset();
+    soundBank.reset();
+    soundPlayer.reset();
+    ALPlayer.reset();
+    extLoader.reset();
+    embeddedFiles.clear();
+    file = nullptr;
+    ownedFile.reset();
+    filePath.clear();
+    parentApp = nullptr;
+    bUnicode = false;
+    enable_ext_sounds = false;
+
+    gaFlags = gaNewFlags = gaMode = gaOtherFlags = 0;
+    widthSetting = heightSetting = gaCxWin = gaCyWin = 0;
+    gaScoreInit = gaLivesInit = gaBorderColour = gaNbFrames = gaFrameRate = 0;
+    hdr2Options = 0;
+    hdr2Options2 = 0;
+    orientation = actualOrientation = viewMode = 0;
+    bStatusBar = false;
+
+    frameOffsets.clear();
+    frameMaxIndex = 0;
+    frameHandleToIndex.clear();
+    frameMaxHandle = 0;
+    nGlobalValuesInit = 0;
+    globalValuesInit.clear();
+    nGlobalStringsInit = 0;
+    globalStringsInit.clear();
+    appEditorPathname.clear();
+    appTargetPathname.clear();
+}

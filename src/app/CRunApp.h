@@ -3,13 +3,27 @@
 // global values and strings, and the paths of the files the game reads and writes.
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "app/CEmbeddedFile.h"
 #include "app/CFile.h"
 #include "platform/Folders.h"
 
+// The state machine and the global values.
+#include <array>
+#include <deque>
+#include <string_view>
+
+#include "app/IFrameRunner.h"
+#include "events/CValue.h"
+
+class CChunk;
 class COIList;
 class CImageBank;
 class CFontBank;
@@ -18,19 +32,71 @@ class CSoundBank;
 class CSoundPlayer;
 class CALPlayer;
 class CExtLoader;
+class CRunView;
 
 class CRunApp {
-public:
+  public:
+    // Chunk ids of the application-level chunk list.
+    static constexpr int16_t CHUNK_APPHEADER = 0x2223;
+    static constexpr int16_t CHUNK_APPNAME = 0x2224;
+    static constexpr int16_t CHUNK_OBJECTDEFS = 0x2229;
+    static constexpr int16_t CHUNK_OBJECTDEFS2 = 0x223F;
+    static constexpr int16_t CHUNK_FRAMEHANDLES = 0x222B;
+    static constexpr int16_t CHUNK_EDITORPATH = 0x222E;
+    static constexpr int16_t CHUNK_TARGETPATH = 0x222F;
+    static constexpr int16_t CHUNK_GLOBALVALUES = 0x2232;
+    static constexpr int16_t CHUNK_GLOBALSTRINGS = 0x2233;
+    static constexpr int16_t CHUNK_EXTENSIONS = 0x2234;
+    static constexpr int16_t CHUNK_EMBEDDEDFILES = 0x2238;
+    static constexpr int16_t CHUNK_EFFECTS = 0x2243;
+    static constexpr int16_t CHUNK_APPHEADER2 = 0x2245;
+    static constexpr int16_t CHUNK_CODEPAGE = 0x2246;
+    static constexpr int16_t CHUNK_FRAME = 0x3333;
+    static constexpr int16_t CHUNK_FRAMEPASSWORD = 0x3336;
+    static constexpr int16_t CHUNK_IMAGES = 0x6666;
+    static constexpr int16_t CHUNK_FONTS = 0x6667;
+    static constexpr int16_t CHUNK_SOUNDS = 0x6668;
+
+    // The only version of the file format the player reads.
+    static constexpr int16_t PXT_VERSION = 0x0302;
+
     CRunApp();
     ~CRunApp();
     CRunApp(const CRunApp&) = delete;
     CRunApp& operator=(const CRunApp&) = delete;
 
-    // Opens the application file at path (memory-mapped). A missing file gives an empty reader.
+    // Opens the application file at path (memory-mapped). A missing file gives an empty reader,
+    // which load() refuses.
     void initWithPath(const std::string& path);
+    // Reads the given reader (kept, not owned; the caller keeps it alive), from position 0.
+    void initWithFile(CFile& reader);
+    // A sub-application: reads its parent's file (shared, not owned) with its own banks, and
+    // ties its sound players to the parent's.
+    void initAsSubApp(CRunApp* parent);
+    // Resets every field read from the application file.
+    void clear();
+
     // Reads the header, the chunk list and the directories. False (with a log line) when the
     // file is missing, malformed or of another version.
     [[nodiscard]] bool load();
+
+    // Chunk readers, each called with the reader at the chunk's data start.
+    [[nodiscard]] bool loadAppHeader(CFile& reader);
+    [[nodiscard]] bool loadAppHeader2(CFile& reader);
+    [[nodiscard]] bool loadGlobalValues(CFile& reader);
+    [[nodiscard]] bool loadGlobalStrings(CFile& reader);
+    void loadFrameHandles(CFile& reader, int32_t size);
+
+    // Files the game reads and writes by name.
+    std::string getRelativePath(const std::string& name) const;
+    static std::string getParent(const std::string& path);
+    // Where the game writes the file: under Documents, folders created. Empty when the name
+    // would leave the Documents folder.
+    std::string getPathForWriting(const std::string& name) const;
+    std::optional<std::vector<uint8_t>> loadResourceData(const std::string& name);
+    bool resourceFileExists(const std::string& name) const;
+    // The text of a file's bytes in the first encoding that fits, carriage returns removed.
+    static std::string stringGuessingEncoding(std::span<const uint8_t> bytes);
 
     // The application file, shared with sub-applications (owned by the top-level one).
     CFile* file = nullptr;
@@ -38,6 +104,51 @@ public:
 
     // The game's folders (Documents, Caches, Application Support, bundle).
     AppFolders folders;
+    // The application file came from the Application Support copy: that folder is searched too.
+    bool expansion_available = false;
+    // Other applications' sounds may mix with the game's.
+    bool enable_ext_sounds = false;
+
+    // Application header.
+    int16_t gaFlags = 0;
+    int16_t gaNewFlags = 0;
+    int16_t gaMode = 0;
+    int16_t gaOtherFlags = 0;
+    int widthSetting = 0;
+    int heightSetting = 0;
+    int gaCxWin = 0;
+    int gaCyWin = 0;
+    int gaScoreInit = 0;  // bitwise complemented, as stored
+    int gaLivesInit = 0;  // bitwise complemented, as stored
+    int gaBorderColour = 0;
+    int gaNbFrames = 0;
+    int gaFrameRate = 0;
+
+    // Second header.
+    int32_t hdr2Options = 0;
+    int16_t hdr2Options2 = 0;
+    int orientation = 0;
+    int actualOrientation = 0;
+    int viewMode = 0;
+    bool bStatusBar = false;
+
+    // Frames: the data start of each frame chunk, in file order, and the handle table.
+    std::vector<uint64_t> frameOffsets;
+    int frameMaxIndex = 0;
+    std::vector<int16_t> frameHandleToIndex;
+    int frameMaxHandle = 0;
+
+    // Initial global values and strings.
+    int nGlobalValuesInit = 0;
+    std::vector<int32_t> globalValuesInit;
+    int nGlobalStringsInit = 0;
+    std::vector<std::string> globalStringsInit;
+
+    // Folders of the edited and of the built application, upper-cased, for relative names.
+    std::string appEditorPathname;
+    std::string appTargetPathname;
+
+    std::vector<std::unique_ptr<CEmbeddedFile>> embeddedFiles;
 
     // Directories and banks, made by load().
     std::unique_ptr<COIList> OIList;
@@ -51,6 +162,114 @@ public:
 
     CRunApp* parentApp = nullptr;
 
-private:
+    // ---- Application state machine, frame changes, global values, lives and scores ----
+
+    // States of the application (appRunningState).
+    static constexpr int STATE_START = 0;       // start of the application
+    static constexpr int STATE_STARTFRAME = 1;  // start of a frame
+    static constexpr int STATE_FADEIN = 2;
+    static constexpr int STATE_RUNNING = 3;
+    static constexpr int STATE_FADEOUT = 4;
+    static constexpr int STATE_ENDFRAME = 5;
+    static constexpr int STATE_END = 6;
+    // Quit codes of a frame.
+    static constexpr int QUIT_NEXTFRAME = 1;
+    static constexpr int QUIT_PREVFRAME = 2;
+    static constexpr int QUIT_JUMP = 3;
+    static constexpr int QUIT_RESTART = 4;
+    static constexpr int QUIT_APP = 100;
+    static constexpr int QUIT_ENDAPP = -2;
+    // gaNewFlags: the application ends with its first frame; the clock is a display link.
+    static constexpr int NEWFLAG_ENDWITHFIRSTFRAME = 0x4;
+    static constexpr int NEWFLAG_DISPLAYLINK = 0x1000;
+    // parentOptions of a sub-application: share the parent's globals, lives, scores.
+    static constexpr int SUBAPP_SHAREGLOBALS = 0x1;
+    static constexpr int SUBAPP_SHARELIVES = 0x2;
+    static constexpr int SUBAPP_SHARESCORES = 0x4;
+    // Valid global value and string indexes are 0 to MAX_GLOBAL_INDEX.
+    static constexpr int MAX_GLOBAL_INDEX = 1000;
+
+    // The current (top-level) application, for services that have none at hand.
+    static CRunApp* getRunApp();
+    static void setRunApp(CRunApp* app);
+
+    void setView(CRunView* view) { runView = view; }
+    // Readies the state machine (state 0); the frame runner must be set before.
+    bool startApplication();
+    // One tick of the state machine; false once the application has ended.
+    bool playApplication(bool stopAfterInit);
+    // 0, or -1 when the frame could not be loaded.
+    int startTheFrame();
+    bool loopFrame();
+    void endFrame();
+    bool startFrameFadeIn();
+    bool loopFrameFadeIn();
+    bool endFrameFadeIn();
+    bool startFrameFadeOut();
+    bool loopFrameFadeOut();
+    bool endFrameFadeOut();
+    // Stops the view's clock (top level) and releases the global data.
+    void endApplication();
+
+    void initGlobal();
+    std::array<int, 4>& getLives();
+    std::array<int, 4>& getScores();
+    std::deque<CValue>* getGlobalValues();
+    std::deque<std::string>* getGlobalStrings();
+    int getNGlobalValues() const;
+    int getNGlobalStrings() const;
+    // The list holding index (grown to it), or null for an index outside 0..1000.
+    std::deque<CValue>* checkGlobalValue(int index);
+    std::deque<std::string>* checkGlobalString(int index);
+    // The value at index; the scratch value for an invalid index.
+    CValue& getGlobalValueAt(int index);
+    void setGlobalValueAt(int index, const CValue& value);
+    std::string getGlobalStringAt(int index);
+    void setGlobalStringAt(int index, std::string_view text);
+    // The frame index of a frame handle; -1 when there is none.
+    int HCellToNCell(int handle) const;
+    int newGetCptVBL() const { return VBLCount; }
+    void setFrameRate(int framesPerSecond);
+
+    std::unique_ptr<IFrameRunner> frameRunner;  // the frame side of the state machine
+    CRunView* runView = nullptr;                // not owned
+    int appRunningState = STATE_START;
+    int startFrame = 0;
+    int nextFrame = 0;
+    int currentFrame = -2;  // -2 before the first frame, -1 when the loaded one is not reused
+    int levelQuit = 0;      // quit code of the running frame
+    bool frameTransition = false;  // a fade transition runs
+    int parentOptions = 0;
+    int VBLCount = 0;
+    int mouseClick = 0;
+    std::array<int, 4> lives{};
+    std::array<int, 4> scores{};
+    std::array<std::string, 4> playerNames;
+    bool bLivesExternal = false;
+    bool bScoresExternal = false;
+    // Global values and strings; empty optionals when shared with the parent. Deques keep
+    // references to entries valid while the lists grow.
+    std::optional<std::deque<CValue>> gValues;
+    std::optional<std::deque<std::string>> gStrings;
+    CValue tempGValue;
+
+  private:
+    // Called for each non-empty chunk with the reader at its data start.
+    using ChunkHandler = std::function<bool(const CChunk&, uint64_t dataStart)>;
+
+    [[nodiscard]] bool readMagicAndVersion();
+    void createBanksAndPlayers();
+    [[nodiscard]] bool walkChunks(uint64_t end, const ChunkHandler& handle);
+    [[nodiscard]] bool loadChunk(const CChunk& chunk, uint64_t dataStart);
+    [[nodiscard]] bool loadOwnRecord(const CChunk& chunk, uint64_t dataStart);
+    [[nodiscard]] bool loadFrame(const CChunk& chunk, uint64_t dataStart);
+    [[nodiscard]] bool loadEmbeddedFiles(CFile& reader, uint64_t dataStart);
+    static std::string folderOfPath(const std::string& path);
+    void logChunkError(const CChunk& chunk, uint64_t headerPos, const char* problem) const;
+
+    std::optional<std::vector<uint8_t>> readEmbeddedFile(const std::string& relative);
+    std::optional<std::filesystem::path> pathInAssets(const std::string& relative) const;
+
     std::unique_ptr<CFile> ownedFile;
+    std::string filePath;  // for log lines
 };

@@ -13,7 +13,7 @@ template <class T, size_t InlineCount = 8>
 class Array {
     static_assert(std::is_trivially_copyable_v<T>);
 
-public:
+  public:
     Array() = default;
     Array(const Array&) = delete;
     Array& operator=(const Array&) = delete;
@@ -38,7 +38,7 @@ public:
         return value;
     }
 
-private:
+  private:
     T* data() { return heap ? heap.get() : inlineRoom; }
 
     void grow() {

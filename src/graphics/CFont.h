@@ -35,6 +35,9 @@ public:
     CFontInfo getFontInfo() const;
     // The platform font, made on the first call and kept.
     platform::Font* createFont();
+    // A platform font for a description, owned by the caller: the installed family of that
+    // name (case ignored), else the system font of the description's weight and slant.
+    static std::unique_ptr<platform::Font> createFont(const CFontInfo& info);
 
     int16_t useCount = 0;
     int16_t handle = 0;

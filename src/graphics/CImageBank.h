@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/IEnum.h"
+#include "app/COI.h"
 
 class CRunApp;
 class CFile;
@@ -19,7 +19,7 @@ struct ImageInfo {
     int16_t xAP = 0, yAP = 0;
 };
 
-class CImageBank : public IEnum {
+class CImageBank : public IImageUseCounts {
 public:
     static constexpr int16_t CHUNK_IMAGES = 0x6666;
 
@@ -40,9 +40,9 @@ public:
     void load();
 
     // Objects created or discarded during a frame.
-    void copyUseCount();
-    void loadUnloaded() {}
-    void unloadLoaded();
+    void copyUseCount() override;
+    void loadUnloaded() override {}
+    void unloadLoaded() override;
 
     CImage* getImageFromHandle(int16_t handle) const;
     CImage* getImageFromIndex(int16_t index) const;

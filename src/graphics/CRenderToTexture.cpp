@@ -18,8 +18,9 @@ int potSize(int n) {
 }
 
 ColorRGBA fromRGB(int32_t rgb, float alpha) {
-    return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
-            static_cast<float>(rgb & 0xFF) / 255.0f, alpha};
+    return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f,
+            static_cast<float>((rgb >> 8) & 0xFF) / 255.0f, static_cast<float>(rgb & 0xFF) / 255.0f,
+            alpha};
 }
 
 void forgetUnitZeroBinding() {
@@ -31,8 +32,8 @@ void forgetUnitZeroBinding() {
 CRenderToTexture::CRenderToTexture(int w, int h, CRenderer* owner, bool swapMode, bool potMode)
     : CRenderToTexture(w, h, nullptr, owner, swapMode, potMode) {}
 
-CRenderToTexture::CRenderToTexture(int w, int h, CRunApp* application, CRenderer* owner, bool swapMode,
-                                   bool potMode)
+CRenderToTexture::CRenderToTexture(int w, int h, CRunApp* application, CRenderer* owner,
+                                   bool swapMode, bool potMode)
     : app(application), renderer(owner) {
     handle = -1;
     width = originalWidth = w;
@@ -104,15 +105,20 @@ void CRenderToTexture::bindTarget(const Mat3f& transform, bool keepLayer) {
     renderer->resetState();
 }
 
-void CRenderToTexture::bindFrameBuffer() { bindTarget(Mat3f::identity(), false); }
+void CRenderToTexture::bindFrameBuffer() {
+    bindTarget(Mat3f::identity(), false);
+}
 
 void CRenderToTexture::bindFrameBufferWithOffset(const Vec2f& offset) {
     bindTarget(Mat3f::translationMatrix(offset.x, offset.y), true);
 }
 
-void CRenderToTexture::unbindFrameBuffer() { renderer->popRenderTarget(); }
+void CRenderToTexture::unbindFrameBuffer() {
+    renderer->popRenderTarget();
+}
 
-void CRenderToTexture::clearWith(float r, float g, float b, float a, bool writeColour, bool writeAlpha) {
+void CRenderToTexture::clearWith(float r, float g, float b, float a, bool writeColour,
+                                 bool writeAlpha) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glColorMask(writeColour, writeColour, writeColour, writeAlpha);
     glClearColor(r, g, b, a);
@@ -136,9 +142,13 @@ void CRenderToTexture::clearColorChannelWithColor(int32_t rgb) {
     clearWith(c.r, c.g, c.b, c.a, true, false);
 }
 
-void CRenderToTexture::clearAlphaChannel(float alpha) { clearWith(0, 0, 0, alpha, false, true); }
+void CRenderToTexture::clearAlphaChannel(float alpha) {
+    clearWith(0, 0, 0, alpha, false, true);
+}
 
-void CRenderToTexture::clearWithAlpha(float alpha) { clearWith(0, 0, 0, alpha, true, true); }
+void CRenderToTexture::clearWithAlpha(float alpha) {
+    clearWith(0, 0, 0, alpha, true, true);
+}
 
 void CRenderToTexture::clearWithAlphaDontBind(float alpha) {
     glClearColor(0, 0, 0, alpha);
@@ -156,7 +166,8 @@ void CRenderToTexture::copyAlphaFrom(CTexture* source) {
 void CRenderToTexture::fillWithPixels(const uint8_t* pixels, int w, int h) {
     width = w;
     height = h;
-    if (pixels != nullptr && w > 0 && h > 0 && textureWidth >= w && textureHeight >= h && hasTexture()) {
+    if (pixels != nullptr && w > 0 && h > 0 && textureWidth >= w && textureHeight >= h &&
+        hasTexture()) {
         glBindTexture(GL_TEXTURE_2D, textureId);
         if (w == textureWidth && h == textureHeight) {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
@@ -165,11 +176,12 @@ void CRenderToTexture::fillWithPixels(const uint8_t* pixels, int w, int h) {
             const size_t row = static_cast<size_t>(w) * 4;
             std::vector<uint8_t> storage(storageRow * static_cast<size_t>(textureHeight), 0);
             for (int r = 0; r < h; ++r) {
-                std::copy_n(pixels + row * static_cast<size_t>(r), row,
-                            storage.begin() + static_cast<ptrdiff_t>(storageRow * static_cast<size_t>(r)));
+                std::copy_n(
+                    pixels + row * static_cast<size_t>(r), row,
+                    storage.begin() + static_cast<ptrdiff_t>(storageRow * static_cast<size_t>(r)));
             }
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, textureWidth, textureHeight, GL_RGBA, GL_UNSIGNED_BYTE,
-                            storage.data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, textureWidth, textureHeight, GL_RGBA,
+                            GL_UNSIGNED_BYTE, storage.data());
         }
         forgetUnitZeroBinding();
     }

@@ -10,7 +10,7 @@ class CRenderer;
 class CRunApp;
 
 class CRenderToTexture : public CTexture {
-public:
+  public:
     // Storage is width x height, or with potMode the smallest powers of two (at least 16) that
     // hold them. swapMode marks the rows as bottom-up for the texture matrix.
     CRenderToTexture(int w, int h, CRenderer* owner, bool swapMode = true, bool potMode = false);
@@ -44,7 +44,7 @@ public:
     CRenderer* renderer;
     bool isUploaded = false;
 
-private:
+  private:
     void bindTarget(const Mat3f& transform, bool keepLayer);
     // Clears this target's framebuffer with the given mask, then rebinds the current target.
     void clearWith(float r, float g, float b, float a, bool writeColour, bool writeAlpha);

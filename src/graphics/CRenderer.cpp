@@ -22,7 +22,9 @@ constexpr float kUnitSquare[8] = {0, 0, 1, 0, 0, 1, 1, 1};
 
 }  // namespace
 
-CRenderer* CRenderer::getRenderer() { return gRenderer; }
+CRenderer* CRenderer::getRenderer() {
+    return gRenderer;
+}
 
 CRenderer::CRenderer(IRenderSurface& drawable, const std::filesystem::path& shaders)
     : surface(drawable), shaderFolder(shaders) {
@@ -52,8 +54,10 @@ CRenderer::CRenderer(IRenderSurface& drawable, const std::filesystem::path& shad
                         gradientShader->loadShaderFromBundle(folder, "gradient", false, true);
 
     LOG_INFO("OpenGL version is %s.", reinterpret_cast<const char*>(glGetString(GL_VERSION)));
-    LOG_INFO("GLSL version is %s.", reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION)));
-    if (const GLenum error = glGetError(); error != GL_NO_ERROR) LOG_ERROR("Got OpenGL Error: %i", error);
+    LOG_INFO("GLSL version is %s.",
+             reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION)));
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR)
+        LOG_ERROR("Got OpenGL Error: %i", error);
     // The drawable already has its size: give the main framebuffer its storage now.
     valid = loaded && resizeFromLayer();
 }
@@ -85,7 +89,8 @@ bool CRenderer::createMainFramebuffer() {
     // Storage first: a depth-stencil attachment needs a depth-stencil format.
     sizeMainStorage();
     glBindFramebuffer(GL_FRAMEBUFFER, mainFramebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRenderbuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              colorRenderbuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                               depthStencilRenderbuffer);
     return mainFramebuffer != 0;
@@ -124,7 +129,8 @@ bool CRenderer::resizeFromLayer() {
     sizeMainStorage();
     glBindFramebuffer(GL_FRAMEBUFFER, mainFramebuffer);
     currentTarget.textureSize = {backingWidth, backingHeight};
-    currentTarget.pictureSize = {static_cast<float>(backingWidth), static_cast<float>(backingHeight)};
+    currentTarget.pictureSize = {static_cast<float>(backingWidth),
+                                 static_cast<float>(backingHeight)};
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         LOG_ERROR("Failed to make complete framebuffer object %x", status);
@@ -150,10 +156,13 @@ void CRenderer::present() {
     surface.present();
 }
 
-void CRenderer::flush() { glFlush(); }
+void CRenderer::flush() {
+    glFlush();
+}
 
 std::vector<uint8_t> CRenderer::readPixels(int x, int y, int w, int h) {
-    if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > backingWidth || y + h > backingHeight) return {};
+    if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > backingWidth || y + h > backingHeight)
+        return {};
     const size_t row = static_cast<size_t>(w) * 4;
     std::vector<uint8_t> bottomUp(row * static_cast<size_t>(h));
     glBindFramebuffer(GL_FRAMEBUFFER, mainFramebuffer);
@@ -162,19 +171,22 @@ std::vector<uint8_t> CRenderer::readPixels(int x, int y, int w, int h) {
     glBindFramebuffer(GL_FRAMEBUFFER, currentTarget.framebuffer);
     std::vector<uint8_t> topDown(bottomUp.size());
     for (int r = 0; r < h; ++r) {
-        std::copy_n(bottomUp.begin() + static_cast<ptrdiff_t>(row * static_cast<size_t>(h - 1 - r)), row,
-                    topDown.begin() + static_cast<ptrdiff_t>(row * static_cast<size_t>(r)));
+        std::copy_n(bottomUp.begin() + static_cast<ptrdiff_t>(row * static_cast<size_t>(h - 1 - r)),
+                    row, topDown.begin() + static_cast<ptrdiff_t>(row * static_cast<size_t>(r)));
     }
     return topDown;
 }
 
-void CRenderer::pushRenderTarget() { targetStack.push(currentTarget); }
+void CRenderer::pushRenderTarget() {
+    targetStack.push(currentTarget);
+}
 
 void CRenderer::popRenderTarget() {
     if (targetStack.empty()) return;
     currentTarget = targetStack.pop();
     glBindFramebuffer(GL_FRAMEBUFFER, currentTarget.framebuffer);
-    setViewport(0, 0, static_cast<int>(currentTarget.pictureSize.x), static_cast<int>(currentTarget.pictureSize.y));
+    setViewport(0, 0, static_cast<int>(currentTarget.pictureSize.x),
+                static_cast<int>(currentTarget.pictureSize.y));
     resetState();
 }
 
@@ -198,7 +210,8 @@ void CRenderer::setFullViewport() {
 
 void CRenderer::setCurrentLayer(const IRenderLayer* layer) {
     currentTarget.layer = layer;
-    currentTarget.transformMatrix = layer != nullptr ? layer->getTransformMatrix() : Mat3f::identity();
+    currentTarget.transformMatrix =
+        layer != nullptr ? layer->getTransformMatrix() : Mat3f::identity();
 }
 
 // The scissor box is measured from the bottom of the current target's picture (rows run
@@ -265,7 +278,8 @@ void CRenderer::setBlendFunc(uint32_t source, uint32_t destination) {
 }
 
 void CRenderer::clearToBackground(int32_t bgr) {
-    glClearColor(static_cast<float>(bgr & 0xFF) / 255.0f, static_cast<float>((bgr >> 8) & 0xFF) / 255.0f,
+    glClearColor(static_cast<float>(bgr & 0xFF) / 255.0f,
+                 static_cast<float>((bgr >> 8) & 0xFF) / 255.0f,
                  static_cast<float>((bgr >> 16) & 0xFF) / 255.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     boundTexture = -1;

@@ -38,9 +38,9 @@ enum InkEffect : int32_t {
 
 // One render target: the current one and each entry of the stack.
 struct RenderTargetState {
-    Vec2i textureSize;      // pixel size of the target's storage
+    Vec2i textureSize;  // pixel size of the target's storage
     uint32_t framebuffer = 0;
-    Vec2f pictureSize;      // the size the projection and viewport cover
+    Vec2f pictureSize;  // the size the projection and viewport cover
     Mat3f transformMatrix;
     Mat3f projectionMatrix;
     // The layer whose transform is in force, so that a pop restores it with the transform.
@@ -48,7 +48,7 @@ struct RenderTargetState {
 };
 
 class CRenderer {
-public:
+  public:
     // Built against the surface's context, which is made current here; shaderFolder holds the
     // "default" and "gradient" programs (ES 2 forms in its "es100" subfolder).
     CRenderer(IRenderSurface& surface, const std::filesystem::path& shaderFolder);
@@ -95,23 +95,28 @@ public:
     void clearToBackground(int32_t bgr);
 
     // Drawing, in pixels of the current target, y downwards.
-    void renderImage(CTexture* texture, int x, int y, int w, int h, int inkEffect, int inkEffectParam);
-    void renderScaledRotatedImage(CTexture* texture, int hotX, int hotY, int x, int y, int w, int h, float angle,
-                                  float scaleX, float scaleY, int inkEffect, int inkEffectParam);
-    void renderSubImage(CTexture* texture, int x, int y, int w, int h, int srcX, int srcY, int srcW, int srcH,
-                        int inkEffect, int inkEffectParam);
+    void renderImage(CTexture* texture, int x, int y, int w, int h, int inkEffect,
+                     int inkEffectParam);
+    void renderScaledRotatedImage(CTexture* texture, int hotX, int hotY, int x, int y, int w, int h,
+                                  float angle, float scaleX, float scaleY, int inkEffect,
+                                  int inkEffectParam);
+    void renderSubImage(CTexture* texture, int x, int y, int w, int h, int srcX, int srcY, int srcW,
+                        int srcH, int inkEffect, int inkEffectParam);
     void copyAlphaFrom(CTexture* texture);
-    void renderPattern(CTexture* texture, int x, int y, int w, int h, int inkEffect, int inkEffectParam);
-    void renderTiledImage(CTexture* texture, int x, int y, int w, int h, int inkEffect, int inkEffectParam,
-                          float scaleX, float scaleY, bool flipX, bool flipY);
-    void renderGradient(GradientColor& colours, int x, int y, int w, int h, int inkEffect, int inkEffectParam);
+    void renderPattern(CTexture* texture, int x, int y, int w, int h, int inkEffect,
+                       int inkEffectParam);
+    void renderTiledImage(CTexture* texture, int x, int y, int w, int h, int inkEffect,
+                          int inkEffectParam, float scaleX, float scaleY, bool flipX, bool flipY);
+    void renderGradient(GradientColor& colours, int x, int y, int w, int h, int inkEffect,
+                        int inkEffectParam);
     void renderLine(int32_t bgr, float x1, float y1, float x2, float y2, float thickness);
     void copyScreenToTexture(CTexture* texture, int x, int y, int w, int h);
     void setInkEffect(int inkEffect, int inkEffectParam, CShader* effectShader);
 
     // Effect programs.
-    int addShader(const std::string& name, const std::string& vertexSource, const std::string& fragmentSource,
-                  const std::vector<std::string>& parameterNames, bool usesTexture, bool usesColorMatrix);
+    int addShader(const std::string& name, const std::string& vertexSource,
+                  const std::string& fragmentSource, const std::vector<std::string>& parameterNames,
+                  bool usesTexture, bool usesColorMatrix);
     int addShaderFromBundle(const std::string& name, const std::vector<std::string>& parameterNames,
                             bool usesTexture, bool usesColorMatrix);
     void removeShader(int index);
@@ -156,17 +161,19 @@ public:
     CShader* effectShaderAt(int index) const;
     CShader* defaultProgram() const { return defaultShader.get(); }
     CShader* gradientProgram() const { return gradientShader.get(); }
-    bool isPrunable(const CTexture* texture) const { return prunable.count(const_cast<CTexture*>(texture)) != 0; }
+    bool isPrunable(const CTexture* texture) const {
+        return prunable.count(const_cast<CTexture*>(texture)) != 0;
+    }
     const std::vector<CTexture*>& pruneCandidates() const { return candidates; }
 
-private:
+  private:
     bool createMainFramebuffer();
     void createGeometry();
     void sizeMainStorage();
-    void countUseAndUpload(CTexture* texture);
-    void uploadIfNeeded(CTexture* texture);
-    void drawTiles(CTexture* texture, int x, int y, int w, int h, int tileW, int tileH, float scaleX, float scaleY,
-                   bool flipX, bool flipY);
+    bool countUseAndUpload(CTexture* texture);
+    bool uploadIfNeeded(CTexture* texture);
+    void drawTiles(CTexture* texture, int x, int y, int w, int h, int tileW, int tileH,
+                   float scaleX, float scaleY, bool flipX, bool flipY);
     void drawQuad(CShader* shader, const Mat3f& objectMatrix);
     void dropTexture(CTexture* texture, bool cleanAlso);
     int placeEffectShader(std::unique_ptr<CShader> shader);

@@ -8,16 +8,21 @@
 #include "graphics/CTexture.h"
 #include "graphics/IRenderLayer.h"
 
-void CRenderer::countUseAndUpload(CTexture* texture) {
+// A texture whose upload failed is not drawn: the unit would still hold another texture.
+bool CRenderer::countUseAndUpload(CTexture* texture) {
+    if (texture == nullptr) return false;
     ++texture->usageCount;
-    if (texture->hasTexture()) return;
+    if (texture->hasTexture()) return true;
     textureMemory += static_cast<int64_t>(texture->uploadTexture());
     if (texture->isPrunable && texture->handle != -1) prunable.insert(texture);
+    return texture->hasTexture();
 }
 
 // Uploads without counting a use; the texture stays out of the prunable set.
-void CRenderer::uploadIfNeeded(CTexture* texture) {
+bool CRenderer::uploadIfNeeded(CTexture* texture) {
+    if (texture == nullptr) return false;
     if (!texture->hasTexture()) textureMemory += static_cast<int64_t>(texture->uploadTexture());
+    return texture->hasTexture();
 }
 
 void CRenderer::drawQuad(CShader* shader, const Mat3f& objectMatrix) {
@@ -26,21 +31,23 @@ void CRenderer::drawQuad(CShader* shader, const Mat3f& objectMatrix) {
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
-void CRenderer::renderImage(CTexture* texture, int x, int y, int w, int h, int inkEffect, int inkEffectParam) {
-    countUseAndUpload(texture);
+void CRenderer::renderImage(CTexture* texture, int x, int y, int w, int h, int inkEffect,
+                            int inkEffectParam) {
+    if (!countUseAndUpload(texture)) return;
     setInkEffect(inkEffect, inkEffectParam, effectShader);
     CShader* shader = currentShader;
     shader->setTexture(texture);
     shader->captureBackground(x, y, w, h);
-    drawQuad(shader, Mat3f::objectMatrix({static_cast<float>(x), static_cast<float>(y)},
-                                         {static_cast<float>(w), static_cast<float>(h)}, Vec2f::zero));
+    drawQuad(shader,
+             Mat3f::objectMatrix({static_cast<float>(x), static_cast<float>(y)},
+                                 {static_cast<float>(w), static_cast<float>(h)}, Vec2f::zero));
     shader->releaseBackground();
 }
 
-void CRenderer::renderScaledRotatedImage(CTexture* texture, int hotX, int hotY, int x, int y, int w, int h,
-                                         float angle, float scaleX, float scaleY, int inkEffect,
-                                         int inkEffectParam) {
-    countUseAndUpload(texture);
+void CRenderer::renderScaledRotatedImage(CTexture* texture, int hotX, int hotY, int x, int y, int w,
+                                         int h, float angle, float scaleX, float scaleY,
+                                         int inkEffect, int inkEffectParam) {
+    if (!countUseAndUpload(texture)) return;
     setInkEffect(inkEffect, inkEffectParam, effectShader);
     CShader* shader = currentShader;
     shader->setTexture(texture);
@@ -52,9 +59,9 @@ void CRenderer::renderScaledRotatedImage(CTexture* texture, int hotX, int hotY, 
     shader->releaseBackground();
 }
 
-void CRenderer::renderSubImage(CTexture* texture, int x, int y, int w, int h, int srcX, int srcY, int srcW,
-                               int srcH, int inkEffect, int inkEffectParam) {
-    countUseAndUpload(texture);
+void CRenderer::renderSubImage(CTexture* texture, int x, int y, int w, int h, int srcX, int srcY,
+                               int srcW, int srcH, int inkEffect, int inkEffectParam) {
+    if (!countUseAndUpload(texture)) return;
     setInkEffect(inkEffect, inkEffectParam, effectShader);
     CShader* shader = currentShader;
     shader->setTextureWithMatrix(
@@ -68,40 +75,49 @@ void CRenderer::renderSubImage(CTexture* texture, int x, int y, int w, int h, in
         y += originOffset.y;
     }
     shader->captureBackground(x, y, w, h);
-    drawQuad(shader, Mat3f::objectMatrix({static_cast<float>(x), static_cast<float>(y)},
-                                         {static_cast<float>(w), static_cast<float>(h)}, Vec2f::zero));
+    drawQuad(shader,
+             Mat3f::objectMatrix({static_cast<float>(x), static_cast<float>(y)},
+                                 {static_cast<float>(w), static_cast<float>(h)}, Vec2f::zero));
     shader->releaseBackground();
 }
 
 void CRenderer::copyAlphaFrom(CTexture* texture) {
-    renderSubImage(texture, 0, 0, texture->width, texture->height, 0, 0, texture->width, texture->height, 0, 0);
+    if (texture == nullptr) return;
+    renderSubImage(texture, 0, 0, texture->width, texture->height, 0, 0, texture->width,
+                   texture->height, 0, 0);
 }
 
-void CRenderer::renderPattern(CTexture* texture, int x, int y, int w, int h, int inkEffect, int inkEffectParam) {
+void CRenderer::renderPattern(CTexture* texture, int x, int y, int w, int h, int inkEffect,
+                              int inkEffectParam) {
+    if (texture == nullptr) return;
     if (!texture->imageIsPOT()) {
         renderTiledImage(texture, x, y, w, h, inkEffect, inkEffectParam, 1, 1, false, false);
         return;
     }
     texture->expectTilableImage();
-    uploadIfNeeded(texture);
+    if (!uploadIfNeeded(texture)) return;
     setInkEffect(inkEffect, inkEffectParam, nullptr);
     CShader* shader = currentShader;
     // Coordinates past 1 make the sampler repeat the picture.
-    shader->setTextureWithMatrix(texture, Mat3f::textureMatrix(0, 0, static_cast<float>(w), static_cast<float>(h),
-                                                               static_cast<float>(texture->originalWidth),
-                                                               static_cast<float>(texture->originalHeight)));
+    shader->setTextureWithMatrix(
+        texture, Mat3f::textureMatrix(0, 0, static_cast<float>(w), static_cast<float>(h),
+                                      static_cast<float>(texture->originalWidth),
+                                      static_cast<float>(texture->originalHeight)));
     shader->captureBackground(x, y, w, h);
-    drawQuad(shader, Mat3f::objectMatrix({static_cast<float>(x), static_cast<float>(y)},
-                                         {static_cast<float>(w), static_cast<float>(h)}, Vec2f::zero));
+    drawQuad(shader,
+             Mat3f::objectMatrix({static_cast<float>(x), static_cast<float>(y)},
+                                 {static_cast<float>(w), static_cast<float>(h)}, Vec2f::zero));
     shader->releaseBackground();
 }
 
-void CRenderer::renderTiledImage(CTexture* texture, int x, int y, int w, int h, int inkEffect, int inkEffectParam,
-                                 float scaleX, float scaleY, bool flipX, bool flipY) {
+void CRenderer::renderTiledImage(CTexture* texture, int x, int y, int w, int h, int inkEffect,
+                                 int inkEffectParam, float scaleX, float scaleY, bool flipX,
+                                 bool flipY) {
+    if (texture == nullptr) return;
     const int tileW = static_cast<int>(static_cast<float>(texture->width) * scaleX);
     const int tileH = static_cast<int>(static_cast<float>(texture->height) * scaleY);
     if (tileW < 1 || tileH < 1) return;
-    uploadIfNeeded(texture);
+    if (!uploadIfNeeded(texture)) return;
     setInkEffect(inkEffect, inkEffectParam, effectShader);
     CShader* shader = currentShader;
     shader->setTexture(texture);
@@ -112,8 +128,8 @@ void CRenderer::renderTiledImage(CTexture* texture, int x, int y, int w, int h, 
 
 // Tiles from the first one that reaches into view to the end of the rectangle or of the
 // visible part (without a current layer, the whole target); the last column and row are cut.
-void CRenderer::drawTiles(CTexture* texture, int x, int y, int w, int h, int tileW, int tileH, float scaleX,
-                          float scaleY, bool flipX, bool flipY) {
+void CRenderer::drawTiles(CTexture* texture, int x, int y, int w, int h, int tileW, int tileH,
+                          float scaleX, float scaleY, bool flipX, bool flipY) {
     const CRect visible = currentTarget.layer != nullptr
                               ? currentTarget.layer->getVisibleRect()
                               : CRect(0, 0, static_cast<int>(currentTarget.pictureSize.x),
@@ -135,17 +151,20 @@ void CRenderer::drawTiles(CTexture* texture, int x, int y, int w, int h, int til
             int height = tileH;
             if (partialW != 0 && column == endX - partialW) {
                 width = partialW;
-                m.a = static_cast<float>(partialW) / (static_cast<float>(texture->textureWidth) * scaleX);
+                m.a = static_cast<float>(partialW) /
+                      (static_cast<float>(texture->textureWidth) * scaleX);
             }
             if (partialH != 0 && row == endY - partialH) {
                 height = partialH;
-                m.e = static_cast<float>(partialH) / (static_cast<float>(texture->textureHeight) * scaleY);
+                m.e = static_cast<float>(partialH) /
+                      (static_cast<float>(texture->textureHeight) * scaleY);
             }
             if (flipX || flipY) m = Mat3f::flipTexCoord(m, flipX, flipY);
             shader->setTexCoord(m);
-            drawQuad(shader, Mat3f::objectMatrix({static_cast<float>(column), static_cast<float>(row)},
-                                                 {static_cast<float>(width), static_cast<float>(height)},
-                                                 Vec2f::zero));
+            drawQuad(shader,
+                     Mat3f::objectMatrix({static_cast<float>(column), static_cast<float>(row)},
+                                         {static_cast<float>(width), static_cast<float>(height)},
+                                         Vec2f::zero));
         }
     }
 }
@@ -166,16 +185,17 @@ void CRenderer::renderGradient(GradientColor& colours, int x, int y, int w, int 
     shader->setBlendColor(1, 1, 1, 1);
     shader->setColorMatrix(colours.values());
     shader->captureBackground(x, y, w, h);
-    drawQuad(shader, Mat3f::objectMatrix({static_cast<float>(x), static_cast<float>(y)},
-                                         {static_cast<float>(w), static_cast<float>(h)}, Vec2f::zero));
+    drawQuad(shader,
+             Mat3f::objectMatrix({static_cast<float>(x), static_cast<float>(y)},
+                                 {static_cast<float>(w), static_cast<float>(h)}, Vec2f::zero));
     shader->releaseBackground();
 }
 
 void CRenderer::renderLine(int32_t bgr, float x1, float y1, float x2, float y2, float thickness) {
     const float angle = std::atan2(y2 - y1, x2 - x1);
     const float length = Vec2f::distance({x1, y1}, x2, y2);
-    const Mat3f m = Mat3f::objectRotationMatrix({x1, y1}, {length, thickness}, Vec2f::one, {0, thickness / 2},
-                                                -radiansToDegrees(angle));
+    const Mat3f m = Mat3f::objectRotationMatrix({x1, y1}, {length, thickness}, Vec2f::one,
+                                                {0, thickness / 2}, -radiansToDegrees(angle));
     CShader* shader = gradientShader.get();
     shader->bindShader();
     shader->setInkEffect(kInkBlend);
@@ -187,23 +207,25 @@ void CRenderer::renderLine(int32_t bgr, float x1, float y1, float x2, float y2, 
 // Copies through a framebuffer of its own, so the caller's render target (its attachment and
 // the read and draw bindings) is left exactly as it was.
 void CRenderer::copyScreenToTexture(CTexture* texture, int x, int y, int w, int h) {
-    if (!texture->hasTexture() || w <= 0 || h <= 0) return;
+    if (texture == nullptr || !texture->hasTexture() || w <= 0 || h <= 0) return;
     const int tw = texture->textureWidth;
     const int th = texture->textureHeight;
     if (isES2) {
         glBindFramebuffer(GL_FRAMEBUFFER, mainFramebuffer);
         glBindTexture(GL_TEXTURE_2D, texture->textureId);
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, backingHeight - y - h, std::min(w, tw), std::min(h, th));
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, backingHeight - y - h, std::min(w, tw),
+                            std::min(h, th));
     } else {
         GLuint copy = 0;
         glGenFramebuffers(1, &copy);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy);
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->textureId, 0);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               texture->textureId, 0);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, mainFramebuffer);
         glReadBuffer(GL_COLOR_ATTACHMENT0);
         if (clipEnabled) glDisable(GL_SCISSOR_TEST);
-        glBlitFramebuffer(x, backingHeight - y - h, x + w, backingHeight - y, 0, 0, tw, th, GL_COLOR_BUFFER_BIT,
-                          GL_LINEAR);
+        glBlitFramebuffer(x, backingHeight - y - h, x + w, backingHeight - y, 0, 0, tw, th,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
         if (clipEnabled) glEnable(GL_SCISSOR_TEST);
         glDeleteFramebuffers(1, &copy);
     }

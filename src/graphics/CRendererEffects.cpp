@@ -10,8 +10,9 @@ namespace {
 // A 0xAARRGGBB coefficient as a colour.
 ColorRGBA coefficientColour(int32_t parameter) {
     const auto p = static_cast<uint32_t>(parameter);
-    return {static_cast<float>((p >> 16) & 0xFF) / 255.0f, static_cast<float>((p >> 8) & 0xFF) / 255.0f,
-            static_cast<float>(p & 0xFF) / 255.0f, static_cast<float>(p >> 24) / 255.0f};
+    return {static_cast<float>((p >> 16) & 0xFF) / 255.0f,
+            static_cast<float>((p >> 8) & 0xFF) / 255.0f, static_cast<float>(p & 0xFF) / 255.0f,
+            static_cast<float>(p >> 24) / 255.0f};
 }
 
 }  // namespace
@@ -27,7 +28,8 @@ void CRenderer::setInkEffect(int inkEffect, int inkEffectParam, CShader* effect)
         value = ink > 1 ? ink : 1;
         colour = coefficientColour(inkEffectParam);
     } else {
-        const float alpha = inkEffectParam == -1 ? 1.0f : 1.0f - static_cast<float>(inkEffectParam) / 128.0f;
+        const float alpha =
+            inkEffectParam == -1 ? 1.0f : 1.0f - static_cast<float>(inkEffectParam) / 128.0f;
         colour = {1, 1, 1, alpha};
     }
     CShader* program = defaultShader.get();
@@ -40,16 +42,20 @@ void CRenderer::setInkEffect(int inkEffect, int inkEffectParam, CShader* effect)
     program->setBlendColor(colour.r, colour.g, colour.b, colour.a);
 }
 
-int CRenderer::addShader(const std::string& name, const std::string& vertexSource, const std::string& fragmentSource,
-                         const std::vector<std::string>& parameterNames, bool usesTexture, bool usesColorMatrix) {
+int CRenderer::addShader(const std::string& name, const std::string& vertexSource,
+                         const std::string& fragmentSource,
+                         const std::vector<std::string>& parameterNames, bool usesTexture,
+                         bool usesColorMatrix) {
     auto shader = std::make_unique<CShader>(this);
-    if (!shader->loadShader(name, vertexSource, fragmentSource, usesTexture, usesColorMatrix)) return -1;
+    if (!shader->loadShader(name, vertexSource, fragmentSource, usesTexture, usesColorMatrix))
+        return -1;
     shader->setParameterNames(parameterNames);
     return placeEffectShader(std::move(shader));
 }
 
-int CRenderer::addShaderFromBundle(const std::string& name, const std::vector<std::string>& parameterNames,
-                                   bool usesTexture, bool usesColorMatrix) {
+int CRenderer::addShaderFromBundle(const std::string& name,
+                                   const std::vector<std::string>& parameterNames, bool usesTexture,
+                                   bool usesColorMatrix) {
     auto shader = std::make_unique<CShader>(this);
     const std::filesystem::path folder = isES2 ? shaderFolder / "es100" : shaderFolder;
     if (!shader->loadShaderFromBundle(folder, name, usesTexture, usesColorMatrix)) return -1;
@@ -112,13 +118,14 @@ void CRenderer::setEffectUniformFloat(const std::string& uniformName, float valu
     if (effectShader != nullptr) effectShader->setVariableFloat(uniformName, value);
 }
 
-void CRenderer::setEffectUniformVec4(const std::string& uniformName, float x, float y, float z, float w) {
+void CRenderer::setEffectUniformVec4(const std::string& uniformName, float x, float y, float z,
+                                     float w) {
     if (effectShader != nullptr) effectShader->setVariableVec4(uniformName, x, y, z, w);
 }
 
 void CRenderer::setEffectTexture(CTexture* texture, const std::string& uniformName, int unit) {
     if (texture == nullptr || effectShader == nullptr) return;
-    if (!texture->hasTexture()) countUseAndUpload(texture);
+    if (!texture->hasTexture() && !countUseAndUpload(texture)) return;
     effectShader->setSamplerTexture(texture, uniformName, unit);
 }
 

@@ -48,4 +48,6 @@ void CRenderer::pruneTexture() {
     if (texture->usageCount == 0) dropTexture(texture, true);
 }
 
-void CRenderer::clearPruneCandidates() { candidates.clear(); }
+void CRenderer::clearPruneCandidates() {
+    candidates.clear();
+}

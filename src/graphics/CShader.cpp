@@ -52,15 +52,17 @@ bool CShader::compileShader(uint32_t& stage, const std::string& source, uint32_t
     const char* text = source.c_str();
     glShaderSource(stage, 1, &text, nullptr);
     glCompileShader(stage);
+    GLint status = 0;
+    glGetShaderiv(stage, GL_COMPILE_STATUS, &status);
     GLint logLength = 0;
     glGetShaderiv(stage, GL_INFO_LOG_LENGTH, &logLength);
     if (logLength > 1) {
+        // A failed compile's log explains the failure; a successful one's only warns.
         std::vector<char> log(static_cast<size_t>(logLength));
         glGetShaderInfoLog(stage, logLength, nullptr, log.data());
-        LOG_DEBUG("Shader %s of type:%u compile log:\n%s", name.c_str(), type, log.data());
+        plog::write(status == 0 ? plog::Level::Error : plog::Level::Debug,
+                    "Shader %s of type:%u compile log:\n%s", name.c_str(), type, log.data());
     }
-    GLint status = 0;
-    glGetShaderiv(stage, GL_COMPILE_STATUS, &status);
     if (status == 0) {
         glDeleteShader(stage);
         stage = 0;
@@ -72,15 +74,16 @@ bool CShader::compileShader(uint32_t& stage, const std::string& source, uint32_t
 
 bool CShader::linkProgram(uint32_t prog) {
     glLinkProgram(prog);
+    GLint status = 0;
+    glGetProgramiv(prog, GL_LINK_STATUS, &status);
     GLint logLength = 0;
     glGetProgramiv(prog, GL_INFO_LOG_LENGTH, &logLength);
     if (logLength > 1) {
         std::vector<char> log(static_cast<size_t>(logLength));
         glGetProgramInfoLog(prog, logLength, nullptr, log.data());
-        LOG_DEBUG("Program link log:\n%s", log.data());
+        plog::write(status == 0 ? plog::Level::Error : plog::Level::Debug, "Program link log:\n%s",
+                    log.data());
     }
-    GLint status = 0;
-    glGetProgramiv(prog, GL_LINK_STATUS, &status);
     return status != 0;
 }
 
@@ -124,8 +127,8 @@ bool CShader::loadShader(const std::string& shaderName, const std::string& verte
     return true;
 }
 
-bool CShader::loadShaderFromBundle(const std::filesystem::path& folder, const std::string& shaderName,
-                                   bool texture, bool colorMatrix) {
+bool CShader::loadShaderFromBundle(const std::filesystem::path& folder,
+                                   const std::string& shaderName, bool texture, bool colorMatrix) {
     const std::string vertex = readText(folder / (shaderName + ".vsh"));
     const std::string fragment = readText(folder / (shaderName + ".fsh"));
     return loadShader(shaderName, vertex, fragment, texture, colorMatrix);
@@ -196,7 +199,9 @@ void CShader::setBlendColor(float r, float g, float b, float a) {
     cachedBlendColor = colour;
 }
 
-void CShader::setTexture(CTexture* texture) { setTextureWithMatrix(texture, texture->textureMatrix); }
+void CShader::setTexture(CTexture* texture) {
+    setTextureWithMatrix(texture, texture->textureMatrix);
+}
 
 void CShader::setTextureWithMatrix(CTexture* texture, const Mat3f& matrix) {
     if (static_cast<int32_t>(texture->textureId) != renderer->boundTexture) {
@@ -235,13 +240,17 @@ void CShader::setSamplerTexture(CTexture* texture, const std::string& uniformNam
     usesExtraTextures = true;
 }
 
-void CShader::setObjectMatrix(const Mat3f& matrix) { uploadMatrix(kObjectMatrix, matrix); }
+void CShader::setObjectMatrix(const Mat3f& matrix) {
+    uploadMatrix(kObjectMatrix, matrix);
+}
 
 void CShader::setColorMatrix(const std::array<float, 16>& values) {
     glUniformMatrix4fv(uniforms[kColorMatrix], 1, GL_FALSE, values.data());
 }
 
-void CShader::setRGBCoeff(int32_t bgr) { setColorMatrix(GradientColor(bgr).values()); }
+void CShader::setRGBCoeff(int32_t bgr) {
+    setColorMatrix(GradientColor(bgr).values());
+}
 
 // Makes the program current in GL; when the renderer's record names another program, the
 // record is dropped so that its next bind makes that program current again.

@@ -13,7 +13,7 @@ class CRenderer;
 class CTexture;
 
 class CShader {
-public:
+  public:
     // Fixed uniform slots; slots kFirstParameter.. hold the effect parameters in list order.
     enum Uniform {
         kImgTexture = 0,
@@ -37,10 +37,12 @@ public:
     CShader& operator=(const CShader&) = delete;
 
     [[nodiscard]] bool loadShader(const std::string& shaderName, const std::string& vertexSource,
-                                  const std::string& fragmentSource, bool texture, bool colorMatrix);
+                                  const std::string& fragmentSource, bool texture,
+                                  bool colorMatrix);
     // Reads "<name>.vsh" (vertex) and "<name>.fsh" (fragment) from the folder as UTF-8 text.
-    [[nodiscard]] bool loadShaderFromBundle(const std::filesystem::path& folder, const std::string& shaderName,
-                                            bool texture, bool colorMatrix);
+    [[nodiscard]] bool loadShaderFromBundle(const std::filesystem::path& folder,
+                                            const std::string& shaderName, bool texture,
+                                            bool colorMatrix);
     void deleteProgram();
 
     // Looks up the effect parameters' uniforms into the parameter slots (at most 30 names).
@@ -89,7 +91,7 @@ public:
     int32_t backgroundTexture = -1;
     bool usesBackground = false;
 
-private:
+  private:
     [[nodiscard]] bool compileShader(uint32_t& stage, const std::string& source, uint32_t type);
     [[nodiscard]] static bool linkProgram(uint32_t prog);
     int32_t uniformLocation(const std::string& uniformName) const;

@@ -8,7 +8,7 @@
 #include "graphics/RenderTypes.h"
 
 class CTexture {
-public:
+  public:
     // The value of textureId while there is no GL texture.
     static constexpr uint32_t kNoTexture = 0xFFFFFFFFu;
     // GL wrap modes, spelled here so that users of this header need no GL header.

@@ -5,7 +5,7 @@
 #include "graphics/RenderTypes.h"
 
 class IRenderLayer {
-public:
+  public:
     virtual ~IRenderLayer() = default;
     virtual Mat3f getTransformMatrix() const = 0;
     // The layer's rectangle that is on screen, in the layer's coordinates.

@@ -5,7 +5,7 @@
 #include "graphics/RenderTypes.h"
 
 class IRenderSurface {
-public:
+  public:
     virtual ~IRenderSurface() = default;
     // Makes the surface's GL ES context current on this thread.
     virtual void makeCurrent() = 0;

@@ -8,23 +8,25 @@
 namespace {
 
 // The runtime's single-precision conversion factors.
-constexpr float kDegToRad = 0.0174532942f;       // 0x3C8EFA36
+constexpr float kDegToRad = 0.0174532942f;         // 0x3C8EFA36
 constexpr float kRotationDegToRad = 0.017453292f;  // 0x3C8EFA35
-constexpr float kRadToDeg = 57.2957764f;         // 0x42652EE0
-constexpr float kByteToUnit = 0.00392157f;       // 0x3B808081
+constexpr float kRadToDeg = 57.2957764f;           // 0x42652EE0
+constexpr float kByteToUnit = 0.00392157f;         // 0x3B808081
 
 uint32_t packChannel(float channel, double max) {
     return static_cast<uint32_t>(static_cast<double>(channel) * max + 0.49999);
 }
 
 ColorRGBA lerp(const ColorRGBA& from, const ColorRGBA& to, float t) {
-    return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
-            from.a + (to.a - from.a) * t};
+    return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t,
+            from.b + (to.b - from.b) * t, from.a + (to.a - from.a) * t};
 }
 
 }  // namespace
 
-float degreesToRadians(float degrees) { return degrees * kDegToRad; }
+float degreesToRadians(float degrees) {
+    return degrees * kDegToRad;
+}
 
 float radiansToDegrees(float radians) {
     float degrees = radians * kRadToDeg;
@@ -57,8 +59,11 @@ ColorRGBA::ColorRGBA(int32_t bgr)
       a(1.0f) {}
 
 uint32_t ColorRGBA::getColorAsInt() const {
-    const auto channel = [](float v) { return static_cast<uint32_t>(static_cast<int32_t>(v * 255.0f)); };
-    return (channel(r) & 0xFF) | ((channel(g) & 0xFF) << 8) | ((channel(b) & 0xFF) << 16) | (channel(a) << 24);
+    const auto channel = [](float v) {
+        return static_cast<uint32_t>(static_cast<int32_t>(v * 255.0f));
+    };
+    return (channel(r) & 0xFF) | ((channel(g) & 0xFF) << 8) | ((channel(b) & 0xFF) << 16) |
+           (channel(a) << 24);
 }
 
 uint32_t ColorRGBA::getRGBA4444WithoutAlpha() const {
@@ -67,10 +72,15 @@ uint32_t ColorRGBA::getRGBA4444WithoutAlpha() const {
 
 uint32_t ColorRGBA::getPixelValueForFormat(int format) const {
     switch (format) {
-        case 1: return getRGBA4444WithoutAlpha();
-        case 2: return (packChannel(r, 31) << 11) | (packChannel(g, 31) << 6) | (packChannel(b, 31) << 1);
-        case 4: return (packChannel(r, 31) << 11) | (packChannel(g, 63) << 5) | packChannel(b, 31);
-        default: return getColorAsInt();
+        case 1:
+            return getRGBA4444WithoutAlpha();
+        case 2:
+            return (packChannel(r, 31) << 11) | (packChannel(g, 31) << 6) |
+                   (packChannel(b, 31) << 1);
+        case 4:
+            return (packChannel(r, 31) << 11) | (packChannel(g, 63) << 5) | packChannel(b, 31);
+        default:
+            return getColorAsInt();
     }
 }
 
@@ -99,8 +109,8 @@ ColorRGBA GradientColor::interpolate(float u, float v) const {
 }
 
 std::array<float, 16> GradientColor::values() const {
-    return {topLeft.r,    topLeft.g,    topLeft.b,    topLeft.a,    topRight.r,    topRight.g,
-            topRight.b,   topRight.a,   bottomLeft.r, bottomLeft.g, bottomLeft.b,  bottomLeft.a,
+    return {topLeft.r,     topLeft.g,     topLeft.b,     topLeft.a,    topRight.r,   topRight.g,
+            topRight.b,    topRight.a,    bottomLeft.r,  bottomLeft.g, bottomLeft.b, bottomLeft.a,
             bottomRight.r, bottomRight.g, bottomRight.b, bottomRight.a};
 }
 
@@ -110,7 +120,9 @@ Mat3f Mat3f::identity() {
     return m;
 }
 
-Mat3f Mat3f::zero() { return {}; }
+Mat3f Mat3f::zero() {
+    return {};
+}
 
 Mat3f Mat3f::translationMatrix(float tx, float ty) {
     Mat3f m = identity();
@@ -144,8 +156,8 @@ Mat3f Mat3f::objectRotationMatrix(const Vec2f& position, const Vec2f& size, cons
     return m;
 }
 
-Mat3f Mat3f::inverseObjectRotationMatrix(float x, float y, float hotX, float hotY, float scaleX, float scaleY,
-                                         float angle) {
+Mat3f Mat3f::inverseObjectRotationMatrix(float x, float y, float hotX, float hotY, float scaleX,
+                                         float scaleY, float angle) {
     const float theta = angle * kRotationDegToRad;
     const float cs = std::cos(theta);
     const float sn = std::sin(theta);
@@ -164,7 +176,8 @@ Vec2f Mat3f::transformPoint(const Mat3f& m, float x, float y) {
     return {m.a * x + m.b * y + m.c, m.d * x + m.e * y + m.f};
 }
 
-Mat3f Mat3f::textureMatrix(float x, float y, float w, float h, float textureWidth, float textureHeight) {
+Mat3f Mat3f::textureMatrix(float x, float y, float w, float h, float textureWidth,
+                           float textureHeight) {
     Mat3f m;
     m.a = w / textureWidth;
     m.e = h / textureHeight;
@@ -174,8 +187,8 @@ Mat3f Mat3f::textureMatrix(float x, float y, float w, float h, float textureWidt
     return m;
 }
 
-Mat3f Mat3f::textureMatrixFlipped(float x, float y, float w, float h, float sourceHeight, float textureWidth,
-                                  float textureHeight) {
+Mat3f Mat3f::textureMatrixFlipped(float x, float y, float w, float h, float sourceHeight,
+                                  float textureWidth, float textureHeight) {
     Mat3f m;
     m.a = w / textureWidth;
     m.e = -h / textureHeight;

@@ -66,8 +66,11 @@ struct CRect {
     int32_t bottom = 0;
 
     constexpr CRect() = default;
-    constexpr CRect(int32_t l, int32_t t, int32_t r, int32_t b) : left(l), top(t), right(r), bottom(b) {}
-    static constexpr CRect fromXYWH(int32_t x, int32_t y, int32_t w, int32_t h) { return {x, y, x + w, y + h}; }
+    constexpr CRect(int32_t l, int32_t t, int32_t r, int32_t b)
+        : left(l), top(t), right(r), bottom(b) {}
+    static constexpr CRect fromXYWH(int32_t x, int32_t y, int32_t w, int32_t h) {
+        return {x, y, x + w, y + h};
+    }
 
     int32_t width() const { return right - left; }
     int32_t height() const { return bottom - top; }
@@ -114,7 +117,8 @@ struct GradientColor {
     ColorRGBA bottomRight;
 
     constexpr GradientColor() = default;
-    constexpr GradientColor(const ColorRGBA& tl, const ColorRGBA& tr, const ColorRGBA& bl, const ColorRGBA& br)
+    constexpr GradientColor(const ColorRGBA& tl, const ColorRGBA& tr, const ColorRGBA& bl,
+                            const ColorRGBA& br)
         : topLeft(tl), topRight(tr), bottomLeft(bl), bottomRight(br) {}
     // One 0x00BBGGRR colour on all four corners, alpha 1.
     explicit GradientColor(int32_t bgr);
@@ -149,7 +153,8 @@ struct Mat3f {
                                              float scaleY, float angle);
     static Vec2f transformPoint(const Mat3f& m, float x, float y);
     // Selects (x, y, w, h) of a texture whose rows run top-down.
-    static Mat3f textureMatrix(float x, float y, float w, float h, float textureWidth, float textureHeight);
+    static Mat3f textureMatrix(float x, float y, float w, float h, float textureWidth,
+                               float textureHeight);
     // Selects (x, y, w, h), measured from the top of a picture sourceHeight high, of a texture
     // whose rows run bottom-up.
     static Mat3f textureMatrixFlipped(float x, float y, float w, float h, float sourceHeight,

@@ -13,7 +13,7 @@ AppFolders makeAppFolders(const fs::path& dataDir, const std::string& bundleId,
     if (root.empty()) {
         const char* xdg = std::getenv("XDG_DATA_HOME");
         const char* home = std::getenv("HOME");
-        fs::path base = (xdg && *xdg) ? fs::path(xdg)
+        fs::path base = (xdg && *xdg)     ? fs::path(xdg)
                         : (home && *home) ? fs::path(home) / ".local" / "share"
                                           : fs::temp_directory_path();
         root = base / bundleId;
@@ -27,12 +27,15 @@ AppFolders makeAppFolders(const fs::path& dataDir, const std::string& bundleId,
     return folders;
 }
 
-fs::path findResourcesFolder() {
+fs::path executableFolder() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        fs::path beside = exe.parent_path() / "resources";
-        if (fs::is_directory(beside, ec)) return beside;
-    }
+    return ec ? fs::current_path(ec) : exe.parent_path();
+}
+
+fs::path findResourcesFolder() {
+    std::error_code ec;
+    fs::path beside = executableFolder() / "resources";
+    if (fs::is_directory(beside, ec)) return beside;
     return fs::path(PLAYER_SOURCE_RESOURCES);
 }

@@ -19,6 +19,10 @@ struct AppFolders {
 AppFolders makeAppFolders(const std::filesystem::path& dataDir, const std::string& bundleId,
                           const std::filesystem::path& bundleDir);
 
+// The folder holding the running executable (the bundle folder of an installed game);
+// the current folder when it cannot be found.
+std::filesystem::path executableFolder();
+
 // The folder holding the player's resources: beside the executable when installed there,
 // otherwise the source tree's resources folder.
 std::filesystem::path findResourcesFolder();

@@ -1,16 +1,66 @@
 #pragma once
-// The OpenAL back end: one device and context, one source per channel.
+// The low-latency sound back end of an application: the audio device and context (owned by
+// the top application's player, shared by sub-applications' players) and one source per
+// sound channel, made at the first play on that channel.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class AudioDevice;
+class AudioContext;
+class CSound;
 
 class CALPlayer {
-public:
-    // Opens the default device and makes a context current.
-    CALPlayer() = default;
-    // A sub-application's player sharing the parent's device, without a context of its own.
-    explicit CALPlayer(CALPlayer* parent) : parentPlayer(parent) {}
+  public:
+    static constexpr int NCHANNELS = 48;
 
-    void setAllowOtherAppSounds(bool allow) { allowOtherAppSounds = allow; }
+    // The top application's player: opens the default device and makes a context current.
+    // Without a device the player stays usable and every play is refused.
+    CALPlayer();
+    // A sub-application's player: shares the parent's device, has no context of its own.
+    explicit CALPlayer(CALPlayer* parent);
+    ~CALPlayer();
+    CALPlayer(const CALPlayer&) = delete;
+    CALPlayer& operator=(const CALPlayer&) = delete;
 
-private:
+    // Whether other applications' audio may mix with the game's; used when the audio
+    // output is set up again after an interruption.
+    void setAllowOtherAppSounds(bool allow) { enable_ext_sounds = allow; }
+    // Stops the channel's source and deletes it; the channel forgets its sound.
+    void stop(int channel);
+    void pause(int channel);
+    void resume(int channel);
+    void rewind(int channel);
+    // Whether the channel's sound still plays. While the player is paused every channel
+    // counts as playing; a stopped source makes the channel forget its sound.
+    [[nodiscard]] bool checkPlaying(int channel);
+    // Deletes the source of every channel that is neither playing nor paused.
+    void resetSources();
+    // The application goes to the background: mixing stops and no context stays current.
+    void beginInterruption();
+    // The application is back: the context is current again and mixes.
+    void endInterruption();
+
+    CSound* soundOfChannel(int channel) const;
+    bool hasDevice() const { return mDevice != nullptr; }
+    bool hasContext() const { return mContext != nullptr; }
+    // Source name of a channel, 0 when it has none (or the channel is outside 0..47).
+    uint32_t sourceOfChannel(int channel) const;
+    bool isPaused() const { return bPaused; }
+    bool allowsOtherAppSounds() const { return enable_ext_sounds; }
+    // Gives a channel a source (made now when it has none); 0 when none can be made.
+    uint32_t sourceForChannel(int channel);
+
+  private:
+    static bool validChannel(int channel) { return channel >= 0 && channel < NCHANNELS; }
+
+    std::unique_ptr<AudioDevice> ownedDevice;  // set for the top application's player only
+    AudioDevice* mDevice = nullptr;
+    std::unique_ptr<AudioContext> mContext;
+    std::array<uint32_t, NCHANNELS> pSources{};
+    std::array<CSound*, NCHANNELS> pSounds{};
     CALPlayer* parentPlayer = nullptr;
-    bool allowOtherAppSounds = false;
+    bool enable_ext_sounds = false;
+    bool bPaused = false;
 };

@@ -1,3 +1,124 @@
 #include "sound/CSoundBank.h"
 
-bool CSoundBank::preLoad() { return true; }
+#include <algorithm>
+
+#include "app/CFile.h"
+#include "app/CRunApp.h"
+#include "app/Log.h"
+
+namespace {
+
+// Handle, name length, duration and data size: the bytes of a record with no name or data.
+constexpr uint64_t MIN_RECORD_SIZE = 12;
+
+using ull = unsigned long long;
+
+// Walks the records, storing each record's offset under its handle. False (logged) when a
+// record does not fit the data.
+bool readDirectory(CFile& file, int16_t recordCount, bool unicode, uint64_t bankStart,
+                   std::vector<uint64_t>& offsets) {
+    for (int record = 0; record < recordCount; ++record) {
+        uint64_t at = file.getFilePointer();
+        int16_t handle = file.readAShort();
+        int16_t nameLength = file.readAShort();
+        uint64_t nameBytes = static_cast<uint64_t>(nameLength) * (unicode ? 2 : 1);
+        if (nameLength < 0 || file.remaining() < nameBytes + 8) {
+            LOG_ERROR(
+                "sound bank at 0x%llx: record %d at 0x%llx: name of %d characters overruns "
+                "the data",
+                (ull)bankStart, record, (ull)at, nameLength);
+            return false;
+        }
+        file.skipBytes(nameBytes);
+        file.skipBytes(4);  // duration
+        int32_t dataSize = file.readAInt();
+        if (dataSize < 0 || file.remaining() < static_cast<uint64_t>(dataSize)) {
+            LOG_ERROR(
+                "sound bank at 0x%llx: record %d at 0x%llx: %d bytes of sound data in %llu "
+                "bytes",
+                (ull)bankStart, record, (ull)at, dataSize, (ull)file.remaining());
+            return false;
+        }
+        file.skipBytes(static_cast<uint64_t>(dataSize));
+        if (handle < 0 || static_cast<size_t>(handle) >= offsets.size()) {
+            LOG_DEBUG("sound bank: record %d has handle %d outside 0..%zu, skipped", record, handle,
+                      offsets.size());
+            continue;
+        }
+        offsets[static_cast<size_t>(handle)] = at;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CSoundBank::preLoad() {
+    clear();
+    CFile* file = runApp ? runApp->file : nullptr;
+    if (!file) {
+        LOG_ERROR("sound bank: no application file");
+        return false;
+    }
+    uint64_t start = file->getFilePointer();
+    int16_t handleCount = file->readAShort();
+    int16_t recordCount = file->readAShort();
+    if (file->hasError() || handleCount < 0 || recordCount < 0 ||
+        file->remaining() / MIN_RECORD_SIZE < static_cast<uint64_t>(recordCount)) {
+        LOG_ERROR("sound bank at 0x%llx: %d handles and %d records in %llu bytes", (ull)start,
+                  handleCount, recordCount, (ull)file->remaining());
+        return false;
+    }
+    std::vector<uint64_t> offsets(static_cast<size_t>(handleCount), 0);
+    if (!readDirectory(*file, recordCount, runApp->bUnicode, start, offsets)) return false;
+
+    nHandlesReel = handleCount;
+    nHandlesTotal = handleCount;
+    offsetsToSounds = std::move(offsets);
+    useCount.assign(offsetsToSounds.size(), 0);
+    audioFlags.assign(offsetsToSounds.size(), 0);
+    handleToIndex.assign(offsetsToSounds.size(), -1);
+    return true;
+}
+
+void CSoundBank::clear() {
+    nHandlesReel = nHandlesTotal = nSounds = 0;
+    offsetsToSounds.clear();
+    useCount.clear();
+    audioFlags.clear();
+    handleToIndex.clear();
+}
+
+bool CSoundBank::hasRecord(int16_t handle) const {
+    return handle >= 0 && static_cast<size_t>(handle) < offsetsToSounds.size() &&
+           offsetsToSounds[static_cast<size_t>(handle)] != 0;
+}
+
+void CSoundBank::resetToLoad() {
+    std::fill(useCount.begin(), useCount.end(), 0);
+}
+
+void CSoundBank::setToLoad(int16_t handle) {
+    if (hasRecord(handle)) ++useCount[static_cast<size_t>(handle)];
+}
+
+void CSoundBank::setFlags(int16_t handle, int16_t flags) {
+    if (hasRecord(handle)) audioFlags[static_cast<size_t>(handle)] = flags;
+}
+
+uint64_t CSoundBank::getOffset(int16_t handle) const {
+    return hasRecord(handle) ? offsetsToSounds[static_cast<size_t>(handle)] : 0;
+}
+
+int16_t CSoundBank::getUseCount(int16_t handle) const {
+    return hasRecord(handle) ? useCount[static_cast<size_t>(handle)] : 0;
+}
+
+int16_t CSoundBank::getFlags(int16_t handle) const {
+    return hasRecord(handle) ? audioFlags[static_cast<size_t>(handle)] : 0;
+}
+
+int16_t CSoundBank::getIndex(int16_t handle) const {
+    return handle >= 0 && static_cast<size_t>(handle) < handleToIndex.size()
+               ? handleToIndex[static_cast<size_t>(handle)]
+               : -1;
+}

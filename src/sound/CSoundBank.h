@@ -1,15 +1,45 @@
 #pragma once
-// The sounds of the application file.
+// The sounds of the application file: the directory of the bank chunk (where each handle's
+// record is) and the per-handle tables the frame loads fill before loading their sounds.
+
+#include <cstdint>
+#include <vector>
 
 class CRunApp;
-class CFile;
 
 class CSoundBank {
-public:
+  public:
     explicit CSoundBank(CRunApp* app) : runApp(app) {}
-    // Reads the bank's directory (chunk 0x6668) at the application file's position.
+
+    // Reads the bank's directory from the application file, positioned at the chunk's
+    // first byte. False (with a log line) when a count or size does not fit the data; the
+    // bank is then left empty.
     [[nodiscard]] bool preLoad();
 
-private:
+    // Use marks and flags for the coming frame load; handles without a record are ignored.
+    void resetToLoad();
+    void setToLoad(int16_t handle);
+    void setFlags(int16_t handle, int16_t flags);
+
+    int32_t getHandleCount() const { return nHandlesReel; }
+    // File offset of the handle's record (its handle field); 0 when it has none.
+    uint64_t getOffset(int16_t handle) const;
+    int16_t getUseCount(int16_t handle) const;
+    int16_t getFlags(int16_t handle) const;
+    // Index of the handle's loaded sound, -1 when not loaded.
+    int16_t getIndex(int16_t handle) const;
+    int32_t getNSounds() const { return nSounds; }
+
+  private:
+    bool hasRecord(int16_t handle) const;
+    void clear();
+
     CRunApp* runApp;
+    int32_t nHandlesReel = 0;
+    int32_t nHandlesTotal = 0;
+    int32_t nSounds = 0;
+    std::vector<uint64_t> offsetsToSounds;
+    std::vector<int16_t> useCount;
+    std::vector<int16_t> audioFlags;  // 4: system audio player, 8: low-latency player
+    std::vector<int16_t> handleToIndex;
 };

@@ -1,6 +1,7 @@
 #include "GLTestContext.h"
 
-GLTestContext::GLTestContext(int width, int height, int majorVersion, bool claimES2) : es2(claimES2) {
+GLTestContext::GLTestContext(int width, int height, int majorVersion, bool claimES2)
+    : es2(claimES2) {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
         // Keeps the GL library loaded for the whole run, so that the leak checker can still
@@ -23,7 +24,9 @@ GLTestContext::~GLTestContext() {
     if (window != nullptr) SDL_DestroyWindow(window);
 }
 
-void GLTestContext::makeCurrent() { SDL_GL_MakeCurrent(window, context); }
+void GLTestContext::makeCurrent() {
+    SDL_GL_MakeCurrent(window, context);
+}
 
 void GLTestContext::present() {
     ++presentCount;
@@ -37,4 +40,6 @@ Vec2i GLTestContext::size() {
     return {w, h};
 }
 
-void GLTestContext::resize(int width, int height) { SDL_SetWindowSize(window, width, height); }
+void GLTestContext::resize(int width, int height) {
+    SDL_SetWindowSize(window, width, height);
+}

@@ -9,9 +9,10 @@
 #include "graphics/IRenderSurface.h"
 
 class GLTestContext : public IRenderSurface {
-public:
+  public:
     // Requests an ES context of that major version; ok() tells whether one was made.
-    explicit GLTestContext(int width = 64, int height = 64, int majorVersion = 3, bool claimES2 = false);
+    explicit GLTestContext(int width = 64, int height = 64, int majorVersion = 3,
+                           bool claimES2 = false);
     ~GLTestContext() override;
     GLTestContext(const GLTestContext&) = delete;
     GLTestContext& operator=(const GLTestContext&) = delete;
@@ -26,7 +27,7 @@ public:
     void resize(int width, int height);
     int presentCount = 0;
 
-private:
+  private:
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool es2 = false;

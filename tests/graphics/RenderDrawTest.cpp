@@ -95,7 +95,7 @@ TEST_F(RenderDraw, TilesNarrowerThanAPixelDrawNothing) {
 
 // A layer whose visible part is its first 20 columns and rows.
 class SmallLayer : public IRenderLayer {
-public:
+  public:
     Mat3f getTransformMatrix() const override { return Mat3f::translationMatrix(5, 0); }
     CRect getVisibleRect() const override { return {0, 0, 20, 20}; }
 };
@@ -172,6 +172,27 @@ TEST_F(RenderDraw, PresentShowsThePictureAndKeepsIt) {
     renderer->present();
     EXPECT_EQ(gl->presentCount, 1);
     expectPixel(1, 1, kBackground);
+}
+
+}  // namespace
+
+namespace {
+
+// A texture whose upload makes no GL texture.
+class FailingTexture : public PixelTexture {
+  public:
+    FailingTexture() : PixelTexture(2, 2, solid(2, 2, 0x0000FFFF)) {}
+    uint64_t uploadTexture() override { return 0; }
+};
+
+TEST_F(RenderDraw, TextureThatCannotUploadIsNotDrawn) {
+    PixelTexture image(2, 2, PixelTexture::solid(2, 2, 0xFF0000FF));
+    renderer->renderImage(&image, 0, 0, 4, 4, kInkCopy, -1);
+    FailingTexture failing;
+    renderer->renderImage(&failing, 10, 10, 8, 8, kInkCopy, -1);
+    renderer->renderImage(nullptr, 10, 10, 8, 8, kInkCopy, -1);
+    renderer->renderTiledImage(&failing, 10, 10, 8, 8, kInkCopy, -1, 1, 1, false, false);
+    expectPixel(12, 12, {200, 100, 50, 255});
 }
 
 }  // namespace

@@ -7,7 +7,8 @@ void RenderFixture::open(bool es2) {
     gl.reset();
     gl = std::make_unique<GLTestContext>(64, 64, es2 ? 2 : 3, es2);
     ASSERT_TRUE(gl->ok()) << SDL_GetError();
-    renderer = std::make_unique<CRenderer>(*gl, std::filesystem::path(PLAYER_SOURCE_RESOURCES) / "shaders");
+    renderer = std::make_unique<CRenderer>(
+        *gl, std::filesystem::path(PLAYER_SOURCE_RESOURCES) / "shaders");
     ASSERT_TRUE(renderer->isValid());
     renderer->clearToBackground(kBackgroundBGR);
 }
@@ -20,8 +21,9 @@ Rgba RenderFixture::pixel(int x, int y) {
 
 void RenderFixture::expectPixel(int x, int y, Rgba expected, int tolerance) {
     const Rgba got = pixel(x, y);
-    EXPECT_TRUE(std::abs(got.r - expected.r) <= tolerance && std::abs(got.g - expected.g) <= tolerance &&
+    EXPECT_TRUE(std::abs(got.r - expected.r) <= tolerance &&
+                std::abs(got.g - expected.g) <= tolerance &&
                 std::abs(got.b - expected.b) <= tolerance)
-        << "at (" << x << ", " << y << "): got (" << got.r << ", " << got.g << ", " << got.b << "), expected ("
-        << expected.r << ", " << expected.g << ", " << expected.b << ")";
+        << "at (" << x << ", " << y << "): got (" << got.r << ", " << got.g << ", " << got.b
+        << "), expected (" << expected.r << ", " << expected.g << ", " << expected.b << ")";
 }

@@ -13,7 +13,7 @@
 constexpr int32_t kBackgroundBGR = (50 << 16) | (100 << 8) | 200;
 
 class RenderFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { open(false); }
 
     // Builds the renderer on an ES 3 context, or on the ES 2 path when es2 is set.

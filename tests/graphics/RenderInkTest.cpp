@@ -23,18 +23,24 @@ const InkCase kInkCases[] = {
     {"blendNone", kInkBlend, -1, {100, 150, 200, 255}},
     {"invert", kInkInvert, -1, {155, 105, 55, 255}},
     {"xorWithWhite", kInkXor, -1, {155, 105, 55, 255}},
-    {"xorCoefficient", kInkRGBACoeff | kInkXor, static_cast<int>(0xFF0F0F0Fu), {107, 153, 199, 255}},
+    {"xorCoefficient",
+     kInkRGBACoeff | kInkXor,
+     static_cast<int>(0xFF0F0F0Fu),
+     {107, 153, 199, 255}},
     {"andCoefficient", kInkRGBACoeff | kInkAnd, static_cast<int>(0xFF0F0F0Fu), {4, 6, 8, 255}},
     {"orCoefficient", kInkRGBACoeff | kInkOr, static_cast<int>(0xFF0F0F0Fu), {111, 159, 207, 255}},
     {"add", kInkAdd, -1, {255, 250, 250, 255}},
     {"mono", kInkMono, -1, {141, 141, 141, 255}},
     {"subtract", kInkSub, -1, {100, 0, 0, 255}},
-    {"coefficientTintsAndFades", kInkRGBACoeff | kInkBlend, static_cast<int>(0x80FF0000u), {150, 50, 25, 255}},
+    {"coefficientTintsAndFades",
+     kInkRGBACoeff | kInkBlend,
+     static_cast<int>(0x80FF0000u),
+     {150, 50, 25, 255}},
 };
 
 // Each ink over the known background, in both shader dialects.
 class RenderInk : public RenderFixture, public ::testing::WithParamInterface<bool> {
-protected:
+  protected:
     void SetUp() override { open(GetParam()); }
 };
 
@@ -49,8 +55,9 @@ TEST_P(RenderInk, EachEffectOverKnownBackground) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialects, RenderInk, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? std::string("ES2") : std::string("ES3"); });
+INSTANTIATE_TEST_SUITE_P(Dialects, RenderInk, ::testing::Values(false, true), [](const auto& info) {
+    return info.param ? std::string("ES2") : std::string("ES3");
+});
 
 using RenderInkWord = RenderFixture;
 

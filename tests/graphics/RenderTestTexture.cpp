@@ -12,14 +12,17 @@ PixelTexture::~PixelTexture() {
     if (hasTexture()) glDeleteTextures(1, &textureId);
 }
 
-std::vector<uint8_t> PixelTexture::solid(int w, int h, uint32_t rgba) { return halves(w, h, rgba, rgba); }
+std::vector<uint8_t> PixelTexture::solid(int w, int h, uint32_t rgba) {
+    return halves(w, h, rgba, rgba);
+}
 
 std::vector<uint8_t> PixelTexture::halves(int w, int h, uint32_t left, uint32_t right) {
     std::vector<uint8_t> out;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const uint32_t c = x < w / 2 ? left : right;
-            out.insert(out.end(), {uint8_t(c >> 24), uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+            out.insert(out.end(),
+                       {uint8_t(c >> 24), uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
         }
     }
     return out;
@@ -33,7 +36,8 @@ uint64_t PixelTexture::uploadTexture() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrapS));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrapT));
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.data());
     return pixels.size();
 }
 

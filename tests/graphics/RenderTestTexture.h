@@ -8,7 +8,7 @@
 #include "graphics/CTexture.h"
 
 class PixelTexture : public CTexture {
-public:
+  public:
     // Pixels are RGBA bytes, rows from the top.
     PixelTexture(int w, int h, std::vector<uint8_t> rgba);
     ~PixelTexture() override;
@@ -27,7 +27,7 @@ public:
     int deleteCount = 0;
     int cleanCount = 0;
 
-private:
+  private:
     std::vector<uint8_t> pixels;
 };
 

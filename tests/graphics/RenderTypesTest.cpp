@@ -76,12 +76,14 @@ TEST(RenderTypes, InverseRotationLeadsBackToImagePixels) {
     struct Case {
         float angle, scaleX, scaleY, hotX, hotY;
     };
-    const Case cases[] = {{0, 1, 1, 0, 0}, {30, 2, 0.5f, 4, 3}, {-135, 1.5f, 3, 10, 2}, {270, 1, 1, 8, 8}};
+    const Case cases[] = {
+        {0, 1, 1, 0, 0}, {30, 2, 0.5f, 4, 3}, {-135, 1.5f, 3, 10, 2}, {270, 1, 1, 8, 8}};
     const Vec2f size{20, 10};
     for (const Case& c : cases) {
-        const Mat3f forward = Mat3f::objectRotationMatrix({100, 60}, size, {c.scaleX, c.scaleY}, {c.hotX, c.hotY},
-                                                          c.angle);
-        const Mat3f back = Mat3f::inverseObjectRotationMatrix(100, 60, c.hotX, c.hotY, c.scaleX, c.scaleY, c.angle);
+        const Mat3f forward = Mat3f::objectRotationMatrix({100, 60}, size, {c.scaleX, c.scaleY},
+                                                          {c.hotX, c.hotY}, c.angle);
+        const Mat3f back = Mat3f::inverseObjectRotationMatrix(100, 60, c.hotX, c.hotY, c.scaleX,
+                                                              c.scaleY, c.angle);
         for (const Vec2f uv : {Vec2f{0, 0}, Vec2f{1, 0}, Vec2f{0.25f, 0.75f}, Vec2f{1, 1}}) {
             const Vec2f screen = Mat3f::transformPoint(forward, uv.x, uv.y);
             const Vec2f image = Mat3f::transformPoint(back, screen.x, screen.y);

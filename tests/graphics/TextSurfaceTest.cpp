@@ -35,6 +35,13 @@ TEST(FontPlatform, FacesFoundByNameOrFallBackToTheSystemFont) {
     EXPECT_EQ(pf, f->createFont());  // made once
     EXPECT_EQ(pf->pixelSize(), 20);
     EXPECT_GT(pf->measure("Hello"), pf->measure("Hi"));
+
+    CFontInfo info;
+    info.lfFaceName = "DEJAVU SANS MONO";
+    EXPECT_EQ(CFont::createFont(info)->familyName(), "DejaVu Sans Mono");
+    info.lfFaceName = "Unknown Face";
+    info.lfWeight = 700;
+    EXPECT_EQ(CFont::createFont(info)->familyName(), "DejaVu Sans");
 }
 
 TEST(TextDrawing, VerticalPlacementByFlags) {

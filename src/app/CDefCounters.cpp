@@ -1,0 +1,58 @@
+#include "app/CDefCounters.h"
+
+#include "app/CFile.h"
+#include "app/Log.h"
+#include "app/EnumHandle.h"
+
+namespace {
+// Display types that show images, and those drawn as a shape.
+bool showsImages(int16_t type) { return type == 1 || type == 4; }
+bool showsShape(int16_t type) { return type == 2 || type == 3 || type == 5; }
+constexpr int16_t kTextDisplay = 5;
+}  // namespace
+
+bool CDefCounters::load(CFile& file) {
+    file.skipBytes(4);
+    odCx = file.readAInt();
+    odCy = file.readAInt();
+    odPlayer = file.readAShort();
+    odDisplayType = file.readAShort();
+    odDisplayFlags = file.readAShort();
+    odFont = file.readAShort();
+    if (showsShape(odDisplayType)) {
+        loadShape(file);
+    } else if (showsImages(odDisplayType)) {
+        nFrames = file.readAShort();
+        if (nFrames < 0) {
+            LOG_ERROR("Counter display record: %d images", nFrames);
+            return false;
+        }
+        frames.resize(static_cast<size_t>(nFrames));
+        for (int16_t& frame : frames) frame = file.readAShort();
+    }
+    return true;
+}
+
+void CDefCounters::loadShape(CFile& file) {
+    ocBorderSize = file.readAShort();
+    ocBorderColor = file.readAColor();
+    ocShape = file.readAShort();
+    ocFillType = file.readAShort();
+    if (ocShape == 1) {
+        ocLineFlags = file.readAShort();
+    } else if (ocFillType == 2) {
+        ocColor1 = file.readAColor();
+        ocColor2 = file.readAColor();
+        ocGradientFlags = file.readAInt();
+    } else if (ocFillType == 1) {
+        ocColor1 = file.readAColor();
+    }
+}
+
+void CDefCounters::enumElements(IEnum* imageBank, IEnum* fontBank) {
+    if (showsImages(odDisplayType)) {
+        for (int16_t& frame : frames) enumHandle(imageBank, frame);
+    } else if (odDisplayType == kTextDisplay) {
+        enumHandle(fontBank, odFont);
+    }
+}

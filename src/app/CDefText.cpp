@@ -1,0 +1,13 @@
+#include "app/CDefText.h"
+
+#include "app/CFile.h"
+#include "app/EnumHandle.h"
+
+void CDefText::load(CFile& file) {
+    tsFont = file.readAShort();
+    tsFlags = file.readAShort();
+    tsColor = file.readAColor();
+    tsText = file.readAString();
+}
+
+void CDefText::enumElements(IEnum*, IEnum* fontBank) { enumHandle(fontBank, tsFont); }

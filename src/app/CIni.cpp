@@ -1,0 +1,258 @@
+#include "app/CIni.h"
+
+#include <fcntl.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "app/CRunApp.h"
+#include "app/Log.h"
+
+namespace {
+
+// Open files by writable path.
+std::map<std::string, std::unique_ptr<CIni>>& cache() {
+    static std::map<std::string, std::unique_ptr<CIni>> files;
+    return files;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() == b.size() && a == b) return true;
+    auto ua =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())));
+    auto ub =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(b.data(), static_cast<int32_t>(b.size())));
+    return ua.caseCompare(ub, U_FOLD_CASE_DEFAULT) == 0;
+}
+
+template <typename Items>
+void removeMatchingKeys(Items& items, std::string_view key) {
+    std::erase_if(items, [&](const auto& item) { return equalsIgnoringCase(item.first, key); });
+}
+
+std::string_view trimmed(std::string_view s) {
+    const char* blanks = " \t";
+    size_t first = s.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    size_t last = s.find_last_not_of(blanks);
+    return s.substr(first, last - first + 1);
+}
+
+// Length of the line break at text[i], 0 when there is none: LF, VT, FF, NEL, LS and PS.
+size_t newlineLength(std::string_view text, size_t i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\n' || c == '\v' || c == '\f') return 1;
+    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85)
+        return 2;
+    if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80) {
+        unsigned char d = static_cast<unsigned char>(text[i + 2]);
+        if (d == 0xA8 || d == 0xA9) return 3;
+    }
+    return 0;
+}
+
+// The file services of the current application, looked up at every call.
+class CurrentAppFiles : public IIniFileServices {
+  public:
+    std::optional<std::filesystem::path> getPathForWriting(const std::string& name) override {
+        CRunApp* app = application();
+        if (!app) return std::nullopt;
+        std::string path = app->getPathForWriting(name);
+        if (path.empty()) return std::nullopt;
+        return path;
+    }
+    bool resourceFileExists(const std::string& name) override {
+        CRunApp* app = application();
+        return app && app->resourceFileExists(name);
+    }
+    std::optional<std::vector<uint8_t>> loadResourceData(const std::string& name) override {
+        CRunApp* app = application();
+        return app ? app->loadResourceData(name) : std::nullopt;
+    }
+    std::optional<std::string> stringGuessingEncoding(std::span<const uint8_t> bytes) override {
+        return CRunApp::stringGuessingEncoding(bytes);
+    }
+
+  private:
+    static CRunApp* application() {
+        CRunApp* app = CRunApp::getRunApp();
+        if (!app) LOG_ERROR("INI files need an application");
+        return app;
+    }
+};
+
+}  // namespace
+
+CIni* CIni::getINIforFile(const std::string& fileName, int16_t flags) {
+    static CurrentAppFiles files;
+    return getINIforFile(fileName, flags, files);
+}
+
+CIni* CIni::getINIforFile(const std::string& fileName, int16_t flags, IIniFileServices& files) {
+    auto path = files.getPathForWriting(fileName);
+    if (!path) return nullptr;  // the file services logged why
+    auto& open = cache()[path->string()];
+    if (!open) open = std::make_unique<CIni>(fileName, flags, files);
+    return open.get();
+}
+
+void CIni::closeIni(CIni* ini) {
+    if (!ini) return;
+    ini->saveIni();
+    std::erase_if(cache(), [&](const auto& entry) { return entry.second.get() == ini; });
+}
+
+void CIni::saveAllOpenINIfiles() {
+    for (auto& entry : cache()) entry.second->saveIni();
+}
+
+CIni::CIni(const std::string& fileName, int16_t flags, IIniFileServices& files)
+    : currentFileName(fileName), iniFlags(flags), files(&files) {
+    groups.push_back(Group{});
+    if (!files.resourceFileExists(fileName)) return;
+    auto bytes = files.loadResourceData(fileName);
+    if (!bytes || bytes->empty()) return;
+    auto text = files.stringGuessingEncoding(*bytes);
+    if (text) parse(*text);
+}
+
+CIni::Group* CIni::findGroup(std::string_view name) {
+    for (auto& g : groups)
+        if (equalsIgnoringCase(g.name, name)) return &g;
+    return nullptr;
+}
+
+const CIni::Group* CIni::findGroup(std::string_view name) const {
+    return const_cast<CIni*>(this)->findGroup(name);
+}
+
+void CIni::parse(std::string_view text) {
+    std::string noCR;
+    noCR.reserve(text.size());
+    for (char c : text)
+        if (c != '\r') noCR += c;
+    Group* current = findGroup("");
+    if (!current) current = &groups.emplace_back();
+    size_t start = 0;
+    for (size_t i = 0; i <= noCR.size(); ++i) {
+        size_t nl = i < noCR.size() ? newlineLength(noCR, i) : 1;
+        if (nl == 0) continue;
+        std::string_view line = trimmed(std::string_view(noCR).substr(start, i - start));
+        i += nl - 1;
+        start = i + 1;
+        if (line.empty() || line.front() == ';') continue;
+        size_t eq = line.find('=');
+        if (eq != std::string_view::npos) {
+            std::string key(trimmed(line.substr(0, eq)));
+            std::string value(trimmed(line.substr(eq + 1)));
+            auto it = std::find_if(current->items.begin(), current->items.end(),
+                                   [&](const auto& item) { return item.first == key; });
+            if (it != current->items.end())
+                it->second = std::move(value);
+            else
+                current->items.emplace_back(std::move(key), std::move(value));
+        } else if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            std::string_view name = line.substr(1, line.size() - 2);
+            current = findGroup(name);
+            // Adding may move the vector's groups; current is re-pointed right away.
+            if (!current) current = &groups.emplace_back(Group{std::string(name), {}});
+        } else {
+            LOG_ERROR("Invalid INI data: '%s'", std::string(line).c_str());
+        }
+    }
+}
+
+std::string CIni::getValueFromGroup(std::string_view group, std::string_view key,
+                                    std::string_view defaultValue) const {
+    if (const Group* g = findGroup(group))
+        for (const auto& item : g->items)
+            if (equalsIgnoringCase(item.first, key)) return item.second;
+    return std::string(defaultValue);
+}
+
+void CIni::writeValueToGroup(std::string_view group, std::string_view key, std::string_view value) {
+    Group* g = findGroup(group);
+    if (!g) g = &groups.emplace_back(Group{std::string(group), {}});
+    for (const auto& item : g->items)
+        if (equalsIgnoringCase(item.first, key) && item.second == value) return;
+    removeMatchingKeys(g->items, key);
+    g->items.emplace_back(std::string(key), std::string(value));
+    hasUnsavedChanges = true;
+}
+
+void CIni::deleteItemFromGroup(std::string_view group, std::string_view key) {
+    Group* g = findGroup(group);
+    if (!g) return;
+    removeMatchingKeys(g->items, key);
+    hasUnsavedChanges = true;
+}
+
+void CIni::deleteGroup(std::string_view group) {
+    std::erase_if(groups, [&](const Group& g) { return equalsIgnoringCase(g.name, group); });
+    hasUnsavedChanges = true;
+}
+
+std::string CIni::toText() const {
+    std::string text;
+    for (const auto& g : groups) {
+        text += "\n[" + g.name + "]\n";
+        for (const auto& [key, value] : g.items) text += key + " = " + value + "\n";
+    }
+    return text;
+}
+
+bool CIni::saveIni() {
+    if (!hasUnsavedChanges || !isWritable()) return true;
+    auto path = files->getPathForWriting(currentFileName);
+    std::string error = "the name leaves the Documents folder";
+    if (!path || !writeFileAtomically(*path, toText(), error)) {
+        LOG_ERROR("INI file write error: %s: %s", currentFileName.c_str(), error.c_str());
+        return false;
+    }
+    hasUnsavedChanges = false;
+    return true;
+}
+
+namespace {
+
+bool writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view data,
+                         std::string& error) {
+    std::filesystem::path temp = path;
+    temp += ".saving";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    if (!ok) error = std::strerror(errno);
+    if (::close(fd) != 0 && ok) {
+        error = std::strerror(errno);
+        ok = false;
+    }
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+        error = std::strerror(errno);
+        ok = false;
+    }
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}

@@ -1,0 +1,59 @@
+#include "app/CLayer.h"
+
+#include <cmath>
+
+#include "app/CFile.h"
+
+namespace {
+// Coefficient times position, to nearest with halves away from zero.
+int32_t scrolled(double coef, int32_t position) {
+    return static_cast<int32_t>(std::lround(coef * static_cast<double>(position)));
+}
+}  // namespace
+
+void CLayer::load(CFile& file) {
+    dwOptions = file.readAUInt();
+    // 16.16 fixed point; kept as doubles.
+    xCoef = static_cast<double>(file.readAInt()) / 65536.0;
+    yCoef = static_cast<double>(file.readAInt()) / 65536.0;
+    nBkdLOs = file.readAInt();
+    nFirstLOIndex = file.readAInt();
+    pName = file.readAString();
+
+    backUp_dwOptions = dwOptions;
+    backUp_xCoef = xCoef;
+    backUp_yCoef = yCoef;
+    backUp_nBkdLOs = nBkdLOs;
+    backUp_nFirstLOIndex = nFirstLOIndex;
+}
+
+void CLayer::scrollToX(int32_t wx, int32_t wy) {
+    int32_t newX = scrolled(xCoef, wx);
+    int32_t newY = scrolled(yCoef, wy);
+    dx = newX - xOff;
+    dy = newY - yOff;
+    xOff = newX;
+    yOff = newY;
+}
+
+void CLayer::updateVisibleRect(const CLayerView& view) {
+    int32_t cx = scrolled(xCoef, view.windowX) + x;
+    int32_t cy = scrolled(yCoef, view.windowY) + y;
+    visibleRect = CRect(cx, cy, cx + view.appWindowCx, cy + view.appWindowCy);
+    killRect = view.kill;
+    handleRect = CRect(cx - 64, cy - 16, cx + 64 + view.windowSx, cy + 16 + view.windowSy);
+    if (handleRect.left < 0) handleRect.left = killRect.left;
+    if (handleRect.right > view.levelSx) handleRect.right = killRect.right;
+    if (handleRect.top < 0) handleRect.top = killRect.top;
+    if (handleRect.bottom > view.levelSy) handleRect.bottom = killRect.bottom;
+}
+
+Mat3f CLayer::getTransformMatrix(const CScreenTransform& sc, int32_t windowX,
+                                 int32_t windowY) const {
+    Vec2f position{sc.xDest - static_cast<float>(x), sc.yDest - static_cast<float>(y)};
+    Vec2f spot{xSpot + static_cast<float>(scrolled(xCoef, windowX)) + sc.xSpot,
+               ySpot + static_cast<float>(scrolled(yCoef, windowY)) + sc.ySpot};
+    return Mat3f::objectRotationMatrix(position, Vec2f{1, 1},
+                                       Vec2f{sc.scaleX * scaleX, sc.scaleY * scaleY}, spot,
+                                       sc.angle + angle);
+}

@@ -1,0 +1,93 @@
+#pragma once
+// One layer of a frame: options, scroll coefficients, offsets, backdrop range, rectangles and
+// shader effect.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "graphics/RenderTypes.h"
+
+class CFile;
+class CRunFrame;
+
+// The running frame's window and limits that place a layer's rectangles.
+struct CLayerView {
+    int32_t windowX = 0, windowY = 0;          // window position in the frame
+    int32_t windowSx = 0, windowSy = 0;        // window size
+    int32_t levelSx = 0, levelSy = 0;          // frame size
+    CRect kill;                                // the area outside which objects are destroyed
+    int32_t appWindowCx = 0, appWindowCy = 0;  // the application's window size
+};
+
+// The application's screen transform, drawn over every layer.
+struct CScreenTransform {
+    float xDest = 0, yDest = 0;
+    float xSpot = 0, ySpot = 0;
+    float scaleX = 1, scaleY = 1;
+    float angle = 0;
+};
+
+class CLayer {
+  public:
+    // Layer options.
+    static constexpr uint32_t FLOPT_XCOEF = 0x1;
+    static constexpr uint32_t FLOPT_YCOEF = 0x2;
+    static constexpr uint32_t FLOPT_NOSAVEBKD = 0x4;
+    static constexpr uint32_t FLOPT_VISIBLE = 0x10;
+    static constexpr uint32_t FLOPT_WRAP_HORZ = 0x20;
+    static constexpr uint32_t FLOPT_WRAP_VERT = 0x40;
+    static constexpr uint32_t FLOPT_REDRAW = 0x10000;
+    static constexpr uint32_t FLOPT_TOHIDE = 0x20000;
+    static constexpr uint32_t FLOPT_TOSHOW = 0x40000;
+
+    // The smallest layer record: five ints and an empty name.
+    static constexpr uint64_t MIN_RECORD_SIZE = 21;
+    // One entry of the layer-effects chunk.
+    static constexpr uint64_t EFFECT_ENTRY_SIZE = 20;
+
+    explicit CLayer(CRunFrame* frame = nullptr) : frame(frame) {}
+
+    // Reads one layer record and keeps the options, coefficients and backdrop range as backups.
+    void load(CFile& file);
+    // Stores the offsets for the window at (x, y) and the movement since the last call.
+    void scrollToX(int32_t x, int32_t y);
+    // Computes the visible, kill and handle rectangles for the running frame's window.
+    void updateVisibleRect(const CLayerView& view);
+    // The transform of everything drawn on the layer.
+    Mat3f getTransformMatrix(const CScreenTransform& sc, int32_t windowX, int32_t windowY) const;
+    // Shown, with no hide request pending.
+    bool isVisibleToObjects() const {
+        return (dwOptions & (FLOPT_TOHIDE | FLOPT_VISIBLE)) == FLOPT_VISIBLE;
+    }
+
+    std::string pName;
+    int32_t x = 0, y = 0;
+    int32_t dx = 0, dy = 0;
+    int32_t xOff = 0, yOff = 0;
+    int32_t nZOrderMax = 0;
+    uint32_t dwOptions = 0;
+    double xCoef = 1, yCoef = 1;
+    int32_t nBkdLOs = 0;
+    int32_t nFirstLOIndex = 0;
+    uint32_t backUp_dwOptions = 0;
+    double backUp_xCoef = 1, backUp_yCoef = 1;
+    int32_t backUp_nBkdLOs = 0;
+    int32_t backUp_nFirstLOIndex = 0;
+    CRunFrame* frame;
+    float angle = 0;
+    float scale = 1;
+    float scaleX = 1, scaleY = 1;
+    float xDest = 0, yDest = 0;
+    float xSpot = 0, ySpot = 0;
+    CRect visibleRect;
+    CRect handleRect;
+    CRect killRect;
+    uint32_t effect = 0;
+    uint32_t effectParam = 0;
+    int32_t effectIndex = 0;
+    int32_t effectNParams = 0;
+    int32_t effectPOffset = 0;  // file position of the effect values
+    int32_t effectShader = -1;
+    std::vector<int32_t> effectData;
+};

@@ -1,0 +1,11 @@
+#include "app/COC.h"
+
+#include "app/CFile.h"
+
+void COC::loadBackdropHead(CFile& file) {
+    file.skipBytes(4);
+    ocObstacleType = file.readAShort();
+    ocColMode = file.readAShort();
+    ocCx = file.readAInt();
+    ocCy = file.readAInt();
+}

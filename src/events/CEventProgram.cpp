@@ -1,0 +1,127 @@
+#include "events/CEventProgram.h"
+
+#include <cstring>
+
+#include "app/CFile.h"
+
+namespace {
+
+constexpr uint32_t tag(const char (&t)[5]) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(t[0])) |
+           static_cast<uint32_t>(static_cast<uint8_t>(t[1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(t[2])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(t[3])) << 24;
+}
+
+constexpr uint32_t TAG_HEADER = tag("ER>>");
+constexpr uint32_t TAG_SIZE = tag("ERes");
+constexpr uint32_t TAG_BLOCK = tag("ERev");
+constexpr uint32_t TAG_OPTIONS = tag("ERop");
+constexpr uint32_t TAG_END = tag("<<ER");
+
+constexpr int16_t MIN_MAX_OBJECTS = 300;
+constexpr int16_t MIN_ACTIVE_CONDITIONS = 280;
+constexpr int ACTIVE_TYPE = 2;
+// The end of the program: a group of size 0, then -1.
+constexpr size_t END_MARKER_SIZE = 4;
+
+// "<what> at offset <n>": where in the chunk's data a record went wrong.
+std::string at(const CFile& file, const std::string& what) {
+    return what + " at offset " + std::to_string(file.getFilePointer());
+}
+
+void writeEndMarker(std::vector<uint8_t>& program, size_t writePos) {
+    const uint8_t end[END_MARKER_SIZE] = {0x00, 0x00, 0xFF, 0xFF};
+    std::memcpy(program.data() + writePos, end, END_MARKER_SIZE);
+}
+
+}  // namespace
+
+bool CEventProgram::loadHeader(CFile& file, std::string& problem) {
+    maxObjects = file.readAShort();
+    if (maxObjects <= MIN_MAX_OBJECTS) maxObjects = MIN_MAX_OBJECTS;
+    maxOi = file.readAShort();
+    nPlayers = file.readAShort();
+    for (int16_t& count : nConditions) count = file.readAShort();
+    nQualifiers = file.readAShort();
+    qualifiers.clear();
+    if (nQualifiers < 0) nQualifiers = 0;
+    if (static_cast<uint64_t>(nQualifiers) * 4 > file.remaining()) {
+        problem = at(file, std::to_string(nQualifiers) + " qualifiers past the end");
+        return false;
+    }
+    qualifiers.resize(static_cast<size_t>(nQualifiers));
+    for (CLoadQualifiers& q : qualifiers) {
+        q.qOi = file.readAShort();
+        q.qType = file.readAShort();
+    }
+    int16_t& actives = nConditions[ACTIVE_TYPE + CONDITION_TYPE_BASE];
+    if (actives < MIN_ACTIVE_CONDITIONS) actives = MIN_ACTIVE_CONDITIONS;
+    return !file.hasError();
+}
+
+bool CEventProgram::loadBlock(CFile& file, size_t& writePos, bool haveBuffer,
+                              std::string& problem) {
+    if (!haveBuffer) {
+        problem = at(file, "event block before the program size");
+        return false;
+    }
+    int32_t length = file.readAInt();
+    size_t capacity = pEvents.size() - END_MARKER_SIZE;
+    if (length < 0 || static_cast<uint64_t>(length) > capacity - writePos ||
+        static_cast<uint64_t>(length) > file.remaining()) {
+        problem = at(file, "event block of " + std::to_string(length) + " bytes does not fit");
+        return false;
+    }
+    file.readACharBuffer(pEvents.data() + writePos, static_cast<uint64_t>(length));
+    writePos += static_cast<size_t>(length);
+    return true;
+}
+
+bool CEventProgram::load(CFile& file, std::string& problem) {
+    pEvents.clear();
+    qualifiers.clear();
+    nQualifiers = 0;
+    // The option below applies to this chunk only.
+    gEvgFlagsDefaultMask = EVG_FLAGS_DEFAULT_MASK;
+    size_t writePos = 0;
+    bool haveBuffer = false;
+    for (;;) {
+        if (file.remaining() < 4) {
+            problem = "event chunk ends without its end tag";
+            pEvents.clear();
+            return false;
+        }
+        uint32_t t = file.readAUInt();
+        bool ok = true;
+        if (t == TAG_END) {
+            break;
+        } else if (t == TAG_HEADER) {
+            ok = loadHeader(file, problem);
+        } else if (t == TAG_SIZE) {
+            int32_t size = file.readAInt();
+            if (size < 0 || static_cast<uint64_t>(size) > file.remaining()) {
+                problem = at(file, "program size " + std::to_string(size) + " past the end");
+                ok = false;
+            } else {
+                pEvents.assign(static_cast<size_t>(size) + END_MARKER_SIZE, 0);
+                writePos = 0;
+                haveBuffer = true;
+            }
+        } else if (t == TAG_BLOCK) {
+            ok = loadBlock(file, writePos, haveBuffer, problem);
+        } else if (t == TAG_OPTIONS) {
+            if (file.readAUInt() & 1) gEvgFlagsDefaultMask |= EVGFLAGS_STOPINGROUP;
+        }
+        // Any other tag costs its 4 bytes only.
+        if (!ok || file.hasError()) {
+            if (problem.empty()) problem = at(file, "event record runs past the end");
+            pEvents.clear();
+            return false;
+        }
+    }
+    // A chunk without a program still gets the end, so every walk stops at once.
+    if (!haveBuffer) pEvents.assign(END_MARKER_SIZE, 0);
+    writeEndMarker(pEvents, writePos);
+    return true;
+}

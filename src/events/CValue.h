@@ -1,0 +1,93 @@
+#pragma once
+// The one tagged value of the event engine: an integer, a double or a string, with the
+// arithmetic, logic and comparison rules between them. Every operation works in place on the
+// receiver (the left operand); integer arithmetic wraps as 32-bit two's complement.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class CValue {
+  public:
+    static constexpr int16_t TYPE_INT = 0;
+    static constexpr int16_t TYPE_DOUBLE = 1;
+    static constexpr int16_t TYPE_STRING = 2;
+
+    CValue() = default;
+    explicit CValue(int32_t n) : intValue(n) {}
+    explicit CValue(double x) : type(TYPE_DOUBLE), doubleValue(x) {}
+    explicit CValue(std::string_view text) : type(TYPE_STRING), stringValue(text) {}
+    explicit CValue(const char* text) : CValue(std::string_view(text)) {}
+
+    int16_t getType() const { return type; }
+    // A double truncated toward zero (clamped to the 32-bit range, NaN 0); a string 0.
+    int32_t getInt() const;
+    // A string 0.0.
+    double getDouble() const;
+    // The empty string for numbers (no number formatting here).
+    const std::string& getString() const { return stringValue; }
+    std::string description() const;
+
+    void forceInt(int32_t n);
+    void forceDouble(double x);
+    void forceString(std::string_view text);
+    void forceValue(const CValue& value);
+    // Keeps its own type and takes the other's value converted to it.
+    void setValue(const CValue& value);
+    // Drops the text; the type is left as it is.
+    void releaseString() { std::string().swap(stringValue); }
+    void convertToDouble();
+    void convertToInt();
+
+    void add(const CValue& value);
+    void sub(const CValue& value);
+    void mul(const CValue& value);
+    void div(const CValue& value);
+    void mod(const CValue& value);
+    void pow(const CValue& value);
+    void addInt(int32_t n);
+    void subInt(int32_t n);
+    void addDouble(double x);
+    void subDouble(double x);
+    void negate();
+    void andLog(const CValue& value);
+    void orLog(const CValue& value);
+    void xorLog(const CValue& value);
+
+    // lower is "lower or equal" and greater "greater or equal"; the Than forms are strict.
+    // A string against a number is different and neither lower nor greater.
+    bool equal(const CValue& value) const;
+    bool notEqual(const CValue& value) const;
+    bool lower(const CValue& value) const;
+    bool lowerThan(const CValue& value) const;
+    bool greater(const CValue& value) const;
+    bool greaterThan(const CValue& value) const;
+    bool equalInt(int32_t n) const;
+    bool notEqualInt(int32_t n) const;
+    bool lowerInt(int32_t n) const;
+    bool lowerThanInt(int32_t n) const;
+    bool greaterInt(int32_t n) const;
+    bool greaterThanInt(int32_t n) const;
+    bool equalDouble(double x) const;
+    bool notEqualDouble(double x) const;
+    bool lowerDouble(double x) const;
+    bool lowerThanDouble(double x) const;
+    bool greaterDouble(double x) const;
+    bool greaterThanDouble(double x) const;
+
+    // How the receiver stands against another value.
+    enum class Order { Less, Equal, Greater, Unordered, Mismatch };
+    Order compare(const CValue& value) const;
+
+  private:
+    Order compareInt(int32_t n) const;
+    Order compareDouble(double x) const;
+    // Applies a bitwise operation after the logic rules (doubles truncated, strings ignored).
+    template <class Op>
+    void logic(const CValue& value, Op op);
+
+    int16_t type = TYPE_INT;
+    int32_t intValue = 0;
+    double doubleValue = 0.0;
+    std::string stringValue;  // empty unless the type is string
+};

@@ -1,0 +1,144 @@
+#include "platform/AudioDevice.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/Log.h"
+
+namespace {
+
+bool nonEmpty(const char* value) {
+    return value && *value;
+}
+
+// True when a sound server socket or an ALSA playback device exists.
+bool machineHasSoundOutput() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (nonEmpty(std::getenv("PULSE_SERVER"))) return true;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); nonEmpty(runtime)) {
+        if (fs::exists(fs::path(runtime) / "pulse" / "native", ec)) return true;
+        if (fs::exists(fs::path(runtime) / "pipewire-0", ec)) return true;
+    }
+    for (const auto& entry : fs::directory_iterator("/dev/snd", ec)) {
+        std::string name = entry.path().filename().string();
+        // ALSA playback devices are named pcmC<card>D<device>p.
+        if (name.rfind("pcmC", 0) == 0 && name.back() == 'p') return true;
+    }
+    return false;
+}
+
+// The audio library picks its output driver once per process, on first use, and does not
+// fall back to its null driver when the chosen driver finds no card. So the choice is made
+// here, before the first device is opened: a machine with no sound output gets the null
+// driver, unless the user already chose drivers.
+void chooseNullDriverWithoutSoundOutput() {
+    if (nonEmpty(std::getenv("ALSOFT_DRIVERS")) || machineHasSoundOutput()) return;
+    LOG_INFO("No sound output found: sounds play silently");
+    setenv("ALSOFT_DRIVERS", "null", 1);
+}
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> AudioDevice::openDefault() {
+    chooseNullDriverWithoutSoundOutput();
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (!device) {
+        LOG_ERROR("Cannot open the audio device");
+        return nullptr;
+    }
+    return std::unique_ptr<AudioDevice>(new AudioDevice(device));
+}
+
+AudioDevice::~AudioDevice() {
+    alcCloseDevice(static_cast<ALCdevice*>(device));
+}
+
+std::unique_ptr<AudioContext> AudioContext::create(AudioDevice& device) {
+    auto* alDevice = static_cast<ALCdevice*>(device.handle());
+    ALCcontext* context = alcCreateContext(alDevice, nullptr);
+    if (!context) {
+        LOG_ERROR("Cannot create the audio context (error 0x%x)", alcGetError(alDevice));
+        return nullptr;
+    }
+    return std::unique_ptr<AudioContext>(new AudioContext(context));
+}
+
+AudioContext::~AudioContext() {
+    auto* alContext = static_cast<ALCcontext*>(context);
+    if (alcGetCurrentContext() == alContext) alcMakeContextCurrent(nullptr);
+    alcDestroyContext(alContext);
+}
+
+bool AudioContext::makeCurrent() {
+    return alcMakeContextCurrent(static_cast<ALCcontext*>(context)) == ALC_TRUE;
+}
+
+void AudioContext::suspend() {
+    alcSuspendContext(static_cast<ALCcontext*>(context));
+}
+void AudioContext::process() {
+    alcProcessContext(static_cast<ALCcontext*>(context));
+}
+void AudioContext::clearCurrent() {
+    alcMakeContextCurrent(nullptr);
+}
+
+namespace audio {
+
+uint32_t createSource() {
+    if (!alcGetCurrentContext()) return 0;
+    alGetError();
+    ALuint source = 0;
+    alGenSources(1, &source);
+    return alGetError() == AL_NO_ERROR ? source : 0;
+}
+
+void deleteSource(uint32_t source) {
+    if (source == 0 || !alcGetCurrentContext()) return;
+    ALuint name = source;
+    alDeleteSources(1, &name);
+}
+
+SourceState sourceState(uint32_t source) {
+    ALint state = AL_STOPPED;
+    if (source != 0 && alcGetCurrentContext()) alGetSourcei(source, AL_SOURCE_STATE, &state);
+    switch (state) {
+        case AL_INITIAL:
+            return SourceState::Initial;
+        case AL_PLAYING:
+            return SourceState::Playing;
+        case AL_PAUSED:
+            return SourceState::Paused;
+        default:
+            return SourceState::Stopped;
+    }
+}
+
+namespace {
+
+// Runs a source command when there is a source and a current context to run it in.
+void onSource(uint32_t source, void (*command)(ALuint)) {
+    if (source != 0 && alcGetCurrentContext()) command(source);
+}
+
+}  // namespace
+
+void stopSource(uint32_t source) {
+    onSource(source, alSourceStop);
+}
+void pauseSource(uint32_t source) {
+    onSource(source, alSourcePause);
+}
+void playSource(uint32_t source) {
+    onSource(source, alSourcePlay);
+}
+void rewindSource(uint32_t source) {
+    onSource(source, alSourceRewind);
+}
+
+}  // namespace audio

@@ -1,0 +1,116 @@
+#include "platform/GameWindow.h"
+
+#include <SDL.h>
+
+#include "app/Log.h"
+
+namespace {
+
+// Holds SDL's video subsystem for as long as a window exists.
+class SdlVideo {
+  public:
+    static std::unique_ptr<SdlVideo> start(const char* driver) {
+        if (driver) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            LOG_ERROR("Cannot start the video system: %s", SDL_GetError());
+            return nullptr;
+        }
+        return std::unique_ptr<SdlVideo>(new SdlVideo());
+    }
+    ~SdlVideo() {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+    }
+    SdlVideo(const SdlVideo&) = delete;
+    SdlVideo& operator=(const SdlVideo&) = delete;
+
+  private:
+    SdlVideo() = default;
+};
+
+struct WindowDeleter {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+struct ContextDeleter {
+    void operator()(void* context) const { SDL_GL_DeleteContext(context); }
+};
+using WindowHandle = std::unique_ptr<SDL_Window, WindowDeleter>;
+using ContextHandle = std::unique_ptr<void, ContextDeleter>;
+
+// Asks for a GL ES context of the given major version (x.0).
+ContextHandle createContext(SDL_Window* window, int major) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    return ContextHandle(SDL_GL_CreateContext(window));
+}
+
+// An SDL window with a GL ES 3 context, or ES 2 when ES 3 is not available.
+class SdlGlWindow final : public GameWindow {
+  public:
+    static std::unique_ptr<GameWindow> open(const char* driver, Uint32 flags,
+                                            const std::string& title, int width, int height) {
+        auto video = SdlVideo::start(driver);
+        if (!video) return nullptr;
+        // The profile must be chosen before the window so that its surface suits GL ES.
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        WindowHandle window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                             SDL_WINDOWPOS_CENTERED, width, height,
+                                             flags | SDL_WINDOW_OPENGL));
+        if (!window) {
+            LOG_ERROR("Cannot open a %dx%d window: %s", width, height, SDL_GetError());
+            return nullptr;
+        }
+        int major = 3;
+        ContextHandle context = createContext(window.get(), major);
+        if (!context) {
+            LOG_INFO("No GL ES 3 context (%s); trying GL ES 2", SDL_GetError());
+            major = 2;
+            context = createContext(window.get(), major);
+        }
+        if (!context) {
+            LOG_ERROR("Cannot create a GL ES context: %s", SDL_GetError());
+            return nullptr;
+        }
+        LOG_DEBUG("Window %dx%d with a GL ES %d context (video driver %s)", width, height, major,
+                  SDL_GetCurrentVideoDriver());
+        return std::unique_ptr<GameWindow>(
+            new SdlGlWindow(std::move(video), std::move(window), std::move(context), major));
+    }
+
+    int width() const override { return drawableSize().first; }
+    int height() const override { return drawableSize().second; }
+    int glMajorVersion() const override { return major; }
+    void present() override { SDL_GL_SwapWindow(window.get()); }
+
+  private:
+    SdlGlWindow(std::unique_ptr<SdlVideo> video, WindowHandle window, ContextHandle context,
+                int major)
+        : video(std::move(video)),
+          window(std::move(window)),
+          context(std::move(context)),
+          major(major) {}
+
+    std::pair<int, int> drawableSize() const {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window.get(), &w, &h);
+        return {w, h};
+    }
+
+    // Released in reverse order: the context first, the video system last.
+    std::unique_ptr<SdlVideo> video;
+    WindowHandle window;
+    ContextHandle context;
+    int major;
+};
+
+}  // namespace
+
+std::unique_ptr<GameWindow> openDisplayWindow(const std::string& title, int width, int height) {
+    return SdlGlWindow::open(nullptr, SDL_WINDOW_SHOWN, title, width, height);
+}
+
+std::unique_ptr<GameWindow> openOffscreenWindow(const std::string& title, int width, int height) {
+    return SdlGlWindow::open("offscreen", SDL_WINDOW_HIDDEN, title, width, height);
+}

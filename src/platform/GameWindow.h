@@ -1,0 +1,29 @@
+#pragma once
+// The window the game is drawn in, with its GL ES context current on the main thread.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class GameWindow {
+  public:
+    virtual ~GameWindow() = default;
+
+    // Size of the drawable area in pixels.
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    // Major version of the GL ES context: 3, or 2 when only that was available.
+    virtual int glMajorVersion() const = 0;
+    // Shows what was drawn since the last call.
+    virtual void present() = 0;
+};
+
+// Opens a window of the given size; null (with a log line) when that is impossible.
+using WindowOpener =
+    std::function<std::unique_ptr<GameWindow>(const std::string& title, int width, int height)>;
+
+// A window on the user's display.
+std::unique_ptr<GameWindow> openDisplayWindow(const std::string& title, int width, int height);
+// An invisible window drawn in memory (SDL's "offscreen" video driver), for runs without a
+// display: the game still runs and draws exactly as it would on screen.
+std::unique_ptr<GameWindow> openOffscreenWindow(const std::string& title, int width, int height);

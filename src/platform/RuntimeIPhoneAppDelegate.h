@@ -1,0 +1,84 @@
+#pragma once
+// The top of the player: chooses the application file, creates and loads the one top-level
+// application, opens its window, and relays the life-cycle calls of the session (active,
+// inactive, background, foreground, memory pressure, end) to the game and to subscribers.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Folders.h"
+#include "platform/GameWindow.h"
+
+class CRunApp;
+struct CommandLine;
+
+// Receives the session's life-cycle calls after the application has handled them; each
+// method does nothing unless overridden.
+class IOSEventSubscriber {
+  public:
+    virtual ~IOSEventSubscriber() = default;
+    virtual void applicationDidBecomeActive() {}
+    virtual void applicationWillResignActive() {}
+    virtual void applicationDidEnterBackground() {}
+    virtual void applicationWillEnterForeground() {}
+    virtual void applicationDidReceiveMemoryWarning() {}
+    virtual void applicationWillTerminate() {}
+};
+
+// Where the application file is read from.
+struct ApplicationPath {
+    std::filesystem::path path;
+    bool fromApplicationSupport = false;  // the Application Support copy is in use
+};
+
+// The bundle identifier: the one given, else the application file's name without extension
+// ("Application" when the default file or a folder is read).
+std::string chooseBundleId(const CommandLine& commandLine);
+
+// The application file: GAME as given (a folder means its "Application.pxt"). Without GAME,
+// "Application.pxt" in the Application Support folder when that folder exists (even when it
+// holds no such file), else the bundle folder's.
+ApplicationPath chooseApplicationPath(const std::string& game, const AppFolders& folders);
+
+class RuntimeIPhoneAppDelegate {
+  public:
+    explicit RuntimeIPhoneAppDelegate(WindowOpener openWindow);
+    ~RuntimeIPhoneAppDelegate();
+    RuntimeIPhoneAppDelegate(const RuntimeIPhoneAppDelegate&) = delete;
+    RuntimeIPhoneAppDelegate& operator=(const RuntimeIPhoneAppDelegate&) = delete;
+
+    // The start-up sequence. False (logged) when the application file cannot be loaded or
+    // the window cannot be opened; the application is then not started.
+    [[nodiscard]] bool application(const CommandLine& commandLine);
+
+    // The user's Application Support folder for this game (it need not exist).
+    std::filesystem::path applicationDataDirectory() const { return folders.applicationSupport; }
+
+    void applicationDidBecomeActive();
+    void applicationWillResignActive();
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+    void applicationDidReceiveMemoryWarning();
+    void applicationWillTerminate();
+
+    // Subscribers are called in registration order and are not owned.
+    void registerForiOSEvents(IOSEventSubscriber* subscriber);
+    void unregisterForiOSEvents(IOSEventSubscriber* subscriber);
+
+    std::unique_ptr<CRunApp> runApp;
+    std::unique_ptr<GameWindow> window;
+    std::string appPath;
+    std::vector<IOSEventSubscriber*> eventSubscribers;
+    bool usesApplicationSupportCopy = false;
+
+  private:
+    // The game is running: set once launching succeeded, cleared when it terminates.
+    bool hasRun() const { return runApp && bRunning; }
+    void notifySubscribers(void (IOSEventSubscriber::*call)());
+
+    WindowOpener openWindow;
+    AppFolders folders;
+    bool bRunning = false;
+};
