@@ -92,6 +92,7 @@ int16_t CFontBank::enumerate(int16_t handle) {
 }
 
 void CFontBank::load() {
+    const uint64_t saved = runApp->file ? runApp->file->getFilePointer() : 0;
     std::vector<std::unique_ptr<CFont>> table;
     for (int32_t h = 0; h < maxHandlesReel; ++h) {
         const int16_t marks = useCount[static_cast<size_t>(h)];
@@ -112,6 +113,7 @@ void CFontBank::load() {
     for (size_t k = 0; k < fonts.size(); ++k) handleToIndex[static_cast<size_t>(fonts[k]->handle)] = static_cast<int16_t>(k);
     maxHandlesTotal = maxHandlesReel;
     std::fill(useCount.begin(), useCount.end(), 0);
+    if (runApp->file) runApp->file->seek(saved);  // whoever walks the file keeps its place
 }
 
 CFont* CFontBank::getFontFromHandle(int16_t handle) const {

@@ -46,10 +46,15 @@ uint64_t CImage::expectedDataLength() const {
 }
 
 bool CImage::loadHandle(CFile& f) {
+    // The reader's sticky error may come from elsewhere: check the room before reading.
+    if (f.remaining() < static_cast<uint64_t>(kRecordHeaderSize)) {
+        chunkSize = 0;
+        return false;
+    }
     handle = f.readAShort();
     f.skipBytes(16);
     chunkSize = f.readAInt();
-    if (f.hasError() || chunkSize < 0 || static_cast<uint64_t>(chunkSize) > f.remaining()) return false;
+    if (chunkSize < 0 || static_cast<uint64_t>(chunkSize) > f.remaining()) return false;
     const int32_t size = chunkSize;
     f.skipBytes(static_cast<uint64_t>(size));
     return true;
@@ -57,6 +62,10 @@ bool CImage::loadHandle(CFile& f) {
 
 bool CImage::preload(CFile& f) {
     const uint64_t start = f.getFilePointer();
+    if (f.remaining() < static_cast<uint64_t>(kRecordHeaderSize)) {
+        LOG_ERROR("Image record at 0x%llx: header outside the data", static_cast<unsigned long long>(start));
+        return false;
+    }
     handle = f.readAShort();
     format = f.readAShort();
     flags = f.readAShort();
@@ -67,7 +76,7 @@ bool CImage::preload(CFile& f) {
     xAP = f.readAShort();
     yAP = f.readAShort();
     chunkSize = f.readAInt();
-    if (f.hasError() || chunkSize < 0 || static_cast<uint64_t>(chunkSize) > f.remaining()) {
+    if (chunkSize < 0 || static_cast<uint64_t>(chunkSize) > f.remaining()) {
         LOG_ERROR("Image record at 0x%llx (handle %d): %d data bytes with %llu left",
                   static_cast<unsigned long long>(start), handle, chunkSize,
                   static_cast<unsigned long long>(f.remaining()));

@@ -98,6 +98,7 @@ void CImageBank::release(std::unique_ptr<CImage>& slot) {
 }
 
 void CImageBank::load() {
+    const uint64_t saved = runApp->file ? runApp->file->getFilePointer() : 0;
     std::vector<std::unique_ptr<CImage>> table;
     for (int32_t h = 0; h < nHandlesReel; ++h) {
         const int16_t marks = useCount[static_cast<size_t>(h)];
@@ -123,6 +124,7 @@ void CImageBank::load() {
     for (size_t k = 0; k < images.size(); ++k)
         if (images[k]) handleToIndex[static_cast<size_t>(images[k]->handle)] = static_cast<int16_t>(k);
     nHandlesTotal = nHandlesReel;
+    if (runApp->file) runApp->file->seek(saved);  // whoever walks the file keeps its place
 }
 
 void CImageBank::copyUseCount() { useCountCopy = useCount; }
@@ -165,8 +167,11 @@ void CImageBank::loadImageByHandle(int16_t handle) {
         return;
     }
     auto image = std::make_unique<CImage>(runApp);
+    const uint64_t saved = runApp->file->getFilePointer();
     runApp->file->seek(offsetsToImages[static_cast<size_t>(handle)]);
-    if (!image->preload(*runApp->file)) return;
+    const bool read = image->preload(*runApp->file);
+    runApp->file->seek(saved);
+    if (!read) return;
     (void)image->reload();  // a failed decoding leaves the image without pixels, logged
     image->useCount = 1;
     image->isPrunable = false;

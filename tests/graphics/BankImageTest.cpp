@@ -62,6 +62,17 @@ TEST(ImageBankDirectory, NextFrameKeepsStillMarkedImages) {
     EXPECT_EQ(f.bank.getNImages(), 1);
 }
 
+TEST(ImageBankDirectory, FrameLoadIgnoresAnEarlierOverrunOfTheFile) {
+    ImageBankFixture f(4, {2});
+    f.file.seek(f.file.length());
+    (void)f.file.readAInt();  // someone else's read past the end
+    ASSERT_TRUE(f.file.hasError());
+    f.loadFrame({2});
+    CImage* image = f.bank.getImageFromHandle(2);
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->reload());
+}
+
 TEST(ImageBankDirectory, EnumerateRefusesHandlesOutsideTheFile) {
     ImageBankFixture f(10, {0, 9});
     f.bank.resetToLoad();
