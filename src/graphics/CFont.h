@@ -14,7 +14,7 @@ class Font;
 }
 
 class CFont {
-public:
+  public:
     // Record sizes: handle, 12 bytes, then the 60- or 92-byte logical font.
     static constexpr int kRecordSize8 = 76;
     static constexpr int kRecordSize16 = 108;
@@ -45,9 +45,10 @@ public:
     int32_t lfWidth = 0, lfEscapement = 0, lfOrientation = 0;
     int32_t lfWeight = 0;
     uint8_t lfItalic = 0, lfUnderline = 0, lfStrikeOut = 0;
-    uint8_t lfCharSet = 0, lfOutPrecision = 0, lfClipPrecision = 0, lfQuality = 0, lfPitchAndFamily = 0;
+    uint8_t lfCharSet = 0, lfOutPrecision = 0, lfClipPrecision = 0, lfQuality = 0,
+            lfPitchAndFamily = 0;
     std::string lfFaceName;
 
-private:
+  private:
     std::unique_ptr<platform::Font> font;
 };

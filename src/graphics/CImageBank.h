@@ -20,7 +20,7 @@ struct ImageInfo {
 };
 
 class CImageBank : public IImageUseCounts {
-public:
+  public:
     static constexpr int16_t CHUNK_IMAGES = 0x6666;
 
     explicit CImageBank(CRunApp* app);
@@ -56,7 +56,8 @@ public:
 
     // Run-time images: the bank keeps a copy of the source's pixels under a new handle.
     // -1 when every handle is taken.
-    int16_t addImage(CImage& source, int16_t xSpot, int16_t ySpot, int16_t xAP, int16_t yAP, int16_t count);
+    int16_t addImage(CImage& source, int16_t xSpot, int16_t ySpot, int16_t xAP, int16_t yAP,
+                     int16_t count);
     int16_t addImageCompare(CImage& source, int16_t xSpot, int16_t ySpot, int16_t xAP, int16_t yAP);
 
     int32_t getNHandlesReel() const { return nHandlesReel; }
@@ -66,7 +67,7 @@ public:
     int16_t indexOfHandle(int16_t handle) const;
     int16_t getUseCount(int16_t handle) const;
 
-private:
+  private:
     bool hasRecord(int16_t handle) const;
     // Takes an image out of the bank: its texture is removed from the renderer first.
     void release(std::unique_ptr<CImage>& slot);
