@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "BankWriters.h"
 #include "EventWriter.h"
 #include "PxtWriter.h"
 
@@ -115,6 +116,8 @@ bool eventSeeds(const fs::path& folder) { return writeSeeds(folder, eventLoadSee
 const std::map<std::string, std::function<bool(const fs::path&)>> seedWriters = {
     {"fuzz_app_load", appLoadSeeds},
     {"fuzz_event_load", eventSeeds},
+    {"fuzz_image_decode",
+     [](const fs::path& folder) { return bankwriters::writeImageSeeds(folder.string()); }},
 };
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "app/CServices.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "app/IntMath.h"
+#include "graphics/CFont.h"
+#include "graphics/RenderTypes.h"
+#include "graphics/TextDrawing.h"
 #include "app/TextEncoding.h"
 
 int CServices::textTop(int16_t flags, int rectTop, int rectBottom, double textHeight) {
@@ -64,4 +68,10 @@ size_t wideStringLength(std::span<const uint16_t> units) {
     size_t n = 0;
     while (n < units.size() && units[n] != 0) ++n;
     return n;
+}
+
+int CServices::drawText(CBitmap* bitmap, std::string_view text, int16_t flags, const CRect& rect,
+                        int32_t color, const CFontInfo& font, int /*effect*/, int /*effectParam*/) {
+    std::unique_ptr<CFont> platformFont = CFont::createFromFontInfo(font);
+    return textdrawing::drawText(bitmap, text, flags, rect, color, platformFont.get());
 }

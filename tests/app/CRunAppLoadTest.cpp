@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "LoadTestSupport.h"
 #include "BankWriters.h"
+#include "LoadTestSupport.h"
 #include "PxtWriter.h"
 #include "SoundWriter.h"
 #include "app/CChunk.h"
