@@ -5,6 +5,7 @@
 
 #include "app/CFile.h"
 #include "app/Log.h"
+#include "graphics/CMask.h"
 #include "graphics/CRenderer.h"
 #include "graphics/ImageCodec.h"
 
@@ -157,7 +158,10 @@ std::string CImage::description() const {
     return text;
 }
 
-void CImage::cleanMemory() { cleanPixelBuffer(); }
+void CImage::cleanMemory() {
+    cleanPixelBuffer();
+    cleanMasks();
+}
 
 void CImage::removeFromRenderer() {
     if (!hasTexture()) return;
