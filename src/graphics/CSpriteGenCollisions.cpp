@@ -188,6 +188,11 @@ CSprite* walkImageTest(CSpriteGen& gen, const MovingImage& m, int flags, bool sk
         const CMask* mask =
             gen.getSpriteMask(s, -1, maskFlags, s->sprAngle, s->sprScaleX, s->sprScaleY);
         if (mask == nullptr) continue;
+        // The candidate's mask may have taken the cache slot of the moving one (same image):
+        // looked up again, the moving mask is made the latest, which no later request of this
+        // pair replaces.
+        movingMask = gen.getSpriteMask(moving, m.image, 0, m.angle, m.scaleX, m.scaleY);
+        if (movingMask == nullptr) continue;
         const int32_t yBase =
             m.hasFoot ? movingMask->height - std::min(m.rows, movingMask->height) : 0;
         if (movingMask->testMask(yBase, m.x, m.top, *mask, 0, s->sprX1, s->sprY1) && hit(s))
