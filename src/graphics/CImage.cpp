@@ -5,6 +5,7 @@
 
 #include "app/CFile.h"
 #include "app/Log.h"
+#include "graphics/CMask.h"
 #include "graphics/CRenderer.h"
 #include "graphics/ImageCodec.h"
 
@@ -183,6 +184,7 @@ std::string CImage::description() const {
 
 void CImage::cleanMemory() {
     cleanPixelBuffer();
+    cleanMasks();
 }
 
 void CImage::removeFromRenderer() {

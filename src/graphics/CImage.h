@@ -14,6 +14,15 @@
 class CRunApp;
 class CFile;
 class CBitmap;
+class CMask;
+
+// A turned or scaled collision mask kept by an image, with the request it answers.
+struct RotatedMask {
+    std::unique_ptr<CMask> mask;
+    int32_t angle = 0;  // the requested angle truncated toward zero
+    double scaleX = 1, scaleY = 1;
+    int64_t stamp = 0;  // creation time, whole seconds × 1000
+};
 
 // One colour replacement recorded on an image, re-applied whenever its pixels are decoded.
 struct ReplacedColor {
@@ -104,6 +113,16 @@ class CImage : public CTexture {
 
     std::string description() const;
 
+    // Collision masks, built on first request and kept until cleanMemory. Flags bit 0: the
+    // platform mask. The result is recorded as the application's latest mask.
+    CMask* getMask(int32_t maskFlags);
+    // The mask turned by angle and scaled (cached, at most 10 per image); the plain or the
+    // platform mask when nothing turns or scales. Null only when no mask can be had.
+    CMask* getMask(int32_t maskFlags, float angle, double scaleX, double scaleY);
+    // Masks made afterwards are solid rectangles (six rows for a platform mask).
+    void setOpaqueMask(bool value) { opaqueMask = value; }
+    const std::vector<RotatedMask>& rotatedMasks() const { return maskRotation; }
+
     CRunApp* app = nullptr;
     int16_t xSpot = 0, ySpot = 0, xAP = 0, yAP = 0;
     int16_t useCount = 0;
@@ -143,4 +162,12 @@ class CImage : public CTexture {
 
     std::vector<uint8_t> data;
     bool pixelsPresent = false;
+
+    // Masks: built lazily; cleanMasks drops those no caller may still be testing with.
+    CMask* buildMask(int32_t maskFlags);
+    void recordLatestMask(CMask* latest);
+    void cleanMasks();
+    std::unique_ptr<CMask> mask;
+    std::unique_ptr<CMask> maskPlatform;
+    std::vector<RotatedMask> maskRotation;
 };

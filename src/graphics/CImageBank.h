@@ -10,6 +10,7 @@
 class CRunApp;
 class CFile;
 class CImage;
+class CMask;
 
 // The size, hot spot and action point of an image after rotation and scaling.
 struct ImageInfo {
@@ -66,6 +67,11 @@ class CImageBank : public IImageUseCounts {
     // Slot of a handle's image, -1 when it is not in the bank.
     int16_t indexOfHandle(int16_t handle) const;
     int16_t getUseCount(int16_t handle) const;
+
+    // The last and the one-before-last collision masks any image of the application handed
+    // out (not owned); an image's memory cleaning keeps these two.
+    CMask* firstMask = nullptr;
+    CMask* secondMask = nullptr;
 
   private:
     bool hasRecord(int16_t handle) const;

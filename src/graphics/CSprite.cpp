@@ -1,0 +1,124 @@
+#include "graphics/CSprite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "graphics/CImage.h"
+#include "graphics/CImageBank.h"
+#include "graphics/CRenderer.h"
+
+namespace {
+
+constexpr float kBoxDegToRad = 0.0174533f;
+
+// Truncation toward zero, kept inside a range where box arithmetic cannot overflow.
+int32_t truncBox(float v) {
+    if (!(v == v)) return 0;
+    return static_cast<int32_t>(std::clamp(v, -1.0e9f, 1.0e9f));
+}
+int32_t roundBox(float v) { return truncBox(v + 0.5f); }
+
+}  // namespace
+
+void setEffectPixelSize(CRenderer& renderer, int32_t w, int32_t h) {
+    static const std::string pixelWidth = "fPixelWidth";
+    static const std::string pixelHeight = "fPixelHeight";
+    // A zero size gives 0 rather than a division by zero.
+    renderer.setEffectUniformFloat(pixelWidth, w != 0 ? 1.0f / static_cast<float>(w) : 0.0f);
+    renderer.setEffectUniformFloat(pixelHeight, h != 0 ? 1.0f / static_cast<float>(h) : 0.0f);
+}
+
+int32_t CSprite::setSpriteFlags(int32_t flags) {
+    const int32_t old = sprFlags;
+    sprFlags = flags;
+    return old;
+}
+
+int32_t CSprite::setSpriteColFlag(int32_t value) {
+    const int32_t old = sprFlags & SPR_COLLIDES;
+    sprFlags = (sprFlags & ~SPR_COLLIDES) | (value & SPR_COLLIDES);
+    return old;
+}
+
+CRect CSprite::getSpriteRect() {
+    rect = CRect(sprX1new, sprY1new, sprX2new, sprY2new);
+    return rect;
+}
+
+void CSprite::updateBoundingBox() {
+    const int32_t xn = sprXnew, yn = sprYnew;
+    const CImage* image = bank != nullptr ? bank->getImageFromHandle(sprImgNew) : nullptr;
+    if (image == nullptr) {
+        sprX1new = xn, sprY1new = yn, sprX2new = xn + 1, sprY2new = yn + 1;
+        return;
+    }
+    const bool noSpot = (sprFlags & SPR_NOHOTSPOT) != 0;
+    int32_t hx = noSpot ? 0 : image->xSpot, hy = noSpot ? 0 : image->ySpot;
+    int32_t w = image->width, h = image->height;
+    const float fx = sprScaleX, fy = sprScaleY;
+    if (sprAngle == 0.0f) {
+        if (fx != 1.0f) {
+            sprX1new = xn - roundBox(fx * static_cast<float>(hx));
+            sprX2new = sprX1new + roundBox(fx * static_cast<float>(w));
+        } else {
+            sprX1new = xn - hx;
+            sprX2new = sprX1new + w;
+        }
+        if (fy != 1.0f) {
+            sprY1new = yn - roundBox(fy * static_cast<float>(hy));
+            sprY2new = sprY1new + roundBox(fy * static_cast<float>(h));
+        } else {
+            sprY1new = yn - hy;
+            sprY2new = sprY1new + h;
+        }
+        return;
+    }
+    if (fx != 1.0f) {
+        hx = truncBox(fx * static_cast<float>(hx));
+        w = truncBox(fx * static_cast<float>(w));
+    }
+    if (fy != 1.0f) {
+        hy = roundBox(fy * static_cast<float>(hy));
+        h = roundBox(fy * static_cast<float>(h));
+    }
+    CPoint o, d, r;  // origin offset, down edge, right edge
+    if (sprAngle == 90.0f) {
+        o = {hy, -hx}, d = {h - 1, 0}, r = {0, 1 - w};
+    } else if (sprAngle == 180.0f) {
+        o = {-hx, -hy}, d = {0, 1 - h}, r = {1 - w, 0};
+    } else if (sprAngle == 270.0f) {
+        o = {-hy, hx}, d = {1 - h, 0}, r = {0, w - 1};
+    } else {
+        const float s = std::sin(sprAngle * kBoxDegToRad);
+        const float c = std::cos(sprAngle * kBoxDegToRad);
+        const auto fhx = static_cast<float>(hx), fhy = static_cast<float>(hy);
+        o = {truncBox(c * fhx + s * fhy), truncBox(c * fhy - s * fhx)};
+        d = {roundBox(s * static_cast<float>(h - 1)), roundBox(c * static_cast<float>(h - 1))};
+        r = {roundBox(c * static_cast<float>(w - 1)), -roundBox(s * static_cast<float>(w - 1))};
+    }
+    const int32_t px = xn - o.x, py = yn - o.y;
+    const int32_t xs[4] = {px, px + d.x, px + r.x, px + d.x + r.x};
+    const int32_t ys[4] = {py, py + d.y, py + r.y, py + d.y + r.y};
+    sprX1new = *std::min_element(xs, xs + 4);
+    sprX2new = *std::max_element(xs, xs + 4) + 1;
+    sprY1new = *std::min_element(ys, ys + 4);
+    sprY2new = *std::max_element(ys, ys + 4) + 1;
+}
+
+void CSprite::draw(CRenderer& renderer) {
+    CImage* image = bank != nullptr ? bank->getImageFromHandle(sprImg) : nullptr;
+    if (image == nullptr) return;
+    if (sprEffectShader != -1) {
+        renderer.selectEffectShader(sprEffectShader);
+        if ((sprFlags & SPR_CHANGED) != 0) setEffectPixelSize(renderer, sprX2 - sprX1, sprY2 - sprY1);
+    } else {
+        renderer.clearEffectShader();
+    }
+    const bool noSpot = (sprFlags & SPR_NOHOTSPOT) != 0;
+    image->setResampling((sprFlags & (SPR_RESAMPLE | SPR_ANTIALIAS)) != 0);
+    renderer.renderScaledRotatedImage(image, noSpot ? 0 : image->xSpot, noSpot ? 0 : image->ySpot,
+                                      sprX, sprY, image->originalWidth, image->originalHeight,
+                                      sprAngle, sprScaleX, sprScaleY, sprEffect, sprEffectParam);
+    if (sprEffectShader != -1) renderer.clearEffectShader();
+}

@@ -1,0 +1,82 @@
+#pragma once
+// One entry of the display list: an image drawn with position, hot spot, scale, angle and ink,
+// or a rectangle drawn by its owner. Values set during a tick are pending until committed.
+
+#include <cstdint>
+
+#include "graphics/RenderTypes.h"
+
+class CImageBank;
+class CObject;
+class CRenderer;
+class IDrawable;
+
+// Sets the selected effect shader's "fPixelWidth" and "fPixelHeight" to 1 / w and 1 / h.
+void setEffectPixelSize(CRenderer& renderer, int32_t w, int32_t h);
+
+class CSprite {
+  public:
+    // Sprite flags.
+    static constexpr int32_t SPR_DELETED = 0x1;
+    static constexpr int32_t SPR_RECALC = 0x2;
+    static constexpr int32_t SPR_STATIC = 0x8;
+    static constexpr int32_t SPR_HIDE_PENDING = 0x10;
+    static constexpr int32_t SPR_COLLIDES = 0x20;
+    static constexpr int32_t SPR_CHANGED = 0x40;
+    static constexpr int32_t SPR_HIDDEN = 0x80;
+    static constexpr int32_t SPR_BOXCOL = 0x100;
+    static constexpr int32_t SPR_BACKCOLOR = 0x400;
+    static constexpr int32_t SPR_INVISIBLE = 0x800;
+    static constexpr int32_t SPR_OWNERDRAW = 0x2000;
+    static constexpr int32_t SPR_PLATFORM = 0x20000;
+    static constexpr int32_t SPR_BACKGROUND = 0x80000;
+    static constexpr int32_t SPR_RESAMPLE = 0x100000;
+    static constexpr int32_t SPR_ANTIALIAS = 0x200000;
+    static constexpr int32_t SPR_NOHOTSPOT = 0x400000;
+    static constexpr int32_t SPR_NOKILL = 0x20000000;
+
+    explicit CSprite(CImageBank* bank = nullptr) : bank(bank) {}
+
+    int getSpriteLayer() const { return sprLayer / 2; }
+    int32_t getSpriteFlags() const { return sprFlags; }
+    int32_t setSpriteFlags(int32_t flags);
+    // Sets SPR_COLLIDES to the value (0 or 0x20); answers the old bit.
+    int32_t setSpriteColFlag(int32_t value);
+    float getSpriteScaleX() const { return sprScaleX; }
+    float getSpriteScaleY() const { return sprScaleY; }
+    float getSpriteAngle() const { return sprAngle; }
+    bool getSpriteScaleResample() const { return (sprFlags & SPR_RESAMPLE) != 0; }
+    bool getSpriteAngleAntiA() const { return (sprFlags & SPR_ANTIALIAS) != 0; }
+    // The pending box, also copied into rect.
+    CRect getSpriteRect();
+    // The pending box from the pending position and image, angle and scales.
+    void updateBoundingBox();
+    // Draws an image sprite at its committed position.
+    void draw(CRenderer& renderer);
+    // Turned or scaled.
+    bool isTransformed() const { return sprAngle != 0.0f || sprScaleX != 1.0f || sprScaleY != 1.0f; }
+
+    CSprite* objPrev = nullptr;  // towards the back
+    CSprite* objNext = nullptr;  // towards the front
+    CImageBank* bank = nullptr;
+    CRect rect;
+    int32_t sprFlags = 0;
+    int16_t sprLayer = 0;  // frame layer × 2, plus 1 for ordinary (not background) sprites
+    float sprAngle = 0;    // degrees, [0, 360)
+    int32_t sprZOrder = 0;
+    int32_t sprX = 0, sprY = 0;
+    int32_t sprX1 = 0, sprY1 = 0, sprX2 = 0, sprY2 = 0;  // x2 and y2 exclusive
+    int32_t sprXnew = 0, sprYnew = 0;
+    int32_t sprX1new = 0, sprY1new = 0, sprX2new = 0, sprY2new = 0;
+    int32_t sprX1z = -1, sprY1z = -1, sprX2z = 0, sprY2z = 0;  // never displayed: -1
+    float sprScaleX = 1, sprScaleY = 1;
+    int16_t sprTempImg = 0, sprTempAngle = 0;
+    float sprTempScaleX = 1, sprTempScaleY = 1;
+    int16_t sprImg = 0, sprImgNew = 0;
+    IDrawable* sprRout = nullptr;
+    int32_t sprEffect = 0;
+    int32_t sprEffectParam = 1;
+    int32_t sprEffectShader = -1;
+    int32_t sprBackColor = 0;
+    CObject* sprExtraInfo = nullptr;  // the owner, not owned
+};

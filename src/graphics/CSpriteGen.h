@@ -1,0 +1,140 @@
+#pragma once
+// The sprite manager: the frame's display list, sorted back to front by layer key then
+// z-order, committed and drawn once per tick, and asked which sprite lies where.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "graphics/CSprite.h"
+#include "graphics/SpriteLayerView.h"
+
+class CImage;
+class CImageBank;
+class CMask;
+class CRenderer;
+class CRunApp;
+class CRunFrame;
+
+// The ink of an owner's sprite handler, copied into its owner-drawn sprite at creation.
+struct SpriteInk {
+    int32_t effect = 0x10000000;
+    int32_t effectParam = 0;
+    int32_t effectShader = -1;
+};
+
+class CSpriteGen {
+  public:
+    // Test flags of the collision tests.
+    static constexpr int32_t SCF_NOPLATFORM = 0x1;
+    static constexpr int32_t SCF_EVENNOCOL = 0x4;
+    static constexpr int32_t SCF_BACKGROUND = 0x8;
+
+    CSpriteGen(CImageBank* bank, CRunApp* app);
+    ~CSpriteGen();
+    CSpriteGen(const CSpriteGen&) = delete;
+    CSpriteGen& operator=(const CSpriteGen&) = delete;
+
+    void setFrame(CRunFrame* runFrame);
+    // The frame window's position (the run header's rhWindowX, rhWindowY) and the screen
+    // transform, read by the layer transforms and the point tests.
+    void setWindowPosition(int32_t x, int32_t y);
+    void setScreenTransform(const CScreenTransform& screen) { window.screen = screen; }
+    void winSetColMode(int16_t mode) { colMode = mode; }
+
+    // Creation.
+    CSprite* addSprite(int x, int y, int16_t image, int16_t layer, int zOrder, int backColor,
+                       int flags, CObject* owner);
+    // ownerInk: the owner's sprite-handler ink when it has a sprite handler.
+    CSprite* addOwnerDrawSprite(int x1, int y1, int x2, int y2, int16_t layer, int zOrder,
+                                int backColor, int flags, CObject* owner, IDrawable* routine,
+                                const SpriteInk* ownerInk = nullptr);
+
+    // Changes, committed by the next spriteUpdate.
+    CSprite* modifSprite(CSprite* sprite, int x, int y, int16_t image);
+    CSprite* modifSpriteEx(CSprite* sprite, int x, int y, int16_t image, float scaleX,
+                           float scaleY, bool resample, float angle, bool antialias);
+    CSprite* modifSpriteEffect(CSprite* sprite, int inkEffect, int inkEffectParam,
+                               int effectShader);
+    CSprite* modifOwnerDrawSprite(CSprite* sprite, int x1, int y1, int x2, int y2);
+    void setSpriteLayer(CSprite* sprite, int layer);
+    void setSpriteScale(CSprite* sprite, float scaleX, float scaleY, bool resample);
+    void setSpriteAngle(CSprite* sprite, float angle, bool antialias);
+
+    // Display order.
+    void sortLastSprite(CSprite* sprite);
+    void swapSprites(CSprite* sp1, CSprite* sp2);
+    void moveSpriteToFront(CSprite* sprite);
+    void moveSpriteToBack(CSprite* sprite);
+    void moveSpriteBefore(CSprite* sprite, CSprite* reference);
+    void moveSpriteAfter(CSprite* sprite, CSprite* reference);
+    static bool isSpriteBefore(const CSprite* sprite, const CSprite* other);
+    static bool isSpriteAfter(const CSprite* sprite, const CSprite* other);
+    CSprite* getFirstSprite(int layer, int flags) const;
+    CSprite* getLastSprite(int layer, int flags) const;
+    static CSprite* getNextSprite(CSprite* sprite, int flags);
+    static CSprite* getPrevSprite(CSprite* sprite, int flags);
+    int getNSprites() const;
+
+    // Visibility and deletion.
+    void showSprite(CSprite* sprite, bool show);
+    void activeSprite(CSprite* sprite, int mode, const CRect& rect);
+    void delSprite(CSprite* sprite);
+    void delSpriteFast(CSprite* sprite) { killSprite(sprite, true); }
+    void killSprite(CSprite* sprite, bool fast);
+    void recalcSpriteSurface(CSprite* sprite);
+
+    // The three passes of a tick.
+    void spriteClear();
+    void spriteUpdate();
+    void spriteDraw(CRenderer& renderer) { winDrawSprites(renderer); }
+    void winDrawSprites(CRenderer& renderer);
+    void drawSprite(CSprite* sprite, CRenderer& renderer);
+    void pasteSpriteEffect(CRenderer& renderer, int16_t image, int x, int y, int flags,
+                           int inkEffect, int inkEffectParam, int effectShader);
+
+    // Collision masks and tests.
+    CMask* getSpriteMask(CSprite* sprite, int16_t image, int maskFlags);
+    CMask* getSpriteMask(CSprite* sprite, int16_t image, int maskFlags, float angle,
+                         double scaleX, double scaleY);
+    CSprite* spriteCol_TestPoint(CSprite* start, int16_t layer, int x, int y, int flags);
+    bool spriteCol_TestPointOne(CSprite* sprite, int16_t layer, int x, int y, int flags);
+    CSprite* spriteCol_TestRect(CSprite* start, int layer, int x, int y, int w, int h, int flags);
+    CSprite* spriteCol_TestSprite(CSprite* sprite, int16_t image, int x, int y, float angle,
+                                  float scaleX, float scaleY, int foot, int flags);
+    // The owners of every sprite the image would overlap; empty when none.
+    std::vector<CObject*> spriteCol_TestSprite_All(CSprite* sprite, int16_t image, int x, int y,
+                                                   float angle, float scaleX, float scaleY,
+                                                   int flags);
+
+    // The list's storage.
+    CSprite* winAllocSprite();
+    void winFreeSprite(CSprite* sprite);
+
+    CSprite* firstSprite = nullptr;
+    CSprite* lastSprite = nullptr;
+    CRunApp* app;
+    CRunFrame* frame = nullptr;
+    CImageBank* bank;
+    int16_t colMode = 0;
+
+  private:
+    // Moves b, the sprite just in front of a, behind it; only links change.
+    void exchange(CSprite* a, CSprite* b);
+    // The renderer's view of a frame layer; null when the frame has no such layer.
+    const SpriteLayerView* layerView(int index);
+    const CLayer* frameLayer(int index) const;
+    // Point test of one candidate, the point in frame coordinates.
+    bool pointHits(CSprite* sprite, int x, int y, int flags);
+    // The candidate filter shared by the tests: parity, collision flag, platform rule.
+    static bool candidateKeyMatches(const CSprite* sprite, int wantedKey, int layer);
+    CImage* bankImage(int16_t handle) const;
+
+    SpriteWindow window;
+    std::vector<SpriteLayerView> layerViews;
+    // Sprites live in fixed blocks, so that their addresses stay valid; killed ones are kept
+    // on a free list (linked through objNext) and reused.
+    static constexpr size_t kBlockSize = 256;
+    std::vector<std::unique_ptr<CSprite[]>> blocks;
+    CSprite* freeSprites = nullptr;
+};

@@ -1,0 +1,112 @@
+// The tick passes of the sprite manager: clearing deleted sprites, committing pending values
+// and drawing the list back to front.
+
+#include "app/CRunFrame.h"
+#include "graphics/CImage.h"
+#include "graphics/CImageBank.h"
+#include "graphics/CRenderer.h"
+#include "graphics/CSpriteGen.h"
+#include "graphics/IDrawable.h"
+
+void CSpriteGen::spriteClear() {
+    CSprite* s = firstSprite;
+    while (s != nullptr) {
+        CSprite* next = s->objNext;
+        if ((s->sprFlags & CSprite::SPR_DELETED) != 0) killSprite(s, false);
+        s = next;
+    }
+}
+
+void CSpriteGen::spriteUpdate() {
+    for (CSprite* s = firstSprite; s != nullptr; s = s->objNext) {
+        if ((s->sprFlags & CSprite::SPR_CHANGED) != 0) {
+            s->sprX = s->sprXnew;
+            s->sprY = s->sprYnew;
+            s->sprX1 = s->sprX1new, s->sprY1 = s->sprY1new;
+            s->sprX2 = s->sprX2new, s->sprY2 = s->sprY2new;
+            if ((s->sprFlags & CSprite::SPR_OWNERDRAW) == 0) s->sprImg = s->sprImgNew;
+        }
+        if ((s->sprFlags & CSprite::SPR_RECALC) != 0) {
+            s->sprFlags &= ~CSprite::SPR_RECALC;
+            recalcSpriteSurface(s);
+        }
+    }
+}
+
+const CLayer* CSpriteGen::frameLayer(int index) const {
+    if (frame == nullptr || index < 0 || static_cast<size_t>(index) >= frame->layers.size())
+        return nullptr;
+    return frame->layers[static_cast<size_t>(index)].get();
+}
+
+const SpriteLayerView* CSpriteGen::layerView(int index) {
+    const CLayer* layer = frameLayer(index);
+    if (layer == nullptr) return nullptr;
+    // Rebuilt only when the frame's layers changed.
+    const size_t count = frame->layers.size();
+    if (layerViews.size() != count || layerViews[static_cast<size_t>(index)].getLayer() != layer) {
+        layerViews.clear();
+        layerViews.reserve(count);
+        for (const auto& l : frame->layers) layerViews.emplace_back(l.get(), &window);
+    }
+    return &layerViews[static_cast<size_t>(index)];
+}
+
+void CSpriteGen::winDrawSprites(CRenderer& renderer) {
+    bool layerSet = false;
+    int currentLayer = 0;
+    for (CSprite* s = firstSprite; s != nullptr; s = s->objNext) {
+        if ((s->sprFlags & (CSprite::SPR_HIDDEN | CSprite::SPR_INVISIBLE)) != 0) continue;
+        const int layer = s->sprLayer / 2;
+        if (!layerSet || layer != currentLayer) {
+            renderer.setCurrentLayer(layerView(layer));
+            currentLayer = layer;
+            layerSet = true;
+        }
+        if ((s->sprFlags & CSprite::SPR_OWNERDRAW) != 0 && s->sprRout != nullptr) {
+            if (s->sprEffectShader != -1) {
+                renderer.selectEffectShader(s->sprEffectShader);
+                if ((s->sprFlags & CSprite::SPR_CHANGED) != 0)
+                    setEffectPixelSize(renderer, s->sprX2 - s->sprX1, s->sprY2 - s->sprY1);
+            } else {
+                renderer.clearEffectShader();
+            }
+            s->sprRout->spriteDraw(&renderer, s, bank, s->sprX1, s->sprY1);
+            if (s->sprEffectShader != -1) renderer.clearEffectShader();
+        } else {
+            s->draw(renderer);
+        }
+        s->sprFlags &= ~CSprite::SPR_CHANGED;
+    }
+}
+
+void CSpriteGen::drawSprite(CSprite* s, CRenderer& renderer) {
+    if (s == nullptr) return;
+    if ((s->sprFlags & CSprite::SPR_OWNERDRAW) != 0 && s->sprRout != nullptr)
+        s->sprRout->spriteDraw(&renderer, s, bank, s->sprX1, s->sprY1);
+    else
+        s->draw(renderer);
+}
+
+CImage* CSpriteGen::bankImage(int16_t handle) const {
+    return bank != nullptr ? bank->getImageFromHandle(handle) : nullptr;
+}
+
+void CSpriteGen::pasteSpriteEffect(CRenderer& renderer, int16_t imageHandle, int x, int y,
+                                   int flags, int inkEffect, int inkEffectParam,
+                                   int effectShader) {
+    CImage* image = bankImage(imageHandle);
+    if (image == nullptr) return;
+    if ((flags & 1) != 0) {
+        x -= image->xSpot;
+        y -= image->ySpot;
+    }
+    if (effectShader != -1) {
+        renderer.selectEffectShader(effectShader);
+        setEffectPixelSize(renderer, image->width, image->height);
+    } else {
+        renderer.clearEffectShader();
+    }
+    renderer.renderImage(image, x, y, image->width, image->height, inkEffect, inkEffectParam);
+    if (effectShader != -1) renderer.clearEffectShader();
+}

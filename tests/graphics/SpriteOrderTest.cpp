@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include "SpriteFixture.h"
+
+using namespace spritefixture;
+using S = CSprite;
+
+namespace {
+
+struct SpriteOrder : public ::testing::Test, public SpriteFixture {
+    // Clears the changed flags, as a drawn tick leaves them.
+    void settle() {
+        for (CSprite* s : order()) s->sprFlags &= ~S::SPR_CHANGED;
+    }
+    int16_t image = addImage(maskfixture::solidRows(10, 10), 5, 5);
+};
+
+TEST_F(SpriteOrder, SortedByLayerKeyThenZOrder) {
+    CSprite* first = add(0, 0, image, 1, 5);
+    CSprite* second = add(0, 0, image, 1, 5);
+    CSprite* behind = add(0, 0, image, 1, 2);
+    CSprite* upper = add(0, 0, image, 2, 0);
+    CSprite* background = add(0, 0, image, 1, 1000, S::SPR_BACKGROUND);
+    CSprite* lower = add(0, 0, image, 0, 99);
+    EXPECT_EQ(order(), (std::vector<CSprite*>{lower, background, behind, first, second, upper}));
+    EXPECT_EQ(background->sprLayer, 2);
+    EXPECT_EQ(first->sprLayer, 3);
+    EXPECT_EQ(gen.getNSprites(), 6);
+}
+
+TEST_F(SpriteOrder, FrontAndBackSwapZOrdersWithinTheLayer) {
+    CSprite* other = add(0, 0, image, 0, 1);
+    CSprite* a = add(0, 0, image, 1, 1);
+    CSprite* b = add(0, 0, image, 1, 2);
+    CSprite* c = add(0, 0, image, 1, 3);
+    CSprite* next = add(0, 0, image, 2, 1);
+    settle();
+    gen.moveSpriteToFront(a);
+    EXPECT_EQ(order(), (std::vector<CSprite*>{other, b, c, a, next}));
+    EXPECT_EQ(zOrders(), (std::vector<int>{1, 1, 2, 3, 1}));
+    EXPECT_NE(a->sprFlags & S::SPR_CHANGED, 0);
+    gen.moveSpriteToBack(a);
+    EXPECT_EQ(order(), (std::vector<CSprite*>{other, a, b, c, next}));
+    EXPECT_EQ(zOrders(), (std::vector<int>{1, 1, 2, 3, 1}));
+}
+
+TEST_F(SpriteOrder, BeforeAndAfterMoveOnlyWithinALayerAndTheRightWay) {
+    CSprite* a = add(0, 0, image, 1, 1);
+    CSprite* b = add(0, 0, image, 1, 2);
+    CSprite* c = add(0, 0, image, 1, 3);
+    CSprite* d = add(0, 0, image, 1, 4);
+    CSprite* elsewhere = add(0, 0, image, 0, 1);
+    settle();
+    gen.moveSpriteBefore(a, b);          // the reference is in front: nothing
+    gen.moveSpriteBefore(d, elsewhere);  // another layer: nothing
+    gen.moveSpriteAfter(d, a);           // the reference is behind: nothing
+    EXPECT_EQ(order(), (std::vector<CSprite*>{elsewhere, a, b, c, d}));
+    EXPECT_EQ(a->sprFlags & S::SPR_CHANGED, 0);
+    EXPECT_EQ(d->sprFlags & S::SPR_CHANGED, 0);
+
+    gen.moveSpriteBefore(d, b);
+    EXPECT_EQ(order(), (std::vector<CSprite*>{elsewhere, a, d, b, c}));
+    EXPECT_EQ(zOrders(), (std::vector<int>{1, 1, 2, 3, 4}));
+    EXPECT_NE(d->sprFlags & S::SPR_CHANGED, 0);
+    gen.moveSpriteAfter(a, c);
+    EXPECT_EQ(order(), (std::vector<CSprite*>{elsewhere, d, b, c, a}));
+}
+
+TEST_F(SpriteOrder, SwapExchangesPlacesAndZOrders) {
+    CSprite* a = add(0, 0, image, 1, 1);
+    CSprite* b = add(0, 0, image, 1, 2);
+    CSprite* c = add(0, 0, image, 1, 3);
+    CSprite* d = add(0, 0, image, 1, 4);
+    gen.swapSprites(a, d);  // the two ends
+    EXPECT_EQ(order(), (std::vector<CSprite*>{d, b, c, a}));
+    EXPECT_EQ(gen.firstSprite, d);
+    EXPECT_EQ(gen.lastSprite, a);
+    gen.swapSprites(c, b);  // neighbours, given front first
+    EXPECT_EQ(order(), (std::vector<CSprite*>{d, c, b, a}));
+    EXPECT_EQ(zOrders(), (std::vector<int>{1, 2, 3, 4}));
+    gen.swapSprites(b, b);
+    EXPECT_EQ(gen.lastSprite->objPrev, b);
+    for (CSprite* s = gen.lastSprite; s->objPrev != nullptr; s = s->objPrev)
+        EXPECT_EQ(s->objPrev->objNext, s);
+}
+
+TEST_F(SpriteOrder, SetLayerPutsTheSpriteInFrontOfItsNewLayer) {
+    CSprite* a = add(0, 0, image, 0, 1);
+    CSprite* b = add(0, 0, image, 2, 7);
+    CSprite* c = add(0, 0, image, 3, 1);
+    settle();
+    gen.setSpriteLayer(a, 0);
+    EXPECT_EQ(order(), (std::vector<CSprite*>{a, b, c}));
+    EXPECT_EQ(a->sprZOrder, 1);
+    EXPECT_NE(a->sprFlags & S::SPR_CHANGED, 0);
+    gen.setSpriteLayer(a, 2);
+    EXPECT_EQ(order(), (std::vector<CSprite*>{b, a, c}));
+    EXPECT_EQ(a->sprZOrder, 8);
+    gen.setSpriteLayer(c, 1);  // backwards, into an empty layer
+    EXPECT_EQ(order(), (std::vector<CSprite*>{c, b, a}));
+    EXPECT_EQ(c->sprZOrder, 1);
+    EXPECT_EQ(c->getSpriteLayer(), 1);
+}
+
+TEST_F(SpriteOrder, QueriesByLayerAndKind) {
+    CSprite* back0 = add(0, 0, image, 0, 1, S::SPR_BACKGROUND);
+    CSprite* a = add(0, 0, image, 0, 1);
+    CSprite* b = add(0, 0, image, 0, 2);
+    CSprite* back1 = add(0, 0, image, 1, 1, S::SPR_BACKGROUND);
+    EXPECT_EQ(gen.getFirstSprite(0, 0), a);
+    EXPECT_EQ(gen.getFirstSprite(0, 1), back0);
+    EXPECT_EQ(gen.getLastSprite(0, 0), b);
+    EXPECT_EQ(gen.getFirstSprite(1, 0), nullptr);
+    EXPECT_EQ(gen.getFirstSprite(-1, 0), back0);
+    EXPECT_EQ(CSpriteGen::getNextSprite(b, 1), back1);
+    EXPECT_EQ(CSpriteGen::getNextSprite(b, 3), nullptr);
+    EXPECT_EQ(CSpriteGen::getPrevSprite(b, 2), a);
+    EXPECT_EQ(CSpriteGen::getPrevSprite(a, 0), nullptr);
+    EXPECT_TRUE(CSpriteGen::isSpriteBefore(a, b) && CSpriteGen::isSpriteAfter(back1, b));
+}
+
+TEST_F(SpriteOrder, BoundingBoxFollowsHotSpotAngleAndScale) {
+    struct Case {
+        float angle, scale;
+        int flags;
+        CRect box;
+    };
+    const Case cases[] = {
+        {0, 1, 0, {95, 95, 105, 105}},     {90, 1, 0, {95, 96, 105, 106}},
+        {180, 1, 0, {96, 96, 106, 106}},   {270, 1, 0, {96, 95, 106, 105}},
+        {0, 2, 0, {90, 90, 110, 110}},     {0, 1, S::SPR_NOHOTSPOT, {100, 100, 110, 110}},
+        {-90, 1, 0, {96, 95, 106, 105}},   {0, -2, 0, {100, 100, 100, 100}},
+        {45, 1, 0, {93, 94, 106, 107}},
+    };
+    for (const Case& c : cases) {
+        CSprite* s = add(100, 100, image, 0, 1, c.flags);
+        gen.modifSpriteEx(s, 100, 100, image, c.scale, c.scale, false, c.angle, false);
+        EXPECT_EQ(s->getSpriteRect(), c.box) << c.angle << " " << c.scale;
+        gen.delSpriteFast(s);
+    }
+    CSprite* s = add(100, 100, image, 0, 1);
+    gen.modifSpriteEx(s, 100, 100, image, -2, 1, false, -90, false);
+    EXPECT_EQ(s->sprAngle, 270.0f);
+    EXPECT_EQ(s->sprScaleX, 0.0f);
+    gen.modifSprite(s, 7, 8, 999);  // no such image: a 1 x 1 box at the position
+    EXPECT_EQ(s->getSpriteRect(), CRect(7, 8, 8, 9));
+}
+
+TEST_F(SpriteOrder, PendingValuesWaitForTheUpdate) {
+    CSprite* s = add(100, 100, image, 0, 1);
+    settle();
+    gen.modifSprite(s, 120, 130, image);
+    EXPECT_EQ(s->sprX, 100);
+    EXPECT_EQ(s->sprX1, 95);
+    EXPECT_NE(s->sprFlags & S::SPR_CHANGED, 0);
+    gen.spriteUpdate();
+    EXPECT_EQ(s->sprX, 120);
+    EXPECT_EQ(s->sprY1, 125);
+    // Unchanged values leave the sprite alone.
+    settle();
+    gen.modifSpriteEx(s, 120, 130, image, 1, 1, false, 0, false);
+    EXPECT_EQ(s->sprFlags & S::SPR_CHANGED, 0);
+}
+
+TEST_F(SpriteOrder, InkDecidesInvisibility) {
+    CSprite* s = add(0, 0, image, 0, 1);
+    struct Step {
+        int ink, param;
+        bool invisible;
+    };
+    const Step steps[] = {{1, 128, true},        {9, 0, true},   {1, 0, false},
+                          {1, 127, false},       {0x1000, 0x00FFFFFF, true},
+                          {0x1000, 0x01FFFFFF, false}};
+    for (const Step& step : steps) {
+        gen.modifSpriteEffect(s, step.ink, step.param, -1);
+        EXPECT_EQ((s->sprFlags & S::SPR_INVISIBLE) != 0, step.invisible) << step.ink << " " << step.param;
+    }
+}
+
+TEST_F(SpriteOrder, HidingShowingAndDeleting) {
+    RecordingDrawable owner;
+    CSprite* s = add(0, 0, image, 0, 1, S::SPR_STATIC | S::SPR_COLLIDES);
+    settle();
+    gen.showSprite(s, false);
+    EXPECT_EQ(s->sprFlags & (S::SPR_HIDDEN | S::SPR_CHANGED), S::SPR_HIDDEN);
+    gen.showSprite(s, true);
+    EXPECT_EQ(s->sprFlags & (S::SPR_HIDDEN | S::SPR_CHANGED), S::SPR_CHANGED);
+
+    CSprite* drawn = gen.addOwnerDrawSprite(0, 0, 5, 5, 0, 2, 0, S::SPR_COLLIDES, nullptr, &owner);
+    CSprite* quiet = gen.addOwnerDrawSprite(0, 0, 5, 5, 0, 3, 0, S::SPR_NOKILL, nullptr, &owner);
+    gen.delSprite(s);
+    gen.delSprite(drawn);
+    gen.delSprite(quiet);
+    EXPECT_EQ(s->sprFlags & S::SPR_COLLIDES, 0);
+    EXPECT_EQ(gen.getNSprites(), 3);
+    gen.spriteClear();
+    EXPECT_EQ(gen.getNSprites(), 0);
+    EXPECT_EQ(owner.kills, 1);
+    CSprite* fast = gen.addOwnerDrawSprite(0, 0, 5, 5, 0, 2, 0, 0, nullptr, &owner);
+    gen.delSpriteFast(fast);
+    EXPECT_EQ(owner.kills, 1);
+    EXPECT_EQ(gen.firstSprite, nullptr);
+    EXPECT_EQ(gen.lastSprite, nullptr);
+}
+
+TEST_F(SpriteOrder, KilledSpritesAreReusedWithoutNewStorage) {
+    std::vector<CSprite*> first;
+    for (int i = 0; i < 300; ++i) first.push_back(add(i, 0, image, 0, i));
+    for (CSprite* s : first) gen.delSprite(s);
+    gen.spriteClear();
+    std::vector<CSprite*> second;
+    for (int i = 0; i < 300; ++i) second.push_back(add(i, 0, image, 0, i));
+    std::sort(first.begin(), first.end());
+    std::sort(second.begin(), second.end());
+    EXPECT_EQ(first, second);
+}
+
+TEST_F(SpriteOrder, OwnerDrawSpritesTakeTheOwnersInk) {
+    RecordingDrawable owner;
+    const SpriteInk ink{1, 64, 3};
+    auto* object = reinterpret_cast<CObject*>(&owner);  // only stored, never used
+    CSprite* s = gen.addOwnerDrawSprite(1, 2, 11, 12, 0, 1, 0, 0xB, object, &owner, &ink);
+    EXPECT_EQ(s->sprEffect, 1);
+    EXPECT_EQ(s->sprEffectParam, 64);
+    EXPECT_EQ(s->sprEffectShader, 3);
+    EXPECT_EQ(s->sprFlags, S::SPR_STATIC | S::SPR_OWNERDRAW | S::SPR_CHANGED);
+    CSprite* plain = gen.addOwnerDrawSprite(1, 2, 11, 12, 0, 1, 0, 0, nullptr, &owner, &ink);
+    EXPECT_EQ(plain->sprEffect, 0x10000000);
+    EXPECT_EQ(plain->sprEffectShader, -1);
+}
+
+}  // namespace
