@@ -4,13 +4,29 @@
 #include "app/COCBackground.h"
 #include "app/COCQBackdrop.h"
 #include "app/CObjectCommon.h"
+#include "app/CRunApp.h"
 #include "app/Log.h"
 #include "app/SubReader.h"
+#include "graphics/CFontBank.h"
+#include "graphics/CImageBank.h"
 
 namespace {
 constexpr int16_t kTypeQuickBackdrop = 0;
 constexpr int16_t kTypeBackdrop = 1;
 constexpr int16_t kTypeActive = 2;
+
+// The application's image bank seen through the marking interface of loading on call.
+class ImageBankUseCounts : public IImageUseCounts {
+public:
+    explicit ImageBankUseCounts(CImageBank& bank) : bank(bank) {}
+    int16_t enumerate(int16_t handle) override { return bank.enumerate(handle); }
+    void copyUseCount() override { bank.copyUseCount(); }
+    void loadUnloaded() override { bank.loadUnloaded(); }
+    void unloadLoaded() override { bank.unloadLoaded(); }
+
+private:
+    CImageBank& bank;
+};
 
 std::unique_ptr<COC> makeDefinition(int16_t type) {
     if (type == kTypeQuickBackdrop) return std::make_unique<COCQBackdrop>();
@@ -92,4 +108,16 @@ void COI::discard(IImageUseCounts& imageBank) {
     oiOC->enumElements(&imageBank, nullptr);
     imageBank.unloadLoaded();
     oiLoadFlags &= ~OILF_ELEMENTSLOADED;
+}
+
+void COI::loadOnCall(CRunApp& app) {
+    if (!app.imageBank) return;
+    ImageBankUseCounts images(*app.imageBank);
+    loadOnCall(images, app.fontBank.get());
+}
+
+void COI::discard(CRunApp& app) {
+    if (!app.imageBank) return;
+    ImageBankUseCounts images(*app.imageBank);
+    discard(images);
 }
