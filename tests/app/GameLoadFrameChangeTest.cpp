@@ -140,12 +140,14 @@ TEST(GameLoadFrameChange, FrameStartReadsNothingTheFrameDoesNotUse) {
         const COI* oi = reference.ois().getOIFromHandle(h);
         poison(spoilt, oi->oiFileOffset, oi->oiDefinitionSize);
     }
-    for (int i = 1; i < 4; ++i) poisonFrame(spoilt, reference.app().frameOffsets[static_cast<size_t>(i)]);
+    for (int i = 1; i < 4; ++i)
+        poisonFrame(spoilt, reference.app().frameOffsets[static_cast<size_t>(i)]);
     Game game(spoilt);
     ASSERT_TRUE(game.start(0)) << game.log;
     EXPECT_EQ(game.frame->LOList->nIndex, 4);
     EXPECT_EQ(game.frame->frameName, "Title");
-    for (int16_t image : {0, 1, 2, 5}) EXPECT_NE(game.app().imageBank->getImageFromHandle(image), nullptr);
+    for (int16_t image : {0, 1, 2, 5})
+        EXPECT_NE(game.app().imageBank->getImageFromHandle(image), nullptr);
     // The spoilt parts were really in the way of the other frames.
     EXPECT_FALSE(game.start(1));
 }

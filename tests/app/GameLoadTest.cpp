@@ -1,11 +1,12 @@
 // A whole generated game loads, and each of its frames loads on demand, field by field.
+#include "GameLoadTest.h"
+
 #include <gtest/gtest.h>
 
-#include "GameLoadTest.h"
+#include "app/CDefCounter.h"
 #include "app/COCBackground.h"
 #include "app/COI.h"
 #include "app/COIList.h"
-#include "app/CDefCounter.h"
 #include "app/CObjectCommon.h"
 #include "graphics/CImageBank.h"
 #include "movements/CAnim.h"
@@ -27,7 +28,7 @@ TEST(GameLoad, WholeGameLoadsDirectoryFramesAndBanksWithoutDefinitions) {
         Oi handle;
         const char* name;
         int16_t type;
-    } expected[] = {{Ground, "Ground", 1}, {Hero, "Hero", 2},  {Enemy, "Enemy", 2},
+    } expected[] = {{Ground, "Ground", 1}, {Hero, "Hero", 2},   {Enemy, "Enemy", 2},
                     {Score, "Score", 7},   {Ghost, "Ghost", 2}, {Sky, "Sky", 1}};
     for (const auto& e : expected) {
         const COI* oi = ois.getOIFromHandle(e.handle);
@@ -100,8 +101,8 @@ TEST(GameLoad, FirstFrameReadsEveryChunkFieldByField) {
         Oi oi;
         int32_t x, y;
         int16_t layer, type;
-    } placed[] = {{Ground, 0, 464, 0, 1}, {Hero, 100, 200, 0, 2}, {Sky, 0, 0, 1, 1},
-                  {Score, 10, 10, 1, 7}};
+    } placed[] = {
+        {Ground, 0, 464, 0, 1}, {Hero, 100, 200, 0, 2}, {Sky, 0, 0, 1, 1}, {Score, 10, 10, 1, 7}};
     ASSERT_EQ(f.LOList->nIndex, 4);
     for (size_t i = 0; i < 4; ++i) {
         const CLO& lo = f.LOList->list[i];

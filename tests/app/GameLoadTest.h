@@ -78,7 +78,8 @@ inline GameWriter makeGame(uint16_t options2 = 0, bool lateHeader2 = false) {
 
 // An application loaded from a generated game, with frames loaded on demand.
 struct Game {
-    explicit Game(std::vector<uint8_t> bytes) : loaded(std::make_unique<LoadedApp>(std::move(bytes))) {
+    explicit Game(std::vector<uint8_t> bytes)
+        : loaded(std::make_unique<LoadedApp>(std::move(bytes))) {
         ok = loaded->load();
         EXPECT_TRUE(ok) << loaded->log;
     }

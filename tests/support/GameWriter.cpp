@@ -83,8 +83,7 @@ int16_t GameWriter::addActive(const std::string& name, const std::vector<int16_t
     return addObject(std::move(oi));
 }
 
-int16_t GameWriter::addCounter(const std::string& name, int32_t init, int32_t mini,
-                               int32_t maxi) {
+int16_t GameWriter::addCounter(const std::string& name, int32_t init, int32_t mini, int32_t maxi) {
     objw::ObjectCommonRecord oc;
     oc.counter = objw::counterRecord(init, mini, maxi);
     objw::ObjectInfoRecord oi;
@@ -108,7 +107,9 @@ int16_t GameWriter::addImage(int16_t width, int16_t height, uint8_t red) {
     return handle;
 }
 
-void GameWriter::addFrame(GameFrame frame) { frames.push_back(std::move(frame)); }
+void GameWriter::addFrame(GameFrame frame) {
+    frames.push_back(std::move(frame));
+}
 
 int16_t GameWriter::typeOf(int16_t handle) const {
     if (handle < 0 || static_cast<size_t>(handle) >= objects.size()) return -1;
@@ -155,7 +156,8 @@ Bytes GameWriter::frameChunks(const GameFrame& frame) const {
     chunks.push_back({kFrameInstances, levelObjectsData(objectsInOrder)});
     if (frame.events) chunks.push_back({kFrameEvents, eventsChunkData(*frame.events, {})});
     if (frame.randomSeed) chunks.push_back({kFrameRandomSeed, shorts({*frame.randomSeed})});
-    if (frame.moveTimerBase) chunks.push_back({kFrameMoveTimerBase, int32Data(*frame.moveTimerBase)});
+    if (frame.moveTimerBase)
+        chunks.push_back({kFrameMoveTimerBase, int32Data(*frame.moveTimerBase)});
     if (frame.mobileOptions) {
         const auto& m = *frame.mobileOptions;
         chunks.push_back({kFrameMobileOptions, shorts({m[0], m[1]})});
