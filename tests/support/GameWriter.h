@@ -23,7 +23,7 @@ struct GameFrame {
     // The layers; their backdrop ranges (nBkdLOs, nFirstLOIndex) are filled in by the writer.
     std::vector<LayerRecord> layers{LayerRecord{}};
     // In any order: the writer sorts them by layer, backdrops before objects on each layer, and
-    // gives each level object without a handle its index.
+    // gives each level object whose handle is -1 (as place() leaves it) its index.
     std::vector<LevelObjectRecord> objects;
     std::optional<std::array<int32_t, 4>> virtualRect;  // left, top, right, bottom
     std::optional<int16_t> randomSeed;
