@@ -10,6 +10,7 @@
 
 #include "BankWriters.h"
 #include "EventWriter.h"
+#include "GameWriter.h"
 #include "PxtWriter.h"
 
 namespace fs = std::filesystem;
@@ -48,7 +49,46 @@ PxtWriter fullApplication(bool unicode, int frames, int files) {
     return w;
 }
 
+// A whole game: backdrops, actives (one loaded on call), a counter and images, placed in
+// frames that share some objects, one frame with every option chunk.
+std::vector<uint8_t> game(bool unicode, uint16_t options2, int frames) {
+    GameWriter g(unicode);
+    g.pxt.header2->hdr2Options2 = options2;
+    for (int i = 0; i < 4; ++i) g.addImage(static_cast<int16_t>(4 + i), 3);
+    const int16_t ground = g.addBackdrop("Ground", {1, 1, 32, 8, 0});
+    const int16_t hero = g.addActive("Hero", {1, 2});
+    const int16_t ghost = g.addActive("Ghost", {3}, 0x1);
+    const int16_t score = g.addCounter("Score", 0, 0, 10);
+    for (int i = 0; i < frames; ++i) {
+        GameFrame f;
+        f.name = "Frame " + std::to_string(i);
+        f.layers = {LayerRecord{}, LayerRecord{0x10, 0x8000, 0x10000, 0, 0, "Front"}};
+        f.place(ground, 0, 100).place(hero, 10, 10, 1);
+        if (i % 2) f.place(ghost, 20, 20).place(score, 0, 0, 1);
+        if (i == 0) {
+            f.flags = 0x100;
+            f.virtualRect = std::array<int32_t, 4>{0, 0, 640, 2000};
+            f.randomSeed = 7;
+            f.moveTimerBase = 3;
+            f.mobileOptions = std::array<int16_t, 2>{1, 0x43};
+            f.layerEffects = {LayerEffectRecord{}, LayerEffectRecord{13, 1, 0, {2, 3}}};
+            f.effect = GameFrame::Effect{13, 0, 0, {1}};
+        }
+        g.addFrame(f);
+    }
+    return g.build();
+}
+
+bool writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
 bool appLoadSeeds(const fs::path& folder) {
+    bool ok = writeBytes(folder / "game8.pxt", game(false, 0, 3));
+    ok = writeBytes(folder / "game16.pxt", game(true, 0x1, 2)) && ok;
+    ok = writeBytes(folder / "gameloadoncall.pxt", game(false, 0x3, 4)) && ok;
     const std::vector<std::pair<std::string, PxtWriter>> seeds = {
         {"minimal.pxt", PxtWriter()},
         {"full8.pxt", fullApplication(false, 3, 2)},
@@ -56,7 +96,6 @@ bool appLoadSeeds(const fs::path& folder) {
         {"manyframes.pxt", fullApplication(false, 12, 0)},
         {"manyfiles16.pxt", fullApplication(true, 1, 8)},
     };
-    bool ok = true;
     for (const auto& [name, writer] : seeds) ok = writer.writeTo(folder / name) && ok;
     return ok;
 }

@@ -4,8 +4,11 @@
 #include "app/COCBackground.h"
 #include "app/COCQBackdrop.h"
 #include "app/CObjectCommon.h"
+#include "app/CRunApp.h"
 #include "app/Log.h"
 #include "app/SubReader.h"
+#include "graphics/CFontBank.h"
+#include "graphics/CImageBank.h"
 
 namespace {
 constexpr int16_t kTypeQuickBackdrop = 0;
@@ -92,4 +95,14 @@ void COI::discard(IImageUseCounts& imageBank) {
     oiOC->enumElements(&imageBank, nullptr);
     imageBank.unloadLoaded();
     oiLoadFlags &= ~OILF_ELEMENTSLOADED;
+}
+
+void COI::loadOnCall(CRunApp& app) {
+    if (!app.imageBank) return;
+    loadOnCall(*app.imageBank, app.fontBank.get());
+}
+
+void COI::discard(CRunApp& app) {
+    if (!app.imageBank) return;
+    discard(*app.imageBank);
 }

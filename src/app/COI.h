@@ -11,6 +11,7 @@
 #include "graphics/IEnum.h"
 
 class CFile;
+class CRunApp;
 
 // The image bank's side of loading an object on call and discarding it: marking through
 // enumerate() framed by a snapshot of the use counts.
@@ -51,6 +52,9 @@ public:
     void loadOnCall(IImageUseCounts& imageBank, IEnum* fontBank);
     // When the last object of a discardable kind goes: gives back what loadOnCall counted.
     void discard(IImageUseCounts& imageBank);
+    // The same, with the application's image and font banks (nothing without an image bank).
+    void loadOnCall(CRunApp& app);
+    void discard(CRunApp& app);
 
     int16_t oiHandle = 0;
     int16_t oiType = 0;

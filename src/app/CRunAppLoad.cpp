@@ -25,6 +25,8 @@ constexpr uint64_t kChunkHeaderSize = 8;
 constexpr uint64_t kMinFrameChunkSize = 2 * kChunkHeaderSize;
 // The smallest embedded-file entry: name length and data length.
 constexpr uint64_t kMinEmbeddedFileEntry = 6;
+// Second-header option: object infos may keep their load-on-call flag.
+constexpr int16_t OPT2_LOADONCALL = 0x1;
 
 // Orientations in the platform's numbering. The player runs as a phone held in portrait, with
 // the status bar in portrait too.
@@ -153,6 +155,8 @@ bool CRunApp::loadChunk(const CChunk& chunk, uint64_t dataStart) {
         case CHUNK_OBJECTDEFS:
         case CHUNK_OBJECTDEFS2:
             ok = OIList->preLoad(*file);
+            // Objects load on call only when the second header, read before, allows it.
+            if (ok && !(hdr2Options2 & OPT2_LOADONCALL)) OIList->clearLoadOnCall();
             break;
         case CHUNK_EXTENSIONS:
             extLoader = std::make_unique<CExtLoader>(this);
