@@ -28,8 +28,8 @@ std::vector<uint8_t> application() {
     active.values = objw::valuesRecord({1, 2, 3}, std::nullopt);
     PxtWriter w;
     w.chunk(CRunApp::CHUNK_OBJECTDEFS,
-            objw::objectDirectory(
-                {objw::objectInfoRun({kActive, 2, 0, 0, 0, "Active", objw::objectCommon(active)})}));
+            objw::objectDirectory({objw::objectInfoRun(
+                {kActive, 2, 0, 0, 0, "Active", objw::objectCommon(active)})}));
     EventHeaderRecord events;
     events.maxObjects = kObjects + 1;
     w.addFrame(frameInnerChunks({

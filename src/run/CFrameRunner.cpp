@@ -6,7 +6,8 @@
 #include "run/CRun.h"
 
 CFrameRunner::CFrameRunner(CRunApp& app)
-    : app(app), eventProgram(std::make_unique<CEventProgram>(&app)),
+    : app(app),
+      eventProgram(std::make_unique<CEventProgram>(&app)),
       rhPtr(std::make_unique<CRun>(&app)) {}
 
 CFrameRunner::~CFrameRunner() {

@@ -16,10 +16,10 @@ class CObjInfo {
     // Fills the list's data from the object info and its definition (when loaded).
     void copyData(const COI& oi);
 
-    int16_t oilOi = 0;      // object-info handle
-    int16_t oilType = 0;    // object type
-    int32_t oilIndex = 0;   // position in the run's object-info lists
-    int16_t oilHFII = -1;   // level object of the first instance, -1 when none
+    int16_t oilOi = 0;         // object-info handle
+    int16_t oilType = 0;       // object type
+    int32_t oilIndex = 0;      // position in the run's object-info lists
+    int16_t oilHFII = -1;      // level object of the first instance, -1 when none
     int16_t oilObject = NONE;  // first instance
     int32_t oilNObjects = 0;
     int16_t oilLimitFlags = 0;

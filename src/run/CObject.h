@@ -101,8 +101,8 @@ class CObject {
     int16_t hoOi = 0;
     int16_t hoNumPrev = 0, hoNumNext = 0;
     int16_t hoType = 0;
-    uint16_t hoCreationId = 0;      // 1 to 65535; 0 once destroyed
-    CObjInfo* hoOiList = nullptr;   // not owned
+    uint16_t hoCreationId = 0;     // 1 to 65535; 0 once destroyed
+    CObjInfo* hoOiList = nullptr;  // not owned
     int32_t hoMark1 = 0, hoMark2 = 0;
     std::string hoMT_NodeName;
     CObjectCommon* hoCommon = nullptr;  // not owned

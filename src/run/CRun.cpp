@@ -41,7 +41,9 @@ bool hasMouseMovement(const CObjectCommon* oc) {
 }  // namespace
 
 CRun::CRun(CRunApp* app)
-    : rhApp(app), spriteGen(std::make_unique<IRunSprites>()), runHooks(std::make_unique<CRunHooks>()) {
+    : rhApp(app),
+      spriteGen(std::make_unique<IRunSprites>()),
+      runHooks(std::make_unique<CRunHooks>()) {
     makeObject = makeBuiltInObject;
     clock = [] {
         using namespace std::chrono;
@@ -333,9 +335,8 @@ void CRun::killFrameObjects() {
         for (int32_t n = 0; n < rhMaxObjects && rhNObjects > 0; ++n) {
             CObject* ho = getObject(n);
             if (!ho) continue;
-            const bool physicsBase =
-                ho->hoType >= TYPE_FIRST_EXTENSION && ho->hoCommon &&
-                ho->hoCommon->ocIdentifier == PHYSICS_BASE;
+            const bool physicsBase = ho->hoType >= TYPE_FIRST_EXTENSION && ho->hoCommon &&
+                                     ho->hoCommon->ocIdentifier == PHYSICS_BASE;
             if (physicsBase == (pass == 1)) f_KillObject(n, true);
         }
     }
@@ -347,8 +348,9 @@ void CRun::updateFrameDimensions(int32_t width, int32_t height) {
     if (width > 0) {
         rhLevelSx = rh3WindowSx = width;
         rh3XMaximumKill = width + KILL_MARGIN_X;
-        rh3XMaximum = rhWindowX + width + ACTIVE_MARGIN_X > width ? width + KILL_MARGIN_X
-                                                                  : rhWindowX + width + ACTIVE_MARGIN_X;
+        rh3XMaximum = rhWindowX + width + ACTIVE_MARGIN_X > width
+                          ? width + KILL_MARGIN_X
+                          : rhWindowX + width + ACTIVE_MARGIN_X;
     }
     if (height > 0) {
         rhLevelSy = rh3WindowSy = height;

@@ -116,7 +116,7 @@ class CRun {
     // The layer at an index of the running frame, null outside.
     CLayer* getLayer(int32_t index) const;
 
-    CRunApp* rhApp;             // not owned
+    CRunApp* rhApp;                // not owned
     CRunFrame* rhFrame = nullptr;  // not owned; the frame to run, set before its start
     std::unique_ptr<IRunSprites> spriteGen;
 

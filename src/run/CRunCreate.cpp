@@ -77,6 +77,7 @@ int CRun::f_CreateObject(int16_t hlo, int16_t oiHandle, int32_t x, int32_t y, in
     oi_Insert(&ho);
     ho.hoAdRunHeader = this;
     ho.hoCallRoutine = true;
+    if (!oil->oilRealQualifiers.empty()) runHooks->insertInQualifiers(oil);
     if (!(ho.hoOEFlags & CObject::OEFLAG_MANUALSLEEP)) {
         ho.hoOEFlags &= ~CObject::OEFLAG_NEVERSLEEP;
         const bool colMask = (ho.hoLimitFlags & LIMIT_FLAG_ACTIVE_WITH_COLMASK) && rhFrame &&
@@ -220,12 +221,14 @@ void CRun::destroy_List() {
     // Objects queued while the list was served (by the events it raised) wait for the next
     // tick; a slot queued twice counted twice but is one bit.
     rhDestroyPos = 0;
-    for (uint32_t bits : rhDestroyList) rhDestroyPos = static_cast<int16_t>(rhDestroyPos + std::popcount(bits));
+    for (uint32_t bits : rhDestroyList)
+        rhDestroyPos = static_cast<int16_t>(rhDestroyPos + std::popcount(bits));
     releaseKilledObjects();
 }
 
 void CRun::raiseLastInstanceGone(CObject& ho) {
-    const int32_t code = static_cast<int32_t>(EVENT_NOMORE_OBJECT | static_cast<uint16_t>(ho.hoType));
+    const int32_t code =
+        static_cast<int32_t>(EVENT_NOMORE_OBJECT | static_cast<uint16_t>(ho.hoType));
     runHooks->handle_Event(&ho, code, 0);
     runHooks->removeFromQualifiers(ho.hoOiList);
 }
@@ -246,15 +249,18 @@ void CRun::add_QuickDisplay(CObject* ho) {
 }
 
 void CRun::remove_QuickDisplay(CObject* ho) {
-    const bool inList = rh4FirstQuickDisplay == ho->hoNumber ||
-                        !isNone(ho->hoPreviousQuickDisplay);
+    const bool inList = rh4FirstQuickDisplay == ho->hoNumber || !isNone(ho->hoPreviousQuickDisplay);
     if (!inList) return;
     CObject* prev = getObject(ho->hoPreviousQuickDisplay);
     CObject* next = getObject(ho->hoNextQuickDisplay);
-    if (prev) prev->hoNextQuickDisplay = ho->hoNextQuickDisplay;
-    else rh4FirstQuickDisplay = ho->hoNextQuickDisplay;
-    if (next) next->hoPreviousQuickDisplay = ho->hoPreviousQuickDisplay;
-    else rh4LastQuickDisplay = ho->hoPreviousQuickDisplay;
+    if (prev)
+        prev->hoNextQuickDisplay = ho->hoNextQuickDisplay;
+    else
+        rh4FirstQuickDisplay = ho->hoNextQuickDisplay;
+    if (next)
+        next->hoPreviousQuickDisplay = ho->hoPreviousQuickDisplay;
+    else
+        rh4LastQuickDisplay = ho->hoPreviousQuickDisplay;
     ho->hoNextQuickDisplay = ho->hoPreviousQuickDisplay = QUICKDISPLAY_NONE;
 }
 

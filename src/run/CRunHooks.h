@@ -33,6 +33,8 @@ class CRunHooks {
     virtual void handle_PushedEvents() {}
     // End of a tick: no click any more.
     virtual void clearCurrentClick() {}
+    // A new instance: its object info joins its qualifiers' current lists (when not there).
+    virtual void insertInQualifiers(CObjInfo* oil) {}
     // The object info has no instance left: out of its qualifiers' current lists.
     virtual void removeFromQualifiers(CObjInfo* oil) {}
 

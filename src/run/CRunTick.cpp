@@ -186,12 +186,24 @@ void CRun::captureEndOfFrame() {
     runHooks->handle_GlobalEvents(EVENT_ENDOFFRAME, 0);
 }
 
-void CRun::pause() { pauseWith(SOUND_PAUSE_GAME); }
-void CRun::pause2() { pauseWith(SOUND_PAUSE_INACTIVE); }
-void CRun::pausePlay() { pauseWith(SOUND_PAUSE_NONE); }
-void CRun::resume() { resumeWith(SOUND_PAUSE_GAME); }
-void CRun::resume2() { resumeWith(SOUND_PAUSE_INACTIVE); }
-void CRun::resumePlay() { resumeWith(SOUND_PAUSE_NONE); }
+void CRun::pause() {
+    pauseWith(SOUND_PAUSE_GAME);
+}
+void CRun::pause2() {
+    pauseWith(SOUND_PAUSE_INACTIVE);
+}
+void CRun::pausePlay() {
+    pauseWith(SOUND_PAUSE_NONE);
+}
+void CRun::resume() {
+    resumeWith(SOUND_PAUSE_GAME);
+}
+void CRun::resume2() {
+    resumeWith(SOUND_PAUSE_INACTIVE);
+}
+void CRun::resumePlay() {
+    resumeWith(SOUND_PAUSE_NONE);
+}
 
 void CRun::pauseWith(int soundReason) {
     if (rh2PauseCompteur++ != 0) return;

@@ -107,7 +107,8 @@ TEST(FrameEnd, ResultWordHoldsQuitCodeAndParameter) {
         int quit;
         int32_t param;
         uint32_t word;
-    } cases[] = {{3, 2, 0x00020003}, {101, 0, 0x0000FFFE}, {200, 7, 0x0007FFFE}, {1, 0x12345, 0x23450001}};
+    } cases[] = {
+        {3, 2, 0x00020003}, {101, 0, 0x0000FFFE}, {200, 7, 0x0007FFFE}, {1, 0x12345, 0x23450001}};
     for (const Case& c : cases) {
         RunHarness h(applicationBytes({heroFrame()}));
         ASSERT_TRUE(h.start());

@@ -21,9 +21,9 @@ TEST(Creation, RefusesATakenOrMissingSlotAndAFullList) {
     EXPECT_EQ(h.object(0), first);
     EXPECT_EQ(first->hoOiList->oilNObjects, 1);
     EXPECT_EQ(rh.f_CreateObject(-1, OI_HERO, 1, 2, 0, 0, 0, 300), -1);
-    EXPECT_EQ(rh.f_CreateObject(-1, 99, 1, 2, 0, 0, 0, -1), -1);        // no such object info
+    EXPECT_EQ(rh.f_CreateObject(-1, 99, 1, 2, 0, 0, 0, -1), -1);           // no such object info
     EXPECT_EQ(rh.f_CreateObject(-1, OI_QUESTION, 1, 2, 0, 0, 0, -1), -1);  // no class yet
-    EXPECT_EQ(rh.f_CreateObject(-1, OI_HERO, 1, 2, 0, 0, 5, 7), 7);   // a layer it lacks: 0
+    EXPECT_EQ(rh.f_CreateObject(-1, OI_HERO, 1, 2, 0, 0, 5, 7), 7);        // a layer it lacks: 0
     EXPECT_EQ(h.object(7)->hoLayer, 0);
     while (rh.rhNObjects < rh.rhMaxObjects)
         ASSERT_GE(rh.f_CreateObject(-1, OI_PLAIN, 0, 0, 0, 0, 0, -1), 0);

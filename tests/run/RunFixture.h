@@ -7,10 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <set>
-
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,11 +27,11 @@
 namespace runfix {
 
 // Object-info handles of the standard directory.
-constexpr int16_t OI_HERO = 1;    // active with values, strings and a sprite, visible at start
-constexpr int16_t OI_GHOST = 2;   // active with a sprite, not visible at start
-constexpr int16_t OI_LATE = 3;    // active not created at frame start
+constexpr int16_t OI_HERO = 1;      // active with values, strings and a sprite, visible at start
+constexpr int16_t OI_GHOST = 2;     // active with a sprite, not visible at start
+constexpr int16_t OI_LATE = 3;      // active not created at frame start
 constexpr int16_t OI_QUESTION = 4;  // question, not visible at start
-constexpr int16_t OI_PLAIN = 5;   // active with values only (no sprite)
+constexpr int16_t OI_PLAIN = 5;     // active with values only (no sprite)
 
 constexpr uint32_t OE_SPRITE_ANIM_VALUES = 0x0320;
 constexpr uint16_t VISIBLE_WITH_FLAGS = 0x0088;
@@ -115,8 +114,12 @@ class RecordingHooks : public CRunHooks {
     }
     void handle_PushedEvents() override { log.push_back("pushed"); }
     void screen_Update() override { log.push_back("screen"); }
-    void pauseSounds(int reason) override { log.push_back("pause sounds " + std::to_string(reason)); }
-    void resumeSounds(int reason) override { log.push_back("resume sounds " + std::to_string(reason)); }
+    void pauseSounds(int reason) override {
+        log.push_back("pause sounds " + std::to_string(reason));
+    }
+    void resumeSounds(int reason) override {
+        log.push_back("resume sounds " + std::to_string(reason));
+    }
     void captureLastPicture() override { log.push_back("capture"); }
     std::optional<int> gamepadJoystick() const override { return joystick; }
 
@@ -172,7 +175,8 @@ class RecordingSprites : public IRunSprites {
 
 // An application loaded from memory whose frames run through the frame runner.
 struct RunHarness {
-    explicit RunHarness(std::vector<uint8_t> bytes) : file(CFile::initWithNSData(std::move(bytes))) {
+    explicit RunHarness(std::vector<uint8_t> bytes)
+        : file(CFile::initWithNSData(std::move(bytes))) {
         app.initWithFile(file);
         loaded = app.load();
         auto owned = std::make_unique<CFrameRunner>(app);

@@ -42,14 +42,14 @@ TEST(Tick, RunsItsWorkInTheFixedOrder) {
     h.sprites->modified = 0;
     h.hooks->always = [&] {
         rh.destroy_Add(1);
-        h.object(0)->setPosition(5, 5);  // changed: its sprite follows before the destruction
+        h.object(0)->setPosition(5, 5);   // changed: its sprite follows before the destruction
         EXPECT_NE(h.object(1), nullptr);  // still alive until the tick's end
     };
     rh.rhQuit = 1;
     EXPECT_EQ(h.tick(), 1);
-    const std::vector<std::string> expected{
-        "checkPlaying", "timer",   "timer events", "always", "pushed",
-        "screen",       "capture", "global FFFEFFFD"};
+    const std::vector<std::string> expected{"checkPlaying", "timer",          "timer events",
+                                            "always",       "pushed",         "screen",
+                                            "capture",      "global FFFEFFFD"};
     EXPECT_EQ(h.hooks->log, expected);
     EXPECT_EQ(h.object(1), nullptr);
     EXPECT_EQ(h.sprites->modified, 1);
@@ -175,8 +175,7 @@ TEST(Joystick, TiltReplacesTheDirectionBits) {
         {0x11, 0x24, 0x02, 0x32},
         {std::nullopt, std::nullopt, 0x08, 0x08},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(CRun::mergeJoystick(c.pad, c.screen, c.tilt), c.bits);
+    for (const Case& c : cases) EXPECT_EQ(CRun::mergeJoystick(c.pad, c.screen, c.tilt), c.bits);
 }
 
 TEST(Joystick, PlayerEventOncePerChangedHalfOrPolled) {
