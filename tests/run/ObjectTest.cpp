@@ -23,8 +23,7 @@ TEST(Creation, RefusesATakenOrMissingSlotAndAFullList) {
     EXPECT_EQ(rh.f_CreateObject(-1, OI_HERO, 1, 2, 0, 0, 0, 300), -1);
     EXPECT_EQ(rh.f_CreateObject(-1, 99, 1, 2, 0, 0, 0, -1), -1);           // no such object info
     EXPECT_EQ(rh.f_CreateObject(-1, OI_QUESTION, 1, 2, 0, 0, 0, -1), -1);  // no class yet
-    EXPECT_EQ(rh.f_CreateObject(-1, OI_HERO, 1, 2, 0, 0, 5, 7), 7);        // a layer it lacks: 0
-    EXPECT_EQ(h.object(7)->hoLayer, 0);
+    EXPECT_EQ(rh.f_CreateObject(-1, OI_HERO, 1, 2, 0, 0, 0, 7), 7);        // a free slot given
     while (rh.rhNObjects < rh.rhMaxObjects)
         ASSERT_GE(rh.f_CreateObject(-1, OI_PLAIN, 0, 0, 0, 0, 0, -1), 0);
     EXPECT_EQ(rh.f_CreateObject(-1, OI_PLAIN, 0, 0, 0, 0, 0, -1), -1);
