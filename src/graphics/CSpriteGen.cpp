@@ -8,7 +8,9 @@
 namespace {
 
 // Scales below 0, and undefined ones, become 0.
-float clampScale(float scale) { return scale > 0.0f ? scale : 0.0f; }
+float clampScale(float scale) {
+    return scale > 0.0f ? scale : 0.0f;
+}
 
 // The angle reduced to [0, 360); an undefined or infinite angle becomes 0.
 float reduceAngle(float angle) {
@@ -100,8 +102,8 @@ CSprite* CSpriteGen::addSprite(int x, int y, int16_t image, int16_t layer, int z
     return s;
 }
 
-CSprite* CSpriteGen::addOwnerDrawSprite(int x1, int y1, int x2, int y2, int16_t layer,
-                                        int zOrder, int backColor, int flags, CObject* owner,
+CSprite* CSpriteGen::addOwnerDrawSprite(int x1, int y1, int x2, int y2, int16_t layer, int zOrder,
+                                        int backColor, int flags, CObject* owner,
                                         IDrawable* routine, const SpriteInk* ownerInk) {
     CSprite* s = winAllocSprite();
     s->sprX = s->sprXnew = x1;
@@ -194,8 +196,8 @@ void CSpriteGen::setSpriteScale(CSprite* s, float scaleX, float scaleY, bool res
     s->sprScaleX = scaleX;
     s->sprScaleY = scaleY;
     s->sprFlags |= CSprite::SPR_CHANGED | CSprite::SPR_RECALC;
-    s->sprFlags = resample ? (s->sprFlags | CSprite::SPR_RESAMPLE)
-                           : (s->sprFlags & ~CSprite::SPR_RESAMPLE);
+    s->sprFlags =
+        resample ? (s->sprFlags | CSprite::SPR_RESAMPLE) : (s->sprFlags & ~CSprite::SPR_RESAMPLE);
     s->updateBoundingBox();
 }
 
@@ -232,12 +234,23 @@ void CSpriteGen::activeSprite(CSprite* s, int mode, const CRect& /*rect*/) {
     using S = CSprite;
     if (s != nullptr) {
         switch (mode) {
-            case 0: s->sprFlags |= S::SPR_STATIC | S::SPR_CHANGED; break;
-            case 1: s->sprFlags |= S::SPR_CHANGED; break;
-            case 2: s->sprFlags &= ~S::SPR_STATIC; break;
-            case 4: s->sprFlags &= ~S::SPR_INVISIBLE; break;
-            case 8: s->sprFlags |= S::SPR_INVISIBLE; break;
-            default: break;
+            case 0:
+                s->sprFlags |= S::SPR_STATIC | S::SPR_CHANGED;
+                break;
+            case 1:
+                s->sprFlags |= S::SPR_CHANGED;
+                break;
+            case 2:
+                s->sprFlags &= ~S::SPR_STATIC;
+                break;
+            case 4:
+                s->sprFlags &= ~S::SPR_INVISIBLE;
+                break;
+            case 8:
+                s->sprFlags |= S::SPR_INVISIBLE;
+                break;
+            default:
+                break;
         }
         return;
     }
@@ -251,12 +264,19 @@ void CSpriteGen::activeSprite(CSprite* s, int mode, const CRect& /*rect*/) {
             case 1:
                 if (!hidden) p->sprFlags |= S::SPR_CHANGED;
                 break;
-            case 4: p->sprFlags &= ~S::SPR_INVISIBLE; break;
-            case 8: p->sprFlags |= S::SPR_INVISIBLE; break;
-            case 17:
-                if (!hidden && (p->sprFlags & S::SPR_BACKGROUND) == 0) p->sprFlags |= S::SPR_CHANGED;
+            case 4:
+                p->sprFlags &= ~S::SPR_INVISIBLE;
                 break;
-            default: p->sprFlags &= ~S::SPR_STATIC; break;  // mode 2 and any other
+            case 8:
+                p->sprFlags |= S::SPR_INVISIBLE;
+                break;
+            case 17:
+                if (!hidden && (p->sprFlags & S::SPR_BACKGROUND) == 0)
+                    p->sprFlags |= S::SPR_CHANGED;
+                break;
+            default:
+                p->sprFlags &= ~S::SPR_STATIC;
+                break;  // mode 2 and any other
         }
     }
 }
@@ -271,8 +291,8 @@ void CSpriteGen::delSprite(CSprite* s) {
 
 void CSpriteGen::killSprite(CSprite* s, bool fast) {
     if (s == nullptr) return;
-    if (!fast && (s->sprFlags & (CSprite::SPR_OWNERDRAW | CSprite::SPR_NOKILL)) ==
-                     CSprite::SPR_OWNERDRAW &&
+    if (!fast &&
+        (s->sprFlags & (CSprite::SPR_OWNERDRAW | CSprite::SPR_NOKILL)) == CSprite::SPR_OWNERDRAW &&
         s->sprRout != nullptr)
         s->sprRout->spriteKill(s);
     winFreeSprite(s);

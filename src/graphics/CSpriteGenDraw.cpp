@@ -93,8 +93,7 @@ CImage* CSpriteGen::bankImage(int16_t handle) const {
 }
 
 void CSpriteGen::pasteSpriteEffect(CRenderer& renderer, int16_t imageHandle, int x, int y,
-                                   int flags, int inkEffect, int inkEffectParam,
-                                   int effectShader) {
+                                   int flags, int inkEffect, int inkEffectParam, int effectShader) {
     CImage* image = bankImage(imageHandle);
     if (image == nullptr) return;
     if ((flags & 1) != 0) {

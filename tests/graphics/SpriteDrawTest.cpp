@@ -83,9 +83,9 @@ TEST_F(SpriteDraw, EachLayerIsDrawnThroughItsScrolledTransform) {
     add(30, 40, red, 0, 1);
     add(30, 10, blue, 1, 1);
     tick();
-    expectPixel(22, 15, kBluePixel);   // layer 1 follows the window: 10 pixels left
+    expectPixel(22, 15, kBluePixel);  // layer 1 follows the window: 10 pixels left
     expectPixel(45, 15, kBackground);
-    expectPixel(45, 45, kRedPixel);    // layer 0 stays
+    expectPixel(45, 45, kRedPixel);  // layer 0 stays
     expectPixel(25, 45, kBackground);
     ASSERT_NE(renderer->currentLayer(), nullptr);
     EXPECT_EQ(renderer->currentLayer()->getTransformMatrix(),
