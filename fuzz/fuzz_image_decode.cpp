@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!image.preload(file)) return 0;
     // Records may declare up to 32767 × 32767 pixels; keep the decoded buffer inside the
     // fuzzer's memory limit.
-    if (static_cast<uint64_t>(image.width) * static_cast<uint64_t>(image.height) > (1u << 22)) return 0;
+    if (static_cast<uint64_t>(image.width) * static_cast<uint64_t>(image.height) > (1u << 22))
+        return 0;
     if (!image.reload()) return 0;
     const int32_t w = image.width, h = image.height;
     for (int32_t y : {-1, 0, h / 2, h - 1, h})

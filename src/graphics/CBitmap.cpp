@@ -11,7 +11,9 @@ int CBitmap::maxTextureSize() {
     return renderer && renderer->maxTextureSize > 0 ? renderer->maxTextureSize : INT_MAX;
 }
 
-int CBitmap::clampSize(int size, int maxSize) { return std::clamp(size, 1, std::max(1, maxSize)); }
+int CBitmap::clampSize(int size, int maxSize) {
+    return std::clamp(size, 1, std::max(1, maxSize));
+}
 
 CBitmap::CBitmap(int w, int h) : CBitmap(w, h, maxTextureSize()) {}
 
@@ -75,12 +77,17 @@ void CBitmap::fillRect(int x, int y, int w, int h, int32_t colour) {
     const int y2 = std::min({y + h, clipY2, height});
     if (x1 >= x2 || y1 >= y2) return;
     const auto c = static_cast<uint32_t>(colour);
-    const uint8_t pixel[4] = {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c), 0};
+    const uint8_t pixel[4] = {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                              static_cast<uint8_t>(c), 0};
     for (int row = y1; row < y2; ++row) {
-        uint8_t* p = data.data() + (static_cast<size_t>(height - 1 - row) * static_cast<size_t>(width) +
-                                    static_cast<size_t>(x1)) * 4;
+        uint8_t* p =
+            data.data() + (static_cast<size_t>(height - 1 - row) * static_cast<size_t>(width) +
+                           static_cast<size_t>(x1)) *
+                              4;
         for (int col = x1; col < x2; ++col, p += 4) std::memcpy(p, pixel, 4);
     }
 }
 
-void CBitmap::fillWithColor(int32_t colour) { fillRect(clipX1, clipY1, clipX2 - clipX1, clipY2 - clipY1, colour); }
+void CBitmap::fillWithColor(int32_t colour) {
+    fillRect(clipX1, clipY1, clipX2 - clipX1, clipY2 - clipY1, colour);
+}

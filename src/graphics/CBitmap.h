@@ -9,7 +9,7 @@
 #include <vector>
 
 class CBitmap {
-public:
+  public:
     // Sizes clamped to 1 .. the renderer's maximum texture size; pixels zeroed; can draw text.
     CBitmap(int width, int height);
     // The same with an explicit maximum size.
@@ -41,7 +41,7 @@ public:
     int width = 0, height = 0;
     int clipX1 = 0, clipY1 = 0, clipX2 = 0, clipY2 = 0;
 
-private:
+  private:
     CBitmap() = default;
     std::vector<uint8_t> data;
     bool context = false;

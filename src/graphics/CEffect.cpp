@@ -4,7 +4,8 @@
 
 #include "app/CFile.h"
 
-bool CEffect::fillParams(CFile& file, uint64_t blockStart, uint64_t nameOffset, uint64_t typeOffset) {
+bool CEffect::fillParams(CFile& file, uint64_t blockStart, uint64_t nameOffset,
+                         uint64_t typeOffset) {
     effectParams.assign(static_cast<size_t>(nParams), CEffectParam{});
     file.seek(blockStart + typeOffset);
     for (auto& param : effectParams) param.nValueType = file.readAByte();

@@ -24,12 +24,13 @@ struct CEffectParam {
 };
 
 class CEffect {
-public:
+  public:
     explicit CEffect(CRunApp* app) : app(app) {}
 
     // Reads the parameter types (one byte each) and uniform names of a parameter block;
     // false when they do not lie inside the reader's data.
-    [[nodiscard]] bool fillParams(CFile& file, uint64_t blockStart, uint64_t nameOffset, uint64_t typeOffset);
+    [[nodiscard]] bool fillParams(CFile& file, uint64_t blockStart, uint64_t nameOffset,
+                                  uint64_t typeOffset);
     // Reads a count and, when it equals nParams, one value per parameter at the position;
     // the reader's position is restored.
     void fillValues(CFile& file, uint64_t position);

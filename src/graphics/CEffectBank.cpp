@@ -16,7 +16,8 @@ constexpr uint64_t kRecordSize = 20;  // five 32-bit integers
 
 std::string withVersion(std::string_view stage) {
     std::string out(stage);
-    for (size_t at = out.find(kVersionMarker); at != std::string::npos; at = out.find(kVersionMarker, at + kVersion.size()))
+    for (size_t at = out.find(kVersionMarker); at != std::string::npos;
+         at = out.find(kVersionMarker, at + kVersion.size()))
         out.replace(at, kVersionMarker.size(), kVersion);
     return out;
 }
@@ -36,9 +37,13 @@ std::string cut(std::string_view text, std::string_view marker, bool endFromMark
 CEffectBank::CEffectBank(CRunApp* application) : app(application) {}
 CEffectBank::~CEffectBank() = default;
 
-std::string CEffectBank::getVertexBlock(std::string_view text) { return cut(text, kVertexMarker, false); }
+std::string CEffectBank::getVertexBlock(std::string_view text) {
+    return cut(text, kVertexMarker, false);
+}
 
-std::string CEffectBank::getFragmentBlock(std::string_view text) { return cut(text, kFragmentMarker, true); }
+std::string CEffectBank::getFragmentBlock(std::string_view text) {
+    return cut(text, kFragmentMarker, true);
+}
 
 bool CEffectBank::preLoad(CFile& file) {
     effectsBankOffset = file.getFilePointer();
@@ -50,7 +55,8 @@ bool CEffectBank::preLoad(CFile& file) {
     bank.setUnicode(false);
     const int32_t n = bank.readAInt();
     if (bank.hasError() || n < 0 || static_cast<uint64_t>(n) > bank.remaining() / 4) {
-        LOG_ERROR("Effect bank at 0x%llx: %d effects in %llu bytes", static_cast<unsigned long long>(effectsBankOffset), n,
+        LOG_ERROR("Effect bank at 0x%llx: %d effects in %llu bytes",
+                  static_cast<unsigned long long>(effectsBankOffset), n,
                   static_cast<unsigned long long>(bank.length()));
         return false;
     }

@@ -12,7 +12,7 @@ class CFile;
 class CEffect;
 
 class CEffectBank {
-public:
+  public:
     static constexpr int16_t CHUNK_EFFECTS = 0x2243;
 
     explicit CEffectBank(CRunApp* app);
@@ -35,7 +35,7 @@ public:
     static std::string getVertexBlock(std::string_view text);
     static std::string getFragmentBlock(std::string_view text);
 
-private:
+  private:
     [[nodiscard]] bool load(CFile& bank);
     [[nodiscard]] bool loadEffect(CFile& bank, uint64_t recordStart, CEffect& effect);
 

@@ -12,7 +12,9 @@ namespace {
 
 constexpr int32_t kBackgroundOptions = 0xF;  // options bits 0-3: the effect reads the background
 
-CImageBank* imageBankOf(CRunApp* app) { return app ? app->imageBank.get() : nullptr; }
+CImageBank* imageBankOf(CRunApp* app) {
+    return app ? app->imageBank.get() : nullptr;
+}
 
 void setColourUniform(CRenderer& renderer, const CEffectParam& p) {
     const auto v = static_cast<uint32_t>(p.nValue);
@@ -28,7 +30,8 @@ CEffectEx::~CEffectEx() {
     (void)destroyShader();
     if (CImageBank* bank = imageBankOf(app))
         for (const auto& p : eParams)
-            if (p.nValueType == CEffectParam::TYPE_IMAGE && p.img_handle != -1) bank->delImage(p.img_handle);
+            if (p.nValueType == CEffectParam::TYPE_IMAGE && p.img_handle != -1)
+                bank->delImage(p.img_handle);
 }
 
 bool CEffectEx::initializeByIndex(int32_t index, int32_t rgbaCoefficient) {

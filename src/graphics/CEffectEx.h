@@ -13,7 +13,7 @@
 class CRunApp;
 
 class CEffectEx {
-public:
+  public:
     explicit CEffectEx(CRunApp* app);
     // Removes the program and gives back the images its parameters hold.
     ~CEffectEx();
@@ -50,7 +50,7 @@ public:
     bool removeShader();
     bool destroyShader() { return removeShader(); }
 
-private:
+  private:
     bool copyFrom(const CEffect* effect, int32_t rgbaCoefficient);
     bool validIndex(int32_t index) const { return index >= 0 && index < nParams; }
     // Binds the image parameters' textures to units 1, 2, ...; absent images are loaded

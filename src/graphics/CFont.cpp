@@ -75,3 +75,11 @@ platform::Font* CFont::createFont() {
     if (!font) font = platform::Font::openSystem(bold, italic && !bold, size);
     return font.get();
 }
+
+std::unique_ptr<platform::Font> CFont::createFont(const CFontInfo& info) {
+    const int size = info.lfHeight > 0 ? info.lfHeight : 1;
+    // Only the name chooses an installed face; weight and slant choose among system faces.
+    if (auto named = platform::Font::openNamed(info.lfFaceName, false, false, size)) return named;
+    const bool bold = info.lfWeight >= 600;
+    return platform::Font::openSystem(bold, !bold && info.lfItalic != 0, size);
+}

@@ -14,7 +14,7 @@ class Font;
 }
 
 class CFont {
-public:
+  public:
     // Record sizes: handle, 12 bytes, then the 60- or 92-byte logical font.
     static constexpr int kRecordSize8 = 76;
     static constexpr int kRecordSize16 = 108;
@@ -35,6 +35,9 @@ public:
     CFontInfo getFontInfo() const;
     // The platform font, made on the first call and kept.
     platform::Font* createFont();
+    // A platform font for a description, owned by the caller: the installed family of that
+    // name (case ignored), else the system font of the description's weight and slant.
+    static std::unique_ptr<platform::Font> createFont(const CFontInfo& info);
 
     int16_t useCount = 0;
     int16_t handle = 0;
@@ -42,9 +45,10 @@ public:
     int32_t lfWidth = 0, lfEscapement = 0, lfOrientation = 0;
     int32_t lfWeight = 0;
     uint8_t lfItalic = 0, lfUnderline = 0, lfStrikeOut = 0;
-    uint8_t lfCharSet = 0, lfOutPrecision = 0, lfClipPrecision = 0, lfQuality = 0, lfPitchAndFamily = 0;
+    uint8_t lfCharSet = 0, lfOutPrecision = 0, lfClipPrecision = 0, lfQuality = 0,
+            lfPitchAndFamily = 0;
     std::string lfFaceName;
 
-private:
+  private:
     std::unique_ptr<platform::Font> font;
 };

@@ -14,7 +14,8 @@ constexpr int32_t kMaxHandles = 0x8000;  // handles are 16-bit signed
 
 bool equalIgnoringCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 }  // namespace
@@ -33,8 +34,10 @@ bool CFontBank::preLoad() {
     const int32_t n = sub.readAInt();
     const uint64_t recordSize = static_cast<uint64_t>(CFont::recordSize(sub.isUnicode()));
     if (sub.hasError() || n < 0 || static_cast<uint64_t>(n) > sub.remaining() / recordSize) {
-        LOG_ERROR("Font bank at 0x%llx: %d records of %llu bytes in %llu bytes", static_cast<unsigned long long>(base), n,
-                  static_cast<unsigned long long>(recordSize), static_cast<unsigned long long>(sub.remaining()));
+        LOG_ERROR("Font bank at 0x%llx: %d records of %llu bytes in %llu bytes",
+                  static_cast<unsigned long long>(base), n,
+                  static_cast<unsigned long long>(recordSize),
+                  static_cast<unsigned long long>(sub.remaining()));
         return false;
     }
     const uint64_t first = sub.getFilePointer();
@@ -43,8 +46,8 @@ bool CFontBank::preLoad() {
     for (int32_t i = 0; i < n; ++i) {
         scratch.loadHandle(sub);
         if (scratch.handle < 0) {
-            LOG_ERROR("Font bank at 0x%llx: record %d has handle %d", static_cast<unsigned long long>(base), i,
-                      scratch.handle);
+            LOG_ERROR("Font bank at 0x%llx: record %d has handle %d",
+                      static_cast<unsigned long long>(base), i, scratch.handle);
             return false;
         }
         highest = std::max<int32_t>(highest, scratch.handle);
@@ -65,7 +68,8 @@ bool CFontBank::preLoad() {
 }
 
 bool CFontBank::hasRecord(int16_t handle) const {
-    return handle >= 0 && handle < maxHandlesReel && offsetsToFonts[static_cast<size_t>(handle)] != 0;
+    return handle >= 0 && handle < maxHandlesReel &&
+           offsetsToFonts[static_cast<size_t>(handle)] != 0;
 }
 
 int16_t CFontBank::indexOfHandle(int16_t handle) const {
@@ -73,7 +77,9 @@ int16_t CFontBank::indexOfHandle(int16_t handle) const {
     return handleToIndex[static_cast<size_t>(handle)];
 }
 
-void CFontBank::resetToLoad() { std::fill(useCount.begin(), useCount.end(), 0); }
+void CFontBank::resetToLoad() {
+    std::fill(useCount.begin(), useCount.end(), 0);
+}
 
 void CFontBank::setToLoad(int16_t handle) {
     if (handle == -1) {
@@ -92,6 +98,7 @@ int16_t CFontBank::enumerate(int16_t handle) {
 }
 
 void CFontBank::load() {
+    const uint64_t saved = runApp->file ? runApp->file->getFilePointer() : 0;
     std::vector<std::unique_ptr<CFont>> table;
     for (int32_t h = 0; h < maxHandlesReel; ++h) {
         const int16_t marks = useCount[static_cast<size_t>(h)];
@@ -109,9 +116,11 @@ void CFontBank::load() {
     }
     fonts = std::move(table);  // fonts added at run time are released with the old table
     handleToIndex.assign(static_cast<size_t>(maxHandlesReel), -1);
-    for (size_t k = 0; k < fonts.size(); ++k) handleToIndex[static_cast<size_t>(fonts[k]->handle)] = static_cast<int16_t>(k);
+    for (size_t k = 0; k < fonts.size(); ++k)
+        handleToIndex[static_cast<size_t>(fonts[k]->handle)] = static_cast<int16_t>(k);
     maxHandlesTotal = maxHandlesReel;
     std::fill(useCount.begin(), useCount.end(), 0);
+    if (runApp->file) runApp->file->seek(saved);  // whoever walks the file keeps its place
 }
 
 CFont* CFontBank::getFontFromHandle(int16_t handle) const {
@@ -136,7 +145,8 @@ int16_t CFontBank::addFont(const CFontInfo& info) {
     for (const auto& font : fonts)
         if (font && font->lfHeight == info.lfHeight && font->lfWeight == info.lfWeight &&
             font->lfItalic == info.lfItalic && font->lfUnderline == info.lfUnderline &&
-            font->lfStrikeOut == info.lfStrikeOut && equalIgnoringCase(font->lfFaceName, info.lfFaceName))
+            font->lfStrikeOut == info.lfStrikeOut &&
+            equalIgnoringCase(font->lfFaceName, info.lfFaceName))
             return font->handle;
     int32_t h = -1;
     for (int32_t i = maxHandlesReel; i < maxHandlesTotal && i != 0xFFFF; ++i)

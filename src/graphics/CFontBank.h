@@ -14,7 +14,7 @@ class CFile;
 class CFont;
 
 class CFontBank : public IEnum {
-public:
+  public:
     static constexpr int16_t CHUNK_FONTS = 0x6667;
 
     explicit CFontBank(CRunApp* app);
@@ -44,7 +44,7 @@ public:
     int32_t getMaxHandlesTotal() const { return maxHandlesTotal; }
     int32_t getNFonts() const { return static_cast<int32_t>(fonts.size()); }
 
-private:
+  private:
     bool hasRecord(int16_t handle) const;
     int16_t indexOfHandle(int16_t handle) const;
 

@@ -15,14 +15,19 @@ constexpr int kJpegFormat = 5;
 
 const char* inflateError(imagecodec::InflateResult r) {
     switch (r) {
-    case imagecodec::InflateResult::TooShort: return "inflates short";
-    case imagecodec::InflateResult::TooLong: return "inflates long";
-    default: return "is damaged";
+        case imagecodec::InflateResult::TooShort:
+            return "inflates short";
+        case imagecodec::InflateResult::TooLong:
+            return "inflates long";
+        default:
+            return "is damaged";
     }
 }
 }  // namespace
 
-CImage::CImage() { isPrunable = true; }
+CImage::CImage() {
+    isPrunable = true;
+}
 
 CImage::CImage(CRunApp* application) : app(application) {}
 
@@ -30,12 +35,17 @@ CImage::CImage(int w, int h) {
     width = originalWidth = textureWidth = w > 0 ? w : 0;
     height = originalHeight = textureHeight = h > 0 ? h : 0;
     computeLineWidths();
-    setPixels(std::vector<uint8_t>(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0));
+    setPixels(
+        std::vector<uint8_t>(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0));
 }
 
-CImage::~CImage() { removeFromRenderer(); }
+CImage::~CImage() {
+    removeFromRenderer();
+}
 
-int32_t CImage::getFormatByteSize(int f) { return f >= 0 && f < 6 ? kFormatBytes[f] : 0; }
+int32_t CImage::getFormatByteSize(int f) {
+    return f >= 0 && f < 6 ? kFormatBytes[f] : 0;
+}
 
 void CImage::computeLineWidths() {
     lineWidth = width * bytesPrPixel;
@@ -43,14 +53,20 @@ void CImage::computeLineWidths() {
 }
 
 uint64_t CImage::expectedDataLength() const {
-    return static_cast<uint64_t>(height > 0 ? height : 0) * static_cast<uint64_t>(bLineWidth > 0 ? bLineWidth : 0);
+    return static_cast<uint64_t>(height > 0 ? height : 0) *
+           static_cast<uint64_t>(bLineWidth > 0 ? bLineWidth : 0);
 }
 
 bool CImage::loadHandle(CFile& f) {
+    // The reader's sticky error may come from elsewhere: check the room before reading.
+    if (f.remaining() < static_cast<uint64_t>(kRecordHeaderSize)) {
+        chunkSize = 0;
+        return false;
+    }
     handle = f.readAShort();
     f.skipBytes(16);
     chunkSize = f.readAInt();
-    if (f.hasError() || chunkSize < 0 || static_cast<uint64_t>(chunkSize) > f.remaining()) return false;
+    if (chunkSize < 0 || static_cast<uint64_t>(chunkSize) > f.remaining()) return false;
     const int32_t size = chunkSize;
     f.skipBytes(static_cast<uint64_t>(size));
     return true;
@@ -58,6 +74,11 @@ bool CImage::loadHandle(CFile& f) {
 
 bool CImage::preload(CFile& f) {
     const uint64_t start = f.getFilePointer();
+    if (f.remaining() < static_cast<uint64_t>(kRecordHeaderSize)) {
+        LOG_ERROR("Image record at 0x%llx: header outside the data",
+                  static_cast<unsigned long long>(start));
+        return false;
+    }
     handle = f.readAShort();
     format = f.readAShort();
     flags = f.readAShort();
@@ -68,7 +89,7 @@ bool CImage::preload(CFile& f) {
     xAP = f.readAShort();
     yAP = f.readAShort();
     chunkSize = f.readAInt();
-    if (f.hasError() || chunkSize < 0 || static_cast<uint64_t>(chunkSize) > f.remaining()) {
+    if (chunkSize < 0 || static_cast<uint64_t>(chunkSize) > f.remaining()) {
         LOG_ERROR("Image record at 0x%llx (handle %d): %d data bytes with %llu left",
                   static_cast<unsigned long long>(start), handle, chunkSize,
                   static_cast<unsigned long long>(f.remaining()));
@@ -95,7 +116,9 @@ bool CImage::preload(CFile& f) {
     return true;
 }
 
-bool CImage::load(CFile& f) { return preload(f) && decode(); }
+bool CImage::load(CFile& f) {
+    return preload(f) && decode();
+}
 
 bool CImage::reload() {
     if (pixelsPresent) return true;
@@ -113,7 +136,8 @@ bool CImage::decode() {
     const bool inside = stored.size() == static_cast<size_t>(chunkSize);
     file->seek(saved);
     if (!inside) {
-        LOG_ERROR("Image %d: stored data at 0x%llx is outside the file", handle, static_cast<unsigned long long>(offset));
+        LOG_ERROR("Image %d: stored data at 0x%llx is outside the file", handle,
+                  static_cast<unsigned long long>(offset));
         return false;
     }
     std::vector<uint8_t> bytes;
@@ -123,8 +147,8 @@ bool CImage::decode() {
         const uint64_t expected = expectedDataLength();
         const auto r = imagecodec::inflateExact(stored, expected, bytes);
         if (r != imagecodec::InflateResult::Ok) {
-            LOG_ERROR("Image %d: zlib data of %d bytes %s (%llu bytes expected)", handle, chunkSize, inflateError(r),
-                      static_cast<unsigned long long>(expected));
+            LOG_ERROR("Image %d: zlib data of %d bytes %s (%llu bytes expected)", handle, chunkSize,
+                      inflateError(r), static_cast<unsigned long long>(expected));
             return false;
         }
     }

@@ -32,7 +32,7 @@ struct ReplacedColor {
 };
 
 class CImage : public CTexture {
-public:
+  public:
     static constexpr int16_t FLAG_REPLACEDCOLOR = 0x1000;
     static constexpr int kRecordHeaderSize = 22;
 
@@ -95,7 +95,8 @@ public:
     void replaceColors();
     bool isReplacedColorFlag() const { return (flags & FLAG_REPLACEDCOLOR) != 0; }
     void setReplacedColorFlag(bool on);
-    static uint32_t getReducedColorFromRed(uint32_t red, uint32_t green, uint32_t blue, int32_t format);
+    static uint32_t getReducedColorFromRed(uint32_t red, uint32_t green, uint32_t blue,
+                                           int32_t format);
 
     // Pixels.
     bool hasPixels() const { return pixelsPresent; }
@@ -134,14 +135,14 @@ public:
     int32_t lineWidth = 0;   // width × bytesPrPixel
     int32_t bLineWidth = 0;  // row stride: lineWidth rounded up to a multiple of 4
     bool bCanRelease = false;
-    uint64_t offset = 0;     // file position of the stored data
-    CFile* file = nullptr;   // the reader the stored data is read again from; not owned
+    uint64_t offset = 0;    // file position of the stored data
+    CFile* file = nullptr;  // the reader the stored data is read again from; not owned
     bool isUploading = false;
     bool opaqueMask = false;
     uint32_t openGLmode = 0;    // GL format (and internal format) of the texture
     uint32_t openGLformat = 0;  // GL type of the texture data
 
-private:
+  private:
     // Pixel addresses, valid only for coordinates inside the image with pixels present.
     bool inside(int32_t x, int32_t y) const;
     uint32_t readWord(size_t at) const;

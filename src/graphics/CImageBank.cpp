@@ -29,7 +29,8 @@ bool CImageBank::preLoad() {
     const int16_t slots = sub.readAShort();
     const int16_t records = sub.readAShort();
     if (sub.hasError() || slots < 0 || records < 0) {
-        LOG_ERROR("Image bank at 0x%llx: %d handles, %d records", static_cast<unsigned long long>(base), slots, records);
+        LOG_ERROR("Image bank at 0x%llx: %d handles, %d records",
+                  static_cast<unsigned long long>(base), slots, records);
         return false;
     }
     nHandlesReel = slots;
@@ -38,14 +39,15 @@ bool CImageBank::preLoad() {
     for (int i = 0; i < records; ++i) {
         const uint64_t p = sub.getFilePointer();
         if (!scratch.loadHandle(sub)) {
-            LOG_ERROR("Image bank at 0x%llx: record %d at 0x%llx (%d data bytes) does not fit the chunk",
-                      static_cast<unsigned long long>(base), i, static_cast<unsigned long long>(base + p),
-                      scratch.chunkSize);
+            LOG_ERROR(
+                "Image bank at 0x%llx: record %d at 0x%llx (%d data bytes) does not fit the chunk",
+                static_cast<unsigned long long>(base), i, static_cast<unsigned long long>(base + p),
+                scratch.chunkSize);
             return false;
         }
         if (scratch.handle < 0 || scratch.handle >= nHandlesReel) {
-            LOG_ERROR("Image bank at 0x%llx: record %d has handle %d of %d", static_cast<unsigned long long>(base), i,
-                      scratch.handle, nHandlesReel);
+            LOG_ERROR("Image bank at 0x%llx: record %d has handle %d of %d",
+                      static_cast<unsigned long long>(base), i, scratch.handle, nHandlesReel);
             return false;
         }
         offsetsToImages[static_cast<size_t>(scratch.handle)] = base + p;
@@ -64,7 +66,8 @@ void CImageBank::cleanMemory() {
 }
 
 bool CImageBank::hasRecord(int16_t handle) const {
-    return handle >= 0 && handle < nHandlesReel && offsetsToImages[static_cast<size_t>(handle)] != 0;
+    return handle >= 0 && handle < nHandlesReel &&
+           offsetsToImages[static_cast<size_t>(handle)] != 0;
 }
 
 int16_t CImageBank::indexOfHandle(int16_t handle) const {
@@ -98,6 +101,7 @@ void CImageBank::release(std::unique_ptr<CImage>& slot) {
 }
 
 void CImageBank::load() {
+    const uint64_t saved = runApp->file ? runApp->file->getFilePointer() : 0;
     std::vector<std::unique_ptr<CImage>> table;
     for (int32_t h = 0; h < nHandlesReel; ++h) {
         const int16_t marks = useCount[static_cast<size_t>(h)];
@@ -121,11 +125,15 @@ void CImageBank::load() {
     images = std::move(table);
     handleToIndex.assign(static_cast<size_t>(nHandlesReel), -1);
     for (size_t k = 0; k < images.size(); ++k)
-        if (images[k]) handleToIndex[static_cast<size_t>(images[k]->handle)] = static_cast<int16_t>(k);
+        if (images[k])
+            handleToIndex[static_cast<size_t>(images[k]->handle)] = static_cast<int16_t>(k);
     nHandlesTotal = nHandlesReel;
+    if (runApp->file) runApp->file->seek(saved);  // whoever walks the file keeps its place
 }
 
-void CImageBank::copyUseCount() { useCountCopy = useCount; }
+void CImageBank::copyUseCount() {
+    useCountCopy = useCount;
+}
 
 void CImageBank::unloadLoaded() {
     for (int32_t h = 0; h < nHandlesReel; ++h) {
@@ -133,9 +141,11 @@ void CImageBank::unloadLoaded() {
         auto& copy = useCountCopy[static_cast<size_t>(h)];
         if (count == copy) continue;
         // The copy less the discarded object's marks, in 16-bit arithmetic.
-        const auto v = static_cast<int16_t>(2 * static_cast<int32_t>(copy) - static_cast<int32_t>(count));
+        const auto v =
+            static_cast<int16_t>(2 * static_cast<int32_t>(copy) - static_cast<int32_t>(count));
         count = copy = v;
-        if (v == 0 && getImageFromHandle(static_cast<int16_t>(h))) delImage(static_cast<int16_t>(h));
+        if (v == 0 && getImageFromHandle(static_cast<int16_t>(h)))
+            delImage(static_cast<int16_t>(h));
     }
 }
 
@@ -165,8 +175,11 @@ void CImageBank::loadImageByHandle(int16_t handle) {
         return;
     }
     auto image = std::make_unique<CImage>(runApp);
+    const uint64_t saved = runApp->file->getFilePointer();
     runApp->file->seek(offsetsToImages[static_cast<size_t>(handle)]);
-    if (!image->preload(*runApp->file)) return;
+    const bool read = image->preload(*runApp->file);
+    runApp->file->seek(saved);
+    if (!read) return;
     (void)image->reload();  // a failed decoding leaves the image without pixels, logged
     image->useCount = 1;
     image->isPrunable = false;
@@ -234,18 +247,21 @@ int16_t CImageBank::addImage(CImage& source, int16_t xSpot, int16_t ySpot, int16
     return static_cast<int16_t>(h);
 }
 
-int16_t CImageBank::addImageCompare(CImage& source, int16_t xSpot, int16_t ySpot, int16_t xAP, int16_t yAP) {
-    const uint64_t words = static_cast<uint64_t>(source.width) * static_cast<uint64_t>(source.height);
+int16_t CImageBank::addImageCompare(CImage& source, int16_t xSpot, int16_t ySpot, int16_t xAP,
+                                    int16_t yAP) {
+    const uint64_t words =
+        static_cast<uint64_t>(source.width) * static_cast<uint64_t>(source.height);
     if (words > 0) (void)source.reload();
     for (auto& image : images) {
-        if (!image || image->xSpot != xSpot || image->ySpot != ySpot || image->xAP != xAP || image->yAP != yAP ||
-            image->width != source.width || image->height != source.height)
+        if (!image || image->xSpot != xSpot || image->ySpot != ySpot || image->xAP != xAP ||
+            image->yAP != yAP || image->width != source.width || image->height != source.height)
             continue;
         if (words > 0) {
             (void)image->reload();
             const uint64_t n = words * 4;
             if (image->dataLength() < n || source.dataLength() < n ||
-                std::memcmp(image->pixels().data(), source.pixels().data(), static_cast<size_t>(n)) != 0)
+                std::memcmp(image->pixels().data(), source.pixels().data(),
+                            static_cast<size_t>(n)) != 0)
                 continue;
         }
         ++image->useCount;

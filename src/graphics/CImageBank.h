@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/IEnum.h"
+#include "app/COI.h"
 
 class CRunApp;
 class CFile;
@@ -20,8 +20,8 @@ struct ImageInfo {
     int16_t xAP = 0, yAP = 0;
 };
 
-class CImageBank : public IEnum {
-public:
+class CImageBank : public IImageUseCounts {
+  public:
     static constexpr int16_t CHUNK_IMAGES = 0x6666;
 
     explicit CImageBank(CRunApp* app);
@@ -41,9 +41,9 @@ public:
     void load();
 
     // Objects created or discarded during a frame.
-    void copyUseCount();
-    void loadUnloaded() {}
-    void unloadLoaded();
+    void copyUseCount() override;
+    void loadUnloaded() override {}
+    void unloadLoaded() override;
 
     CImage* getImageFromHandle(int16_t handle) const;
     CImage* getImageFromIndex(int16_t index) const;
@@ -57,7 +57,8 @@ public:
 
     // Run-time images: the bank keeps a copy of the source's pixels under a new handle.
     // -1 when every handle is taken.
-    int16_t addImage(CImage& source, int16_t xSpot, int16_t ySpot, int16_t xAP, int16_t yAP, int16_t count);
+    int16_t addImage(CImage& source, int16_t xSpot, int16_t ySpot, int16_t xAP, int16_t yAP,
+                     int16_t count);
     int16_t addImageCompare(CImage& source, int16_t xSpot, int16_t ySpot, int16_t xAP, int16_t yAP);
 
     int32_t getNHandlesReel() const { return nHandlesReel; }
@@ -72,7 +73,7 @@ public:
     CMask* firstMask = nullptr;
     CMask* secondMask = nullptr;
 
-private:
+  private:
     bool hasRecord(int16_t handle) const;
     // Takes an image out of the bank: its texture is removed from the renderer first.
     void release(std::unique_ptr<CImage>& slot);

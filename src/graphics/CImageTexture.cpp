@@ -18,11 +18,16 @@ struct GLFormat {
 
 GLFormat glFormatOf(int format) {
     switch (format) {
-    case 1: return {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
-    case 2: return {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1};
-    case 3: return {GL_RGB, GL_UNSIGNED_BYTE};
-    case 4: return {GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
-    default: return {GL_RGBA, GL_UNSIGNED_BYTE};
+        case 1:
+            return {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
+        case 2:
+            return {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1};
+        case 3:
+            return {GL_RGB, GL_UNSIGNED_BYTE};
+        case 4:
+            return {GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
+        default:
+            return {GL_RGBA, GL_UNSIGNED_BYTE};
     }
 }
 
@@ -43,8 +48,8 @@ void CImage::texImage() {
     // is missing or short (data that did not decode) gives a texture without contents.
     const bool complete = pixelsPresent && textureWidth == width && textureHeight == height &&
                           data.size() >= expectedDataLength();
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(openGLmode), textureWidth, textureHeight, 0, openGLmode,
-                 openGLformat, complete && !data.empty() ? data.data() : nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(openGLmode), textureWidth, textureHeight, 0,
+                 openGLmode, openGLformat, complete && !data.empty() ? data.data() : nullptr);
 }
 
 uint64_t CImage::uploadTexture() {
@@ -124,8 +129,8 @@ void CImage::expectTilableImage() {
 
 void CImage::loadBitmapPixels(const CBitmap& bitmap) {
     const size_t n = static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height) * 4;
-    const bool sameBuffer = pixelsPresent && width == bitmap.width && height == bitmap.height && format == 0 &&
-                            data.size() >= n;
+    const bool sameBuffer = pixelsPresent && width == bitmap.width && height == bitmap.height &&
+                            format == 0 && data.size() >= n;
     if (!sameBuffer) {
         removeFromRenderer();
         width = bitmap.width;
@@ -166,7 +171,8 @@ std::unique_ptr<CImage> CImage::loadPremultiplied(const uint8_t* rgba, int w, in
     image->width = image->originalWidth = image->textureWidth = std::max(0, w);
     image->height = image->originalHeight = image->textureHeight = std::max(0, h);
     image->computeLineWidths();
-    std::vector<uint8_t> bytes(static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 4, 0);
+    std::vector<uint8_t> bytes(
+        static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 4, 0);
     if (rgba && !bytes.empty()) std::memcpy(bytes.data(), rgba, bytes.size());
     image->setPixels(std::move(bytes));
     image->useCount = 1;
@@ -179,7 +185,8 @@ std::unique_ptr<CImage> CImage::loadPremultiplied(const uint8_t* rgba, int w, in
 void CImage::resizeWithWidth(int newWidth, int newHeight) {
     width = originalWidth = std::max(0, newWidth);
     height = originalHeight = std::max(0, newHeight);
-    setPixels(std::vector<uint8_t>(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0));
+    setPixels(
+        std::vector<uint8_t>(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0));
     hasMipMaps = false;
     resample = false;
     computeLineWidths();

@@ -27,15 +27,19 @@ void CTextSurface::draw(CRenderer& renderer, int x, int y, int effect, int effec
     renderer.renderImage(textTexture.get(), x, y, width, height, effect, effectParam);
 }
 
-void CTextSurface::manualClear(int32_t colour) { textBitmap->fillRect(0, 0, textBitmap->width, textBitmap->height, colour); }
+void CTextSurface::manualClear(int32_t colour) {
+    textBitmap->fillRect(0, 0, textBitmap->width, textBitmap->height, colour);
+}
 
-void CTextSurface::manualDrawText(const std::string& text, int16_t flags, const CRect& rectangle, int32_t colour,
-                                  CFont* font) {
+void CTextSurface::manualDrawText(const std::string& text, int16_t flags, const CRect& rectangle,
+                                  int32_t colour, CFont* font) {
     ++draws;
     (void)textdrawing::drawText(textBitmap.get(), text, flags, rectangle, colour, font);
 }
 
-void CTextSurface::manualUploadTexture() { textTexture->loadBitmapPixels(*textBitmap); }
+void CTextSurface::manualUploadTexture() {
+    textTexture->loadBitmapPixels(*textBitmap);
+}
 
 bool CTextSurface::setSizeWithWidth(int newWidth, int newHeight) {
     if (newWidth == width && newHeight == height) return false;

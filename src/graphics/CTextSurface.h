@@ -15,7 +15,7 @@ class CFont;
 class CRenderer;
 
 class CTextSurface {
-public:
+  public:
     // Sizes clamped to 1 .. the renderer's maximum texture size.
     CTextSurface(int width, int height);
 
@@ -27,7 +27,8 @@ public:
 
     // For callers that compose several texts on one surface.
     void manualClear(int32_t colour);
-    void manualDrawText(const std::string& text, int16_t flags, const CRect& rectangle, int32_t colour, CFont* font);
+    void manualDrawText(const std::string& text, int16_t flags, const CRect& rectangle,
+                        int32_t colour, CFont* font);
     void manualUploadTexture();
 
     // A new bitmap of the clamped size; the texture and text rectangle keep the former
@@ -41,7 +42,7 @@ public:
     // Number of times the text was rasterised (for callers that watch the cost).
     uint32_t drawCount() const { return draws; }
 
-private:
+  private:
     std::string prevText;
     int16_t prevFlags = 0;
     int32_t prevColor = 0;

@@ -11,7 +11,8 @@
 
 namespace imagecodec {
 
-InflateResult inflateExact(std::span<const uint8_t> stream, uint64_t expected, std::vector<uint8_t>& out) {
+InflateResult inflateExact(std::span<const uint8_t> stream, uint64_t expected,
+                           std::vector<uint8_t>& out) {
     out.clear();
     if (stream.empty()) return expected == 0 ? InflateResult::Ok : InflateResult::TooShort;
     z_stream z{};
@@ -67,7 +68,8 @@ struct TjDeleter {
 };
 }  // namespace
 
-bool decodeJpeg(std::span<const uint8_t> jpeg, int expectedWidth, int expectedHeight, std::vector<uint8_t>& out) {
+bool decodeJpeg(std::span<const uint8_t> jpeg, int expectedWidth, int expectedHeight,
+                std::vector<uint8_t>& out) {
     out.clear();
     std::unique_ptr<void, TjDeleter> tj(tjInitDecompress());
     if (!tj) {
@@ -77,17 +79,19 @@ bool decodeJpeg(std::span<const uint8_t> jpeg, int expectedWidth, int expectedHe
     int width = 0, height = 0, subsamp = 0;
     if (jpeg.empty() || jpeg.size() > std::numeric_limits<unsigned long>::max() ||
         tjDecompressHeader2(tj.get(), const_cast<unsigned char*>(jpeg.data()),
-                            static_cast<unsigned long>(jpeg.size()), &width, &height, &subsamp) != 0) {
+                            static_cast<unsigned long>(jpeg.size()), &width, &height,
+                            &subsamp) != 0) {
         LOG_ERROR("Error in Header");
         return false;
     }
     if (width != expectedWidth || height != expectedHeight) {
-        LOG_ERROR("JPEG image is %dx%d where its record says %dx%d", width, height, expectedWidth, expectedHeight);
+        LOG_ERROR("JPEG image is %dx%d where its record says %dx%d", width, height, expectedWidth,
+                  expectedHeight);
         return false;
     }
     out.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
-    if (tjDecompress2(tj.get(), jpeg.data(), static_cast<unsigned long>(jpeg.size()), out.data(), width,
-                      width * 4, height, TJPF_RGBA, 0) != 0) {
+    if (tjDecompress2(tj.get(), jpeg.data(), static_cast<unsigned long>(jpeg.size()), out.data(),
+                      width, width * 4, height, TJPF_RGBA, 0) != 0) {
         out.clear();
         LOG_ERROR("Error in Decompression");
         return false;

@@ -24,7 +24,8 @@ size_t sequenceLength(unsigned char lead) {
 
 // Breaks one paragraph into lines no wider than maxWidth: at spaces, or inside a word that
 // is wider than a line on its own.
-void wrapParagraph(const platform::Font& font, std::string_view paragraph, int maxWidth, std::vector<std::string>& lines) {
+void wrapParagraph(const platform::Font& font, std::string_view paragraph, int maxWidth,
+                   std::vector<std::string>& lines) {
     std::string line;
     size_t pos = 0;
     while (pos <= paragraph.size()) {
@@ -42,7 +43,8 @@ void wrapParagraph(const platform::Font& font, std::string_view paragraph, int m
         while (font.measure(line) > maxWidth && line.size() > 1) {
             size_t cut = 0, fit = 0;
             while (cut < line.size()) {
-                const size_t next = std::min(line.size(), cut + sequenceLength(static_cast<unsigned char>(line[cut])));
+                const size_t next = std::min(
+                    line.size(), cut + sequenceLength(static_cast<unsigned char>(line[cut])));
                 if (font.measure(std::string_view(line).substr(0, next)) > maxWidth) break;
                 fit = cut = next;
             }
@@ -64,16 +66,19 @@ std::string truncateLine(const platform::Font& font, std::string text, int maxWi
             size_t last = text.size() - 1;
             while (last > 0 && (static_cast<unsigned char>(text[last]) & 0xC0) == 0x80) --last;
             text.erase(last);
-            if (font.measure(text + std::string(kEllipsis)) <= maxWidth) return text + std::string(kEllipsis);
+            if (font.measure(text + std::string(kEllipsis)) <= maxWidth)
+                return text + std::string(kEllipsis);
         } else {
             text.erase(0, sequenceLength(static_cast<unsigned char>(text[0])));
-            if (font.measure(std::string(kEllipsis) + text) <= maxWidth) return std::string(kEllipsis) + text;
+            if (font.measure(std::string(kEllipsis) + text) <= maxWidth)
+                return std::string(kEllipsis) + text;
         }
     }
     return std::string(kEllipsis);
 }
 
-std::vector<std::string> layOut(const platform::Font& font, std::string_view text, int16_t flags, int width) {
+std::vector<std::string> layOut(const platform::Font& font, std::string_view text, int16_t flags,
+                                int width) {
     std::vector<std::string> lines;
     if (flags & kSingleLine) {
         std::string line(text);
@@ -99,7 +104,8 @@ std::vector<std::string> layOut(const platform::Font& font, std::string_view tex
 
 }  // namespace
 
-int32_t drawText(CBitmap* bitmap, std::string_view text, int16_t flags, const CRect& rect, int32_t colour, CFont* cfont) {
+int32_t drawText(CBitmap* bitmap, std::string_view text, int16_t flags, const CRect& rect,
+                 int32_t colour, CFont* cfont) {
     if (text.empty() || !cfont) return 0;
     platform::Font* font = cfont->createFont();
     if (!font) return 0;

@@ -22,6 +22,7 @@ constexpr int16_t kStartEllipsis = 0x4000;
 
 // Draws the text in colour 0x00RRGGBB into the bitmap (none: only measures) and answers the
 // y just below it: the top of the text plus its height. An empty text answers 0.
-int32_t drawText(CBitmap* bitmap, std::string_view text, int16_t flags, const CRect& rect, int32_t colour, CFont* font);
+int32_t drawText(CBitmap* bitmap, std::string_view text, int16_t flags, const CRect& rect,
+                 int32_t colour, CFont* font);
 
 }  // namespace textdrawing

@@ -36,8 +36,10 @@ constexpr const char* kSystemFamily = "DejaVu Sans";
 
 bool equalIgnoringCase(const std::string& a, const char* b) {
     const std::string other(b);
-    return a.size() == other.size() && std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    return a.size() == other.size() &&
+           std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -76,7 +78,9 @@ bool findFace(const std::string& family, bool bold, bool italic, bool exact, Mat
     return true;
 }
 
-int ceilPixels(hb_position_t v) { return static_cast<int>((v + 63) >> 6); }
+int ceilPixels(hb_position_t v) {
+    return static_cast<int>((v + 63) >> 6);
+}
 
 }  // namespace
 
@@ -93,14 +97,16 @@ struct Font::Impl {
         FT_Face face = nullptr;
         if (FT_New_Face(lib, match.file.c_str(), match.index, &face) != 0) return nullptr;
         impl->face.reset(face);
-        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::max(1, pixelSize))) != 0) return nullptr;
+        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::max(1, pixelSize))) != 0)
+            return nullptr;
         impl->hbFont.reset(hb_ft_font_create_referenced(face));
         return impl;
     }
 
     BufferPtr shape(std::string_view utf8) const {
         BufferPtr buffer(hb_buffer_create());
-        hb_buffer_add_utf8(buffer.get(), utf8.data(), static_cast<int>(utf8.size()), 0, static_cast<int>(utf8.size()));
+        hb_buffer_add_utf8(buffer.get(), utf8.data(), static_cast<int>(utf8.size()), 0,
+                           static_cast<int>(utf8.size()));
         hb_buffer_guess_segment_properties(buffer.get());
         hb_shape(hbFont.get(), buffer.get(), nullptr, 0);
         return buffer;
@@ -117,7 +123,8 @@ Font::Font(std::unique_ptr<Impl> i) : impl(std::move(i)) {
 
 Font::~Font() = default;
 
-std::unique_ptr<Font> Font::openNamed(const std::string& familyName, bool bold, bool italic, int pixelSize) {
+std::unique_ptr<Font> Font::openNamed(const std::string& familyName, bool bold, bool italic,
+                                      int pixelSize) {
     Match match;
     if (familyName.empty() || !findFace(familyName, bold, italic, true, match)) return nullptr;
     auto impl = Impl::open(match, pixelSize);
@@ -127,7 +134,8 @@ std::unique_ptr<Font> Font::openNamed(const std::string& familyName, bool bold, 
 
 std::unique_ptr<Font> Font::openSystem(bool bold, bool italic, int pixelSize) {
     Match match;
-    if (!findFace(kSystemFamily, bold, italic, true, match) && !findFace(kSystemFamily, bold, italic, false, match))
+    if (!findFace(kSystemFamily, bold, italic, true, match) &&
+        !findFace(kSystemFamily, bold, italic, false, match))
         return nullptr;
     auto impl = Impl::open(match, pixelSize);
     if (!impl) return nullptr;
@@ -147,19 +155,23 @@ int Font::measure(std::string_view utf8) const {
 void Font::draw(std::string_view utf8, int x, int baseline, const AlphaTarget& target) const {
     if (utf8.empty() || !target.pixels) return;
     const int cx1 = std::max(0, target.clipX1), cy1 = std::max(0, target.clipY1);
-    const int cx2 = std::min(target.width, target.clipX2), cy2 = std::min(target.height, target.clipY2);
+    const int cx2 = std::min(target.width, target.clipX2),
+              cy2 = std::min(target.height, target.clipY2);
     auto buffer = impl->shape(utf8);
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer.get(), &count);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer.get(), &count);
     const FT_Face face = impl->face.get();
-    hb_position_t penX = static_cast<hb_position_t>(x) * 64, penY = static_cast<hb_position_t>(baseline) * 64;
+    hb_position_t penX = static_cast<hb_position_t>(x) * 64,
+                  penY = static_cast<hb_position_t>(baseline) * 64;
     for (unsigned i = 0; i < count; ++i) {
         if (FT_Load_Glyph(face, info[i].codepoint, FT_LOAD_DEFAULT) == 0 &&
             FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
             const FT_Bitmap& bmp = face->glyph->bitmap;
-            const int left = static_cast<int>((penX + pos[i].x_offset) >> 6) + face->glyph->bitmap_left;
-            const int top = static_cast<int>((penY - pos[i].y_offset) >> 6) - face->glyph->bitmap_top;
+            const int left =
+                static_cast<int>((penX + pos[i].x_offset) >> 6) + face->glyph->bitmap_left;
+            const int top =
+                static_cast<int>((penY - pos[i].y_offset) >> 6) - face->glyph->bitmap_top;
             for (unsigned row = 0; row < bmp.rows; ++row) {
                 const int y = top + static_cast<int>(row);
                 if (y < cy1 || y >= cy2) continue;
@@ -168,8 +180,10 @@ void Font::draw(std::string_view utf8, int x, int baseline, const AlphaTarget& t
                     const int px = left + static_cast<int>(col);
                     if (px < cx1 || px >= cx2) continue;
                     if (src[col] == 0) continue;
-                    uint8_t* pixel = target.pixels + (static_cast<size_t>(y) * static_cast<size_t>(target.width) +
-                                                      static_cast<size_t>(px)) * 4;
+                    uint8_t* pixel = target.pixels +
+                                     (static_cast<size_t>(y) * static_cast<size_t>(target.width) +
+                                      static_cast<size_t>(px)) *
+                                         4;
                     pixel[0] = target.red;
                     pixel[1] = target.green;
                     pixel[2] = target.blue;

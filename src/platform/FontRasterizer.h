@@ -13,17 +13,18 @@ namespace platform {
 // and its alpha byte becomes the greater of itself and the coverage.
 struct AlphaTarget {
     uint8_t* pixels = nullptr;
-    int width = 0, height = 0;  // in pixels; rows of width × 4 bytes
+    int width = 0, height = 0;                           // in pixels; rows of width × 4 bytes
     int clipX1 = 0, clipY1 = 0, clipX2 = 0, clipY2 = 0;  // x2 and y2 exclusive
     uint8_t red = 0, green = 0, blue = 0;
 };
 
 // One face at one pixel size.
 class Font {
-public:
+  public:
     // The installed face of that family (case ignored) with the closest weight and slant;
     // none when no installed family has that name.
-    static std::unique_ptr<Font> openNamed(const std::string& family, bool bold, bool italic, int pixelSize);
+    static std::unique_ptr<Font> openNamed(const std::string& family, bool bold, bool italic,
+                                           int pixelSize);
     // The system font: DejaVu Sans, or whatever fontconfig prefers when it is missing.
     static std::unique_ptr<Font> openSystem(bool bold, bool italic, int pixelSize);
 
@@ -44,7 +45,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     explicit Font(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl;
     std::string family;

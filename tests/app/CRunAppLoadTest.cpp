@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "LoadTestSupport.h"
 #include "BankWriters.h"
+#include "LoadTestSupport.h"
 #include "PxtWriter.h"
 #include "SoundWriter.h"
 #include "app/CChunk.h"
@@ -40,8 +40,8 @@ PxtWriter fullWriter(bool unicode) {
     if (unicode) w.globalStrings.push_back("\xE6\x97\xA5\xE6\x9C\xAC");
     w.embedFile("C:\\Games\\MyGame\\data\\level.txt", asBytes("level one"));
     w.embedFile("notes.txt", {});
-    auto images = bankwriters::imageBankData(4, {});
-    images.resize(images.size() + 37, 0xAB);  // left unread by the bank's reader
+    auto images = bankwriters::imageBankData(2, {});  // an empty image bank
+    images.resize(37, 0xAB);                          // and bytes its reader leaves unread
     w.chunk(CRunApp::CHUNK_IMAGES, images);
     w.chunk(0x1234, {1, 2, 3});                                      // an unknown chunk
     for (uint8_t i = 0; i < 3; ++i) w.addFrame(innerChunk(i));

@@ -19,23 +19,28 @@ const char* kEffectText =
     "//@Begin_vertex\r\n//version_####\n"
     "in vec2 position;\nuniform mat3 projectionMatrix;\nuniform mat3 transformMatrix;\n"
     "uniform mat3 objectMatrix;\nuniform mat3 textureMatrix;\nout vec2 texCoord;\n"
-    "void main() {\n  vec3 p = projectionMatrix * transformMatrix * objectMatrix * vec3(position, 1.0);\n"
-    "  gl_Position = vec4(p, 1.0);\n  texCoord = (textureMatrix * vec3(position, 1.0)).xy;\n}\n//@End\r\n"
+    "void main() {\n  vec3 p = projectionMatrix * transformMatrix * objectMatrix * vec3(position, "
+    "1.0);\n"
+    "  gl_Position = vec4(p, 1.0);\n  texCoord = (textureMatrix * vec3(position, "
+    "1.0)).xy;\n}\n//@End\r\n"
     "//@Begin_fragment\r\n//version_####\nprecision mediump float;\nin vec2 texCoord;\n"
-    "uniform sampler2D imgTexture;\nuniform float fAmount;\nuniform vec4 cTint;\nuniform int nMode;\n"
+    "uniform sampler2D imgTexture;\nuniform float fAmount;\nuniform vec4 cTint;\nuniform int "
+    "nMode;\n"
     "uniform sampler2D tA;\nuniform sampler2D tB;\nout vec4 fragColor;\n"
-    "void main() {\n  fragColor = texture(imgTexture, texCoord) * cTint * fAmount + texture(tA, texCoord)\n"
+    "void main() {\n  fragColor = texture(imgTexture, texCoord) * cTint * fAmount + texture(tA, "
+    "texCoord)\n"
     "    + texture(tB, texCoord) + vec4(float(nMode));\n}\n//@End\r\n";
 
 // An application whose image bank holds images 1 and 2 and whose effect bank holds "Tinted".
 class BankEffectInstance : public RenderFixture {
-protected:
+  protected:
     void SetUp() override {
         RenderFixture::SetUp();
         std::vector<uint8_t> rows(2 * 2 * 4, 255);
         imageFile = CFile::initWithNSData(bankwriters::chunk(
-            CImageBank::CHUNK_IMAGES, bankwriters::imageBankData(4, {bankwriters::zlibImage(1, 0, 2, 2, rows),
-                                                                     bankwriters::zlibImage(2, 0, 2, 2, rows)})));
+            CImageBank::CHUNK_IMAGES,
+            bankwriters::imageBankData(4, {bankwriters::zlibImage(1, 0, 2, 2, rows),
+                                           bankwriters::zlibImage(2, 0, 2, 2, rows)})));
         imageFile.seek(8);
         app.file = &imageFile;
         app.imageBank = std::make_unique<CImageBank>(&app);
@@ -43,7 +48,10 @@ protected:
         app.imageBank->resetToLoad();
         app.imageBank->load();
         effectFile = CFile::initWithNSData(bankwriters::effectBankData(
-            {{"Tinted", kEffectText, 0, {{"fAmount", 1}, {"cTint", 2}, {"nMode", 4}, {"tA", 3}, {"tB", 3}}}}));
+            {{"Tinted",
+              kEffectText,
+              0,
+              {{"fAmount", 1}, {"cTint", 2}, {"nMode", 4}, {"tA", 3}, {"tB", 3}}}}));
         app.effectBank = std::make_unique<CEffectBank>(&app);
         ASSERT_TRUE(app.effectBank->preLoad(effectFile));
     }
@@ -63,7 +71,8 @@ protected:
 TEST_F(BankEffectInstance, StoredValuesReachTheirUniforms) {
     CEffectEx effect(&app);
     ASSERT_TRUE(effect.initializeByName("Tint", -1));
-    const int32_t values[] = {std::bit_cast<int32_t>(0.5f), static_cast<int32_t>(0x80FF0000u), 3, -1, 2};
+    const int32_t values[] = {std::bit_cast<int32_t>(0.5f), static_cast<int32_t>(0x80FF0000u), 3,
+                              -1, 2};
     effect.setEffectData(values);
     EXPECT_FLOAT_EQ(uniform(effect, "fAmount"), 0.5f);
     EXPECT_FLOAT_EQ(uniform(effect, "cTint", 0), 0.0f);
@@ -73,7 +82,8 @@ TEST_F(BankEffectInstance, StoredValuesReachTheirUniforms) {
     // The only image given goes to unit 1, and stays loaded in the bank.
     CImage* image = app.imageBank->getImageFromHandle(2);
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(renderer->effectShaderAt(effect.getIndexShader())->extraTextures[0], image->textureId);
+    EXPECT_EQ(renderer->effectShaderAt(effect.getIndexShader())->extraTextures[0],
+              image->textureId);
     EXPECT_EQ(image->wrapS, CTexture::kWrapRepeat);
 }
 

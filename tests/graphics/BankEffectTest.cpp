@@ -15,7 +15,8 @@ const char* kText =
 
 struct EffectBankFixture : BankFixture {
     explicit EffectBankFixture(const std::vector<EffectRecord>& records)
-        : BankFixture(CEffectBank::CHUNK_EFFECTS, bankwriters::effectBankData(records)), bank(&app) {}
+        : BankFixture(CEffectBank::CHUNK_EFFECTS, bankwriters::effectBankData(records)),
+          bank(&app) {}
     CEffectBank bank;
 };
 
@@ -67,11 +68,13 @@ TEST(EffectBank, ByNameFindsTheFirstContainingTheText) {
 TEST(EffectBank, StagesAreCutAtTheirMarkers) {
     EXPECT_EQ(CEffectBank::getVertexBlock("no markers"), "");
     EXPECT_EQ(CEffectBank::getFragmentBlock("//@End//@Begin_fragment\r\nX//@End"), "X");
-    EXPECT_EQ(CEffectBank::getVertexBlock("//@End//@Begin_vertex\r\nX//@End"), "");  // the first end comes first
+    EXPECT_EQ(CEffectBank::getVertexBlock("//@End//@Begin_vertex\r\nX//@End"),
+              "");  // the first end comes first
 }
 
 void putInt(std::vector<uint8_t>& d, size_t at, int32_t v) {
-    for (int k = 0; k < 4; ++k) d[at + k] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * k));
+    for (int k = 0; k < 4; ++k)
+        d[at + k] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * k));
 }
 
 TEST(EffectBank, MalformedBanksAreRefused) {

@@ -11,7 +11,8 @@ namespace {
 
 struct FontBankFixture : BankFixture {
     FontBankFixture(const std::vector<FontRecord>& records, bool unicode = false)
-        : BankFixture(CFontBank::CHUNK_FONTS, bankwriters::fontBankData(records, unicode), unicode), bank(&app) {
+        : BankFixture(CFontBank::CHUNK_FONTS, bankwriters::fontBankData(records, unicode), unicode),
+          bank(&app) {
         EXPECT_TRUE(bank.preLoad());
     }
     void loadFrame(const std::vector<int16_t>& marks) {
@@ -106,7 +107,9 @@ TEST(FontBank, MalformedDirectoriesAreRefused) {
     negative[3] = 0x80;
     auto badHandle = bankwriters::fontBankData({record(0xFFFF)}, false);
     const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases = {
-        {"more records than bytes", tooMany}, {"negative count", negative}, {"negative handle", badHandle}};
+        {"more records than bytes", tooMany},
+        {"negative count", negative},
+        {"negative handle", badHandle}};
     for (const auto& [what, data] : cases) {
         SCOPED_TRACE(what);
         BankFixture f(CFontBank::CHUNK_FONTS, data);

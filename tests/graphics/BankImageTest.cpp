@@ -62,6 +62,17 @@ TEST(ImageBankDirectory, NextFrameKeepsStillMarkedImages) {
     EXPECT_EQ(f.bank.getNImages(), 1);
 }
 
+TEST(ImageBankDirectory, FrameLoadIgnoresAnEarlierOverrunOfTheFile) {
+    ImageBankFixture f(4, {2});
+    f.file.seek(f.file.length());
+    (void)f.file.readAInt();  // someone else's read past the end
+    ASSERT_TRUE(f.file.hasError());
+    f.loadFrame({2});
+    CImage* image = f.bank.getImageFromHandle(2);
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->reload());
+}
+
 TEST(ImageBankDirectory, EnumerateRefusesHandlesOutsideTheFile) {
     ImageBankFixture f(10, {0, 9});
     f.bank.resetToLoad();
@@ -159,7 +170,8 @@ TEST(ImageBankInfo, RotatedAndScaledSizes) {
     f.loadFrame({3});
     for (const auto& c : cases) {
         const ImageInfo i = f.bank.getImageInfoEx(3, c.angle, c.scaleX, c.scaleY);
-        SCOPED_TRACE(testing::Message() << "angle " << c.angle << " scale " << c.scaleX << "," << c.scaleY);
+        SCOPED_TRACE(testing::Message()
+                     << "angle " << c.angle << " scale " << c.scaleX << "," << c.scaleY);
         EXPECT_EQ(i.isFound, c.expected.isFound);
         EXPECT_EQ(i.width, c.expected.width);
         EXPECT_EQ(i.height, c.expected.height);
@@ -188,7 +200,8 @@ struct BadDirectory {
 };
 
 std::vector<uint8_t> withSize(std::vector<uint8_t> data, size_t at, int32_t size) {
-    for (int k = 0; k < 4; ++k) data[at + k] = static_cast<uint8_t>(static_cast<uint32_t>(size) >> (8 * k));
+    for (int k = 0; k < 4; ++k)
+        data[at + k] = static_cast<uint8_t>(static_cast<uint32_t>(size) >> (8 * k));
     return data;
 }
 
@@ -197,12 +210,22 @@ TEST(ImageBankDirectory, MalformedDirectoriesAreRefused) {
     const size_t sizeField = 4 + 18;
     std::vector<BadDirectory> cases = {
         {"negative slot count", bankwriters::imageBankData(-1, {})},
-        {"negative record count", [] { auto d = bankwriters::imageBankData(4, {}); d[2] = 0xFF, d[3] = 0xFF; return d; }()},
+        {"negative record count",
+         [] {
+             auto d = bankwriters::imageBankData(4, {});
+             d[2] = 0xFF, d[3] = 0xFF;
+             return d;
+         }()},
         {"handle beyond the slots", bankwriters::imageBankData(4, {solid(4, 2, 2)})},
         {"negative handle", bankwriters::imageBankData(4, {solid(-2, 2, 2)})},
         {"negative data size", withSize(good, sizeField, -5)},
         {"data past the chunk", withSize(good, sizeField, 0x7FFFFFFF)},
-        {"more records than bytes", [] { auto d = bankwriters::imageBankData(4, {solid(1, 2, 2)}); d[2] = 2; return d; }()},
+        {"more records than bytes",
+         [] {
+             auto d = bankwriters::imageBankData(4, {solid(1, 2, 2)});
+             d[2] = 2;
+             return d;
+         }()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -20,18 +20,21 @@ struct StrideCase {
 
 TEST(ImageDecode, EveryZlibFormatDecodesToPaddedRows) {
     const StrideCase cases[] = {
-        {0, 5, 20, 20}, {1, 5, 10, 12}, {1, 4, 8, 8}, {2, 3, 6, 8}, {3, 5, 15, 16}, {3, 4, 12, 12}, {4, 7, 14, 16},
+        {0, 5, 20, 20}, {1, 5, 10, 12}, {1, 4, 8, 8},   {2, 3, 6, 8},
+        {3, 5, 15, 16}, {3, 4, 12, 12}, {4, 7, 14, 16},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "format " << c.format << " width " << c.width);
         const auto rows = patternRows(c.format, c.width, 3);
-        RecordImage r(bankwriters::zlibImage(1, static_cast<int16_t>(c.format), static_cast<int16_t>(c.width), 3, rows));
+        RecordImage r(bankwriters::zlibImage(1, static_cast<int16_t>(c.format),
+                                             static_cast<int16_t>(c.width), 3, rows));
         ASSERT_TRUE(r.load());
         EXPECT_EQ(r.image.lineWidth, c.lineWidth);
         EXPECT_EQ(r.image.bLineWidth, c.bLineWidth);
         EXPECT_EQ(r.image.bytesPrPixel, CImage::getFormatByteSize(c.format));
         ASSERT_TRUE(r.image.hasPixels());
-        EXPECT_TRUE(std::equal(rows.begin(), rows.end(), r.image.pixels().begin(), r.image.pixels().end()));
+        EXPECT_TRUE(
+            std::equal(rows.begin(), rows.end(), r.image.pixels().begin(), r.image.pixels().end()));
     }
 }
 
@@ -87,10 +90,14 @@ TEST(ImageDecode, MalformedRecordsFailWithOneLogLine) {
     auto emptyData = bankwriters::zlibImage(1, 0, 2, 2, {});
     emptyData.stored.clear();
     const std::pair<const char*, ImageRecord> cases[] = {
-        {"zlib inflates short", shortStream}, {"zlib inflates long", longStream},
-        {"zlib damaged", damaged},           {"zlib truncated", truncated},
-        {"not zlib", notZlib},               {"jpeg of another size", jpegWrongWidth},
-        {"jpeg header unreadable", jpegGarbage}, {"jpeg cut short", jpegCut},
+        {"zlib inflates short", shortStream},
+        {"zlib inflates long", longStream},
+        {"zlib damaged", damaged},
+        {"zlib truncated", truncated},
+        {"not zlib", notZlib},
+        {"jpeg of another size", jpegWrongWidth},
+        {"jpeg header unreadable", jpegGarbage},
+        {"jpeg cut short", jpegCut},
         {"no data for pixels", emptyData},
     };
     for (const auto& [what, record] : cases) {
@@ -145,7 +152,8 @@ TEST(ImageDecode, FreedPixelsAreDecodedAgainWithTheirReplacedColours) {
     EXPECT_FALSE(r.image.hasPixels());
     EXPECT_FALSE(r.image.replacedColors[0].isApplied);
     // Both replacements again, in the order they were made: magenta → green → (1, 2, 3).
-    EXPECT_EQ(r.image.getPixel(0, 0) & 0xFFFFFF, (3 * 200 / 255) << 16 | (2 * 200 / 255) << 8 | (1 * 200 / 255));
+    EXPECT_EQ(r.image.getPixel(0, 0) & 0xFFFFFF,
+              (3 * 200 / 255) << 16 | (2 * 200 / 255) << 8 | (1 * 200 / 255));
     EXPECT_EQ(static_cast<uint32_t>(r.image.getPixel(0, 0)) >> 24, 200u);
 }
 

@@ -15,7 +15,8 @@ std::unique_ptr<RecordImage> twoPixels(int16_t format, std::vector<uint8_t> rows
 }
 
 std::vector<uint8_t> le16(uint16_t a, uint16_t b) {
-    return {static_cast<uint8_t>(a), static_cast<uint8_t>(a >> 8), static_cast<uint8_t>(b), static_cast<uint8_t>(b >> 8)};
+    return {static_cast<uint8_t>(a), static_cast<uint8_t>(a >> 8), static_cast<uint8_t>(b),
+            static_cast<uint8_t>(b >> 8)};
 }
 
 struct PixelCase {
@@ -103,7 +104,8 @@ TEST(ImagePixels, ReplaceColourInPackedFormats) {
         ReplacedColor rc{255, 0, 255, 0, 255, 0, false};
         EXPECT_TRUE(r->image.replaceColor(rc));
         const auto p = r->image.pixels();
-        EXPECT_EQ(std::vector<uint8_t>(p.begin(), p.begin() + static_cast<long>(c.after.size())), c.after);
+        EXPECT_EQ(std::vector<uint8_t>(p.begin(), p.begin() + static_cast<long>(c.after.size())),
+                  c.after);
     }
 }
 
@@ -130,7 +132,8 @@ TEST(ImagePixels, WritesKeepTheAlphaOfTheirFormat) {
     image.mutablePixels()[3] = 90;
     image.setPixel(0x112233, 0, 0);
     const auto p = image.pixels();
-    EXPECT_EQ(std::vector<uint8_t>(p.begin(), p.end()), (std::vector<uint8_t>{0x11, 0x22, 0x33, 90}));
+    EXPECT_EQ(std::vector<uint8_t>(p.begin(), p.end()),
+              (std::vector<uint8_t>{0x11, 0x22, 0x33, 90}));
     auto r = twoPixels(1, le16(0x0007, 0));
     r->image.setPixelF(ColorRGBA(1, 0, 0, 0), 0, 0);
     EXPECT_EQ(r->image.pixels()[0] | (r->image.pixels()[1] << 8), 0xF007);
@@ -155,7 +158,8 @@ TEST(ImagePixels, UnpremultiplyMakesStraightColours) {
     const uint8_t px[] = {64, 0, 0, 128, 10, 20, 30, 0};
     auto image = CImage::loadPremultiplied(px, 2, 1);
     const auto p = image->pixels();
-    EXPECT_EQ(std::vector<uint8_t>(p.begin(), p.end()), (std::vector<uint8_t>{127, 0, 0, 128, 0, 0, 0, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(p.begin(), p.end()),
+              (std::vector<uint8_t>{127, 0, 0, 128, 0, 0, 0, 0}));
 }
 
 TEST(ImagePixels, ReplacedColourFlagIsOneBit) {

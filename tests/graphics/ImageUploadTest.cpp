@@ -16,12 +16,14 @@ constexpr Rgba kBackground{200, 100, 50, 255};
 using ImageUpload = RenderFixture;
 
 // A width × height record of one format whose every pixel is the same raw value.
-std::unique_ptr<RecordImage> solidRecord(int16_t format, int16_t w, int16_t h, std::vector<uint8_t> pixel) {
+std::unique_ptr<RecordImage> solidRecord(int16_t format, int16_t w, int16_t h,
+                                         std::vector<uint8_t> pixel) {
     const int stride = bankwriters::rowStride(format, w);
     std::vector<uint8_t> rows(static_cast<size_t>(stride * h), 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            std::copy(pixel.begin(), pixel.end(), rows.begin() + y * stride + x * static_cast<int>(pixel.size()));
+            std::copy(pixel.begin(), pixel.end(),
+                      rows.begin() + y * stride + x * static_cast<int>(pixel.size()));
     return std::make_unique<RecordImage>(bankwriters::zlibImage(1, format, w, h, rows));
 }
 
@@ -32,11 +34,9 @@ TEST_F(ImageUpload, EveryFormatDrawsItsColour) {
         Rgba expected;
     };
     const Case cases[] = {
-        {0, {0, 255, 0, 255}, {0, 255, 0, 255}},
-        {1, {0x0F, 0xF0}, {255, 0, 0, 255}},   // 0xF00F
-        {2, {0x3F, 0x00}, {0, 0, 255, 255}},   // 0x003F
-        {3, {0, 0, 255}, {0, 0, 255, 255}},
-        {4, {0xE0, 0x07}, {0, 255, 0, 255}},   // 0x07E0
+        {0, {0, 255, 0, 255}, {0, 255, 0, 255}}, {1, {0x0F, 0xF0}, {255, 0, 0, 255}},  // 0xF00F
+        {2, {0x3F, 0x00}, {0, 0, 255, 255}},                                           // 0x003F
+        {3, {0, 0, 255}, {0, 0, 255, 255}},      {4, {0xE0, 0x07}, {0, 255, 0, 255}},  // 0x07E0
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
@@ -108,8 +108,9 @@ TEST_F(ImageUpload, UndecodableImageUploadsWithoutPixels) {
 TEST_F(ImageUpload, BankDropsTexturesOfImagesNoLongerUsed) {
     // Drawn, then dropped by the next frame's load: the renderer's byte count goes back.
     std::vector<uint8_t> rows(4 * 4 * 4, 255);
-    auto bytes = bankwriters::chunk(CImageBank::CHUNK_IMAGES,
-                                    bankwriters::imageBankData(2, {bankwriters::zlibImage(1, 0, 4, 4, rows)}));
+    auto bytes = bankwriters::chunk(
+        CImageBank::CHUNK_IMAGES,
+        bankwriters::imageBankData(2, {bankwriters::zlibImage(1, 0, 4, 4, rows)}));
     CFile file = CFile::initWithNSData(bytes);
     file.seek(8);
     CRunApp app;

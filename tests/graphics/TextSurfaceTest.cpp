@@ -9,7 +9,8 @@
 
 namespace {
 
-std::unique_ptr<CFont> font(const char* face, int height = 16, int weight = 400, bool italic = false) {
+std::unique_ptr<CFont> font(const char* face, int height = 16, int weight = 400,
+                            bool italic = false) {
     CFontInfo info;
     info.lfFaceName = face;
     info.lfHeight = height;
@@ -35,6 +36,13 @@ TEST(FontPlatform, FacesFoundByNameOrFallBackToTheSystemFont) {
     EXPECT_EQ(pf, f->createFont());  // made once
     EXPECT_EQ(pf->pixelSize(), 20);
     EXPECT_GT(pf->measure("Hello"), pf->measure("Hi"));
+
+    CFontInfo info;
+    info.lfFaceName = "DEJAVU SANS MONO";
+    EXPECT_EQ(CFont::createFont(info)->familyName(), "DejaVu Sans Mono");
+    info.lfFaceName = "Unknown Face";
+    info.lfWeight = 700;
+    EXPECT_EQ(CFont::createFont(info)->familyName(), "DejaVu Sans");
 }
 
 TEST(TextDrawing, VerticalPlacementByFlags) {
@@ -42,8 +50,10 @@ TEST(TextDrawing, VerticalPlacementByFlags) {
     const int h = f->createFont()->lineHeight();
     const CRect rect(0, 100, 300, 200);
     EXPECT_EQ(textdrawing::drawText(nullptr, "One line", 0, rect, 0, f.get()), 100 + h);
-    EXPECT_EQ(textdrawing::drawText(nullptr, "One line", textdrawing::kVCentre, rect, 0, f.get()), 150 - h / 2 + h);
-    EXPECT_EQ(textdrawing::drawText(nullptr, "One line", textdrawing::kBottom, rect, 0, f.get()), 200);
+    EXPECT_EQ(textdrawing::drawText(nullptr, "One line", textdrawing::kVCentre, rect, 0, f.get()),
+              150 - h / 2 + h);
+    EXPECT_EQ(textdrawing::drawText(nullptr, "One line", textdrawing::kBottom, rect, 0, f.get()),
+              200);
     EXPECT_EQ(textdrawing::drawText(nullptr, "", 0, rect, 0, f.get()), 0);
 }
 
@@ -53,15 +63,16 @@ TEST(TextDrawing, WrapsAtWordsUnlessSingleLine) {
     const CRect narrow(0, 0, 60, 400);
     const std::string text = "several words that cannot fit";
     EXPECT_GE(textdrawing::drawText(nullptr, text, 0, narrow, 0, f.get()), 3 * h);
-    EXPECT_EQ(textdrawing::drawText(nullptr, text, textdrawing::kSingleLine, narrow, 0, f.get()), h);
+    EXPECT_EQ(textdrawing::drawText(nullptr, text, textdrawing::kSingleLine, narrow, 0, f.get()),
+              h);
     EXPECT_EQ(textdrawing::drawText(nullptr, "a\nb", 0, narrow, 0, f.get()), 2 * h);
 }
 
 TEST(TextDrawing, TextLandsInsideItsRectangleInItsColour) {
     auto f = font("DejaVu Sans", 14);
     CBitmap bitmap(64, 32, 4096);
-    textdrawing::drawText(&bitmap, "Wide text that goes past the edge", textdrawing::kSingleLine, CRect(10, 5, 40, 25),
-                          0x123456, f.get());
+    textdrawing::drawText(&bitmap, "Wide text that goes past the edge", textdrawing::kSingleLine,
+                          CRect(10, 5, 40, 25), 0x123456, f.get());
     ASSERT_GT(coveredPixels(bitmap), 0);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 64; ++x) {

@@ -18,7 +18,9 @@ struct TjDeleter {
 };
 }  // namespace
 
-int rowStride(int format, int width) { return (width * kFormatBytes[format] + 3) & ~3; }
+int rowStride(int format, int width) {
+    return (width * kFormatBytes[format] + 3) & ~3;
+}
 
 std::vector<uint8_t> zlibStream(const std::vector<uint8_t>& raw) {
     uLongf size = compressBound(static_cast<uLong>(raw.size()));
@@ -32,13 +34,15 @@ std::vector<uint8_t> jpegFile(int width, int height, const std::vector<uint8_t>&
     std::unique_ptr<void, TjDeleter> tj(tjInitCompress());
     unsigned char* jpeg = nullptr;
     unsigned long size = 0;
-    tjCompress2(tj.get(), rgb.data(), width, width * 3, height, TJPF_RGB, &jpeg, &size, TJSAMP_444, quality, 0);
+    tjCompress2(tj.get(), rgb.data(), width, width * 3, height, TJPF_RGB, &jpeg, &size, TJSAMP_444,
+                quality, 0);
     std::vector<uint8_t> out(jpeg, jpeg + size);
     tjFree(jpeg);
     return out;
 }
 
-ImageRecord zlibImage(int16_t handle, int16_t format, int16_t width, int16_t height, const std::vector<uint8_t>& rows) {
+ImageRecord zlibImage(int16_t handle, int16_t format, int16_t width, int16_t height,
+                      const std::vector<uint8_t>& rows) {
     ImageRecord r;
     r.handle = handle;
     r.format = format;
@@ -48,7 +52,8 @@ ImageRecord zlibImage(int16_t handle, int16_t format, int16_t width, int16_t hei
     return r;
 }
 
-ImageRecord jpegImage(int16_t handle, int16_t width, int16_t height, const std::vector<uint8_t>& rgb) {
+ImageRecord jpegImage(int16_t handle, int16_t width, int16_t height,
+                      const std::vector<uint8_t>& rgb) {
     ImageRecord r;
     r.handle = handle;
     r.format = 5;
@@ -60,7 +65,9 @@ ImageRecord jpegImage(int16_t handle, int16_t width, int16_t height, const std::
 
 std::vector<uint8_t> imageRecordBytes(const ImageRecord& r) {
     ByteWriter w;
-    for (int16_t v : {r.handle, r.format, r.flags, r.width, r.height, r.xSpot, r.ySpot, r.xAP, r.yAP}) w.i16(v);
+    for (int16_t v :
+         {r.handle, r.format, r.flags, r.width, r.height, r.xSpot, r.ySpot, r.xAP, r.yAP})
+        w.i16(v);
     w.i32(static_cast<int32_t>(r.stored.size()));
     w.raw(r.stored);
     return w.bytes;
@@ -102,7 +109,9 @@ std::vector<uint8_t> effectBankData(const std::vector<EffectRecord>& records) {
         const size_t start = w.size();
         w.patchI32(table + 4 * i, static_cast<int32_t>(start));
         w.zeros(20);
-        auto field = [&](int k, size_t at) { w.patchI32(start + 4 * static_cast<size_t>(k), static_cast<int32_t>(at - start)); };
+        auto field = [&](int k, size_t at) {
+            w.patchI32(start + 4 * static_cast<size_t>(k), static_cast<int32_t>(at - start));
+        };
         w.patchI32(start + 12, e.options);
         field(0, w.size());
         w.string(e.name);
@@ -154,7 +163,8 @@ bool writeImageSeeds(const std::string& folder) {
     seeds.emplace_back("jpeg_wrong_size", imageRecordBytes(wrongSize));
     for (const auto& [name, bytes] : seeds) {
         std::ofstream out(folder + "/" + name, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
         if (!out) return false;
     }
     return true;

@@ -22,11 +22,14 @@ struct ImageRecord {
 int rowStride(int format, int width);
 std::vector<uint8_t> zlibStream(const std::vector<uint8_t>& raw);
 // A JPEG file of RGB pixels (3 bytes each, rows of width × 3), through TurboJPEG.
-std::vector<uint8_t> jpegFile(int width, int height, const std::vector<uint8_t>& rgb, int quality = 100);
+std::vector<uint8_t> jpegFile(int width, int height, const std::vector<uint8_t>& rgb,
+                              int quality = 100);
 
 // A record of formats 0-4 whose data is the zlib stream of the raw padded rows.
-ImageRecord zlibImage(int16_t handle, int16_t format, int16_t width, int16_t height, const std::vector<uint8_t>& rows);
-ImageRecord jpegImage(int16_t handle, int16_t width, int16_t height, const std::vector<uint8_t>& rgb);
+ImageRecord zlibImage(int16_t handle, int16_t format, int16_t width, int16_t height,
+                      const std::vector<uint8_t>& rows);
+ImageRecord jpegImage(int16_t handle, int16_t width, int16_t height,
+                      const std::vector<uint8_t>& rgb);
 
 std::vector<uint8_t> imageRecordBytes(const ImageRecord& record);
 std::vector<uint8_t> imageBankData(int16_t handleSlots, const std::vector<ImageRecord>& records);
