@@ -1,6 +1,7 @@
 #include "graphics/CColMask.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "app/Log.h"
 #include "graphics/CMask.h"
@@ -9,6 +10,10 @@ namespace {
 
 // Planes larger than this many words are not allocated.
 constexpr int64_t kMaxPlaneWords = int64_t{1} << 27;
+
+int32_t clampToInt32(int64_t v) {
+    return static_cast<int32_t>(std::min<int64_t>(v, INT32_MAX));
+}
 
 // Floor division by 16, for plane columns that may lie left of column 0.
 int64_t wordOf(int64_t column) {
@@ -20,10 +25,8 @@ int64_t wordOf(int64_t column) {
 std::unique_ptr<CColMask> CColMask::create(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                                            int32_t flags) {
     auto m = std::make_unique<CColMask>();
-    m->width =
-        std::max<int64_t>(int64_t{x2} - x1, 0) > INT32_MAX ? INT32_MAX : std::max(x2 - x1, 0);
-    m->height =
-        std::max<int64_t>(int64_t{y2} - y1, 0) > INT32_MAX ? INT32_MAX : std::max(y2 - y1, 0);
+    m->width = clampToInt32(std::max<int64_t>(int64_t{x2} - x1, 0));
+    m->height = clampToInt32(std::max<int64_t>(int64_t{y2} - y1, 0));
     m->lineWidth = static_cast<int32_t>((int64_t{m->width} + 15) / 16);
     m->mX1 = m->mX1Clip = x1;
     m->mX2 = m->mX2Clip = x2 - 1;

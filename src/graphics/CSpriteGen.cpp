@@ -149,7 +149,7 @@ CSprite* CSpriteGen::modifSpriteEx(CSprite* s, int x, int y, int16_t image, floa
                       resample == s->getSpriteScaleResample() && angle == s->sprAngle &&
                       antialias == s->getSpriteAngleAntiA();
     if (same && x == s->sprXnew && y == s->sprYnew && image == s->sprImgNew) return s;
-    if (!same && s->isTransformed()) s->sprFlags |= CSprite::SPR_RECALC;
+    if ((!same || image != s->sprImgNew) && s->isTransformed()) s->sprFlags |= CSprite::SPR_RECALC;
     s->sprXnew = x;
     s->sprYnew = y;
     s->sprImgNew = image;
