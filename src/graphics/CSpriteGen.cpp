@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/CRunFrame.h"
+#include "graphics/CRenderer.h"
 #include "graphics/IDrawable.h"
 
 namespace {
@@ -28,10 +29,23 @@ int16_t layerKey(int layer, int32_t flags) {
 
 CSpriteGen::CSpriteGen(CImageBank* imageBank, CRunApp* runApp) : app(runApp), bank(imageBank) {}
 
-CSpriteGen::~CSpriteGen() = default;
+CSpriteGen::~CSpriteGen() {
+    releaseLayerViews();
+}
 
 void CSpriteGen::setFrame(CRunFrame* runFrame) {
     frame = runFrame;
+    releaseLayerViews();
+}
+
+void CSpriteGen::releaseLayerViews() {
+    // The renderer must not keep one of the views as its current layer.
+    CRenderer* renderer = CRenderer::getRenderer();
+    if (renderer != nullptr && !layerViews.empty()) {
+        const IRenderLayer* current = renderer->currentLayer();
+        for (const SpriteLayerView& view : layerViews)
+            if (current == &view) renderer->setCurrentLayer(nullptr);
+    }
     layerViews.clear();
 }
 

@@ -124,6 +124,8 @@ class CSpriteGen {
     // The renderer's view of a frame layer; null when the frame has no such layer.
     const SpriteLayerView* layerView(int index);
     const CLayer* frameLayer(int index) const;
+    // Empties the layer views, taking them out of the renderer first.
+    void releaseLayerViews();
     // Point test of one candidate, the point in frame coordinates.
     bool pointHits(CSprite* sprite, int x, int y, int flags);
     // The candidate filter shared by the tests: parity, collision flag, platform rule.

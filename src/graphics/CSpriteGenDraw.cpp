@@ -45,7 +45,7 @@ const SpriteLayerView* CSpriteGen::layerView(int index) {
     // Rebuilt only when the frame's layers changed.
     const size_t count = frame->layers.size();
     if (layerViews.size() != count || layerViews[static_cast<size_t>(index)].getLayer() != layer) {
-        layerViews.clear();
+        releaseLayerViews();
         layerViews.reserve(count);
         for (const auto& l : frame->layers) layerViews.emplace_back(l.get(), &window);
     }

@@ -90,6 +90,9 @@ TEST_F(SpriteDraw, EachLayerIsDrawnThroughItsScrolledTransform) {
     ASSERT_NE(renderer->currentLayer(), nullptr);
     EXPECT_EQ(renderer->currentLayer()->getTransformMatrix(),
               frame.layers[1]->getTransformMatrix(CScreenTransform{}, 10, 0));
+    // A new frame takes the old layers out of the renderer.
+    gen.setFrame(nullptr);
+    EXPECT_EQ(renderer->currentLayer(), nullptr);
 }
 
 TEST_F(SpriteDraw, OwnerDrawnSpritesDrawThemselvesAtTheirBox) {
