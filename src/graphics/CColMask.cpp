@@ -1,6 +1,7 @@
 #include "graphics/CColMask.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "app/Log.h"
 #include "graphics/CMask.h"
@@ -10,18 +11,22 @@ namespace {
 // Planes larger than this many words are not allocated.
 constexpr int64_t kMaxPlaneWords = int64_t{1} << 27;
 
+int32_t clampToInt32(int64_t v) {
+    return static_cast<int32_t>(std::min<int64_t>(v, INT32_MAX));
+}
+
 // Floor division by 16, for plane columns that may lie left of column 0.
-int64_t wordOf(int64_t column) { return column >= 0 ? column >> 4 : -((-column + 15) >> 4); }
+int64_t wordOf(int64_t column) {
+    return column >= 0 ? column >> 4 : -((-column + 15) >> 4);
+}
 
 }  // namespace
 
 std::unique_ptr<CColMask> CColMask::create(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                                            int32_t flags) {
     auto m = std::make_unique<CColMask>();
-    m->width = std::max<int64_t>(int64_t{x2} - x1, 0) > INT32_MAX ? INT32_MAX
-                                                                  : std::max(x2 - x1, 0);
-    m->height = std::max<int64_t>(int64_t{y2} - y1, 0) > INT32_MAX ? INT32_MAX
-                                                                   : std::max(y2 - y1, 0);
+    m->width = clampToInt32(std::max<int64_t>(int64_t{x2} - x1, 0));
+    m->height = clampToInt32(std::max<int64_t>(int64_t{y2} - y1, 0));
     m->lineWidth = static_cast<int32_t>((int64_t{m->width} + 15) / 16);
     m->mX1 = m->mX1Clip = x1;
     m->mX2 = m->mX2Clip = x2 - 1;
@@ -85,8 +90,7 @@ void CColMask::fillRect(std::vector<uint16_t>& plane, int32_t x1, int32_t y1, in
 }
 
 template <typename Visit>
-bool CColMask::walkMask(const CMask& mask, int32_t yBase, int32_t x, int32_t y,
-                        Visit visit) const {
+bool CColMask::walkMask(const CMask& mask, int32_t yBase, int32_t x, int32_t y, Visit visit) const {
     if (mask.isEmpty() || lineWidth == 0) return false;
     const int64_t base = std::clamp(yBase, 0, mask.height);
     const int64_t fx = int64_t{x} + mDxScroll;
@@ -140,8 +144,8 @@ void CColMask::orIt(std::vector<uint16_t>& plane, const CMask& mask, int32_t x, 
     walkMask(mask, 0, x, y, [&](int32_t row, uint16_t bits, int64_t column) {
         uint16_t* words = plane.data() + size_t(row) * size_t(lineWidth);
         return spreadWord(lineWidth, bits, column, [&](int32_t k, uint16_t b) {
-            words[k] = set ? static_cast<uint16_t>(words[k] | b)
-                           : static_cast<uint16_t>(words[k] & ~b);
+            words[k] =
+                set ? static_cast<uint16_t>(words[k] | b) : static_cast<uint16_t>(words[k] & ~b);
             return false;
         });
     });

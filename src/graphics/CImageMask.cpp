@@ -80,7 +80,8 @@ CMask* CImage::getMask(int32_t maskFlags, float angle, double scaleX, double sca
         // The application's two latest masks may still be in a caller's hands (a moving
         // sprite's mask while the candidates' masks are fetched): they are not replaced.
         const CMask* keep1 = app != nullptr && app->imageBank ? app->imageBank->firstMask : nullptr;
-        const CMask* keep2 = app != nullptr && app->imageBank ? app->imageBank->secondMask : nullptr;
+        const CMask* keep2 =
+            app != nullptr && app->imageBank ? app->imageBank->secondMask : nullptr;
         size_t oldest = maskRotation.size();
         for (size_t i = 0; i < maskRotation.size(); ++i) {
             const CMask* m = maskRotation[i].mask.get();

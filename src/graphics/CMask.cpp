@@ -34,16 +34,22 @@ int64_t truncate64(double v) {
 class PixelSolidity {
   public:
     explicit PixelSolidity(const CImage& image)
-        : pixels(image.pixels()), format(image.format), width(image.width),
+        : pixels(image.pixels()),
+          format(image.format),
+          width(image.width),
           stride(image.bLineWidth) {}
 
     bool operator()(int32_t x, int32_t y) const {
         switch (format) {
             case 0:
-            case 5: return byteAt((static_cast<size_t>(y) * width + x) * 4 + 3) != 0;
-            case 1: return (shortAt(y, x) & 0x000F) != 0;
-            case 2: return (shortAt(y, x) & 0x0001) != 0;
-            default: return true;
+            case 5:
+                return byteAt((static_cast<size_t>(y) * width + x) * 4 + 3) != 0;
+            case 1:
+                return (shortAt(y, x) & 0x000F) != 0;
+            case 2:
+                return (shortAt(y, x) & 0x0001) != 0;
+            default:
+                return true;
         }
     }
 

@@ -17,7 +17,9 @@ int32_t truncBox(float v) {
     if (!(v == v)) return 0;
     return static_cast<int32_t>(std::clamp(v, -1.0e9f, 1.0e9f));
 }
-int32_t roundBox(float v) { return truncBox(v + 0.5f); }
+int32_t roundBox(float v) {
+    return truncBox(v + 0.5f);
+}
 
 }  // namespace
 
@@ -111,7 +113,8 @@ void CSprite::draw(CRenderer& renderer) {
     if (image == nullptr) return;
     if (sprEffectShader != -1) {
         renderer.selectEffectShader(sprEffectShader);
-        if ((sprFlags & SPR_CHANGED) != 0) setEffectPixelSize(renderer, sprX2 - sprX1, sprY2 - sprY1);
+        if ((sprFlags & SPR_CHANGED) != 0)
+            setEffectPixelSize(renderer, sprX2 - sprX1, sprY2 - sprY1);
     } else {
         renderer.clearEffectShader();
     }

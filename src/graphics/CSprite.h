@@ -54,7 +54,9 @@ class CSprite {
     // Draws an image sprite at its committed position.
     void draw(CRenderer& renderer);
     // Turned or scaled.
-    bool isTransformed() const { return sprAngle != 0.0f || sprScaleX != 1.0f || sprScaleY != 1.0f; }
+    bool isTransformed() const {
+        return sprAngle != 0.0f || sprScaleX != 1.0f || sprScaleY != 1.0f;
+    }
 
     CSprite* objPrev = nullptr;  // towards the back
     CSprite* objNext = nullptr;  // towards the front

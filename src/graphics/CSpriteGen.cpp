@@ -3,12 +3,15 @@
 #include <cmath>
 
 #include "app/CRunFrame.h"
+#include "graphics/CRenderer.h"
 #include "graphics/IDrawable.h"
 
 namespace {
 
 // Scales below 0, and undefined ones, become 0.
-float clampScale(float scale) { return scale > 0.0f ? scale : 0.0f; }
+float clampScale(float scale) {
+    return scale > 0.0f ? scale : 0.0f;
+}
 
 // The angle reduced to [0, 360); an undefined or infinite angle becomes 0.
 float reduceAngle(float angle) {
@@ -26,10 +29,23 @@ int16_t layerKey(int layer, int32_t flags) {
 
 CSpriteGen::CSpriteGen(CImageBank* imageBank, CRunApp* runApp) : app(runApp), bank(imageBank) {}
 
-CSpriteGen::~CSpriteGen() = default;
+CSpriteGen::~CSpriteGen() {
+    releaseLayerViews();
+}
 
 void CSpriteGen::setFrame(CRunFrame* runFrame) {
     frame = runFrame;
+    releaseLayerViews();
+}
+
+void CSpriteGen::releaseLayerViews() {
+    // The renderer must not keep one of the views as its current layer.
+    CRenderer* renderer = CRenderer::getRenderer();
+    if (renderer != nullptr && !layerViews.empty()) {
+        const IRenderLayer* current = renderer->currentLayer();
+        for (const SpriteLayerView& view : layerViews)
+            if (current == &view) renderer->setCurrentLayer(nullptr);
+    }
     layerViews.clear();
 }
 
@@ -100,8 +116,8 @@ CSprite* CSpriteGen::addSprite(int x, int y, int16_t image, int16_t layer, int z
     return s;
 }
 
-CSprite* CSpriteGen::addOwnerDrawSprite(int x1, int y1, int x2, int y2, int16_t layer,
-                                        int zOrder, int backColor, int flags, CObject* owner,
+CSprite* CSpriteGen::addOwnerDrawSprite(int x1, int y1, int x2, int y2, int16_t layer, int zOrder,
+                                        int backColor, int flags, CObject* owner,
                                         IDrawable* routine, const SpriteInk* ownerInk) {
     CSprite* s = winAllocSprite();
     s->sprX = s->sprXnew = x1;
@@ -147,7 +163,7 @@ CSprite* CSpriteGen::modifSpriteEx(CSprite* s, int x, int y, int16_t image, floa
                       resample == s->getSpriteScaleResample() && angle == s->sprAngle &&
                       antialias == s->getSpriteAngleAntiA();
     if (same && x == s->sprXnew && y == s->sprYnew && image == s->sprImgNew) return s;
-    if (!same && s->isTransformed()) s->sprFlags |= CSprite::SPR_RECALC;
+    if ((!same || image != s->sprImgNew) && s->isTransformed()) s->sprFlags |= CSprite::SPR_RECALC;
     s->sprXnew = x;
     s->sprYnew = y;
     s->sprImgNew = image;
@@ -194,8 +210,8 @@ void CSpriteGen::setSpriteScale(CSprite* s, float scaleX, float scaleY, bool res
     s->sprScaleX = scaleX;
     s->sprScaleY = scaleY;
     s->sprFlags |= CSprite::SPR_CHANGED | CSprite::SPR_RECALC;
-    s->sprFlags = resample ? (s->sprFlags | CSprite::SPR_RESAMPLE)
-                           : (s->sprFlags & ~CSprite::SPR_RESAMPLE);
+    s->sprFlags =
+        resample ? (s->sprFlags | CSprite::SPR_RESAMPLE) : (s->sprFlags & ~CSprite::SPR_RESAMPLE);
     s->updateBoundingBox();
 }
 
@@ -232,12 +248,23 @@ void CSpriteGen::activeSprite(CSprite* s, int mode, const CRect& /*rect*/) {
     using S = CSprite;
     if (s != nullptr) {
         switch (mode) {
-            case 0: s->sprFlags |= S::SPR_STATIC | S::SPR_CHANGED; break;
-            case 1: s->sprFlags |= S::SPR_CHANGED; break;
-            case 2: s->sprFlags &= ~S::SPR_STATIC; break;
-            case 4: s->sprFlags &= ~S::SPR_INVISIBLE; break;
-            case 8: s->sprFlags |= S::SPR_INVISIBLE; break;
-            default: break;
+            case 0:
+                s->sprFlags |= S::SPR_STATIC | S::SPR_CHANGED;
+                break;
+            case 1:
+                s->sprFlags |= S::SPR_CHANGED;
+                break;
+            case 2:
+                s->sprFlags &= ~S::SPR_STATIC;
+                break;
+            case 4:
+                s->sprFlags &= ~S::SPR_INVISIBLE;
+                break;
+            case 8:
+                s->sprFlags |= S::SPR_INVISIBLE;
+                break;
+            default:
+                break;
         }
         return;
     }
@@ -251,12 +278,19 @@ void CSpriteGen::activeSprite(CSprite* s, int mode, const CRect& /*rect*/) {
             case 1:
                 if (!hidden) p->sprFlags |= S::SPR_CHANGED;
                 break;
-            case 4: p->sprFlags &= ~S::SPR_INVISIBLE; break;
-            case 8: p->sprFlags |= S::SPR_INVISIBLE; break;
-            case 17:
-                if (!hidden && (p->sprFlags & S::SPR_BACKGROUND) == 0) p->sprFlags |= S::SPR_CHANGED;
+            case 4:
+                p->sprFlags &= ~S::SPR_INVISIBLE;
                 break;
-            default: p->sprFlags &= ~S::SPR_STATIC; break;  // mode 2 and any other
+            case 8:
+                p->sprFlags |= S::SPR_INVISIBLE;
+                break;
+            case 17:
+                if (!hidden && (p->sprFlags & S::SPR_BACKGROUND) == 0)
+                    p->sprFlags |= S::SPR_CHANGED;
+                break;
+            default:
+                p->sprFlags &= ~S::SPR_STATIC;
+                break;  // mode 2 and any other
         }
     }
 }
@@ -271,8 +305,8 @@ void CSpriteGen::delSprite(CSprite* s) {
 
 void CSpriteGen::killSprite(CSprite* s, bool fast) {
     if (s == nullptr) return;
-    if (!fast && (s->sprFlags & (CSprite::SPR_OWNERDRAW | CSprite::SPR_NOKILL)) ==
-                     CSprite::SPR_OWNERDRAW &&
+    if (!fast &&
+        (s->sprFlags & (CSprite::SPR_OWNERDRAW | CSprite::SPR_NOKILL)) == CSprite::SPR_OWNERDRAW &&
         s->sprRout != nullptr)
         s->sprRout->spriteKill(s);
     winFreeSprite(s);

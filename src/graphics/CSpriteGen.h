@@ -52,8 +52,8 @@ class CSpriteGen {
 
     // Changes, committed by the next spriteUpdate.
     CSprite* modifSprite(CSprite* sprite, int x, int y, int16_t image);
-    CSprite* modifSpriteEx(CSprite* sprite, int x, int y, int16_t image, float scaleX,
-                           float scaleY, bool resample, float angle, bool antialias);
+    CSprite* modifSpriteEx(CSprite* sprite, int x, int y, int16_t image, float scaleX, float scaleY,
+                           bool resample, float angle, bool antialias);
     CSprite* modifSpriteEffect(CSprite* sprite, int inkEffect, int inkEffectParam,
                                int effectShader);
     CSprite* modifOwnerDrawSprite(CSprite* sprite, int x1, int y1, int x2, int y2);
@@ -95,8 +95,8 @@ class CSpriteGen {
 
     // Collision masks and tests.
     CMask* getSpriteMask(CSprite* sprite, int16_t image, int maskFlags);
-    CMask* getSpriteMask(CSprite* sprite, int16_t image, int maskFlags, float angle,
-                         double scaleX, double scaleY);
+    CMask* getSpriteMask(CSprite* sprite, int16_t image, int maskFlags, float angle, double scaleX,
+                         double scaleY);
     CSprite* spriteCol_TestPoint(CSprite* start, int16_t layer, int x, int y, int flags);
     bool spriteCol_TestPointOne(CSprite* sprite, int16_t layer, int x, int y, int flags);
     CSprite* spriteCol_TestRect(CSprite* start, int layer, int x, int y, int w, int h, int flags);
@@ -124,6 +124,8 @@ class CSpriteGen {
     // The renderer's view of a frame layer; null when the frame has no such layer.
     const SpriteLayerView* layerView(int index);
     const CLayer* frameLayer(int index) const;
+    // Empties the layer views, taking them out of the renderer first.
+    void releaseLayerViews();
     // Point test of one candidate, the point in frame coordinates.
     bool pointHits(CSprite* sprite, int x, int y, int flags);
     // The candidate filter shared by the tests: parity, collision flag, platform rule.

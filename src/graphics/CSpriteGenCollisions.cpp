@@ -85,9 +85,9 @@ bool CSpriteGen::pointHits(CSprite* s, int x, int y, int maskFlags) {
             const ImageInfo info = bank->getImageInfoEx(s->sprImg, 0, 1, 1);
             hotX = info.xSpot, hotY = info.ySpot;
         }
-        const Mat3f m = Mat3f::inverseObjectRotationMatrix(
-            static_cast<float>(s->sprX), static_cast<float>(s->sprY), hotX, hotY, s->sprScaleX,
-            s->sprScaleY, s->sprAngle);
+        const Mat3f m = Mat3f::inverseObjectRotationMatrix(static_cast<float>(s->sprX),
+                                                           static_cast<float>(s->sprY), hotX, hotY,
+                                                           s->sprScaleX, s->sprScaleY, s->sprAngle);
         p = Mat3f::transformPoint(m, static_cast<float>(px), static_cast<float>(py));
     }
     if (!(p.x >= 0.0f && p.x < static_cast<float>(mask->width) && p.y >= 0.0f &&
@@ -111,8 +111,7 @@ CSprite* CSpriteGen::spriteCol_TestPoint(CSprite* start, int16_t layer, int x, i
 }
 
 bool CSpriteGen::spriteCol_TestPointOne(CSprite* s, int16_t layer, int x, int y, int flags) {
-    if (s == nullptr || matchKey(s, layer, wantedKey(layer, flags)) != KeyMatch::Test)
-        return false;
+    if (s == nullptr || matchKey(s, layer, wantedKey(layer, flags)) != KeyMatch::Test) return false;
     if ((flags & SCF_EVENNOCOL) == 0 && (s->sprFlags & CSprite::SPR_COLLIDES) == 0) return false;
     const int maskFlags = candidateMaskFlags(s, flags);
     return maskFlags >= 0 && pointHits(s, x, y, maskFlags);
@@ -223,16 +222,24 @@ bool placeMovingImage(CSpriteGen& gen, CSprite* sprite, int16_t image, int x, in
     }
     const int64_t y2 = y1 + h;
     const int64_t rows = foot > 0 ? std::min<int64_t>(h, foot) : h;
-    m = MovingImage{sprite, image, angle, scaleX, scaleY, clampInt(x1), clampInt(foot > 0 ? y2 - rows : y1),
-                    clampInt(x1 + w), clampInt(y2), clampInt(rows), foot > 0};
+    m = MovingImage{sprite,
+                    image,
+                    angle,
+                    scaleX,
+                    scaleY,
+                    clampInt(x1),
+                    clampInt(foot > 0 ? y2 - rows : y1),
+                    clampInt(x1 + w),
+                    clampInt(y2),
+                    clampInt(rows),
+                    foot > 0};
     return true;
 }
 
 }  // namespace
 
-CSprite* CSpriteGen::spriteCol_TestSprite(CSprite* sprite, int16_t image, int x, int y,
-                                          float angle, float scaleX, float scaleY, int foot,
-                                          int flags) {
+CSprite* CSpriteGen::spriteCol_TestSprite(CSprite* sprite, int16_t image, int x, int y, float angle,
+                                          float scaleX, float scaleY, int foot, int flags) {
     MovingImage m{};
     if (!placeMovingImage(*this, sprite, image, x, y, angle, scaleX, scaleY, foot, flags, m))
         return nullptr;

@@ -45,7 +45,7 @@ const SpriteLayerView* CSpriteGen::layerView(int index) {
     // Rebuilt only when the frame's layers changed.
     const size_t count = frame->layers.size();
     if (layerViews.size() != count || layerViews[static_cast<size_t>(index)].getLayer() != layer) {
-        layerViews.clear();
+        releaseLayerViews();
         layerViews.reserve(count);
         for (const auto& l : frame->layers) layerViews.emplace_back(l.get(), &window);
     }
@@ -93,8 +93,7 @@ CImage* CSpriteGen::bankImage(int16_t handle) const {
 }
 
 void CSpriteGen::pasteSpriteEffect(CRenderer& renderer, int16_t imageHandle, int x, int y,
-                                   int flags, int inkEffect, int inkEffectParam,
-                                   int effectShader) {
+                                   int flags, int inkEffect, int inkEffectParam, int effectShader) {
     CImage* image = bankImage(imageHandle);
     if (image == nullptr) return;
     if ((flags & 1) != 0) {

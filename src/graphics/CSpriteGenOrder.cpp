@@ -102,8 +102,8 @@ void CSpriteGen::moveSpriteAfter(CSprite* s, CSprite* reference) {
 
 void CSpriteGen::setSpriteLayer(CSprite* s, int layer) {
     if (s == nullptr) return;
-    const auto key = static_cast<int16_t>(layer * 2 +
-                                          ((s->sprFlags & CSprite::SPR_BACKGROUND) != 0 ? 0 : 1));
+    const auto key =
+        static_cast<int16_t>(layer * 2 + ((s->sprFlags & CSprite::SPR_BACKGROUND) != 0 ? 0 : 1));
     if (key != s->sprLayer) {
         const bool forward = key > s->sprLayer;
         s->sprLayer = key;

@@ -108,14 +108,20 @@ TEST(ColMask, MaskTestFromTheLineBase) {
 TEST(ColMask, PlacementsOutsideTheClipAreIgnored) {
     auto m = frameMask(3);
     const CMask block = solidMask(40, 40);
-    const int32_t far[][2] = {{INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}, {INT32_MIN, 0},
-                              {0, INT32_MAX},         {-104, 0},            {703, 0},
-                              {0, 495},               {INT32_MAX - 10, -16}};
+    const int32_t far[][2] = {{INT32_MIN, INT32_MIN},
+                              {INT32_MAX, INT32_MAX},
+                              {INT32_MIN, 0},
+                              {0, INT32_MAX},
+                              {-104, 0},
+                              {703, 0},
+                              {0, 495},
+                              {INT32_MAX - 10, -16}};
     for (const auto& p : far) {
         m->orMask(block, p[0], p[1], 3, 3);
         m->orPlatformMask(block, p[0], p[1]);
-        m->fillRectangle(p[0], p[1], static_cast<int32_t>(std::min<int64_t>(int64_t{p[0]} + 10, INT32_MAX)),
-                        static_cast<int32_t>(std::min<int64_t>(int64_t{p[1]} + 10, INT32_MAX)), 3);
+        m->fillRectangle(p[0], p[1],
+                         static_cast<int32_t>(std::min<int64_t>(int64_t{p[0]} + 10, INT32_MAX)),
+                         static_cast<int32_t>(std::min<int64_t>(int64_t{p[1]} + 10, INT32_MAX)), 3);
     }
     EXPECT_FALSE(m->testRect(-64, -16, 768, 512, 0));
     EXPECT_FALSE(m->testRect(-64, -16, 768, 512, 1));

@@ -32,7 +32,8 @@ inline std::unique_ptr<CImage> pictureImage(const std::vector<std::string>& rows
 }
 
 inline std::vector<std::string> solidRows(int w, int h) {
-    return std::vector<std::string>(static_cast<size_t>(h), std::string(static_cast<size_t>(w), '#'));
+    return std::vector<std::string>(static_cast<size_t>(h),
+                                    std::string(static_cast<size_t>(w), '#'));
 }
 
 inline CMask pictureMask(const std::vector<std::string>& rows, int flags = 0) {
@@ -41,7 +42,9 @@ inline CMask pictureMask(const std::vector<std::string>& rows, int flags = 0) {
     return m;
 }
 
-inline CMask solidMask(int w, int h) { return pictureMask(solidRows(w, h)); }
+inline CMask solidMask(int w, int h) {
+    return pictureMask(solidRows(w, h));
+}
 
 // The mask as a text picture, for comparisons.
 inline std::vector<std::string> maskRows(const CMask& m) {

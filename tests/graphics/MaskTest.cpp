@@ -161,9 +161,9 @@ TEST(Mask, MaskAgainstMaskForEdgePlacements) {
         {&a, 0, 15, 0, &b, 0, 0, 0, true},
         {&a, 0, 0, 15, &b, 0, 0, 0, true},
         {&a, 0, 0, 16, &b, 0, 0, 0, false},
-        {&a, 0, 0, 0, &b, 15, 0, 0, true},    // one row of b left, at y 0
-        {&a, 0, 0, 0, &b, 16, 0, 0, false},   // no row of b left
-        {&a, 0, 0, 0, &b, -5, 0, 15, true},   // a negative base counts as 0
+        {&a, 0, 0, 0, &b, 15, 0, 0, true},   // one row of b left, at y 0
+        {&a, 0, 0, 0, &b, 16, 0, 0, false},  // no row of b left
+        {&a, 0, 0, 0, &b, -5, 0, 15, true},  // a negative base counts as 0
         {&a, 0, -100, -100, &b, 0, 0, 0, false},
         {&a, 0, INT32_MIN, INT32_MIN, &b, 0, INT32_MAX, INT32_MAX, false},
         {&a, 0, INT32_MAX - 8, INT32_MAX - 8, &b, 0, INT32_MAX - 4, INT32_MAX - 4, true},
@@ -176,8 +176,8 @@ TEST(Mask, MaskAgainstMaskForEdgePlacements) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.first->testMask(c.yBase1, c.x1, c.y1, *c.second, c.yBase2, c.x2, c.y2), c.hit)
-            << c.x1 << "," << c.y1 << " / " << c.x2 << "," << c.y2 << " bases " << c.yBase1
-            << "," << c.yBase2;
+            << c.x1 << "," << c.y1 << " / " << c.x2 << "," << c.y2 << " bases " << c.yBase1 << ","
+            << c.yBase2;
 }
 
 TEST(Mask, ShiftedComparisonFindsEveryColumn) {

@@ -9,9 +9,8 @@ namespace {
 
 struct SpriteCollision : public ::testing::Test, public SpriteFixture {
     // A 10 x 10 ring: its border is solid, its inside transparent.
-    int16_t ring = addImage({"##########", "#........#", "#........#", "#........#",
-                             "#........#", "#........#", "#........#", "#........#",
-                             "#........#", "##########"});
+    int16_t ring = addImage({"##########", "#........#", "#........#", "#........#", "#........#",
+                             "#........#", "#........#", "#........#", "#........#", "##########"});
     int16_t solid = addImage(maskfixture::solidRows(10, 10));
 };
 
@@ -47,7 +46,8 @@ TEST_F(SpriteCollision, PointTestCases) {
         CSprite* s = add(10, 10, ring, 0, 1, c.spriteFlags);
         s->sprFlags |= c.extraFlag;
         gen.winSetColMode(static_cast<int16_t>(c.colMode));
-        EXPECT_EQ(gen.spriteCol_TestPoint(nullptr, -1, c.x, c.y, c.testFlags) == s, c.hit) << c.what;
+        EXPECT_EQ(gen.spriteCol_TestPoint(nullptr, -1, c.x, c.y, c.testFlags) == s, c.hit)
+            << c.what;
         EXPECT_EQ(gen.spriteCol_TestPointOne(s, 0, c.x, c.y, c.testFlags), c.hit) << c.what;
         gen.delSpriteFast(s);
     }
@@ -117,7 +117,8 @@ TEST_F(SpriteCollision, RectangleTouchingTheRightEdgeMeetsTheBox) {
 TEST_F(SpriteCollision, PlatformBackdropsByTestFlags) {
     std::vector<std::string> rows(12, "####");
     const int16_t block = addImage(rows);
-    CSprite* platform = add(0, 0, block, 1, 1, S::SPR_COLLIDES | S::SPR_BACKGROUND | S::SPR_PLATFORM);
+    CSprite* platform =
+        add(0, 0, block, 1, 1, S::SPR_COLLIDES | S::SPR_BACKGROUND | S::SPR_PLATFORM);
     EXPECT_EQ(gen.spriteCol_TestPoint(nullptr, -1, 1, 1, 9), nullptr);
     EXPECT_EQ(gen.spriteCol_TestPoint(nullptr, -1, 1, 1, 10), platform);
     EXPECT_EQ(gen.spriteCol_TestPoint(nullptr, -1, 1, 8, 10), nullptr);  // below the band
@@ -147,7 +148,8 @@ TEST_F(SpriteCollision, ImageTestComparesMasksFromTheFoot) {
 
 TEST_F(SpriteCollision, MoverWithoutMaskIsTestedByBoxes) {
     RecordingDrawable owner;  // answers no mask
-    CSprite* mover = gen.addOwnerDrawSprite(0, 0, 10, 10, 0, 1, 0, S::SPR_COLLIDES, nullptr, &owner);
+    CSprite* mover =
+        gen.addOwnerDrawSprite(0, 0, 10, 10, 0, 1, 0, S::SPR_COLLIDES, nullptr, &owner);
     CSprite* first = add(12, 12, ring, 0, 2);
     CSprite* second = add(12, 12, ring, 0, 3);
     EXPECT_EQ(gen.spriteCol_TestSprite(mover, -1, 5, 5, 0, 1, 1, 0, 0), first);
@@ -162,10 +164,10 @@ TEST_F(SpriteCollision, MoverWithoutMaskIsTestedByBoxes) {
 TEST_F(SpriteCollision, TurnedMoverKeepsItsMaskWhileCandidatesFetchTheirs) {
     // Mover and candidates share one image, so the candidates' angles churn the image's cache
     // of turned masks while the mover's mask is in use.
-    const int16_t centred = addImage({"##########", "#........#", "#........#", "#........#",
-                                      "#........#", "#........#", "#........#", "#........#",
-                                      "#........#", "##########"},
-                                     5, 5);
+    const int16_t centred =
+        addImage({"##########", "#........#", "#........#", "#........#", "#........#",
+                  "#........#", "#........#", "#........#", "#........#", "##########"},
+                 5, 5);
     for (int i = 0; i < 12; ++i) {
         CSprite* c = add(40, 40, centred, 0, i + 2);
         gen.modifSpriteEx(c, 40, 40, centred, 1, 1, false, static_cast<float>(10 + i), false);

@@ -83,13 +83,16 @@ TEST_F(SpriteDraw, EachLayerIsDrawnThroughItsScrolledTransform) {
     add(30, 40, red, 0, 1);
     add(30, 10, blue, 1, 1);
     tick();
-    expectPixel(22, 15, kBluePixel);   // layer 1 follows the window: 10 pixels left
+    expectPixel(22, 15, kBluePixel);  // layer 1 follows the window: 10 pixels left
     expectPixel(45, 15, kBackground);
-    expectPixel(45, 45, kRedPixel);    // layer 0 stays
+    expectPixel(45, 45, kRedPixel);  // layer 0 stays
     expectPixel(25, 45, kBackground);
     ASSERT_NE(renderer->currentLayer(), nullptr);
     EXPECT_EQ(renderer->currentLayer()->getTransformMatrix(),
               frame.layers[1]->getTransformMatrix(CScreenTransform{}, 10, 0));
+    // A new frame takes the old layers out of the renderer.
+    gen.setFrame(nullptr);
+    EXPECT_EQ(renderer->currentLayer(), nullptr);
 }
 
 TEST_F(SpriteDraw, OwnerDrawnSpritesDrawThemselvesAtTheirBox) {

@@ -59,7 +59,8 @@ class SpriteFixture {
         return bank().addImage(image, xSpot, ySpot, 0, 0, 1);
     }
     CImageBank& bank() { return *app.app.imageBank; }
-    CSprite* add(int x, int y, int16_t image, int16_t layer, int z, int flags = CSprite::SPR_COLLIDES) {
+    CSprite* add(int x, int y, int16_t image, int16_t layer, int z,
+                 int flags = CSprite::SPR_COLLIDES) {
         return gen.addSprite(x, y, image, layer, z, 0, flags, nullptr);
     }
     // The list from back to front.
@@ -70,7 +71,8 @@ class SpriteFixture {
     }
     std::vector<int> zOrders() const {
         std::vector<int> list;
-        for (CSprite* s = gen.firstSprite; s != nullptr; s = s->objNext) list.push_back(s->sprZOrder);
+        for (CSprite* s = gen.firstSprite; s != nullptr; s = s->objNext)
+            list.push_back(s->sprZOrder);
         return list;
     }
 

@@ -126,10 +126,10 @@ TEST_F(SpriteOrder, BoundingBoxFollowsHotSpotAngleAndScale) {
         CRect box;
     };
     const Case cases[] = {
-        {0, 1, 0, {95, 95, 105, 105}},     {90, 1, 0, {95, 96, 105, 106}},
-        {180, 1, 0, {96, 96, 106, 106}},   {270, 1, 0, {96, 95, 106, 105}},
-        {0, 2, 0, {90, 90, 110, 110}},     {0, 1, S::SPR_NOHOTSPOT, {100, 100, 110, 110}},
-        {-90, 1, 0, {96, 95, 106, 105}},   {0, -2, 0, {100, 100, 100, 100}},
+        {0, 1, 0, {95, 95, 105, 105}},   {90, 1, 0, {95, 96, 105, 106}},
+        {180, 1, 0, {96, 96, 106, 106}}, {270, 1, 0, {96, 95, 106, 105}},
+        {0, 2, 0, {90, 90, 110, 110}},   {0, 1, S::SPR_NOHOTSPOT, {100, 100, 110, 110}},
+        {-90, 1, 0, {96, 95, 106, 105}}, {0, -2, 0, {100, 100, 100, 100}},
         {45, 1, 0, {93, 94, 106, 107}},
     };
     for (const Case& c : cases) {
@@ -168,12 +168,16 @@ TEST_F(SpriteOrder, InkDecidesInvisibility) {
         int ink, param;
         bool invisible;
     };
-    const Step steps[] = {{1, 128, true},        {9, 0, true},   {1, 0, false},
-                          {1, 127, false},       {0x1000, 0x00FFFFFF, true},
+    const Step steps[] = {{1, 128, true},
+                          {9, 0, true},
+                          {1, 0, false},
+                          {1, 127, false},
+                          {0x1000, 0x00FFFFFF, true},
                           {0x1000, 0x01FFFFFF, false}};
     for (const Step& step : steps) {
         gen.modifSpriteEffect(s, step.ink, step.param, -1);
-        EXPECT_EQ((s->sprFlags & S::SPR_INVISIBLE) != 0, step.invisible) << step.ink << " " << step.param;
+        EXPECT_EQ((s->sprFlags & S::SPR_INVISIBLE) != 0, step.invisible)
+            << step.ink << " " << step.param;
     }
 }
 
