@@ -19,9 +19,14 @@ for target in build-fuzz/fuzz_*; do
   corpus=build-fuzz/corpus/$name
   rm -rf "$corpus"; mkdir -p "$corpus"
   build-fuzz/make_seeds "$name" "$corpus"
+  log=build-fuzz/$name.log
   echo "fuzzing $name for ${fuzz_seconds}s"
-  "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=4096 -print_final_stats=0 \
-    -close_fd_mask=3 "$corpus"
+  if ! "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=4096 -close_fd_mask=3 \
+      "$corpus" > "$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "fuzz target $name failed (whole log: $log)"
+    exit 1
+  fi
 done
 
 # Every test, under AddressSanitizer and UndefinedBehaviorSanitizer.
