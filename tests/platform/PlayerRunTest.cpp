@@ -1,9 +1,13 @@
 // Runs the built player program and checks its exit status and messages.
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <optional>
 
 #include "TestFiles.h"
 
@@ -103,6 +107,105 @@ TEST(Player, DefaultFileComesFromAnExistingApplicationSupportFolder) {
     std::string expected =
         (scratch.path / "Application Support" / "com.a.b" / "Application.pxt").string();
     EXPECT_NE(run.output.find(expected), std::string::npos) << run.output;
+}
+
+// A PNG file read back as RGBA rows from the top.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* at(int x, int y) const {
+        return rgba.data() + (static_cast<size_t>(y) * width + x) * 4;
+    }
+};
+
+std::optional<Picture> readPng(const std::filesystem::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+    image.format = PNG_FORMAT_RGBA;
+    Picture picture{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+    picture.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    return picture;
+}
+
+// A one-frame game in its folder, a script beside it, and the arguments to run them.
+struct GameRun {
+    explicit GameRun(const std::string& script = "") {
+        writeFile(scratch.path / "game.pxt", oneFrameGame(320, 240, 0x00336699));
+        std::ofstream(scratch.path / "input.txt") << script;
+    }
+    std::vector<std::string> args(std::vector<std::string> extra) const {
+        std::vector<std::string> all = {"--headless", "-v", "--data-dir", scratch.path.string()};
+        all.insert(all.end(), extra.begin(), extra.end());
+        all.push_back((scratch.path / "game.pxt").string());
+        return all;
+    }
+    std::string input() const { return (scratch.path / "input.txt").string(); }
+    std::filesystem::path screenshot() const { return scratch.path / "out.png"; }
+    ScratchFolder scratch;
+};
+
+// The stand-in frame runner clears each frame to its background colour, so the picture is the
+// frame's colour all over; once the frame runtime draws the frames it is still that colour, as
+// the game has no objects.
+TEST(Player, RunsTheTicksAndWritesTheLastPictureAsPng) {
+    GameRun game;
+    RunResult run = runPlayer(
+        game.args({"--fast", "--ticks", "5", "--screenshot", game.screenshot().string()}));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Stopped after 5 ticks: tick limit"), std::string::npos)
+        << run.output;
+    std::optional<Picture> picture = readPng(game.screenshot());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 320);
+    EXPECT_EQ(picture->height, 240);
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{319, 239}, std::pair{160, 100}}) {
+        const uint8_t* p = picture->at(x, y);
+        EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{0x99, 0x66, 0x33, 255}))
+            << x << "," << y;
+    }
+    EXPECT_FALSE(std::filesystem::exists(game.screenshot().string() + ".tmp"));
+}
+
+TEST(Player, RunsAtTheGamesFrameRateWithoutFast) {
+    GameRun game;
+    const auto start = std::chrono::steady_clock::now();
+    RunResult run = runPlayer(game.args({"--ticks", "6"}));
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Stopped after 6 ticks"), std::string::npos) << run.output;
+    EXPECT_GE(seconds, 6.0 / 60);  // six periods of the game's 60 frames per second
+}
+
+TEST(Player, BadScriptLineExitsTwoNamingTheLineBeforeTheGameStarts) {
+    GameRun game("# fine\n1 joystick 3\n2 touch-began 1 x 3\n");
+    RunResult run = runPlayer(
+        game.args({"--input", game.input(), "--screenshot", game.screenshot().string()}));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find(game.input() + ": line 3: \"x\" is not a number"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("Loaded "), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(game.screenshot()));
+}
+
+TEST(Player, MissingScriptExitsTwo) {
+    GameRun game;
+    RunResult run = runPlayer(game.args({"--input", game.input() + ".absent"}));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find("cannot read"), std::string::npos) << run.output;
+}
+
+TEST(Player, ScriptedQuitEndsTheRun) {
+    GameRun game("1 touch-began 1 10 10\n2 touch-ended 1 10 10\n3 quit\n9 resign-active\n");
+    RunResult run = runPlayer(game.args({"--fast", "--input", game.input()}));
+    EXPECT_EQ(run.status, 0) << run.output;
+    // The quit comes at the start of tick 3, so two ticks ran.
+    EXPECT_NE(run.output.find("Stopped after 2 ticks: quit"), std::string::npos) << run.output;
 }
 
 }  // namespace
