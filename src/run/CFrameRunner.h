@@ -1,0 +1,43 @@
+#pragma once
+// The frame side of the application's state machine: it loads each frame with its event
+// program and runs it through the run header. No transition is ever made.
+
+#include <memory>
+
+#include "app/IFrameRunner.h"
+
+class CRunApp;
+class CRunFrame;
+class CEventProgram;
+class CRun;
+
+class CFrameRunner : public IFrameRunner {
+  public:
+    explicit CFrameRunner(CRunApp& app);
+    ~CFrameRunner() override;
+
+    bool loadFrame(int index) override;
+    void prepareFrame() override;
+    bool hasFadeIn() const override;
+    void initRunLoop(bool fadeIn) override;
+    int doRunLoop() override;
+    int killRunLoop(int levelQuit, bool keepSounds) override;
+    void releaseFrameEffects() override {}
+    void createRemainingFrameObjects() override;
+    bool startTransition(bool fadeIn) override { return false; }
+    bool stepTransition() override { return false; }
+    void endTransition() override {}
+
+    CRun& run() { return *rhPtr; }
+    CRunFrame* frame() { return runFrame.get(); }
+    CEventProgram& events() { return *eventProgram; }
+
+  private:
+    CRunApp& app;
+    std::unique_ptr<CEventProgram> eventProgram;
+    std::unique_ptr<CRunFrame> runFrame;
+    std::unique_ptr<CRun> rhPtr;
+};
+
+// Makes the frame runner of an application (what the platform loop installs in it).
+std::unique_ptr<IFrameRunner> makeFrameRunner(CRunApp& app);

@@ -1,0 +1,34 @@
+#pragma once
+// The per-frame list of one object info's instances, with the object info's data that the
+// objects and the event engine read.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class COI;
+
+class CObjInfo {
+  public:
+    // Links between instances: a value with this bit set names no object.
+    static constexpr int16_t NONE = static_cast<int16_t>(0x8000);
+
+    // Fills the list's data from the object info and its definition (when loaded).
+    void copyData(const COI& oi);
+
+    int16_t oilOi = 0;         // object-info handle
+    int16_t oilType = 0;       // object type
+    int32_t oilIndex = 0;      // position in the run's object-info lists
+    int16_t oilHFII = -1;      // level object of the first instance, -1 when none
+    int16_t oilObject = NONE;  // first instance
+    int32_t oilNObjects = 0;
+    int16_t oilLimitFlags = 0;
+    uint32_t oilEvents = 0;  // offset of the object info's event lists
+    uint16_t oilOCFlags2 = 0;
+    int32_t oilInkEffect = 0;
+    int32_t oilEffectParam = 0;
+    int32_t oilIndexEffect = 0;
+    int32_t oilBackColor = 0;
+    std::string oilName;
+    std::vector<int16_t> oilRealQualifiers;  // the qualifiers of the definition
+};

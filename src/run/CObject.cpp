@@ -1,0 +1,210 @@
+// The object base: layer coordinates, size, scale, identity and events of an object.
+
+#include "run/CObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/CLayer.h"
+#include "app/CRunApp.h"
+#include "graphics/CImageBank.h"
+#include "run/CRun.h"
+
+namespace {
+// Halves away from zero.
+int32_t nearestInt(double v) {
+    return static_cast<int32_t>(std::round(v));
+}
+}  // namespace
+
+bool CObject::isPaused() const {
+    return hoAdRunHeader && hoAdRunHeader->isPaused();
+}
+
+void CObject::pause() {
+    if (hoAdRunHeader) hoAdRunHeader->pause();
+}
+
+void CObject::resume() {
+    if (hoAdRunHeader) hoAdRunHeader->resume();
+}
+
+std::string CObject::description() const {
+    const std::string name = hoOiList ? hoOiList->oilName : std::string();
+    return name + " [" + std::to_string(hoX) + "," + std::to_string(hoY) + "]";
+}
+
+int32_t CObject::getX() const {
+    const CLayer* layer = hoAdRunHeader ? hoAdRunHeader->getLayer(hoLayer) : nullptr;
+    if (!layer) return hoX;
+    const int32_t wx = hoAdRunHeader->rhWindowX;
+    return static_cast<int32_t>(static_cast<double>(hoX) + wx -
+                                (nearestInt(layer->xCoef * wx) + layer->x));
+}
+
+int32_t CObject::getY() const {
+    const CLayer* layer = hoAdRunHeader ? hoAdRunHeader->getLayer(hoLayer) : nullptr;
+    if (!layer) return hoY;
+    const int32_t wy = hoAdRunHeader->rhWindowY;
+    return static_cast<int32_t>(static_cast<double>(hoY) + wy -
+                                (nearestInt(layer->yCoef * wy) + layer->y));
+}
+
+int32_t CObject::layerToLevel(int32_t value, bool vertical) const {
+    const CLayer* layer = hoAdRunHeader ? hoAdRunHeader->getLayer(hoLayer) : nullptr;
+    if (!layer) return value;
+    const int32_t window = vertical ? hoAdRunHeader->rhWindowY : hoAdRunHeader->rhWindowX;
+    const double coef = vertical ? layer->yCoef : layer->xCoef;
+    const int32_t offset = vertical ? layer->y : layer->x;
+    return nearestInt(coef * window) + (value + offset - window);
+}
+
+int32_t CObject::globalToLayerX(int32_t x) const {
+    return layerToLevel(x, false);
+}
+
+int32_t CObject::globalToLayerY(int32_t y) const {
+    return layerToLevel(y, true);
+}
+
+void CObject::moveTo(int32_t x, int32_t y) {
+    if (x == hoX && y == hoY) return;
+    hoX = x;
+    hoY = y;
+    if (roc) roc->rcChanged = roc->rcCheckCollides = true;
+}
+
+// With a movement, the position would go through it; no object has one yet.
+void CObject::setX(int32_t x) {
+    moveTo(layerToLevel(x, false), hoY);
+}
+
+void CObject::setY(int32_t y) {
+    moveTo(hoX, layerToLevel(y, true));
+}
+
+void CObject::setPosition(int32_t x, int32_t y) {
+    hoX = x;
+    hoY = y;
+    if (roc) roc->rcChanged = roc->rcCheckCollides = true;
+}
+
+void CObject::setLayer(int32_t layer) {
+    const CLayer* oldLayer = hoAdRunHeader ? hoAdRunHeader->getLayer(hoLayer) : nullptr;
+    const CLayer* newLayer = hoAdRunHeader ? hoAdRunHeader->getLayer(layer) : nullptr;
+    if (!oldLayer || !newLayer) return;
+    const int32_t wx = hoAdRunHeader->rhWindowX, wy = hoAdRunHeader->rhWindowY;
+    const int32_t x =
+        hoX - (nearestInt((oldLayer->xCoef - newLayer->xCoef) * wx) + oldLayer->x) + newLayer->x;
+    const int32_t y =
+        hoY - (nearestInt((oldLayer->yCoef - newLayer->yCoef) * wy) + oldLayer->y) + newLayer->y;
+    hoLayer = layer;
+    moveTo(x, y);
+}
+
+void CObject::setWidth(int32_t width) {
+    hoImgWidth = width;
+    hoRect.right = hoRect.left + width;
+}
+
+void CObject::setHeight(int32_t height) {
+    hoImgHeight = height;
+    hoRect.bottom = hoRect.top + height;
+}
+
+void CObject::setScale(float scaleX, float scaleY, bool resample) {
+    if (!roc) return;
+    const bool oldResample = ros && (ros->rsFlags & CRSpr::RSFLAG_SCALE_RESAMPLE);
+    if (roc->rcScaleX == scaleX && roc->rcScaleY == scaleY && oldResample == resample) return;
+    roc->rcScaleX = scaleX;
+    roc->rcScaleY = scaleY;
+    if (ros) {
+        if (resample)
+            ros->rsFlags |= CRSpr::RSFLAG_SCALE_RESAMPLE;
+        else
+            ros->rsFlags &= ~CRSpr::RSFLAG_SCALE_RESAMPLE;
+    }
+    roc->rcChanged = true;
+    CImageBank* bank = hoAdRunHeader ? hoAdRunHeader->rhApp->imageBank.get() : nullptr;
+    if (!bank) return;
+    const ImageInfo info = bank->getImageInfoEx(roc->rcImage, roc->rcAngle, scaleX, scaleY);
+    hoImgWidth = info.width;
+    hoImgHeight = info.height;
+    hoImgXSpot = info.xSpot;
+    hoImgYSpot = info.ySpot;
+}
+
+void CObject::setBoundingBoxFromWidth(int32_t w, int32_t h, int32_t sx, int32_t sy) {
+    const float scaleX = roc ? roc->rcScaleX : 1.0f, scaleY = roc ? roc->rcScaleY : 1.0f;
+    const float angle = roc ? roc->rcAngle : 0.0f;
+    if (scaleX != 1.0f) {
+        w = static_cast<int32_t>(scaleX * w);
+        sx = static_cast<int32_t>(scaleX * sx);
+    }
+    if (scaleY != 1.0f) {
+        h = static_cast<int32_t>(scaleY * h);
+        sy = static_cast<int32_t>(scaleY * sy);
+    }
+    if (angle != 0.0f) {
+        const float radians = angle * 0.017453292519943295f;
+        const float s = std::sin(radians), c = std::cos(radians);
+        auto r = [](float v) { return static_cast<int32_t>(std::round(v)); };
+        const int32_t xs[] = {0, r(w * c), r(h * s), r(w * c) + r(h * s)};
+        const int32_t ys[] = {0, r(-w * s), r(h * c), r(h * c) - r(w * s)};
+        const auto [minX, maxX] = std::minmax_element(std::begin(xs), std::end(xs));
+        const auto [minY, maxY] = std::minmax_element(std::begin(ys), std::end(ys));
+        const int32_t spotX = static_cast<int32_t>(c * sx + s * sy) - *minX;
+        const int32_t spotY = static_cast<int32_t>(c * sy - s * sx) - *minY;
+        w = *maxX - *minX;
+        h = *maxY - *minY;
+        sx = spotX;
+        sy = spotY;
+    }
+    hoImgWidth = w;
+    hoImgHeight = h;
+    hoImgXSpot = sx;
+    hoImgYSpot = sy;
+}
+
+int32_t CObject::fixedValue() const {
+    return static_cast<int32_t>((static_cast<uint32_t>(hoCreationId) << 16) |
+                                static_cast<uint16_t>(hoNumber));
+}
+
+namespace {
+int32_t ownConditionCode(int16_t type, int32_t n) {
+    return static_cast<int32_t>((static_cast<uint32_t>(-(81 + n)) << 16) |
+                                static_cast<uint16_t>(type));
+}
+}  // namespace
+
+void CObject::generateEvent(int32_t n, int32_t param) {
+    if (!hoAdRunHeader || hoAdRunHeader->isPaused()) return;
+    hoAdRunHeader->hooks().handle_Event(this, ownConditionCode(hoType, n), param);
+}
+
+void CObject::pushEvent(int32_t n, int32_t param) {
+    if (!hoAdRunHeader || hoAdRunHeader->isPaused()) return;
+    hoAdRunHeader->hooks().push_Event(ownConditionCode(hoType, n), param, this, hoOi);
+}
+
+void CObject::redraw() {
+    modif();
+    if ((hoOEFlags & OEFLAG_COMMON) && roc) roc->rcChanged = true;
+}
+
+void CObject::destroy() {
+    if (hoAdRunHeader) hoAdRunHeader->destroy_Add(hoNumber);
+}
+
+void CActive::handle() {
+    if (ros) ros->handle();
+    if (roc && roc->rcChanged) {
+        roc->rcChanged = false;
+        modif();
+    }
+}
+
+void CActive::modif() {
+    if (ros) ros->modifRoutine();
+}

@@ -1,0 +1,142 @@
+#pragma once
+// The base of every object of a running frame: identity, position, image box, layer and flags,
+// and the parts its definition asks for. The run header owns every object.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "graphics/RenderTypes.h"
+#include "run/CRCom.h"
+#include "run/CRSpr.h"
+#include "run/CRVal.h"
+
+class CRun;
+class CObjInfo;
+class CObjectCommon;
+class CRenderer;
+class CSprite;
+class CImageBank;
+class CMask;
+struct CCreateObjectInfo;
+
+class CObject {
+  public:
+    // hoOEFlags bits.
+    static constexpr uint32_t OEFLAG_SPRITES = 0x4;
+    static constexpr uint32_t OEFLAG_MOVEMENTS = 0x10;
+    static constexpr uint32_t OEFLAG_ANIMATIONS = 0x20;
+    static constexpr uint32_t OEFLAG_VALUES = 0x100;
+    static constexpr uint32_t OEFLAG_SPRITE = 0x200;
+    static constexpr uint32_t OEFLAG_COMMON = 0x230;
+    static constexpr uint32_t OEFLAG_QUICKDISPLAY = 0x400;
+    static constexpr uint32_t OEFLAG_NEVERKILL = 0x2000;
+    static constexpr uint32_t OEFLAG_NEVERSLEEP = 0x4000;
+    static constexpr uint32_t OEFLAG_MANUALSLEEP = 0x8000;
+    // hoFlags bits.
+    static constexpr uint16_t HOF_DESTROYED = 0x1;
+    static constexpr uint16_t HOF_TRUEEVENT = 0x2;
+    static constexpr uint16_t HOF_REALSPRITE = 0x4;
+    static constexpr uint16_t HOF_FADEIN = 0x8;
+    static constexpr uint16_t HOF_FADEOUT = 0x10;
+    static constexpr uint16_t HOF_OWNERDRAW = 0x20;
+    static constexpr uint16_t HOF_SHOOTER = 0x40;
+    static constexpr uint16_t HOF_NOCOLLISION = 0x2000;
+
+    CObject() = default;
+    virtual ~CObject() = default;
+    CObject(const CObject&) = delete;
+    CObject& operator=(const CObject&) = delete;
+
+    // Pause state of the run (a sub-application has its own).
+    virtual bool isPaused() const;
+    virtual void pause();
+    virtual void resume();
+    virtual void initObject(CObjectCommon* oc, CCreateObjectInfo& cob) {}
+    virtual void runtimeIsReady() {}
+    virtual void handle() {}
+    virtual void modif() {}
+    virtual void display() {}
+    virtual bool kill(bool fast) { return false; }
+    virtual void getZoneInfos() {}
+    virtual void draw(CRenderer* renderer) {}
+    virtual CMask* getCollisionMask(int flags) { return nullptr; }
+    // Owner-drawn sprites.
+    virtual void spriteDraw(CRenderer* renderer, CSprite* sprite, CImageBank* bank, int x, int y) {}
+    virtual void spriteKill(CSprite* sprite) {}
+    virtual CMask* spriteGetMask() { return nullptr; }
+    // "<object-info name> [x,y]".
+    virtual std::string description() const;
+
+    // Position in the object's layer coordinates, and back.
+    int32_t getX() const;
+    int32_t getY() const;
+    void setX(int32_t x);
+    void setY(int32_t y);
+    // Stores both without comparing, marking the object changed.
+    void setPosition(int32_t x, int32_t y);
+    int32_t globalToLayerX(int32_t x) const;
+    int32_t globalToLayerY(int32_t y) const;
+    // Another layer, keeping the object's place on screen.
+    void setLayer(int32_t layer);
+    int32_t getWidth() const { return hoImgWidth; }
+    int32_t getHeight() const { return hoImgHeight; }
+    void setWidth(int32_t width);
+    void setHeight(int32_t height);
+    void setScale(float scaleX, float scaleY, bool resample);
+    // The image box of an image of that size and hot spot at the object's scale and angle.
+    void setBoundingBoxFromWidth(int32_t width, int32_t height, int32_t xSpot, int32_t ySpot);
+    // (creation id << 16) | object number.
+    int32_t fixedValue() const;
+    // Raises (now) or queues (after the tick's events) the object's own condition -(81 + n).
+    void generateEvent(int32_t n, int32_t param);
+    void pushEvent(int32_t n, int32_t param);
+    void redraw();
+    void destroy();
+
+    int16_t hoNumber = 0;
+    int16_t hoNextSelected = -1;
+    CRun* hoAdRunHeader = nullptr;  // not owned
+    int16_t hoHFII = -1;
+    int16_t hoOi = 0;
+    int16_t hoNumPrev = 0, hoNumNext = 0;
+    int16_t hoType = 0;
+    uint16_t hoCreationId = 0;     // 1 to 65535; 0 once destroyed
+    CObjInfo* hoOiList = nullptr;  // not owned
+    int32_t hoMark1 = 0, hoMark2 = 0;
+    std::string hoMT_NodeName;
+    CObjectCommon* hoCommon = nullptr;  // not owned
+    int32_t hoCalculX = 0, hoCalculY = 0;
+    int32_t hoX = 0, hoY = 0;
+    int32_t hoImgXSpot = 0, hoImgYSpot = 0;
+    int32_t hoImgWidth = 0, hoImgHeight = 0;
+    CRect hoRect;
+    uint32_t hoOEFlags = 0;
+    uint16_t hoFlags = 0;
+    uint8_t hoSelectedInOR = 0;
+    int32_t hoLayer = 0;
+    int16_t hoLimitFlags = 0;
+    int16_t hoNextQuickDisplay = static_cast<int16_t>(0x8000);
+    int16_t hoPreviousQuickDisplay = static_cast<int16_t>(0x8000);
+    uint32_t hoIdentifier = 0;
+    bool hoCallRoutine = false;
+    float controlScaleX = 1.0f, controlScaleY = 1.0f;
+
+    // The parts; null when the definition has none.
+    std::unique_ptr<CRCom> roc;
+    std::unique_ptr<CRSpr> ros;
+    std::unique_ptr<CRVal> rov;
+
+  private:
+    // Layer-to-level conversion of one coordinate.
+    int32_t layerToLevel(int32_t value, bool vertical) const;
+    // Stores a level coordinate when it differs, marking the object changed.
+    void moveTo(int32_t x, int32_t y);
+};
+
+// The active object: shown by a plain image sprite, handled through its sprite part.
+class CActive : public CObject {
+  public:
+    void handle() override;
+    void modif() override;
+};

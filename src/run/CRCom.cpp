@@ -1,0 +1,5 @@
+#include "run/CRCom.h"
+
+void CRCom::init() {
+    *this = CRCom();
+}

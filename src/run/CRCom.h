@@ -1,0 +1,33 @@
+#pragma once
+// The common run data of an object: sprite, image, scale, angle, direction, speed and the
+// changed marks that the tick turns into display updates.
+
+#include <cstdint>
+
+class CSprite;
+
+class CRCom {
+  public:
+    // Starts with no image, natural scale, no angle and no movement.
+    void init();
+    void kill(bool fast) {}
+
+    int32_t rcPlayer = 0;
+    int32_t rcMovementType = -1;
+    CSprite* rcSprite = nullptr;  // owned by the sprite manager
+    int32_t rcAnim = 0;
+    int16_t rcImage = -1;
+    float rcScaleX = 1.0f, rcScaleY = 1.0f;
+    float rcAngle = 0.0f;
+    int32_t rcDir = 0;
+    int32_t rcSpeed = 0, rcMinSpeed = 0, rcMaxSpeed = 0;
+    bool rcChanged = false;
+    bool rcCheckCollides = false;
+    int32_t rcOldX = 0, rcOldY = 0;
+    int16_t rcOldImage = -1;
+    float rcOldAngle = 0.0f;
+    int32_t rcOldDir = 0;
+    int32_t rcOldX1 = 0, rcOldY1 = 0, rcOldX2 = 0, rcOldY2 = 0;
+    int32_t rcFadeIn = 0, rcFadeOut = 0;
+    bool rcCMoveChanged = false;
+};

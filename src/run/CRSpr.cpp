@@ -1,0 +1,253 @@
+// The object's sprite: made, kept in step, hidden, blinking, and the object's sleep or
+// destruction when it wanders far from the window.
+
+#include "run/CRSpr.h"
+
+#include "app/CLayer.h"
+#include "app/CObjectCommon.h"
+#include "app/CRunApp.h"
+#include "run/CCreateObjectInfo.h"
+#include "run/CRun.h"
+
+namespace {
+constexpr int16_t LIMIT_FLAG_COLLIDES = 0x0100;
+constexpr uint16_t OCFLAGS2_DONTSAVEBKD = 0x1;
+constexpr uint16_t OCFLAGS2_SOLIDBKD = 0x2;
+constexpr uint16_t OCFLAGS2_COLBOX = 0x4;
+constexpr int32_t OPT_DESTROY_FAR_OBJECTS = 0x04000000;
+constexpr int16_t TYPE_TEXT = 3;
+
+CRect objectRect(const CObject& ho) {
+    return CRect::fromXYWH(ho.hoX - ho.hoImgXSpot, ho.hoY - ho.hoImgYSpot, ho.hoImgWidth,
+                           ho.hoImgHeight);
+}
+}  // namespace
+
+void CRSpr::initWithHO(CObject* ho, const CObjectCommon*, const CCreateObjectInfo& cob) {
+    hoPtr = ho;
+    spriteGen = ho->hoAdRunHeader->spriteGen.get();
+    rsLayer = static_cast<int16_t>(cob.cobLayer);
+    rsZOrder = cob.cobZOrder;
+    rsBackColor = 0;
+    rsCreaFlags = (ho->hoLimitFlags & LIMIT_FLAG_COLLIDES) ? SF_RAMBO : 0;
+    const CObjInfo* oil = ho->hoOiList;
+    const uint16_t flags2 = oil ? oil->oilOCFlags2 : 0;
+    if (!(ho->hoOEFlags & CObject::OEFLAG_SPRITES) || (flags2 & OCFLAGS2_DONTSAVEBKD)) {
+        ho->hoOEFlags &= ~CObject::OEFLAG_SPRITES;
+        rsCreaFlags |= SF_NOSAVE;
+        if (flags2 & OCFLAGS2_SOLIDBKD) {
+            rsCreaFlags |= SF_FILLBACK;
+            rsBackColor = oil->oilBackColor;
+        }
+    }
+    if (ho->hoOEFlags & CObject::OEFLAG_QUICKDISPLAY) rsCreaFlags |= SF_OWNERSAVE;
+    if (flags2 & OCFLAGS2_COLBOX) rsCreaFlags |= SF_COLBOX;
+    if (cob.cobFlags & CCreateObjectInfo::COF_HIDDEN) {
+        rsCreaFlags |= SF_HIDDEN;
+        rsFlags = RSFLAG_HIDDEN;
+        if (ho->hoType == TYPE_TEXT) ho->hoFlags |= CObject::HOF_NOCOLLISION;
+    } else {
+        rsFlags |= RSFLAG_VISIBLE;
+    }
+    rsEffect = oil ? oil->oilInkEffect : 0;
+    rsEffectParam = oil ? oil->oilEffectParam : 0;
+    rsEffectShader = -1;  // shader effects on objects come with the effect instances
+    if (ho->roc && ho->roc->rcMovementType == 0) {
+        rsFlags |= RSFLAG_INACTIVE;
+        rsCreaFlags |= SF_ACTIVE;
+    }
+    rsFadeCreaFlags = static_cast<int16_t>(rsCreaFlags);
+}
+
+void CRSpr::init2() {
+    if (!createFadeSprite(false)) createSprite(nullptr);
+}
+
+bool CRSpr::createSprite(CSprite* before) {
+    CObject& ho = *hoPtr;
+    CRCom* roc = ho.roc.get();
+    CSprite* sprite = nullptr;
+    if (ho.hoOEFlags & CObject::OEFLAG_ANIMATIONS) {
+        sprite = spriteGen->addSprite(ho.hoX, ho.hoY, roc ? roc->rcImage : -1, rsLayer, rsZOrder,
+                                      rsBackColor, rsCreaFlags, &ho);
+        if (!sprite) return false;
+        ho.hoFlags |= CObject::HOF_REALSPRITE;
+        if (roc) roc->rcChanged = true;
+        spriteGen->modifSpriteEffect(sprite, rsEffect, rsEffectParam, rsEffectShader);
+        rsSpriteType = 0;
+    } else {
+        rsFlags |= RSFLAG_INACTIVE;
+        rsCreaFlags |= (rsCreaFlags & SF_COLBOX) ? 0x2008 : 0x802008;
+        ho.hoFlags |= CObject::HOF_OWNERDRAW;
+        ho.hoRect = objectRect(ho);
+        sprite = spriteGen->addOwnerDrawSprite(ho.hoRect.left, ho.hoRect.top, ho.hoRect.right,
+                                               ho.hoRect.bottom, rsLayer, rsZOrder, rsBackColor,
+                                               rsCreaFlags, &ho, &ho);
+        if (!sprite) return false;
+        rsSpriteType = 1;
+    }
+    if (roc) roc->rcSprite = sprite;
+    if (before) spriteGen->moveSpriteBefore(sprite, before);
+    return true;
+}
+
+bool CRSpr::createFadeSprite(bool) {
+    hoPtr->hoFlags &= ~(CObject::HOF_FADEIN | CObject::HOF_FADEOUT);
+    return false;
+}
+
+bool CRSpr::checkEndFadeIn() {
+    return (hoPtr->hoFlags & CObject::HOF_FADEIN) != 0;
+}
+
+bool CRSpr::checkEndFadeOut() {
+    if (!(hoPtr->hoFlags & CObject::HOF_FADEOUT)) return false;
+    hoPtr->hoAdRunHeader->destroy_Add(hoPtr->hoNumber);
+    return true;
+}
+
+void CRSpr::handle() {
+    CObject& ho = *hoPtr;
+    CRun& rh = *ho.hoAdRunHeader;
+    const CLayer* layer = rh.getLayer(ho.hoLayer);
+    if (rsFlags & RSFLAG_SLEEPING) {
+        if (layer && CRect::intersects(objectRect(ho), layer->handleRect)) {
+            rsFlags &= ~RSFLAG_SLEEPING;
+            init2();
+        }
+        return;
+    }
+    if (checkEndFadeIn() || checkEndFadeOut()) return;
+    if (rsFlash != 0) blink();
+    // The movement step goes here once objects have movements.
+    if (ho.roc && ho.roc->rcPlayer != 0) return;
+    if (layer) checkActivity();
+}
+
+void CRSpr::blink() {
+    rsFlashCpt -= hoPtr->hoAdRunHeader->rhTimerDelta;
+    if (rsFlashCpt >= 0) return;
+    rsFlashCpt = rsFlash;
+    if (rsFlags & RSFLAG_VISIBLE) {
+        rsFlags &= ~RSFLAG_VISIBLE;
+        obHide();
+    } else {
+        rsFlags |= RSFLAG_VISIBLE;
+        obShow();
+    }
+}
+
+void CRSpr::checkActivity() {
+    CObject& ho = *hoPtr;
+    CRun& rh = *ho.hoAdRunHeader;
+    const CLayer& layer = *rh.getLayer(ho.hoLayer);
+    const CRect r = objectRect(ho);
+    if (ho.hoOEFlags & CObject::OEFLAG_NEVERSLEEP) {
+        if ((ho.hoOEFlags & CObject::OEFLAG_NEVERKILL) ||
+            !(rh.rhApp->hdr2Options & OPT_DESTROY_FAR_OBJECTS) ||
+            CRect::intersects(r, layer.killRect))
+            return;
+        rh.destroy_Add(ho.hoNumber);
+        return;
+    }
+    if (CRect::intersects(r, layer.handleRect)) return;
+    if (CRect::intersects(r, layer.killRect)) {
+        sleep();
+    } else if (!(ho.hoOEFlags & CObject::OEFLAG_NEVERKILL)) {
+        rh.destroy_Add(ho.hoNumber);
+    }
+}
+
+void CRSpr::sleep() {
+    CObject& ho = *hoPtr;
+    rsFlags |= RSFLAG_SLEEPING;
+    CSprite* sprite = ho.roc ? ho.roc->rcSprite : nullptr;
+    if (!sprite) {
+        ho.hoAdRunHeader->remove_QuickDisplay(&ho);
+        return;
+    }
+    rsZOrder = spriteGen->sprZOrder(sprite);
+    spriteGen->delSpriteFast(sprite);
+    ho.roc->rcSprite = nullptr;
+}
+
+void CRSpr::objGetZoneInfos() {
+    CObject& ho = *hoPtr;
+    ho.getZoneInfos();
+    ho.hoRect = objectRect(ho);
+}
+
+void CRSpr::modifRoutine() {
+    CObject& ho = *hoPtr;
+    CSprite* sprite = ho.roc ? ho.roc->rcSprite : nullptr;
+    if (rsSpriteType == 1) {
+        objGetZoneInfos();
+        if (sprite)
+            spriteGen->modifOwnerDrawSprite(sprite, ho.hoRect.left, ho.hoRect.top, ho.hoRect.right,
+                                            ho.hoRect.bottom);
+        return;
+    }
+    if (sprite)
+        spriteGen->modifSpriteEx(sprite, ho.hoX, ho.hoY, ho.roc->rcImage, ho.roc->rcScaleX,
+                                 ho.roc->rcScaleY, (rsFlags & RSFLAG_SCALE_RESAMPLE) != 0,
+                                 ho.roc->rcAngle, (rsFlags & RSFLAG_ROTATE_ANTIA) != 0);
+}
+
+void CRSpr::displayRoutine() {
+    CObject& ho = *hoPtr;
+    CSprite* sprite = ho.roc ? ho.roc->rcSprite : nullptr;
+    if (!sprite) return;
+    if (rsSpriteType == 1)
+        spriteGen->activeSprite(sprite, 1, nullptr);
+    else
+        modifRoutine();
+}
+
+bool CRSpr::kill(bool fast) {
+    CObject& ho = *hoPtr;
+    CSprite* sprite = ho.roc ? ho.roc->rcSprite : nullptr;
+    bool kept = false;
+    if (sprite) {
+        rsZOrder = spriteGen->sprZOrder(sprite);
+        if (fast) {
+            spriteGen->delSpriteFast(sprite);
+        } else {
+            spriteGen->delSprite(sprite);
+            kept = (spriteGen->sprFlags(sprite) & SF_OWNERDRAW) != 0;
+        }
+        ho.roc->rcSprite = nullptr;
+    }
+    return kept;
+}
+
+void CRSpr::reInit_Spr(bool) {
+    init2();
+    displayRoutine();
+}
+
+void CRSpr::obHide() {
+    if (rsFlags & RSFLAG_HIDDEN) return;
+    CObject& ho = *hoPtr;
+    rsFlags |= RSFLAG_HIDDEN;
+    rsCreaFlags |= SF_HIDDEN;
+    rsFadeCreaFlags = static_cast<int16_t>(rsFadeCreaFlags | SF_HIDDEN);
+    if (ho.roc) {
+        ho.roc->rcChanged = true;
+        if (ho.roc->rcSprite) spriteGen->showSprite(ho.roc->rcSprite, false);
+    }
+}
+
+void CRSpr::obShow() {
+    if (!(rsFlags & RSFLAG_HIDDEN)) return;
+    CObject& ho = *hoPtr;
+    const CLayer* layer = ho.hoAdRunHeader->getLayer(ho.hoLayer);
+    if (!layer || !layer->isVisibleToObjects()) return;
+    rsCreaFlags &= ~SF_HIDDEN;
+    rsFadeCreaFlags = static_cast<int16_t>(rsFadeCreaFlags & ~SF_HIDDEN);
+    rsFlags &= ~RSFLAG_HIDDEN;
+    ho.hoFlags &= ~CObject::HOF_NOCOLLISION;
+    if (ho.roc) {
+        ho.roc->rcChanged = true;
+        if (ho.roc->rcSprite) spriteGen->showSprite(ho.roc->rcSprite, true);
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The part that keeps an object's sprite in step with the object: creation, position, image,
+// ink effect, hiding and blinking, and the object's sleep or destruction far from the window.
+
+#include <cstdint>
+
+class CObject;
+class CObjectCommon;
+class IRunSprites;
+class CSprite;
+struct CCreateObjectInfo;
+
+class CRSpr {
+  public:
+    // rsFlags bits.
+    static constexpr int16_t RSFLAG_HIDDEN = 0x1;
+    static constexpr int16_t RSFLAG_INACTIVE = 0x2;
+    static constexpr int16_t RSFLAG_SLEEPING = 0x4;
+    static constexpr int16_t RSFLAG_SCALE_RESAMPLE = 0x8;
+    static constexpr int16_t RSFLAG_ROTATE_ANTIA = 0x10;
+    static constexpr int16_t RSFLAG_VISIBLE = 0x20;
+    // Sprite creation flags.
+    static constexpr int32_t SF_ACTIVE = 0x8;
+    static constexpr int32_t SF_RAMBO = 0x20;
+    static constexpr int32_t SF_HIDDEN = 0x80;
+    static constexpr int32_t SF_COLBOX = 0x100;
+    static constexpr int32_t SF_NOSAVE = 0x200;
+    static constexpr int32_t SF_FILLBACK = 0x400;
+    static constexpr int32_t SF_OWNERDRAW = 0x2000;
+    static constexpr int32_t SF_OWNERSAVE = 0x4000;
+
+    void initWithHO(CObject* ho, const CObjectCommon* oc, const CCreateObjectInfo& cob);
+    // Creates the sprite (or the fade-in sprite).
+    void init2();
+    void handle();
+    void modifRoutine();
+    void displayRoutine();
+    // The sprite, placed before `before` when given.
+    bool createSprite(CSprite* before);
+    // No transition is ever made here: answers false and the object shows or goes at once.
+    bool createFadeSprite(bool fadeOut);
+    // Answers whether the sprite part keeps the object alive after its destruction.
+    bool kill(bool fast);
+    void reInit_Spr(bool fast);
+    bool checkEndFadeIn();
+    bool checkEndFadeOut();
+    void objGetZoneInfos();
+    void obHide();
+    void obShow();
+
+    CObject* hoPtr = nullptr;          // not owned
+    IRunSprites* spriteGen = nullptr;  // not owned
+    int32_t rsFlash = 0;
+    double rsFlashCpt = 0;
+    int16_t rsLayer = 0;
+    int32_t rsZOrder = 0;
+    int32_t rsCreaFlags = 0;
+    int32_t rsBackColor = 0;
+    int32_t rsEffect = 0;
+    int32_t rsEffectParam = 0;
+    int32_t rsEffectShader = -1;
+    int16_t rsFlags = 0;
+    int16_t rsFadeCreaFlags = 0;
+    int16_t rsSpriteType = 0;  // 0 image sprite, 1 owner-drawn
+
+  private:
+    void blink();
+    // Sleeps or destroys the object far from the window; false when it stays active.
+    void checkActivity();
+    void sleep();
+};

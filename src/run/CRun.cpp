@@ -1,0 +1,386 @@
+// The run header's life and the frame's start and end.
+
+#include "run/CRun.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "app/COI.h"
+#include "app/COIList.h"
+#include "app/CObjectCommon.h"
+#include "app/CRunApp.h"
+#include "app/CRunFrame.h"
+#include "app/Log.h"
+#include "run/CCreateObjectInfo.h"
+
+namespace {
+// Unlimited level edge.
+constexpr int32_t LEVEL_UNLIMITED = 0x7FFFF000;
+// Kill area beyond the level, and activity margins around the window.
+constexpr int32_t KILL_MARGIN_X = 480, KILL_MARGIN_Y = 300;
+constexpr int32_t ACTIVE_MARGIN_X = 64, ACTIVE_MARGIN_Y = 16;
+// Definition flags read at frame start.
+constexpr uint32_t OEFLAG_RUNBEFOREFADEIN = 0x0008;
+constexpr uint32_t OEFLAG_DONTCREATEATSTART = 0x20000;
+constexpr uint16_t OCFLAGS2_VISIBLEATSTART = 0x0008;
+constexpr int16_t TYPE_TEXT = 3, TYPE_QUESTION = 4, TYPE_FIRST_EXTENSION = 32;
+constexpr int REDRAW_FRAME_START = 0x102, REDRAW_RESTART = 0x0A;
+constexpr int16_t MOVETYPE_MOUSE = 1;
+constexpr int16_t GANEWFLAG_KEEPSOUNDS = 0x0001;
+
+const CObjectCommon* definitionOf(const COI* oi) {
+    return oi ? dynamic_cast<const CObjectCommon*>(oi->oiOC.get()) : nullptr;
+}
+
+bool hasMouseMovement(const CObjectCommon* oc) {
+    if (!oc || !(oc->ocOEFlags & CObject::OEFLAG_MOVEMENTS) || !oc->ocMovements) return false;
+    for (const auto& mv : oc->ocMovements->moveList)
+        if (mv && mv->mvType == MOVETYPE_MOUSE) return true;
+    return false;
+}
+}  // namespace
+
+CRun::CRun(CRunApp* app)
+    : rhApp(app),
+      spriteGen(std::make_unique<IRunSprites>()),
+      runHooks(std::make_unique<CRunHooks>()) {
+    makeObject = makeBuiltInObject;
+    clock = [] {
+        using namespace std::chrono;
+        return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+    };
+}
+
+CRun::~CRun() {
+    if (rhFrame) killFrameObjects();
+}
+
+void CRun::setHooks(std::unique_ptr<CRunHooks> hooks) {
+    runHooks = hooks ? std::move(hooks) : std::make_unique<CRunHooks>();
+}
+
+void CRun::setSpriteGen(std::unique_ptr<IRunSprites> sprites) {
+    spriteGen = sprites ? std::move(sprites) : std::make_unique<IRunSprites>();
+}
+
+int CRun::initRunLoop(bool fade) {
+    allocRunHeader();
+    if (fade) rhGameFlags |= GAMEFLAGS_FIRSTLOOPFADEIN;
+    initAsmLoop();
+    y_InitLevel();
+    prepareFrame();
+    f_InitLoop_part1();
+    createFrameObjects(fade);
+    runHooks->redrawLevel(REDRAW_FRAME_START);
+    runHooks->loadGlobalObjectsData();
+    runHooks->prepareProgram();
+    runHooks->assemblePrograms();
+    rhQuitParam = 0;
+    f_InitLoop_part2();
+    runtimeIsReady = true;
+    triggerRuntimeReadyCalls();
+    return 0;
+}
+
+int CRun::killRunLoop(int quit, bool keepSounds) {
+    const int32_t quitParam = rhQuitParam;
+    runHooks->saveGlobalObjectsData();
+    killFrameObjects();
+    y_KillLevel(keepSounds);
+    runHooks->unBranchPrograms();
+    freeRunHeader();
+    const int code = quit > 100 ? 0xFFFE : (quit & 0xFFFF);
+    return static_cast<int>(static_cast<uint32_t>(code) |
+                            (static_cast<uint32_t>(quitParam & 0xFFFF) << 16));
+}
+
+int CRun::allocRunHeader() {
+    spriteGen->setFrame(rhFrame);
+    rhMaxObjects = rhFrame ? std::max<int32_t>(rhFrame->maxObjects, 0) : 0;
+    rhObjectList.clear();
+    rhObjectList.resize(static_cast<size_t>(rhMaxObjects));
+    rhKilledObjects.clear();
+    rhKilledObjects.reserve(static_cast<size_t>(rhMaxObjects));
+    rhMaxOI = 0;
+    if (rhApp->OIList)
+        for (const auto& oi : rhApp->OIList->ois)
+            if (oi->oiType > 1) ++rhMaxOI;
+    rhOiList.clear();
+    const double seconds = getAbsoluteTime() / 1000.0;
+    rh3Graine = rhFrame && rhFrame->m_wRandomSeed != -1
+                    ? static_cast<uint16_t>(rhFrame->m_wRandomSeed)
+                    : static_cast<uint16_t>((seconds - std::floor(seconds)) * 65535.0);
+    rhDestroyList.assign(static_cast<size_t>(rhMaxObjects / 32 + 1), 0);
+    rhNPlayers = runHooks->nPlayers();
+    rhWindowX = rhFrame ? rhFrame->leX : 0;
+    rhWindowY = rhFrame ? rhFrame->leY : 0;
+    rhLevelSx = rhFrame ? rhFrame->leVirtualRect.right : 0;
+    rhLevelSy = rhFrame ? rhFrame->leVirtualRect.bottom : 0;
+    if (rhLevelSx == -1) rhLevelSx = LEVEL_UNLIMITED;
+    if (rhLevelSy == -1) rhLevelSy = LEVEL_UNLIMITED;
+    rhNObjects = 0;
+    rhQuit = 0;
+    rhGameFlags = GAMEFLAGS_LIMITEDSCROLL;
+    rh4FirstQuickDisplay = rh4LastQuickDisplay = QUICKDISPLAY_NONE;
+    rh4FrameRatePos = 0;
+    rh4SaveFrameCount = -2;
+    runHooks->clearCurrentClick();
+    rhBaseTempValues = 0;
+    rh4MvtTimerCoef = 0;
+    rhLastCreatedObjectFixedValue = 0;
+    runtimeIsReady = false;
+    return 0;
+}
+
+void CRun::freeRunHeader() {
+    rhObjectList.clear();
+    releaseKilledObjects();
+    rhOiList.clear();
+    rhDestroyList.clear();
+    rhDestroyPos = 0;
+}
+
+void CRun::initAsmLoop() {
+    spriteGen->winSetColMode(1);
+    f_ObjMem_Init();
+}
+
+void CRun::f_ObjMem_Init() {
+    for (auto& slot : rhObjectList) slot.reset();
+}
+
+void CRun::y_InitLevel() {
+    resetFrameLayers(-1, false);
+}
+
+void CRun::y_KillLevel(bool keepSounds) {
+    resetFrameLayers(-1, false);
+    if (keepSounds) return;
+    if (rhApp->gaNewFlags & GANEWFLAG_KEEPSOUNDS)
+        runHooks->keepCurrentSounds();
+    else
+        runHooks->stopAllSounds();
+}
+
+void CRun::resetFrameLayers(int layer, bool) {
+    if (!rhFrame) return;
+    for (size_t i = 0; i < rhFrame->layers.size(); ++i) {
+        if (layer >= 0 && static_cast<size_t>(layer) != i) continue;
+        CLayer& l = *rhFrame->layers[i];
+        for (int32_t n = 0; n < l.nBkdLOs; ++n) {
+            CLO* lo = rhFrame->LOList->getLOFromIndex(static_cast<int16_t>(l.nFirstLOIndex + n));
+            if (!lo) continue;
+            for (CSprite*& spr : lo->loSpr) {
+                if (spr) spriteGen->delSpriteFast(spr);
+                spr = nullptr;
+            }
+        }
+        l.dwOptions = l.backUp_dwOptions;
+        l.xCoef = l.backUp_xCoef;
+        l.yCoef = l.backUp_yCoef;
+        l.nBkdLOs = l.backUp_nBkdLOs;
+        l.nFirstLOIndex = l.backUp_nFirstLOIndex;
+        l.x = l.y = l.dx = l.dy = 0;
+    }
+}
+
+int CRun::prepareFrame() {
+    rhGameFlags |= GAMEFLAGS_INITIALISING;
+    rh2CreationCount = 0;
+    rhOiList.clear();
+    rhOiList.reserve(static_cast<size_t>(rhMaxOI));
+    if (rhApp->OIList) {
+        for (const auto& oi : rhApp->OIList->ois) {
+            if (oi->oiType <= 1) continue;
+            auto oil = std::make_unique<CObjInfo>();
+            oil->copyData(*oi);
+            oil->oilIndex = static_cast<int32_t>(rhOiList.size());
+            oil->oilHFII = -1;
+            if ((oi->oiType == TYPE_TEXT || oi->oiType == TYPE_QUESTION) && rhFrame) {
+                for (const CLO& lo : rhFrame->LOList->list)
+                    if (lo.loOiHandle == oi->oiHandle) {
+                        oil->oilHFII = lo.loHandle;
+                        break;
+                    }
+            }
+            if (hasMouseMovement(definitionOf(oi.get()))) rhMouseUsed = true;
+            rhOiList.push_back(std::move(oil));
+        }
+    }
+    std::vector<CObjInfo*> lists;
+    for (auto& oil : rhOiList) lists.push_back(oil.get());
+    runHooks->prepareQualifierList(lists);
+    if (rhFrame)
+        for (auto& layer : rhFrame->layers) {
+            layer->nZOrderMax = 1;
+            layer->dx = layer->dy = layer->xOff = layer->yOff = 0;
+        }
+    return 0;
+}
+
+void CRun::f_InitLoop_part1() {
+    rhLoopCount = 0;
+    rhQuit = 0;
+    rhDestroyPos = 0;
+    std::fill(rhDestroyList.begin(), rhDestroyList.end(), 0);
+    rh3WindowSx = rhFrame ? rhFrame->leEditWinWidth : 0;
+    rh3WindowSy = rhFrame ? rhFrame->leEditWinHeight : 0;
+    rh3DisplayX = rhWindowX;
+    rh3DisplayY = rhWindowY;
+    rh3XMinimumKill = -KILL_MARGIN_X;
+    rh3YMinimumKill = -KILL_MARGIN_Y;
+    rh3XMaximumKill = rhLevelSx + KILL_MARGIN_X;
+    rh3YMaximumKill = rhLevelSy + KILL_MARGIN_Y;
+    rh3XMinimum = rhWindowX < ACTIVE_MARGIN_X ? -KILL_MARGIN_X : rhWindowX - ACTIVE_MARGIN_X;
+    rh3YMinimum = rhWindowY < ACTIVE_MARGIN_Y ? -KILL_MARGIN_Y : rhWindowY - ACTIVE_MARGIN_Y;
+    rh3XMaximum = rhWindowX + rh3WindowSx + ACTIVE_MARGIN_X;
+    if (rh3XMaximum > rhLevelSx) rh3XMaximum = rhLevelSx + KILL_MARGIN_X;
+    rh3YMaximum = rhWindowY + rh3WindowSy + ACTIVE_MARGIN_Y;
+    if (rh3YMaximum > rhLevelSy) rh3YMaximum = rhLevelSy + KILL_MARGIN_Y;
+    rh3Scrolling = 0;
+    rh4EventCount = 0;
+    rh4TimeOut = 0;
+    rh2PauseCompteur = 0;
+    rhPlayer = rh2OldPlayer = 0;
+    rh2InputMask = 0xFF;
+    rh2MouseKeys = 0;
+    rh4LoadCount = -1;
+    rh4PauseKey = 0;
+    rh4EndOfPause = -1;
+    bBodiesCreated = false;
+    rh4FrameRateArray.fill(20);
+    rh4FrameRatePos = 0;
+    updateLayerRects();
+}
+
+// The layers' activity and kill rectangles for the window at its start position (scrolling
+// keeps them up to date afterwards).
+void CRun::updateLayerRects() {
+    if (!rhFrame) return;
+    CLayerView view;
+    view.windowX = rhWindowX;
+    view.windowY = rhWindowY;
+    view.windowSx = rh3WindowSx;
+    view.windowSy = rh3WindowSy;
+    view.levelSx = rhLevelSx;
+    view.levelSy = rhLevelSy;
+    view.kill = CRect(rh3XMinimumKill, rh3YMinimumKill, rh3XMaximumKill, rh3YMaximumKill);
+    view.appWindowCx = rhApp->gaCxWin;
+    view.appWindowCy = rhApp->gaCyWin;
+    for (auto& layer : rhFrame->layers) layer->updateVisibleRect(view);
+}
+
+int CRun::createFrameObjects(bool fade) {
+    if (!rhFrame) return 0;
+    for (const CLO& lo : rhFrame->LOList->list) {
+        if (lo.loType < 2 || lo.loParentType != 0) continue;
+        const COI* oi = rhApp->OIList->getOIFromHandle(lo.loOiHandle);
+        const CObjectCommon* oc = definitionOf(oi);
+        if (!oc) continue;
+        uint16_t flags = CCreateObjectInfo::COF_CREATEDATSTART;
+        if (oi->oiType == TYPE_TEXT) flags |= CCreateObjectInfo::COF_FIRSTTEXT;
+        if (!(oc->ocFlags2 & OCFLAGS2_VISIBLEATSTART)) {
+            if (oi->oiType == TYPE_QUESTION) continue;
+            flags |= CCreateObjectInfo::COF_HIDDEN;
+        }
+        if (oc->ocOEFlags & OEFLAG_DONTCREATEATSTART) continue;
+        if (fade && oi->oiType >= TYPE_FIRST_EXTENSION && !(oc->ocOEFlags & OEFLAG_RUNBEFOREFADEIN))
+            continue;
+        createFromLevelObject(lo, flags);
+    }
+    rhGameFlags &= static_cast<uint16_t>(~GAMEFLAGS_INITIALISING);
+    return 0;
+}
+
+void CRun::createFromLevelObject(const CLO& lo, uint16_t flags) {
+    f_CreateObject(lo.loHandle, lo.loOiHandle, POSITION_FROM_LEVEL, POSITION_FROM_LEVEL, -1, flags,
+                   -1, -1);
+}
+
+void CRun::f_InitLoop_part2() {
+    runHooks->resetSounds();
+    rhTimerOld = getAbsoluteTime();
+    rhTimer = 0;
+}
+
+void CRun::triggerRuntimeReadyCalls() {
+    for (auto& ho : rhObjectList)
+        if (ho) ho->runtimeIsReady();
+}
+
+void CRun::createRemainingFrameObjects() {
+    rhGameFlags &= static_cast<uint16_t>(~GAMEFLAGS_FIRSTLOOPFADEIN);
+    runHooks->redrawLevel(REDRAW_FRAME_START);
+    if (rhFrame) {
+        for (const CLO& lo : rhFrame->LOList->list) {
+            if (lo.loType < TYPE_FIRST_EXTENSION || lo.loParentType != 0) continue;
+            const CObjectCommon* oc = definitionOf(rhApp->OIList->getOIFromHandle(lo.loOiHandle));
+            if (!oc || (oc->ocOEFlags & (OEFLAG_RUNBEFOREFADEIN | OEFLAG_DONTCREATEATSTART)) ||
+                !(oc->ocFlags2 & OCFLAGS2_VISIBLEATSTART))
+                continue;
+            createFromLevelObject(lo, CCreateObjectInfo::COF_CREATEDATSTART);
+        }
+    }
+    runHooks->assemblePrograms();
+    if (rhFrame) {
+        rhTimerOld = getAbsoluteTime() - rhFrame->fadeTimerDelta;
+        rhVBLOld = rhApp->newGetCptVBL() - rhFrame->fadeVblDelta;
+    }
+}
+
+void CRun::killFrameObjects() {
+    // Physics base objects go after every other object.
+    constexpr uint32_t PHYSICS_BASE = 0x42324547;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int32_t n = 0; n < rhMaxObjects && rhNObjects > 0; ++n) {
+            CObject* ho = getObject(n);
+            if (!ho) continue;
+            const bool physicsBase = ho->hoType >= TYPE_FIRST_EXTENSION && ho->hoCommon &&
+                                     ho->hoCommon->ocIdentifier == PHYSICS_BASE;
+            if (physicsBase == (pass == 1)) f_KillObject(n, true);
+        }
+    }
+    rh4FirstQuickDisplay = rh4LastQuickDisplay = QUICKDISPLAY_NONE;
+    releaseKilledObjects();
+}
+
+void CRun::updateFrameDimensions(int32_t width, int32_t height) {
+    if (width > 0) {
+        rhLevelSx = rh3WindowSx = width;
+        rh3XMaximumKill = width + KILL_MARGIN_X;
+        rh3XMaximum = rhWindowX + width + ACTIVE_MARGIN_X > width
+                          ? width + KILL_MARGIN_X
+                          : rhWindowX + width + ACTIVE_MARGIN_X;
+    }
+    if (height > 0) {
+        rhLevelSy = rh3WindowSy = height;
+        rh3YMaximumKill = height + KILL_MARGIN_Y;
+        rh3YMaximum = rhWindowY + height + ACTIVE_MARGIN_X > height
+                          ? height + KILL_MARGIN_Y
+                          : rhWindowY + height + ACTIVE_MARGIN_X;
+    }
+}
+
+CObject* CRun::getObject(int32_t number) const {
+    if (number < 0 || number >= static_cast<int32_t>(rhObjectList.size())) return nullptr;
+    return rhObjectList[static_cast<size_t>(number)].get();
+}
+
+CObject* CRun::getObjectFromFixed(int32_t fixed) const {
+    CObject* ho = getObject(fixed & 0xFFFF);
+    if (!ho || ho->hoCreationId != static_cast<uint16_t>(static_cast<uint32_t>(fixed) >> 16))
+        return nullptr;
+    return ho;
+}
+
+CObjInfo* CRun::getOIListFromHandle(int16_t oiHandle) const {
+    for (const auto& oil : rhOiList)
+        if (oil->oilOi == oiHandle) return oil.get();
+    return nullptr;
+}
+
+CLayer* CRun::getLayer(int32_t index) const {
+    if (!rhFrame || index < 0 || static_cast<size_t>(index) >= rhFrame->layers.size())
+        return nullptr;
+    return rhFrame->layers[static_cast<size_t>(index)].get();
+}

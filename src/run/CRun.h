@@ -1,0 +1,194 @@
+#pragma once
+// The run header: the running frame's state. It starts, ticks and ends each frame, and owns the
+// frame's objects (indexed by object number), their per-object-info instance lists and the
+// destroy list. Objects queued for destruction, or killed during a tick, are released at the
+// tick's fixed point, so nothing up the stack ever holds a freed object.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "run/CObjInfo.h"
+#include "run/CObject.h"
+#include "run/CRunHooks.h"
+#include "run/IRunSprites.h"
+
+class CRunApp;
+class CRunFrame;
+class CRenderer;
+class CLayer;
+class CLO;
+class CObjectCommon;
+struct CCreateObjectInfo;
+
+class CRun {
+  public:
+    // rhGameFlags bits.
+    static constexpr uint16_t GAMEFLAGS_LIMITEDSCROLL = 0x0004;
+    static constexpr uint16_t GAMEFLAGS_FIRSTLOOPFADEIN = 0x0010;
+    static constexpr uint16_t GAMEFLAGS_INITIALISING = 0x0200;
+    // Quit codes the tick handles itself.
+    static constexpr int16_t LOOPEXIT_PAUSEGAME = 5;
+    static constexpr int16_t LOOPEXIT_NEWGAME = 101;
+    // Event codes raised here.
+    static constexpr int32_t EVENT_ENDOFFRAME = static_cast<int32_t>(0xFFFEFFFD);
+    static constexpr int32_t EVENT_ENDOFAPPLICATION = static_cast<int32_t>(0xFFFCFFFD);
+    static constexpr int32_t EVENT_FRAMERESUMED = static_cast<int32_t>(0xFFF8FFFD);
+    static constexpr int32_t EVENT_PLAYERINPUT = static_cast<int32_t>(0xFFFCFFF9);
+    // Creation position that takes the level object's.
+    static constexpr int32_t POSITION_FROM_LEVEL = static_cast<int32_t>(0x80000000);
+    static constexpr int16_t QUICKDISPLAY_NONE = static_cast<int16_t>(0x8000);
+
+    explicit CRun(CRunApp* app);
+    ~CRun();
+    CRun(const CRun&) = delete;
+    CRun& operator=(const CRun&) = delete;
+
+    // Neighbours; both default to doing nothing. Set before a frame starts.
+    void setHooks(std::unique_ptr<CRunHooks> hooks);
+    void setSpriteGen(std::unique_ptr<IRunSprites> sprites);
+    CRunHooks& hooks() { return *runHooks; }
+    // The clock, in absolute milliseconds (tests give a fake one).
+    std::function<double()> clock;
+    // The object of a type, or null for a type without a class: the built-in kinds by default.
+    std::function<std::unique_ptr<CObject>(int16_t type)> makeObject;
+    static std::unique_ptr<CObject> makeBuiltInObject(int16_t type);
+
+    // Frame start and end.
+    int initRunLoop(bool fade);
+    int killRunLoop(int quit, bool keepSounds);
+    int allocRunHeader();
+    void freeRunHeader();
+    void initAsmLoop();
+    void f_ObjMem_Init();
+    void y_InitLevel();
+    void y_KillLevel(bool keepSounds);
+    void resetFrameLayers(int layer, bool flag);
+    int prepareFrame();
+    void f_InitLoop_part1();
+    int createFrameObjects(bool fade);
+    void f_InitLoop_part2();
+    void triggerRuntimeReadyCalls();
+    void createRemainingFrameObjects();
+    void killFrameObjects();
+    void updateFrameDimensions(int32_t width, int32_t height);
+
+    // The tick and the pause.
+    int doRunLoop();
+    int f_GameLoop();
+    void modif_ChangedObjects();
+    double getAbsoluteTime() const;
+    bool isPaused() const { return rh2PauseCompteur != 0; }
+    void pause();
+    void resume();
+    void pause2();
+    void resume2();
+    void pausePlay();
+    void resumePlay();
+    // The joystick bits of the sources: the tilt joystick replaces the direction bits.
+    static int mergeJoystick(std::optional<int> gamepad, std::optional<int> onScreen,
+                             std::optional<int> tilt);
+
+    // Objects.
+    int f_CreateObject(int16_t hlo, int16_t oiHandle, int32_t x, int32_t y, int32_t dir,
+                       uint16_t flags, int32_t layer, int32_t numCreation);
+    void f_KillObject(int32_t number, bool fast);
+    void destroy_Add(int32_t number);
+    void destroy_List();
+    void killShootPtr(CObject* object);
+    void oi_Insert(CObject* object);
+    void oi_Delete(CObject* object);
+    void add_QuickDisplay(CObject* object);
+    void remove_QuickDisplay(CObject* object);
+    void draw_QuickDisplay(CRenderer* renderer);
+    void init_Disappear(CObject* object);
+    static void objectHide(CObject* object);
+    static void objectShow(CObject* object);
+    // The object in a slot, null for an empty slot or a number outside the list.
+    CObject* getObject(int32_t number) const;
+    // The object a fixed value names: null when its slot is empty or holds a later object.
+    CObject* getObjectFromFixed(int32_t fixed) const;
+    // The instance list of an object-info handle; null when the frame has none.
+    CObjInfo* getOIListFromHandle(int16_t oiHandle) const;
+    // The layer at an index of the running frame, null outside.
+    CLayer* getLayer(int32_t index) const;
+
+    CRunApp* rhApp;                // not owned
+    CRunFrame* rhFrame = nullptr;  // not owned; the frame to run, set before its start
+    std::unique_ptr<IRunSprites> spriteGen;
+
+    std::vector<std::unique_ptr<CObjInfo>> rhOiList;
+    std::vector<std::unique_ptr<CObject>> rhObjectList;
+    std::vector<uint32_t> rhDestroyList;
+    int32_t rhMaxOI = 0;
+    int32_t rhNPlayers = 0;
+    uint16_t rhGameFlags = 0;
+    uint8_t rhPlayer = 0;
+    int16_t rhQuit = 0;
+    int32_t rhQuitParam = 0;
+    int32_t rhNObjects = 0;
+    int32_t rhMaxObjects = 0;
+    int32_t rhLevelSx = 0, rhLevelSy = 0;
+    int32_t rhWindowX = 0, rhWindowY = 0;
+    int32_t rhVBLOld = 0;
+    int32_t rhLoopCount = 0;
+    double rhTimer = 0;
+    double rhTimerOld = 0;
+    int32_t rhTimerDelta = 0;
+    bool rhMouseUsed = false;
+    int16_t rhDestroyPos = 0;
+    uint8_t rh2OldPlayer = 0, rh2NewPlayer = 0, rh2InputMask = 0xFF, rh2MouseKeys = 0;
+    uint16_t rh2CreationCount = 0;
+    int32_t rh2MouseX = 0, rh2MouseY = 0;
+    int32_t rh2PauseCompteur = 0;
+    double rh2PauseTimer = 0;
+    int32_t rh2PauseVbl = 0;
+    int32_t rh3DisplayX = 0, rh3DisplayY = 0;
+    int32_t rh3WindowSx = 0, rh3WindowSy = 0;
+    uint16_t rh3CollisionCount = 0;
+    uint8_t rh3Scrolling = 0;
+    int32_t rh3XMinimum = 0, rh3YMinimum = 0, rh3XMaximum = 0, rh3YMaximum = 0;
+    int32_t rh3XMinimumKill = 0, rh3YMinimumKill = 0, rh3XMaximumKill = 0, rh3YMaximumKill = 0;
+    uint16_t rh3Graine = 0;
+    int32_t rh4PauseKey = 0;
+    int32_t rh4EndOfPause = -1;
+    int32_t rh4LoadCount = -1;
+    int32_t rh4ObjectCurCreate = 0;
+    int32_t rh4ObjectAddCreate = 0;
+    int32_t rh4EventCount = 0;
+    int16_t rh4LastQuickDisplay = QUICKDISPLAY_NONE, rh4FirstQuickDisplay = QUICKDISPLAY_NONE;
+    int32_t rh4TimeOut = 0;
+    std::array<int32_t, 10> rh4FrameRateArray{};
+    int32_t rh4FrameRatePos = 0;
+    int32_t rh4SaveFrameCount = -2;
+    double rh4MvtTimerCoef = 0;
+    int32_t rhBaseTempValues = 0;
+    bool bBodiesCreated = false;
+    int32_t rhLastCreatedObjectFixedValue = 0;
+    bool runtimeIsReady = false;
+
+  private:
+    void pauseWith(int soundReason);
+    void resumeWith(int soundReason);
+    void restartInPlace();
+    void advanceClock();
+    void mergePlayerInput();
+    void handleObjects();
+    void captureEndOfFrame();
+    // The next object from slot upwards, or the list's end.
+    int32_t nextObjectSlot(int32_t slot) const;
+    void updateLayerRects();
+    void createFromLevelObject(const CLO& lo, uint16_t flags);
+    int32_t findCreationSlot(int32_t numCreation) const;
+    void makeParts(CObject& ho, CObjectCommon* oc, CCreateObjectInfo& cob);
+    void raiseLastInstanceGone(CObject& ho);
+    void releaseKilledObjects();
+
+    std::unique_ptr<CRunHooks> runHooks;
+    // Objects killed during a tick, released at its fixed point (or at once outside a tick).
+    std::vector<std::unique_ptr<CObject>> rhKilledObjects;
+    bool inTick = false;
+};

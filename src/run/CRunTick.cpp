@@ -1,0 +1,224 @@
+// One game step of the running frame, the quit codes it acts on, and the counted pauses.
+
+#include <cmath>
+
+#include "app/CRunApp.h"
+#include "app/CRunFrame.h"
+#include "run/CRun.h"
+
+namespace {
+constexpr int16_t QUIT_NEXT = 1, QUIT_PREV = 2, QUIT_GOTO = 3, QUIT_RESTART = 4;
+constexpr int16_t QUIT_END = 100, QUIT_ENDAPP = -2;
+constexpr int SOUND_PAUSE_GAME = 1, SOUND_PAUSE_INACTIVE = 2, SOUND_PAUSE_NONE = -1;
+constexpr uint8_t MOUSE_BUTTON_DOWN = 0x10;
+
+bool endsFrame(int16_t quit) {
+    return quit == QUIT_NEXT || quit == QUIT_PREV || quit == QUIT_GOTO || quit == QUIT_RESTART ||
+           quit == QUIT_END || quit == QUIT_ENDAPP;
+}
+
+// Halves away from zero.
+double nearest(double v) {
+    return std::round(v);
+}
+}  // namespace
+
+double CRun::getAbsoluteTime() const {
+    return clock();
+}
+
+int CRun::doRunLoop() {
+    const int quit = f_GameLoop();
+    if (rhGameFlags & GAMEFLAGS_FIRSTLOOPFADEIN) {
+        if (rhFrame) {
+            rhFrame->fadeTimerDelta = static_cast<int32_t>(getAbsoluteTime() - rhTimerOld);
+            rhFrame->fadeVblDelta = rhApp->newGetCptVBL() - rhVBLOld;
+        }
+        y_KillLevel(true);
+        runHooks->unBranchPrograms();
+    }
+    switch (quit) {
+        case LOOPEXIT_PAUSEGAME:
+            rhQuit = 0;
+            pause();
+            return 0;
+        case QUIT_END:
+        case QUIT_ENDAPP:
+            runHooks->handle_GlobalEvents(EVENT_ENDOFAPPLICATION, 0);
+            return quit;
+        case LOOPEXIT_NEWGAME:
+            restartInPlace();
+            return 0;
+        default:
+            return quit;
+    }
+}
+
+void CRun::restartInPlace() {
+    runHooks->stopAllSounds();
+    killFrameObjects();
+    y_KillLevel(false);
+    runHooks->unBranchPrograms();
+    freeRunHeader();
+    if (rhFrame) rhFrame->leLastScrlX = rhFrame->leX = rhFrame->leLastScrlY = rhFrame->leY = 0;
+    allocRunHeader();
+    initAsmLoop();
+    y_InitLevel();
+    prepareFrame();
+    f_InitLoop_part1();
+    createFrameObjects(false);
+    runHooks->redrawLevel(0x0A);
+    runHooks->loadGlobalObjectsData();
+    runHooks->prepareProgram();
+    runHooks->assemblePrograms();
+    f_InitLoop_part2();
+    rhQuitParam = 0;
+}
+
+int CRun::f_GameLoop() {
+    if (!rhFrame) return 0;
+    if (isPaused()) {
+        runHooks->screen_Update();
+        return 0;
+    }
+    bBodiesCreated = true;
+    runHooks->checkPlaying();
+    advanceClock();
+    if (rhMouseUsed) rh2MouseKeys = runHooks->isMouseDown() ? MOUSE_BUTTON_DOWN : 0;
+    mergePlayerInput();
+
+    inTick = true;
+    handleObjects();
+    ++rh3CollisionCount;
+    rhBaseTempValues = 0;
+    runHooks->compute_TimerEvents();
+    runHooks->handle_TimerEvents();
+    if (!(rhGameFlags & GAMEFLAGS_FIRSTLOOPFADEIN)) {
+        rhBaseTempValues = 0;
+        runHooks->computeAlwaysEvents();
+    }
+    runHooks->handle_PushedEvents();
+    modif_ChangedObjects();
+    destroy_List();
+    inTick = false;
+
+    runHooks->clearCurrentClick();
+    ++rh4EventCount;
+    if (!(rhGameFlags & GAMEFLAGS_FIRSTLOOPFADEIN) && !rhApp->parentApp) runHooks->screen_Update();
+    if (endsFrame(rhQuit)) captureEndOfFrame();
+    return rhQuit;
+}
+
+void CRun::advanceClock() {
+    const double now = getAbsoluteTime();
+    const double frameTime = now - rhTimerOld;
+    const double delta = frameTime - rhTimer;
+    rhTimer = frameTime;
+    rhTimerDelta = static_cast<int32_t>(nearest(delta));
+    rh4TimeOut = static_cast<int32_t>(delta + rh4TimeOut);
+    ++rhLoopCount;
+    rh4MvtTimerCoef = nearest(delta) * 0.001 * (rhFrame ? rhFrame->m_dwMvtTimerBase : 0);
+    rhBaseTempValues = 0;
+    rh4FrameRateArray[static_cast<size_t>(rh4FrameRatePos)] = static_cast<int32_t>(delta);
+    rh4FrameRatePos = (rh4FrameRatePos + 1) % static_cast<int32_t>(rh4FrameRateArray.size());
+}
+
+int CRun::mergeJoystick(std::optional<int> gamepad, std::optional<int> onScreen,
+                        std::optional<int> tilt) {
+    int bits = gamepad.value_or(0);
+    if (onScreen) bits |= *onScreen;
+    if (tilt) bits = (bits & 0xF0) | *tilt;
+    return bits;
+}
+
+void CRun::mergePlayerInput() {
+    rh2OldPlayer = rhPlayer;
+    const int bits = mergeJoystick(runHooks->gamepadJoystick(), runHooks->onScreenJoystick(),
+                                   runHooks->tiltJoystick());
+    rhPlayer = static_cast<uint8_t>(bits & rh2InputMask);
+    rh2NewPlayer = static_cast<uint8_t>(rh2OldPlayer ^ rhPlayer);
+    if (rh2NewPlayer == 0) return;
+    if ((rh2NewPlayer & rhPlayer) >= 0x10) {
+        // A fire button was pressed: the event form, once per changed half of the bits.
+        if (rh2NewPlayer & 0xF0) runHooks->handle_GlobalEvents(EVENT_PLAYERINPUT, rh2NewPlayer);
+        if (rh2NewPlayer & 0x0F) runHooks->handle_GlobalEvents(EVENT_PLAYERINPUT, rh2NewPlayer);
+    } else {
+        runHooks->computeEventList(EVENT_PLAYERINPUT);
+    }
+}
+
+int32_t CRun::nextObjectSlot(int32_t slot) const {
+    while (slot < rhMaxObjects && !rhObjectList[static_cast<size_t>(slot)]) ++slot;
+    return slot;
+}
+
+// Every live object is handled once, from slot 0 up. Objects created meanwhile in higher slots
+// are reached in this walk; the walk never goes past the list, even when objects were killed.
+void CRun::handleObjects() {
+    int32_t count = rhNObjects;
+    for (int32_t slot = nextObjectSlot(0); count > 0 && slot < rhMaxObjects;
+         slot = nextObjectSlot(slot + 1)) {
+        rh4ObjectAddCreate = 0;
+        CObject* ho = rhObjectList[static_cast<size_t>(slot)].get();
+        if (ho->hoCallRoutine) {
+            rh4ObjectCurCreate = slot;
+            ho->handle();
+        }
+        count += rh4ObjectAddCreate - 1;
+    }
+    rh4ObjectCurCreate = rhMaxObjects;
+}
+
+void CRun::modif_ChangedObjects() {
+    int32_t count = rhNObjects;
+    for (int32_t slot = nextObjectSlot(0); count > 0 && slot < rhMaxObjects;
+         slot = nextObjectSlot(slot + 1), --count) {
+        CObject* ho = rhObjectList[static_cast<size_t>(slot)].get();
+        if ((ho->hoOEFlags & CObject::OEFLAG_COMMON) && ho->roc && ho->roc->rcChanged) {
+            ho->modif();
+            ho->roc->rcChanged = false;
+        }
+    }
+}
+
+void CRun::captureEndOfFrame() {
+    if (!rhApp->parentApp) runHooks->captureLastPicture();
+    runHooks->handle_GlobalEvents(EVENT_ENDOFFRAME, 0);
+}
+
+void CRun::pause() {
+    pauseWith(SOUND_PAUSE_GAME);
+}
+void CRun::pause2() {
+    pauseWith(SOUND_PAUSE_INACTIVE);
+}
+void CRun::pausePlay() {
+    pauseWith(SOUND_PAUSE_NONE);
+}
+void CRun::resume() {
+    resumeWith(SOUND_PAUSE_GAME);
+}
+void CRun::resume2() {
+    resumeWith(SOUND_PAUSE_INACTIVE);
+}
+void CRun::resumePlay() {
+    resumeWith(SOUND_PAUSE_NONE);
+}
+
+void CRun::pauseWith(int soundReason) {
+    if (rh2PauseCompteur++ != 0) return;
+    rh2PauseTimer = getAbsoluteTime();
+    rh2PauseVbl = rhApp->newGetCptVBL() - rhVBLOld;
+    if (soundReason != SOUND_PAUSE_NONE) runHooks->pauseSounds(soundReason);
+}
+
+void CRun::resumeWith(int soundReason) {
+    if (rh2PauseCompteur <= 0) return;
+    if (--rh2PauseCompteur != 0) return;
+    if (soundReason != SOUND_PAUSE_NONE) runHooks->resumeSounds(soundReason);
+    rhVBLOld = rhApp->newGetCptVBL() - rh2PauseVbl;
+    rh4PauseKey = 0;
+    rhTimerOld += getAbsoluteTime() - rh2PauseTimer;
+    rh4EndOfPause = rhLoopCount;
+    runHooks->handle_GlobalEvents(EVENT_FRAMERESUMED, 0);
+}

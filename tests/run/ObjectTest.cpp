@@ -1,0 +1,146 @@
+#include "RunFixture.h"
+
+using namespace runfix;
+
+namespace {
+
+FrameSpec oneHero(int16_t maxObjects = 500) {
+    FrameSpec f;
+    f.maxObjects = maxObjects;
+    // The plain object is placed for a parent only: its definition is loaded, nothing made.
+    f.objects = {{10, OI_HERO, 100, 50, 0, 0, 0}, {11, OI_PLAIN, 0, 0, 7, 0, 0}};
+    return f;
+}
+
+TEST(Creation, RefusesATakenOrMissingSlotAndAFullList) {
+    RunHarness h(applicationBytes({oneHero(300)}));
+    ASSERT_TRUE(h.start());
+    CRun& rh = h.run();
+    CObject* first = h.object(0);
+    EXPECT_EQ(rh.f_CreateObject(-1, OI_HERO, 1, 2, 0, 0, 0, 0), -1);  // slot 0 is taken
+    EXPECT_EQ(h.object(0), first);
+    EXPECT_EQ(first->hoOiList->oilNObjects, 1);
+    EXPECT_EQ(rh.f_CreateObject(-1, OI_HERO, 1, 2, 0, 0, 0, 300), -1);
+    EXPECT_EQ(rh.f_CreateObject(-1, 99, 1, 2, 0, 0, 0, -1), -1);           // no such object info
+    EXPECT_EQ(rh.f_CreateObject(-1, OI_QUESTION, 1, 2, 0, 0, 0, -1), -1);  // no class yet
+    EXPECT_EQ(rh.f_CreateObject(-1, OI_HERO, 1, 2, 0, 0, 5, 7), 7);        // a layer it lacks: 0
+    EXPECT_EQ(h.object(7)->hoLayer, 0);
+    while (rh.rhNObjects < rh.rhMaxObjects)
+        ASSERT_GE(rh.f_CreateObject(-1, OI_PLAIN, 0, 0, 0, 0, 0, -1), 0);
+    EXPECT_EQ(rh.f_CreateObject(-1, OI_PLAIN, 0, 0, 0, 0, 0, -1), -1);
+    EXPECT_EQ(rh.getOIListFromHandle(OI_PLAIN)->oilNObjects, 298);
+}
+
+TEST(Creation, IdsWrapToOneAndFixedValuesFindOnlyTheirObject) {
+    RunHarness h(applicationBytes({oneHero()}));
+    ASSERT_TRUE(h.start());
+    CRun& rh = h.run();
+    const int32_t heroFixed = h.object(0)->fixedValue();
+    EXPECT_EQ(rh.getObjectFromFixed(heroFixed), h.object(0));
+    rh.rh2CreationCount = 65534;
+    int n = rh.f_CreateObject(-1, OI_PLAIN, 0, 0, 0, 0, 0, -1);
+    EXPECT_EQ(h.object(n)->hoCreationId, 65535);
+    rh.f_KillObject(n, false);
+    n = rh.f_CreateObject(-1, OI_PLAIN, 0, 0, 0, 0, 0, -1);
+    EXPECT_EQ(h.object(n)->hoCreationId, 1);
+    // The slot was reused: the old fixed value names nothing.
+    rh.f_KillObject(0, false);
+    EXPECT_EQ(rh.getObjectFromFixed(heroFixed), nullptr);
+    const int again = rh.f_CreateObject(-1, OI_HERO, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(again, 0);
+    EXPECT_EQ(rh.getObjectFromFixed(heroFixed), nullptr);
+    EXPECT_EQ(rh.getObjectFromFixed(h.object(0)->fixedValue()), h.object(0));
+    EXPECT_EQ(rh.getObjectFromFixed(0x7FFF), nullptr);
+}
+
+// Thousands of objects made and unmade in every tick, by events and by the objects themselves;
+// under the sanitizers this proves no object is used after it was freed.
+TEST(Creation, ThousandsCreatedAndDestroyedEveryTick) {
+    RunHarness h(applicationBytes({oneHero(6000)}));
+    ASSERT_TRUE(h.start());
+    CRun& rh = h.run();
+    std::vector<int32_t> fixedValues;
+    int tick = 0;
+    h.hooks->always = [&] {
+        // Destroy what the previous tick made: half deferred, half at once, some twice.
+        for (size_t i = 0; i < fixedValues.size(); ++i) {
+            CObject* ho = rh.getObjectFromFixed(fixedValues[i]);
+            if (!ho) continue;
+            if (i % 2) {
+                rh.destroy_Add(ho->hoNumber);
+                if (i % 3 == 0) rh.destroy_Add(ho->hoNumber);
+            } else {
+                rh.f_KillObject(ho->hoNumber, false);
+                ho->hoX = 1;  // still valid memory until the tick's end
+            }
+        }
+        fixedValues.clear();
+        for (int i = 0; i < 2500; ++i) {
+            const int n = rh.f_CreateObject(-1, i % 2 ? OI_HERO : OI_PLAIN, i, tick, 0, 0, 0, -1);
+            ASSERT_GE(n, 0);
+            fixedValues.push_back(h.object(n)->fixedValue());
+        }
+    };
+    for (tick = 0; tick < 12; ++tick) h.tick();
+    EXPECT_EQ(rh.rhNObjects, 1 + 2500);
+    int32_t listed = 0;
+    for (const auto& oil : rh.rhOiList) listed += oil->oilNObjects;
+    EXPECT_EQ(listed, rh.rhNObjects);
+    EXPECT_EQ(h.sprites->live.size(), 1u + 1250u);
+    h.runner->killRunLoop(1, false);
+    EXPECT_TRUE(h.sprites->live.empty());
+}
+
+TEST(Layers, CoordinatesFollowTheLayerScroll) {
+    FrameSpec f = oneHero();
+    f.layers = {LayerRecord{0x10, 0x8000, 0x10000, 0, 0, ""}};  // x coefficient 0.5
+    RunHarness h(applicationBytes({f}));
+    ASSERT_TRUE(h.start());
+    h.run().rhWindowX = 101;
+    CObject& ho = *h.object(0);
+    ho.hoX = 200;
+    EXPECT_EQ(ho.getX(), 250);
+    ho.roc->rcChanged = false;
+    ho.setX(250);
+    EXPECT_EQ(ho.hoX, 200);
+    EXPECT_FALSE(ho.roc->rcChanged);  // unchanged position
+    ho.setX(251);
+    EXPECT_EQ(ho.hoX, 201);
+    EXPECT_TRUE(ho.roc->rcChanged);
+    ho.roc->rcChanged = false;
+    ho.setPosition(201, ho.hoY);
+    EXPECT_TRUE(ho.roc->rcChanged);
+}
+
+TEST(Objects, EventsAreNotRaisedWhilePaused) {
+    RunHarness h(applicationBytes({oneHero()}));
+    ASSERT_TRUE(h.start());
+    h.object(0)->generateEvent(2, 9);
+    EXPECT_TRUE(h.hooks->saw("event FFAD0002 0"));
+    h.hooks->log.clear();
+    h.run().pause();
+    h.object(0)->generateEvent(2, 9);
+    EXPECT_FALSE(h.hooks->saw("event FFAD0002 0"));
+}
+
+TEST(QuickDisplay, RemovingAnObjectNotInTheListChangesNothing) {
+    RunHarness h(applicationBytes({oneHero()}));
+    ASSERT_TRUE(h.start());
+    CRun& rh = h.run();
+    const int a = rh.f_CreateObject(-1, OI_PLAIN, 0, 0, 0, 0, 0, -1);
+    const int b = rh.f_CreateObject(-1, OI_PLAIN, 0, 0, 0, 0, 0, -1);
+    rh.add_QuickDisplay(h.object(a));
+    rh.add_QuickDisplay(h.object(b));
+    rh.remove_QuickDisplay(h.object(0));  // never added
+    EXPECT_EQ(rh.rh4FirstQuickDisplay, a);
+    EXPECT_EQ(rh.rh4LastQuickDisplay, b);
+    EXPECT_EQ(h.object(a)->hoNextQuickDisplay, b);
+    rh.remove_QuickDisplay(h.object(a));
+    EXPECT_EQ(rh.rh4FirstQuickDisplay, b);
+    EXPECT_EQ(h.object(b)->hoPreviousQuickDisplay, CRun::QUICKDISPLAY_NONE);
+    rh.remove_QuickDisplay(h.object(b));
+    EXPECT_EQ(rh.rh4FirstQuickDisplay, CRun::QUICKDISPLAY_NONE);
+    EXPECT_EQ(rh.rh4LastQuickDisplay, CRun::QUICKDISPLAY_NONE);
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+#pragma once
+// Fixtures of the frame runtime tests: applications made by our writer, loaded in memory and
+// run frame by frame through the frame runner, with recording neighbours and a fake clock.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "FrameWriters.h"
+#include "ObjectWriters.h"
+#include "PxtWriter.h"
+#include "app/CFile.h"
+#include "app/COI.h"
+#include "app/COIList.h"
+#include "app/CRunApp.h"
+#include "app/CRunFrame.h"
+#include "run/CFrameRunner.h"
+#include "run/CRun.h"
+
+namespace runfix {
+
+// Object-info handles of the standard directory.
+constexpr int16_t OI_HERO = 1;      // active with values, strings and a sprite, visible at start
+constexpr int16_t OI_GHOST = 2;     // active with a sprite, not visible at start
+constexpr int16_t OI_LATE = 3;      // active not created at frame start
+constexpr int16_t OI_QUESTION = 4;  // question, not visible at start
+constexpr int16_t OI_PLAIN = 5;     // active with values only (no sprite)
+
+constexpr uint32_t OE_SPRITE_ANIM_VALUES = 0x0320;
+constexpr uint16_t VISIBLE_WITH_FLAGS = 0x0088;
+
+inline objw::Bytes standardDirectory() {
+    objw::ObjectCommonRecord hero;
+    hero.oeFlags = OE_SPRITE_ANIM_VALUES;
+    hero.flags2 = VISIBLE_WITH_FLAGS;
+    hero.values = objw::valuesRecord({7, -3, 40}, 0x5);
+    hero.strings = objw::stringsRecord({"north", "south"});
+    objw::ObjectCommonRecord ghost;
+    ghost.oeFlags = 0x0220;
+    objw::ObjectCommonRecord late;
+    late.oeFlags = 0x20220;
+    late.flags2 = 0x8;
+    objw::ObjectCommonRecord plain;
+    plain.oeFlags = 0x0100;
+    plain.flags2 = 0x8;
+    return objw::objectDirectory({
+        objw::objectInfoRun({OI_HERO, 2, 0, 0, 0, "Hero", objw::objectCommon(hero)}),
+        objw::objectInfoRun({OI_GHOST, 2, 0, 0, 0, "Ghost", objw::objectCommon(ghost)}),
+        objw::objectInfoRun({OI_LATE, 2, 0, 0, 0, "Late", objw::objectCommon(late)}),
+        objw::objectInfoRun({OI_QUESTION, 4, 0, 0, 0, "Ask", objw::objectCommon({})}),
+        objw::objectInfoRun({OI_PLAIN, 2, 0, 0, 0, "Plain", objw::objectCommon(plain)}),
+    });
+}
+
+struct FrameSpec {
+    std::vector<LevelObjectRecord> objects;
+    int16_t maxObjects = 500;
+    std::optional<int16_t> randomSeed;
+    std::vector<LayerRecord> layers{LayerRecord{}};
+    int32_t virtualRight = 640, virtualBottom = 480;
+};
+
+inline Bytes frameBytes(const FrameSpec& spec) {
+    EventHeaderRecord events;
+    events.maxObjects = spec.maxObjects;
+    std::vector<FrameChunk> chunks{
+        {CRunFrame::CHUNK_FRAMEHEADER, frameHeaderData(640, 480, 0, 0)},
+        {CRunFrame::CHUNK_FRAMEVIRTUALRECT,
+         virtualRectData(0, 0, spec.virtualRight, spec.virtualBottom)},
+        {CRunFrame::CHUNK_FRAMELAYERS, layersData(spec.layers)},
+        {CRunFrame::CHUNK_FRAMEINSTANCES, levelObjectsData(spec.objects)},
+        {CRunFrame::CHUNK_FRAMEEVENTS, eventsChunkData(events, {})},
+    };
+    if (spec.randomSeed) {
+        ByteWriter seed;
+        seed.i16(*spec.randomSeed);
+        chunks.push_back({CRunFrame::CHUNK_FRAMERANDOMSEED, seed.bytes});
+    }
+    return frameInnerChunks(chunks);
+}
+
+inline std::vector<uint8_t> applicationBytes(const std::vector<FrameSpec>& frames,
+                                             const objw::Bytes& directory = standardDirectory()) {
+    PxtWriter w;
+    w.chunk(CRunApp::CHUNK_OBJECTDEFS, directory);
+    for (const FrameSpec& f : frames) w.addFrame(frameBytes(f));
+    return w.build();
+}
+
+// What the run asked of its neighbours, in order.
+class RecordingHooks : public CRunHooks {
+  public:
+    void handle_GlobalEvents(int32_t code, int32_t param) override {
+        log.push_back("global " + hex(code));
+        if (code == CRun::EVENT_PLAYERINPUT) playerParams.push_back(param);
+    }
+    void handle_Event(CObject* object, int32_t code, int32_t) override {
+        log.push_back("event " + hex(code) + " " + std::to_string(object->hoNumber));
+    }
+    void computeEventList(int32_t code) override { log.push_back("polled " + hex(code)); }
+    void checkPlaying() override { log.push_back("checkPlaying"); }
+    void compute_TimerEvents() override { log.push_back("timer"); }
+    void handle_TimerEvents() override { log.push_back("timer events"); }
+    void computeAlwaysEvents() override {
+        log.push_back("always");
+        if (always) always();
+    }
+    void handle_PushedEvents() override { log.push_back("pushed"); }
+    void screen_Update() override { log.push_back("screen"); }
+    void pauseSounds(int reason) override {
+        log.push_back("pause sounds " + std::to_string(reason));
+    }
+    void resumeSounds(int reason) override {
+        log.push_back("resume sounds " + std::to_string(reason));
+    }
+    void captureLastPicture() override { log.push_back("capture"); }
+    std::optional<int> gamepadJoystick() const override { return joystick; }
+
+    static std::string hex(int32_t v) {
+        char text[16];
+        snprintf(text, sizeof text, "%08X", static_cast<uint32_t>(v));
+        return text;
+    }
+    bool saw(const std::string& line) const {
+        return std::find(log.begin(), log.end(), line) != log.end();
+    }
+
+    std::vector<std::string> log;
+    std::vector<int32_t> playerParams;
+    std::optional<int> joystick;
+    std::function<void()> always;  // what the always-events do this tick
+};
+
+// A sprite manager that hands out distinct sprites and records what is done to them.
+class RecordingSprites : public IRunSprites {
+  public:
+    CSprite* addSprite(int32_t, int32_t, int16_t, int16_t, int32_t zOrder, int32_t, int32_t flags,
+                       CObject*) override {
+        return make(zOrder, flags);
+    }
+    CSprite* addOwnerDrawSprite(int32_t, int32_t, int32_t, int32_t, int16_t, int32_t zOrder,
+                                int32_t, int32_t flags, CObject*, CObject*) override {
+        return make(zOrder, flags);
+    }
+    void modifSpriteEx(CSprite*, int32_t, int32_t, int16_t, float, float, bool, float,
+                       bool) override {
+        ++modified;
+    }
+    void showSprite(CSprite*, bool show) override { shown.push_back(show); }
+    void delSpriteFast(CSprite* sprite) override { live.erase(index(sprite)); }
+    void delSprite(CSprite* sprite) override { live.erase(index(sprite)); }
+    int32_t sprZOrder(const CSprite* sprite) const override { return zOrders.at(index(sprite)); }
+
+    std::set<size_t> live;
+    std::vector<int32_t> zOrders;
+    std::vector<bool> shown;
+    int modified = 0;
+
+  private:
+    // Sprites are opaque here: a sprite is its number plus one, as a pointer.
+    CSprite* make(int32_t zOrder, int32_t) {
+        zOrders.push_back(zOrder);
+        live.insert(zOrders.size() - 1);
+        return reinterpret_cast<CSprite*>(zOrders.size());
+    }
+    static size_t index(const CSprite* sprite) { return reinterpret_cast<size_t>(sprite) - 1; }
+};
+
+// An application loaded from memory whose frames run through the frame runner.
+struct RunHarness {
+    explicit RunHarness(std::vector<uint8_t> bytes)
+        : file(CFile::initWithNSData(std::move(bytes))) {
+        app.initWithFile(file);
+        loaded = app.load();
+        auto owned = std::make_unique<CFrameRunner>(app);
+        runner = owned.get();
+        app.frameRunner = std::move(owned);
+        auto h = std::make_unique<RecordingHooks>();
+        hooks = h.get();
+        run().setHooks(std::move(h));
+        auto s = std::make_unique<RecordingSprites>();
+        sprites = s.get();
+        run().setSpriteGen(std::move(s));
+        run().clock = [this] { return now; };
+    }
+    // Loads and starts a frame the way the application's state machine does.
+    bool start(int frame = 0) {
+        if (!runner->loadFrame(frame)) return false;
+        runner->prepareFrame();
+        runner->initRunLoop(false);
+        return true;
+    }
+    int tick(double ms = 20.0) {
+        now += ms;
+        return run().doRunLoop();
+    }
+    CRun& run() { return runner->run(); }
+    CObject* object(int n) { return run().getObject(n); }
+
+    CFile file;
+    CRunApp app;
+    bool loaded = false;
+    CFrameRunner* runner = nullptr;
+    RecordingHooks* hooks = nullptr;
+    RecordingSprites* sprites = nullptr;
+    double now = 1000000.0;
+};
+
+}  // namespace runfix

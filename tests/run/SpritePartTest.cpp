@@ -1,0 +1,137 @@
+#include "RunFixture.h"
+
+using namespace runfix;
+
+namespace {
+
+// A level larger than the window: around the window is the activity area, then the kill area.
+FrameSpec bigLevel() {
+    FrameSpec f;
+    f.virtualRight = 4000;
+    f.virtualBottom = 4000;
+    f.objects = {{10, OI_HERO, 100, 50, 0, 0, 0}, {11, OI_GHOST, 100, 50, 0, 0, 0}};
+    return f;
+}
+
+TEST(SpritePart, FarObjectsSleepOrGoAtTheTicksEnd) {
+    RunHarness h(applicationBytes({bigLevel()}));
+    ASSERT_TRUE(h.start());
+    const CLayer& layer = *h.run().getLayer(0);
+    struct Case {
+        int32_t x;
+        bool alive, sleeping;
+    } cases[] = {
+        {100, true, false},
+        {layer.handleRect.right, true, false},  // touching the activity area by an edge
+        {layer.handleRect.right + 1, true, true},
+        {layer.killRect.right + 1, false, false},
+    };
+    for (const Case& c : cases) {
+        CRun& rh = h.run();
+        const int n = rh.f_CreateObject(-1, OI_HERO, c.x, 50, 0, 0, 0, -1);
+        ASSERT_GE(n, 0);
+        const int32_t fixed = h.object(n)->fixedValue();
+        h.tick();
+        CObject* ho = rh.getObjectFromFixed(fixed);
+        EXPECT_EQ(ho != nullptr, c.alive) << c.x;
+        if (!ho) continue;
+        EXPECT_EQ((ho->ros->rsFlags & CRSpr::RSFLAG_SLEEPING) != 0, c.sleeping) << c.x;
+        EXPECT_EQ(ho->roc->rcSprite == nullptr, c.sleeping) << c.x;
+        rh.f_KillObject(n, false);
+    }
+}
+
+TEST(SpritePart, SleepingObjectWakesWithANewSpriteAtItsZOrder) {
+    RunHarness h(applicationBytes({bigLevel()}));
+    ASSERT_TRUE(h.start());
+    CObject& ho = *h.object(0);
+    ho.hoX = 2000;
+    h.tick();
+    ASSERT_EQ(ho.roc->rcSprite, nullptr);
+    const int32_t zOrder = ho.ros->rsZOrder;
+    ho.hoX = 100;
+    h.tick();
+    ASSERT_NE(ho.roc->rcSprite, nullptr);
+    EXPECT_EQ(h.sprites->zOrders.back(), zOrder);
+    EXPECT_EQ(ho.ros->rsFlags & CRSpr::RSFLAG_SLEEPING, 0);
+}
+
+TEST(SpritePart, PlayerObjectsAndNeverKilledObjectsStay) {
+    RunHarness h(applicationBytes({bigLevel()}));
+    ASSERT_TRUE(h.start());
+    CObject& player = *h.object(0);
+    player.roc->rcPlayer = 1;
+    player.hoX = 90000;
+    CObject& keeper = *h.object(1);
+    keeper.hoOEFlags |= CObject::OEFLAG_NEVERSLEEP;  // and the header does not ask for far kills
+    keeper.hoX = 90000;
+    h.tick();
+    EXPECT_EQ(h.run().rhNObjects, 2);
+    EXPECT_NE(player.roc->rcSprite, nullptr);
+    h.app.hdr2Options |= 0x04000000;
+    h.tick();
+    EXPECT_EQ(h.object(1), nullptr);
+    EXPECT_EQ(h.run().rhNObjects, 1);
+}
+
+TEST(SpritePart, HiddenObjectShowsOnlyOnAShownLayer) {
+    RunHarness h(applicationBytes({bigLevel()}));
+    ASSERT_TRUE(h.start());
+    CObject& ghost = *h.object(1);
+    CLayer& layer = *h.run().getLayer(0);
+    layer.dwOptions &= ~CLayer::FLOPT_VISIBLE;
+    CRun::objectShow(&ghost);
+    EXPECT_EQ(ghost.ros->rsFlags & CRSpr::RSFLAG_HIDDEN, CRSpr::RSFLAG_HIDDEN);
+    layer.dwOptions |= CLayer::FLOPT_VISIBLE;
+    CRun::objectShow(&ghost);
+    EXPECT_EQ(ghost.ros->rsFlags & CRSpr::RSFLAG_HIDDEN, 0);
+    EXPECT_EQ(ghost.ros->rsCreaFlags & CRSpr::SF_HIDDEN, 0);
+    EXPECT_EQ(h.sprites->shown, (std::vector<bool>{true}));
+    CRun::objectHide(&ghost);
+    EXPECT_EQ(h.sprites->shown, (std::vector<bool>{true, false}));
+}
+
+TEST(SpritePart, BlinkTogglesWhenTheCountdownGoesBelowZero) {
+    RunHarness h(applicationBytes({bigLevel()}));
+    ASSERT_TRUE(h.start());
+    CObject& hero = *h.object(0);
+    hero.ros->rsFlash = 500;
+    h.tick(20);  // the countdown starts at 0: the first tick toggles
+    EXPECT_EQ(h.sprites->shown, (std::vector<bool>{false}));
+    for (int i = 0; i < 25; ++i) h.tick(20);  // reloaded to 500, reaches exactly 0
+    EXPECT_EQ(h.sprites->shown.size(), 1u);
+    h.tick(20);
+    EXPECT_EQ(h.sprites->shown, (std::vector<bool>{false, true}));
+    EXPECT_DOUBLE_EQ(hero.ros->rsFlashCpt, 500);
+}
+
+TEST(SpritePart, ScaleUnchangedLeavesTheObjectAlone) {
+    RunHarness h(applicationBytes({bigLevel()}));
+    ASSERT_TRUE(h.start());
+    CObject& hero = *h.object(0);
+    h.tick();
+    hero.setScale(1.0f, 1.0f, false);
+    EXPECT_FALSE(hero.roc->rcChanged);
+    hero.setScale(1.0f, 1.0f, true);  // the resample flag alone is a change
+    EXPECT_TRUE(hero.roc->rcChanged);
+    EXPECT_TRUE(hero.ros->rsFlags & CRSpr::RSFLAG_SCALE_RESAMPLE);
+}
+
+TEST(SpritePart, BoundingBoxOfARotatedScaledImage) {
+    CObject ho;
+    ho.roc = std::make_unique<CRCom>();
+    ho.roc->init();
+    ho.setBoundingBoxFromWidth(10, 20, 5, 10);
+    EXPECT_EQ(ho.hoImgWidth, 10);
+    EXPECT_EQ(ho.hoImgHeight, 20);
+    ho.roc->rcScaleX = 2.0f;
+    ho.roc->rcAngle = 90.0f;
+    ho.setBoundingBoxFromWidth(10, 20, 5, 10);
+    // Width 20 by height 20 turned a quarter: 20 wide, 20 high, the hot spot turned with it.
+    EXPECT_EQ(ho.hoImgWidth, 20);
+    EXPECT_EQ(ho.hoImgHeight, 20);
+    EXPECT_EQ(ho.hoImgXSpot, 10);
+    EXPECT_EQ(ho.hoImgYSpot, 10);
+}
+
+}  // namespace
