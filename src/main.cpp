@@ -95,12 +95,13 @@ int main(int argc, char** argv) {
     if (!delegate.application(commandLine)) return EXIT_BAD_FILE;
     reportLoadedApplication(delegate);
 
-    PlayerLoop loop(delegate, InputScript(std::move(scripted)), {commandLine.ticks, commandLine.fast});
+    PlayerLoop loop(delegate, InputScript(std::move(scripted)),
+                    {commandLine.ticks, commandLine.fast});
     const PlayerLoop::End end = loop.run();
     LOG_DEBUG("Stopped after %llu ticks: %s", static_cast<unsigned long long>(loop.ticks()),
-              end == PlayerLoop::End::GameEnded ? "the game ended"
+              end == PlayerLoop::End::GameEnded   ? "the game ended"
               : end == PlayerLoop::End::TickLimit ? "tick limit"
-                                                   : "quit");
+                                                  : "quit");
     bool saved = commandLine.screenshot.empty() ||
                  saveScreenshot(delegate.renderer.get(), commandLine.screenshot);
     delegate.applicationWillTerminate();

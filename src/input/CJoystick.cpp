@@ -18,15 +18,10 @@ struct Zone {
     int bits;
 };
 // Axes first, then the diagonals between them.
-constexpr Zone zones[] = {{0, false, 8},
-                          {twoPi, false, 8},
-                          {1.570796327, false, 1},
-                          {3.141592654, false, 4},
-                          {4.712388981, false, 2},
-                          {0.7853981635, true, 9},
-                          {2.3561944905, true, 5},
-                          {3.9269908175, true, 6},
-                          {5.4977871445, true, 10}};
+constexpr Zone zones[] = {
+    {0, false, 8},           {twoPi, false, 8},       {1.570796327, false, 1},
+    {3.141592654, false, 4}, {4.712388981, false, 2}, {0.7853981635, true, 9},
+    {2.3561944905, true, 5}, {3.9269908175, true, 6}, {5.4977871445, true, 10}};
 
 }  // namespace
 
@@ -49,7 +44,8 @@ void CJoystick::reset(int newFlags) {
                       double(images.joyUp.h) * images.joyUp.h);
     } else {
         s = std::sqrt((double(images.joyBack.w) * images.joyBack.w +
-                       double(images.joyBack.h) * images.joyBack.h) / 4);
+                       double(images.joyBack.h) * images.joyBack.h) /
+                      4);
     }
     joyradsize = static_cast<int32_t>(zoom * std::ceil(s));
     joydeadzone = joyradsize * 0.25;
@@ -68,7 +64,8 @@ void CJoystick::setPositions() {
             y = right ? H - (16 + images.joyDown.h) * z : (H - 16) - images.joyDown.h * z;
         } else {
             x = right ? W - (16 + images.joyBack.w / 2.0) * z : 16 + images.joyBack.w / 2.0 * z;
-            y = right ? H - (16 + images.joyBack.h / 2.0) * z : (H - 16) - images.joyBack.h / 2.0 * z;
+            y = right ? H - (16 + images.joyBack.h / 2.0) * z
+                      : (H - 16) - images.joyBack.h / 2.0 * z;
         }
         imagesX[STICK] = static_cast<int32_t>(x);
         imagesY[STICK] = static_cast<int32_t>(y);
@@ -97,8 +94,9 @@ bool CJoystick::isInside(int x, int y, int control) const {
         return cx - images.joyLeft.w * z <= x && x < cx + images.joyRight.w * z &&
                cy - images.joyUp.h * z < y && y < cy + images.joyDown.h * z;
     }
-    const JoystickImageSizes::Size& s =
-        control == STICK ? images.joyBack : control == FIRE_1 ? images.fire1U : images.fire2U;
+    const JoystickImageSizes::Size& s = control == STICK    ? images.joyBack
+                                        : control == FIRE_1 ? images.fire1U
+                                                            : images.fire2U;
     return cx - s.w / 2.0 * z <= x && x < cx + s.w / 2.0 * z && cy - s.h / 2.0 * z < y &&
            y < cy + s.h / 2.0 * z;
 }

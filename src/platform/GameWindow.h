@@ -10,7 +10,6 @@
 // The renderer draws into it through IRenderSurface.
 class GameWindow : public IRenderSurface {
   public:
-
     // Size of the drawable area in pixels.
     virtual int width() const = 0;
     virtual int height() const = 0;

@@ -36,10 +36,14 @@ constexpr EventName eventNames[] = {
 
 constexpr size_t argCount(Args args) {
     switch (args) {
-        case Args::Touch: return 3;
-        case Args::Bits: return 1;
-        case Args::Accel: return 3;
-        case Args::None: return 0;
+        case Args::Touch:
+            return 3;
+        case Args::Bits:
+            return 1;
+        case Args::Accel:
+            return 3;
+        case Args::None:
+            return 0;
     }
     return 0;
 }
@@ -77,11 +81,12 @@ std::string readArgs(const EventName& name, const std::vector<std::string>& args
         return std::string(name.name) + " takes " + std::to_string(argCount(name.args)) +
                " argument(s), not " + std::to_string(args.size());
     switch (name.args) {
-        case Args::None: return {};
+        case Args::None:
+            return {};
         case Args::Bits: {
             auto bits = parseInteger(args[0], 0, 63);
-            if (!bits) return "joystick bits must be a whole number from 0 to 63, not \"" +
-                              args[0] + "\"";
+            if (!bits)
+                return "joystick bits must be a whole number from 0 to 63, not \"" + args[0] + "\"";
             event.bits = static_cast<int>(*bits);
             return {};
         }
@@ -91,7 +96,8 @@ std::string readArgs(const EventName& name, const std::vector<std::string>& args
             event.touchId = *id;
             break;
         }
-        case Args::Accel: break;
+        case Args::Accel:
+            break;
     }
     const size_t first = name.args == Args::Touch ? 1 : 0;
     double* targets[] = {&event.x, &event.y, &event.z};

@@ -96,14 +96,24 @@ void PlayerLoop::replay(const ScriptEvent& event) {
     using Kind = ScriptEvent::Kind;
     CRunView& view = *delegate->runView;
     switch (event.kind) {
-        case Kind::TouchBegan: view.touchesBegan(oneTouch(event.touchId, event.x, event.y)); break;
-        case Kind::TouchMoved: view.touchesMoved(oneTouch(event.touchId, event.x, event.y)); break;
-        case Kind::TouchEnded: view.touchesEnded(oneTouch(event.touchId, event.x, event.y)); break;
+        case Kind::TouchBegan:
+            view.touchesBegan(oneTouch(event.touchId, event.x, event.y));
+            break;
+        case Kind::TouchMoved:
+            view.touchesMoved(oneTouch(event.touchId, event.x, event.y));
+            break;
+        case Kind::TouchEnded:
+            view.touchesEnded(oneTouch(event.touchId, event.x, event.y));
+            break;
         case Kind::TouchCancelled:
             view.touchesCancelled(oneTouch(event.touchId, event.x, event.y));
             break;
-        case Kind::Joystick: delegate->inputDevices.setJoystickBits(event.bits); break;
-        case Kind::Accel: delegate->inputDevices.setAcceleration({event.x, event.y, event.z}); break;
+        case Kind::Joystick:
+            delegate->inputDevices.setJoystickBits(event.bits);
+            break;
+        case Kind::Accel:
+            delegate->inputDevices.setAcceleration({event.x, event.y, event.z});
+            break;
         case Kind::Active:
             active = true;
             delegate->applicationDidBecomeActive();
@@ -112,10 +122,18 @@ void PlayerLoop::replay(const ScriptEvent& event) {
             active = false;
             delegate->applicationWillResignActive();
             break;
-        case Kind::Background: delegate->applicationDidEnterBackground(); break;
-        case Kind::Foreground: delegate->applicationWillEnterForeground(); break;
-        case Kind::MemoryWarning: delegate->applicationDidReceiveMemoryWarning(); break;
-        case Kind::Quit: quitAsked = true; break;
+        case Kind::Background:
+            delegate->applicationDidEnterBackground();
+            break;
+        case Kind::Foreground:
+            delegate->applicationWillEnterForeground();
+            break;
+        case Kind::MemoryWarning:
+            delegate->applicationDidReceiveMemoryWarning();
+            break;
+        case Kind::Quit:
+            quitAsked = true;
+            break;
     }
 }
 
@@ -133,10 +151,14 @@ void PlayerLoop::handleWindowEvent(const SDL_Event& event) {
     CRunView& view = *delegate->runView;
     const double width = delegate->window->width(), height = delegate->window->height();
     switch (event.type) {
-        case SDL_QUIT: quitAsked = true; break;
+        case SDL_QUIT:
+            quitAsked = true;
+            break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_LOST: resignActive(); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    resignActive();
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     if (!minimised) becomeActive();
                     break;
@@ -155,8 +177,8 @@ void PlayerLoop::handleWindowEvent(const SDL_Event& event) {
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
                 break;
             mouseDown = true;
-            view.touchesBegan(oneTouch(mouseTouchId, event.button.x, event.button.y,
-                                       event.button.clicks));
+            view.touchesBegan(
+                oneTouch(mouseTouchId, event.button.x, event.button.y, event.button.clicks));
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown) break;

@@ -12,7 +12,9 @@
 #include "input/CJoystickGamepad.h"
 #include "platform/CommandLine.h"
 #include "platform/CrashHandler.h"
-#include "platform/FrameRunnerFactory.h"
+#include "platform/PlayerRunHooks.h"
+#include "run/CFrameRunner.h"
+#include "run/CRun.h"
 #include "sound/CALPlayer.h"
 #include "sound/CSoundPlayer.h"
 
@@ -107,7 +109,7 @@ bool RuntimeIPhoneAppDelegate::application(const CommandLine& commandLine) {
     }
     if (!createViewAndRenderer()) return false;
     runApp->expansion_available = usesApplicationSupportCopy;
-    runApp->frameRunner = makeFrameRunner(*runApp, *renderer);
+    installFrameRunner();
     viewLink = std::make_unique<RunAppViewLink>(*runApp);
     runView->initApplication(viewLink.get());
     return true;
@@ -120,9 +122,17 @@ bool RuntimeIPhoneAppDelegate::createViewAndRenderer() {
                   (folders.resources / "shaders").c_str());
         return false;
     }
+    // The view starts black until the first frame draws.
+    renderer->clearToBackground(0);
     viewRenderer = std::make_unique<RendererViewLink>(*renderer);
     runView = std::make_unique<CRunView>(clock, viewRenderer.get());
     return true;
+}
+
+void RuntimeIPhoneAppDelegate::installFrameRunner() {
+    auto runner = std::make_unique<CFrameRunner>(*runApp);
+    runner->run().setHooks(std::make_unique<PlayerRunHooks>(*joystickGamepad));
+    runApp->frameRunner = std::move(runner);
 }
 
 void RuntimeIPhoneAppDelegate::applicationDidBecomeActive() {

@@ -95,6 +95,9 @@ class RuntimeIPhoneAppDelegate {
     // The application has a run: from its start until it ends.
     bool hasRun() const;
     [[nodiscard]] bool createViewAndRenderer();
+    // The one place where the application gets the runner of its frames, connected to the
+    // player's input sources.
+    void installFrameRunner();
     void notifySubscribers(void (IOSEventSubscriber::*call)());
 
     WindowOpener openWindow;

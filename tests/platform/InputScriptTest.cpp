@@ -25,10 +25,10 @@ TEST(InputScript, ReadsEveryEventKind) {
     InputScriptResult result = parseInputScript(text);
     ASSERT_TRUE(result.events) << result.error;
     const std::vector<ScriptEvent>& events = *result.events;
-    const Kind kinds[] = {Kind::TouchBegan,   Kind::TouchMoved, Kind::TouchEnded,
-                          Kind::TouchCancelled, Kind::Joystick, Kind::Accel,
-                          Kind::ResignActive, Kind::Background, Kind::Foreground,
-                          Kind::Active,       Kind::MemoryWarning, Kind::Quit};
+    const Kind kinds[] = {Kind::TouchBegan,     Kind::TouchMoved,    Kind::TouchEnded,
+                          Kind::TouchCancelled, Kind::Joystick,      Kind::Accel,
+                          Kind::ResignActive,   Kind::Background,    Kind::Foreground,
+                          Kind::Active,         Kind::MemoryWarning, Kind::Quit};
     ASSERT_EQ(events.size(), std::size(kinds));
     for (size_t i = 0; i < events.size(); ++i) EXPECT_EQ(events[i].kind, kinds[i]) << i;
     EXPECT_EQ(events[0].tick, 1u);

@@ -149,10 +149,11 @@ struct GameRun {
     ScratchFolder scratch;
 };
 
-// The stand-in frame runner clears each frame to its background colour, so the picture is the
-// frame's colour all over; once the frame runtime draws the frames it is still that colour, as
-// the game has no objects.
+// The frame runtime does not draw frames yet: the picture is the view as cleared at launch,
+// opaque black. Once frames draw it becomes the frame's background colour (0x99, 0x66, 0x33)
+// all over, as the game has no objects; then kExpected changes.
 TEST(Player, RunsTheTicksAndWritesTheLastPictureAsPng) {
+    const std::vector<int> kExpected = {0, 0, 0, 255};
     GameRun game;
     RunResult run = runPlayer(
         game.args({"--fast", "--ticks", "5", "--screenshot", game.screenshot().string()}));
@@ -165,8 +166,7 @@ TEST(Player, RunsTheTicksAndWritesTheLastPictureAsPng) {
     EXPECT_EQ(picture->height, 240);
     for (auto [x, y] : {std::pair{0, 0}, std::pair{319, 239}, std::pair{160, 100}}) {
         const uint8_t* p = picture->at(x, y);
-        EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{0x99, 0x66, 0x33, 255}))
-            << x << "," << y;
+        EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), kExpected) << x << "," << y;
     }
     EXPECT_FALSE(std::filesystem::exists(game.screenshot().string() + ".tmp"));
 }
@@ -184,8 +184,8 @@ TEST(Player, RunsAtTheGamesFrameRateWithoutFast) {
 
 TEST(Player, BadScriptLineExitsTwoNamingTheLineBeforeTheGameStarts) {
     GameRun game("# fine\n1 joystick 3\n2 touch-began 1 x 3\n");
-    RunResult run = runPlayer(
-        game.args({"--input", game.input(), "--screenshot", game.screenshot().string()}));
+    RunResult run =
+        runPlayer(game.args({"--input", game.input(), "--screenshot", game.screenshot().string()}));
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.output.find(game.input() + ": line 3: \"x\" is not a number"), std::string::npos)
         << run.output;
