@@ -1,5 +1,6 @@
 // The player program: reads the command line, starts the application and reports on it.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -97,8 +98,11 @@ int main(int argc, char** argv) {
 
     PlayerLoop loop(delegate, InputScript(std::move(scripted)),
                     {commandLine.ticks, commandLine.fast});
+    const auto started = std::chrono::steady_clock::now();
     const PlayerLoop::End end = loop.run();
-    LOG_DEBUG("Stopped after %llu ticks: %s", static_cast<unsigned long long>(loop.ticks()),
+    const std::chrono::duration<double> ran = std::chrono::steady_clock::now() - started;
+    LOG_DEBUG("Stopped after %llu ticks in %.3f s: %s",
+              static_cast<unsigned long long>(loop.ticks()), ran.count(),
               end == PlayerLoop::End::GameEnded   ? "the game ended"
               : end == PlayerLoop::End::TickLimit ? "tick limit"
                                                   : "quit");

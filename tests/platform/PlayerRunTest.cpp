@@ -4,7 +4,6 @@
 #include <png.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -134,8 +133,8 @@ std::optional<Picture> readPng(const std::filesystem::path& path) {
 
 // A one-frame game in its folder, a script beside it, and the arguments to run them.
 struct GameRun {
-    explicit GameRun(const std::string& script = "") {
-        writeFile(scratch.path / "game.pxt", oneFrameGame(320, 240, 0x00336699));
+    explicit GameRun(const std::string& script = "", int framesPerSecond = 60) {
+        writeFile(scratch.path / "game.pxt", oneFrameGame(320, 240, 0x00336699, framesPerSecond));
         std::ofstream(scratch.path / "input.txt") << script;
     }
     std::vector<std::string> args(std::vector<std::string> extra) const {
@@ -158,8 +157,8 @@ TEST(Player, RunsTheTicksAndWritesTheLastPictureAsPng) {
     RunResult run = runPlayer(
         game.args({"--fast", "--ticks", "5", "--screenshot", game.screenshot().string()}));
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("Stopped after 5 ticks: tick limit"), std::string::npos)
-        << run.output;
+    EXPECT_NE(run.output.find("Stopped after 5 ticks in "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(" s: tick limit"), std::string::npos) << run.output;
     std::optional<Picture> picture = readPng(game.screenshot());
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width, 320);
@@ -171,15 +170,22 @@ TEST(Player, RunsTheTicksAndWritesTheLastPictureAsPng) {
     EXPECT_FALSE(std::filesystem::exists(game.screenshot().string() + ".tmp"));
 }
 
-TEST(Player, RunsAtTheGamesFrameRateWithoutFast) {
-    GameRun game;
-    const auto start = std::chrono::steady_clock::now();
-    RunResult run = runPlayer(game.args({"--ticks", "6"}));
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("Stopped after 6 ticks"), std::string::npos) << run.output;
-    EXPECT_GE(seconds, 6.0 / 60);  // six periods of the game's 60 frames per second
+// The seconds the loop ran, from the -v report.
+double runSeconds(const std::string& output) {
+    const size_t at = output.find(" ticks in ");
+    return at == std::string::npos ? -1 : std::atof(output.c_str() + at + 10);
+}
+
+TEST(Player, RunsAtTheGamesFrameRateUnlessFast) {
+    GameRun game("", 20);
+    RunResult paced = runPlayer(game.args({"--ticks", "10"}));
+    EXPECT_EQ(paced.status, 0) << paced.output;
+    // Ten periods of 50 ms: the first tick comes one period after the clock starts.
+    EXPECT_GE(runSeconds(paced.output), 0.45) << paced.output;
+    EXPECT_LT(runSeconds(paced.output), 5.0) << paced.output;
+    RunResult fast = runPlayer(game.args({"--fast", "--ticks", "10"}));
+    EXPECT_GE(runSeconds(fast.output), 0.0) << fast.output;
+    EXPECT_LT(runSeconds(fast.output), 0.45) << fast.output;
 }
 
 TEST(Player, BadScriptLineExitsTwoNamingTheLineBeforeTheGameStarts) {
@@ -205,7 +211,8 @@ TEST(Player, ScriptedQuitEndsTheRun) {
     RunResult run = runPlayer(game.args({"--fast", "--input", game.input()}));
     EXPECT_EQ(run.status, 0) << run.output;
     // The quit comes at the start of tick 3, so two ticks ran.
-    EXPECT_NE(run.output.find("Stopped after 2 ticks: quit"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Stopped after 2 ticks in "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(" s: quit"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -51,9 +51,11 @@ inline std::vector<uint8_t> minimalApplication(const char* magic = "QZWE") {
 }
 
 // A game of one frame of the window's size, filled with the colour bgr (0x00BBGGRR).
-inline std::vector<uint8_t> oneFrameGame(int16_t width, int16_t height, int32_t bgr) {
+inline std::vector<uint8_t> oneFrameGame(int16_t width, int16_t height, int32_t bgr,
+                                         int32_t framesPerSecond = 60) {
     PxtWriter w;
     PxtAppHeader header;
+    header.gaFrameRate = framesPerSecond;
     header.widthSetting = width;
     header.heightSetting = height;
     w.header = header;
