@@ -188,7 +188,6 @@ class CRun {
     void releaseKilledObjects();
 
     std::unique_ptr<CRunHooks> runHooks;
-    // Objects killed during a tick, released at its fixed point (or at once outside a tick).
+    // Objects killed since the last fixed point of the tick, released there.
     std::vector<std::unique_ptr<CObject>> rhKilledObjects;
-    bool inTick = false;
 };

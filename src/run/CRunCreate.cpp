@@ -90,8 +90,6 @@ int CRun::f_CreateObject(int16_t hlo, int16_t oiHandle, int32_t x, int32_t y, in
     if (x == POSITION_FROM_LEVEL) x = lo ? lo->loX : 0;
     if (y == POSITION_FROM_LEVEL) y = lo ? lo->loY : 0;
     if (layer == -1) layer = lo ? lo->loLayer : 0;
-    // A layer the frame does not have would make every layer conversion read outside it.
-    if (!getLayer(layer)) layer = 0;
     cob.cobX = x;
     cob.cobY = y;
     cob.cobLayer = layer;
@@ -130,11 +128,11 @@ void CRun::makeParts(CObject& ho, CObjectCommon* oc, CCreateObjectInfo& cob) {
 void CRun::oi_Insert(CObject* ho) {
     CObjInfo* oil = getOIListFromHandle(ho->hoOi);
     if (!oil) return;
-    if (isNone(oil->oilObject)) {
+    CObject* head = isNone(oil->oilObject) ? nullptr : getObject(oil->oilObject);
+    if (!head) {
         ho->hoNumPrev = static_cast<int16_t>(0x8000 | oil->oilIndex);
         ho->hoNumNext = CObjInfo::NONE;
     } else {
-        CObject* head = getObject(oil->oilObject);
         ho->hoNumPrev = head->hoNumPrev;
         head->hoNumPrev = ho->hoNumber;
         ho->hoNumNext = head->hoNumber;
@@ -185,12 +183,12 @@ void CRun::f_KillObject(int32_t number, bool fast) {
         ho->hoCreationId = 0;
         ho->hoCallRoutine = false;
     }
-    // The object leaves the list now; its memory goes at the tick's fixed point, so a caller
-    // further up the stack (its own handle, an event routine) never holds a freed object. An
-    // object's sprite is deleted at once, so the sprite manager never keeps it either.
+    // The object leaves the list now; its memory goes at the next fixed point of the tick (or
+    // the frame's end), so a caller further up the stack (its own handle, an event routine, a
+    // touch handled between ticks) never holds a freed object. Its sprite is deleted at once,
+    // so the sprite manager never keeps it either.
     rhKilledObjects.push_back(std::move(rhObjectList[static_cast<size_t>(number)]));
     --rhNObjects;
-    if (!inTick) releaseKilledObjects();
 }
 
 void CRun::releaseKilledObjects() {

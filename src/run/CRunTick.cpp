@@ -87,7 +87,6 @@ int CRun::f_GameLoop() {
     if (rhMouseUsed) rh2MouseKeys = runHooks->isMouseDown() ? MOUSE_BUTTON_DOWN : 0;
     mergePlayerInput();
 
-    inTick = true;
     handleObjects();
     ++rh3CollisionCount;
     rhBaseTempValues = 0;
@@ -100,7 +99,6 @@ int CRun::f_GameLoop() {
     runHooks->handle_PushedEvents();
     modif_ChangedObjects();
     destroy_List();
-    inTick = false;
 
     runHooks->clearCurrentClick();
     ++rh4EventCount;

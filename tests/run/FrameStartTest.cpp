@@ -4,8 +4,8 @@ using namespace runfix;
 
 namespace {
 
-FrameSpec heroFrame() {
-    FrameSpec f;
+FrameLayout heroFrame() {
+    FrameLayout f;
     f.objects = {
         {10, OI_HERO, 100, 50, 0, 0, 0},
         {11, OI_GHOST, 30, 40, 0, 0, 0},
@@ -90,7 +90,7 @@ TEST(FrameStart, InstanceListsPerObjectInfo) {
 }
 
 TEST(FrameStart, LevelSizeAndRandomSeed) {
-    FrameSpec unlimited;
+    FrameLayout unlimited;
     unlimited.virtualRight = -1;
     unlimited.virtualBottom = -1;
     unlimited.randomSeed = 1234;
@@ -134,7 +134,7 @@ TEST(FrameEnd, RestartInPlaceCreatesTheObjectsAgain) {
 // Frames change through the application's state machine by their quit codes; the definitions
 // the next frame does not use are freed, the others kept.
 TEST(FrameChange, NextFrameByQuitCodeFreesUnusedDefinitions) {
-    FrameSpec second;
+    FrameLayout second;
     second.objects = {{20, OI_PLAIN, 5, 6, 0, 0, 0}, {21, OI_HERO, 1, 2, 0, 0, 0}};
     RunHarness h(applicationBytes({heroFrame(), second}));
     ASSERT_TRUE(h.app.startApplication());

@@ -59,7 +59,7 @@ inline objw::Bytes standardDirectory() {
     });
 }
 
-struct FrameSpec {
+struct FrameLayout {
     std::vector<LevelObjectRecord> objects;
     int16_t maxObjects = 500;
     std::optional<int16_t> randomSeed;
@@ -67,30 +67,30 @@ struct FrameSpec {
     int32_t virtualRight = 640, virtualBottom = 480;
 };
 
-inline Bytes frameBytes(const FrameSpec& spec) {
+inline Bytes frameBytes(const FrameLayout& layout) {
     EventHeaderRecord events;
-    events.maxObjects = spec.maxObjects;
+    events.maxObjects = layout.maxObjects;
     std::vector<FrameChunk> chunks{
         {CRunFrame::CHUNK_FRAMEHEADER, frameHeaderData(640, 480, 0, 0)},
         {CRunFrame::CHUNK_FRAMEVIRTUALRECT,
-         virtualRectData(0, 0, spec.virtualRight, spec.virtualBottom)},
-        {CRunFrame::CHUNK_FRAMELAYERS, layersData(spec.layers)},
-        {CRunFrame::CHUNK_FRAMEINSTANCES, levelObjectsData(spec.objects)},
+         virtualRectData(0, 0, layout.virtualRight, layout.virtualBottom)},
+        {CRunFrame::CHUNK_FRAMELAYERS, layersData(layout.layers)},
+        {CRunFrame::CHUNK_FRAMEINSTANCES, levelObjectsData(layout.objects)},
         {CRunFrame::CHUNK_FRAMEEVENTS, eventsChunkData(events, {})},
     };
-    if (spec.randomSeed) {
+    if (layout.randomSeed) {
         ByteWriter seed;
-        seed.i16(*spec.randomSeed);
+        seed.i16(*layout.randomSeed);
         chunks.push_back({CRunFrame::CHUNK_FRAMERANDOMSEED, seed.bytes});
     }
     return frameInnerChunks(chunks);
 }
 
-inline std::vector<uint8_t> applicationBytes(const std::vector<FrameSpec>& frames,
+inline std::vector<uint8_t> applicationBytes(const std::vector<FrameLayout>& frames,
                                              const objw::Bytes& directory = standardDirectory()) {
     PxtWriter w;
     w.chunk(CRunApp::CHUNK_OBJECTDEFS, directory);
-    for (const FrameSpec& f : frames) w.addFrame(frameBytes(f));
+    for (const FrameLayout& f : frames) w.addFrame(frameBytes(f));
     return w.build();
 }
 

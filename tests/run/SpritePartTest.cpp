@@ -5,8 +5,8 @@ using namespace runfix;
 namespace {
 
 // A level larger than the window: around the window is the activity area, then the kill area.
-FrameSpec bigLevel() {
-    FrameSpec f;
+FrameLayout bigLevel() {
+    FrameLayout f;
     f.virtualRight = 4000;
     f.virtualBottom = 4000;
     f.objects = {{10, OI_HERO, 100, 50, 0, 0, 0}, {11, OI_GHOST, 100, 50, 0, 0, 0}};

@@ -4,8 +4,8 @@ using namespace runfix;
 
 namespace {
 
-FrameSpec twoHeroes() {
-    FrameSpec f;
+FrameLayout twoHeroes() {
+    FrameLayout f;
     f.objects = {{10, OI_HERO, 100, 50, 0, 0, 0}, {11, OI_HERO, 200, 50, 0, 0, 0}};
     return f;
 }
