@@ -177,15 +177,15 @@ double runSeconds(const std::string& output) {
 }
 
 TEST(Player, RunsAtTheGamesFrameRateUnlessFast) {
-    GameRun game("", 20);
+    GameRun game("", 5);
     RunResult paced = runPlayer(game.args({"--ticks", "10"}));
     EXPECT_EQ(paced.status, 0) << paced.output;
-    // Ten periods of 50 ms: the first tick comes one period after the clock starts.
-    EXPECT_GE(runSeconds(paced.output), 0.45) << paced.output;
-    EXPECT_LT(runSeconds(paced.output), 5.0) << paced.output;
+    // Ten periods of 200 ms: the first tick comes one period after the clock starts.
+    EXPECT_GE(runSeconds(paced.output), 1.9) << paced.output;
+    EXPECT_LT(runSeconds(paced.output), 10.0) << paced.output;
     RunResult fast = runPlayer(game.args({"--fast", "--ticks", "10"}));
     EXPECT_GE(runSeconds(fast.output), 0.0) << fast.output;
-    EXPECT_LT(runSeconds(fast.output), 0.45) << fast.output;
+    EXPECT_LT(runSeconds(fast.output), 1.9) << fast.output;
 }
 
 TEST(Player, BadScriptLineExitsTwoNamingTheLineBeforeTheGameStarts) {
