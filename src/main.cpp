@@ -1,5 +1,6 @@
 // The player program: reads the command line, starts the application and reports on it.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,8 +9,12 @@
 #include "app/CEmbeddedFile.h"
 #include "app/CRunApp.h"
 #include "app/Log.h"
+#include "graphics/CRenderer.h"
 #include "platform/CommandLine.h"
 #include "platform/GameWindow.h"
+#include "platform/InputScript.h"
+#include "platform/PlayerLoop.h"
+#include "platform/PngWriter.h"
 #include "platform/RuntimeIPhoneAppDelegate.h"
 #include "sound/CSoundBank.h"
 
@@ -35,6 +40,24 @@ void reportLoadedApplication(const RuntimeIPhoneAppDelegate& delegate) {
     if (app.soundBank) LOG_DEBUG("Sound handles: %d", app.soundBank->getHandleCount());
 }
 
+// Writes the last presented picture; false (logged) when it cannot.
+bool saveScreenshot(CRenderer* renderer, const std::string& path) {
+    if (!renderer) {
+        LOG_ERROR("No picture to write to %s", path.c_str());
+        return false;
+    }
+    renderer->makeCurrent();
+    const int w = renderer->backingWidth, h = renderer->backingHeight;
+    std::vector<uint8_t> pixels = renderer->readPixels(0, 0, w, h);
+    std::string error;
+    if (!writePngFile(path, w, h, pixels, error)) {
+        LOG_ERROR("Screenshot: %s", error.c_str());
+        return false;
+    }
+    LOG_DEBUG("Screenshot of %dx%d pixels written to %s", w, h, path.c_str());
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,11 +79,35 @@ int main(int argc, char** argv) {
     }
     plog::setLevel(commandLine.logLevel);
 
+    // The script is checked before anything starts: a bad line is a bad command line.
+    std::vector<ScriptEvent> scripted;
+    if (!commandLine.input.empty()) {
+        InputScriptResult script = loadInputScript(commandLine.input);
+        if (!script.events) {
+            std::fprintf(stderr, "player: %s\n", script.error.c_str());
+            return EXIT_BAD_COMMAND_LINE;
+        }
+        scripted = std::move(*script.events);
+    }
+
     bool headless =
         shouldRunHeadless(commandLine, std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
     RuntimeIPhoneAppDelegate delegate(headless ? openOffscreenWindow : openDisplayWindow);
     if (!delegate.application(commandLine)) return EXIT_BAD_FILE;
     reportLoadedApplication(delegate);
+
+    PlayerLoop loop(delegate, InputScript(std::move(scripted)),
+                    {commandLine.ticks, commandLine.fast});
+    const auto started = std::chrono::steady_clock::now();
+    const PlayerLoop::End end = loop.run();
+    const std::chrono::duration<double> ran = std::chrono::steady_clock::now() - started;
+    LOG_DEBUG("Stopped after %llu ticks in %.3f s: %s",
+              static_cast<unsigned long long>(loop.ticks()), ran.count(),
+              end == PlayerLoop::End::GameEnded   ? "the game ended"
+              : end == PlayerLoop::End::TickLimit ? "tick limit"
+                                                  : "quit");
+    bool saved = commandLine.screenshot.empty() ||
+                 saveScreenshot(delegate.renderer.get(), commandLine.screenshot);
     delegate.applicationWillTerminate();
-    return EXIT_SUCCESS;
+    return saved ? EXIT_SUCCESS : EXIT_BAD_FILE;
 }

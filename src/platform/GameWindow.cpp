@@ -1,6 +1,10 @@
 #include "platform/GameWindow.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
+
+#include <string_view>
 
 #include "app/Log.h"
 
@@ -45,6 +49,21 @@ ContextHandle createContext(SDL_Window* window, int major) {
     return ContextHandle(SDL_GL_CreateContext(window));
 }
 
+// The GL driver that the context loaded stays loaded until the process ends. Mesa's drivers
+// keep some memory until exit; were the driver unloaded when the video system stops, that
+// memory could no longer be traced to it and the leak checker would report it as ours.
+void keepGlDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("_dri.so") != std::string_view::npos ||
+                name.find("libgallium") != std::string_view::npos)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 // An SDL window with a GL ES 3 context, or ES 2 when ES 3 is not available.
 class SdlGlWindow final : public GameWindow {
   public:
@@ -73,6 +92,7 @@ class SdlGlWindow final : public GameWindow {
             LOG_ERROR("Cannot create a GL ES context: %s", SDL_GetError());
             return nullptr;
         }
+        keepGlDriverLoaded();
         LOG_DEBUG("Window %dx%d with a GL ES %d context (video driver %s)", width, height, major,
                   SDL_GetCurrentVideoDriver());
         return std::unique_ptr<GameWindow>(
@@ -83,6 +103,7 @@ class SdlGlWindow final : public GameWindow {
     int height() const override { return drawableSize().second; }
     int glMajorVersion() const override { return major; }
     void present() override { SDL_GL_SwapWindow(window.get()); }
+    void makeCurrent() override { SDL_GL_MakeCurrent(window.get(), context.get()); }
 
   private:
     SdlGlWindow(std::unique_ptr<SdlVideo> video, WindowHandle window, ContextHandle context,

@@ -5,17 +5,21 @@
 #include <memory>
 #include <string>
 
-class GameWindow {
-  public:
-    virtual ~GameWindow() = default;
+#include "graphics/IRenderSurface.h"
 
+// The renderer draws into it through IRenderSurface.
+class GameWindow : public IRenderSurface {
+  public:
     // Size of the drawable area in pixels.
     virtual int width() const = 0;
     virtual int height() const = 0;
     // Major version of the GL ES context: 3, or 2 when only that was available.
     virtual int glMajorVersion() const = 0;
     // Shows what was drawn since the last call.
-    virtual void present() = 0;
+    void present() override = 0;
+
+    Vec2i size() override { return {width(), height()}; }
+    bool isES2() override { return glMajorVersion() < 3; }
 };
 
 // Opens a window of the given size; null (with a log line) when that is impossible.

@@ -2,10 +2,19 @@
 
 #include <system_error>
 
+#include "app/CIni.h"
 #include "app/CRunApp.h"
+#include "app/CRunView.h"
 #include "app/Log.h"
+#include "app/RendererViewLink.h"
+#include "app/RunAppViewLink.h"
+#include "graphics/CRenderer.h"
+#include "input/CJoystickGamepad.h"
 #include "platform/CommandLine.h"
 #include "platform/CrashHandler.h"
+#include "platform/PlayerRunHooks.h"
+#include "run/CFrameRunner.h"
+#include "run/CRun.h"
 #include "sound/CALPlayer.h"
 #include "sound/CSoundPlayer.h"
 
@@ -52,7 +61,19 @@ ApplicationPath chooseApplicationPath(const std::string& game, const AppFolders&
 RuntimeIPhoneAppDelegate::RuntimeIPhoneAppDelegate(WindowOpener openWindow)
     : openWindow(std::move(openWindow)) {}
 
-RuntimeIPhoneAppDelegate::~RuntimeIPhoneAppDelegate() = default;
+RuntimeIPhoneAppDelegate::~RuntimeIPhoneAppDelegate() {
+    if (CRunApp::getRunApp() == runApp.get()) CRunApp::setRunApp(nullptr);
+    runApp.reset();
+    viewLink.reset();
+    runView.reset();
+    viewRenderer.reset();
+    renderer.reset();
+    window.reset();
+}
+
+bool RuntimeIPhoneAppDelegate::hasRun() const {
+    return runApp && runApp->frameRunner;
+}
 
 bool RuntimeIPhoneAppDelegate::application(const CommandLine& commandLine) {
     installUncaughtExceptionHandler();
@@ -68,6 +89,8 @@ bool RuntimeIPhoneAppDelegate::application(const CommandLine& commandLine) {
     runApp = std::make_unique<CRunApp>();
     runApp->folders = folders;
     runApp->initWithPath(appPath);
+    CRunApp::setRunApp(runApp.get());
+    joystickGamepad = std::make_unique<CJoystickGamepad>(runApp.get(), &inputDevices);
     eventSubscribers.clear();
     if (!runApp->load()) {
         std::error_code ec;
@@ -84,8 +107,32 @@ bool RuntimeIPhoneAppDelegate::application(const CommandLine& commandLine) {
         LOG_ERROR("Cannot open the game's window");
         return false;
     }
-    bRunning = true;
+    if (!createViewAndRenderer()) return false;
+    runApp->expansion_available = usesApplicationSupportCopy;
+    installFrameRunner();
+    viewLink = std::make_unique<RunAppViewLink>(*runApp);
+    runView->initApplication(viewLink.get());
     return true;
+}
+
+bool RuntimeIPhoneAppDelegate::createViewAndRenderer() {
+    renderer = std::make_unique<CRenderer>(*window, folders.resources / "shaders");
+    if (!renderer->isValid()) {
+        LOG_ERROR("Cannot draw in the game's window (shaders from %s)",
+                  (folders.resources / "shaders").c_str());
+        return false;
+    }
+    // The view starts black until the first frame draws.
+    renderer->clearToBackground(0);
+    viewRenderer = std::make_unique<RendererViewLink>(*renderer);
+    runView = std::make_unique<CRunView>(clock, viewRenderer.get());
+    return true;
+}
+
+void RuntimeIPhoneAppDelegate::installFrameRunner() {
+    auto runner = std::make_unique<CFrameRunner>(*runApp);
+    runner->run().setHooks(std::make_unique<PlayerRunHooks>(*joystickGamepad));
+    runApp->frameRunner = std::move(runner);
 }
 
 void RuntimeIPhoneAppDelegate::applicationDidBecomeActive() {
@@ -94,22 +141,34 @@ void RuntimeIPhoneAppDelegate::applicationDidBecomeActive() {
         LOG_INFO("resuming ...");
         if (runApp->ALPlayer) runApp->ALPlayer->resetSources();
     }
+    if (runView) runView->resumeTimer();
     notifySubscribers(&IOSEventSubscriber::applicationDidBecomeActive);
 }
 
 void RuntimeIPhoneAppDelegate::applicationWillResignActive() {
     if (!hasRun()) return;
+    CIni::saveAllOpenINIfiles();
     notifySubscribers(&IOSEventSubscriber::applicationWillResignActive);
+    // One more step of the running frame. Its quit code is kept, not dropped: a frame that
+    // ends in this step ends at the next tick, and a frame that already has a quit code takes
+    // no further step, so the end of a frame never runs twice.
+    if (runApp->appRunningState == CRunApp::STATE_RUNNING) runApp->loopFrame();
+    if (runView) runView->pauseTimer();
 }
 
 void RuntimeIPhoneAppDelegate::applicationDidEnterBackground() {
     if (!hasRun()) return;
     if (runApp->ALPlayer) runApp->ALPlayer->beginInterruption();
+    CIni::saveAllOpenINIfiles();
     notifySubscribers(&IOSEventSubscriber::applicationDidEnterBackground);
 }
 
 void RuntimeIPhoneAppDelegate::applicationWillEnterForeground() {
     if (!hasRun()) return;
+    if (renderer) {
+        renderer->makeCurrent();
+        renderer->clearToBackground(0);  // the view's background is black
+    }
     if (runApp->ALPlayer) runApp->ALPlayer->endInterruption();
     notifySubscribers(&IOSEventSubscriber::applicationWillEnterForeground);
 }
@@ -117,12 +176,15 @@ void RuntimeIPhoneAppDelegate::applicationWillEnterForeground() {
 void RuntimeIPhoneAppDelegate::applicationDidReceiveMemoryWarning() {
     if (!hasRun()) return;
     notifySubscribers(&IOSEventSubscriber::applicationDidReceiveMemoryWarning);
+    if (renderer) renderer->cleanMemory();
 }
 
 void RuntimeIPhoneAppDelegate::applicationWillTerminate() {
     if (!runApp) return;
+    CIni::saveAllOpenINIfiles();
     notifySubscribers(&IOSEventSubscriber::applicationWillTerminate);
-    bRunning = false;
+    if (hasRun()) runApp->endApplication();
+    if (CRunApp::getRunApp() == runApp.get()) CRunApp::setRunApp(nullptr);
     runApp.reset();
 }
 

@@ -8,10 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "app/CFrameClock.h"
 #include "platform/Folders.h"
 #include "platform/GameWindow.h"
+#include "platform/ScriptedInputDevices.h"
 
 class CRunApp;
+class CRenderer;
+class CRunView;
+class CJoystickGamepad;
+class RendererViewLink;
+class RunAppViewLink;
 struct CommandLine;
 
 // Receives the session's life-cycle calls after the application has handled them; each
@@ -49,8 +56,10 @@ class RuntimeIPhoneAppDelegate {
     RuntimeIPhoneAppDelegate(const RuntimeIPhoneAppDelegate&) = delete;
     RuntimeIPhoneAppDelegate& operator=(const RuntimeIPhoneAppDelegate&) = delete;
 
-    // The start-up sequence. False (logged) when the application file cannot be loaded or
-    // the window cannot be opened; the application is then not started.
+    // The start-up sequence: loads the application, opens its window, makes the renderer and
+    // the run view, installs the frame runner and starts the application (its clock starts at
+    // applicationDidBecomeActive). False (logged) when the application file cannot be loaded
+    // or the window or renderer cannot be made; the application is then not started.
     [[nodiscard]] bool application(const CommandLine& commandLine);
 
     // The user's Application Support folder for this game (it need not exist).
@@ -67,18 +76,31 @@ class RuntimeIPhoneAppDelegate {
     void registerForiOSEvents(IOSEventSubscriber* subscriber);
     void unregisterForiOSEvents(IOSEventSubscriber* subscriber);
 
+    // The destructor releases them in this order: the application before the view and the
+    // renderer its frames draw with, the window (and its GL context) last.
     std::unique_ptr<CRunApp> runApp;
+    std::unique_ptr<RunAppViewLink> viewLink;
+    std::unique_ptr<CRunView> runView;
+    std::unique_ptr<RendererViewLink> viewRenderer;
+    std::unique_ptr<CRenderer> renderer;
     std::unique_ptr<GameWindow> window;
+    // The controllers and tilt sensor the game reads; the scripted input feeds them.
+    ScriptedInputDevices inputDevices;
+    std::unique_ptr<CJoystickGamepad> joystickGamepad;
     std::string appPath;
     std::vector<IOSEventSubscriber*> eventSubscribers;
     bool usesApplicationSupportCopy = false;
 
   private:
-    // The game is running: set once launching succeeded, cleared when it terminates.
-    bool hasRun() const { return runApp && bRunning; }
+    // The application has a run: from its start until it ends.
+    bool hasRun() const;
+    [[nodiscard]] bool createViewAndRenderer();
+    // The one place where the application gets the runner of its frames, connected to the
+    // player's input sources.
+    void installFrameRunner();
     void notifySubscribers(void (IOSEventSubscriber::*call)());
 
     WindowOpener openWindow;
     AppFolders folders;
-    bool bRunning = false;
+    SteadyTimeSource clock;
 };

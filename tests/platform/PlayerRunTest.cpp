@@ -1,9 +1,12 @@
 // Runs the built player program and checks its exit status and messages.
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
+#include <optional>
 
 #include "TestFiles.h"
 
@@ -103,6 +106,113 @@ TEST(Player, DefaultFileComesFromAnExistingApplicationSupportFolder) {
     std::string expected =
         (scratch.path / "Application Support" / "com.a.b" / "Application.pxt").string();
     EXPECT_NE(run.output.find(expected), std::string::npos) << run.output;
+}
+
+// A PNG file read back as RGBA rows from the top.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* at(int x, int y) const {
+        return rgba.data() + (static_cast<size_t>(y) * width + x) * 4;
+    }
+};
+
+std::optional<Picture> readPng(const std::filesystem::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+    image.format = PNG_FORMAT_RGBA;
+    Picture picture{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+    picture.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    return picture;
+}
+
+// A one-frame game in its folder, a script beside it, and the arguments to run them.
+struct GameRun {
+    explicit GameRun(const std::string& script = "", int framesPerSecond = 60) {
+        writeFile(scratch.path / "game.pxt", oneFrameGame(320, 240, 0x00336699, framesPerSecond));
+        std::ofstream(scratch.path / "input.txt") << script;
+    }
+    std::vector<std::string> args(std::vector<std::string> extra) const {
+        std::vector<std::string> all = {"--headless", "-v", "--data-dir", scratch.path.string()};
+        all.insert(all.end(), extra.begin(), extra.end());
+        all.push_back((scratch.path / "game.pxt").string());
+        return all;
+    }
+    std::string input() const { return (scratch.path / "input.txt").string(); }
+    std::filesystem::path screenshot() const { return scratch.path / "out.png"; }
+    ScratchFolder scratch;
+};
+
+// The frame runtime does not draw frames yet: the picture is the view as cleared at launch,
+// opaque black. Once frames draw it becomes the frame's background colour (0x99, 0x66, 0x33)
+// all over, as the game has no objects; then kExpected changes.
+TEST(Player, RunsTheTicksAndWritesTheLastPictureAsPng) {
+    const std::vector<int> kExpected = {0, 0, 0, 255};
+    GameRun game;
+    RunResult run = runPlayer(
+        game.args({"--fast", "--ticks", "5", "--screenshot", game.screenshot().string()}));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Stopped after 5 ticks in "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(" s: tick limit"), std::string::npos) << run.output;
+    std::optional<Picture> picture = readPng(game.screenshot());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 320);
+    EXPECT_EQ(picture->height, 240);
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{319, 239}, std::pair{160, 100}}) {
+        const uint8_t* p = picture->at(x, y);
+        EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), kExpected) << x << "," << y;
+    }
+    EXPECT_FALSE(std::filesystem::exists(game.screenshot().string() + ".tmp"));
+}
+
+// The seconds the loop ran, from the -v report.
+double runSeconds(const std::string& output) {
+    const size_t at = output.find(" ticks in ");
+    return at == std::string::npos ? -1 : std::atof(output.c_str() + at + 10);
+}
+
+TEST(Player, RunsAtTheGamesFrameRateUnlessFast) {
+    GameRun game("", 5);
+    RunResult paced = runPlayer(game.args({"--ticks", "10"}));
+    EXPECT_EQ(paced.status, 0) << paced.output;
+    // Ten periods of 200 ms: the first tick comes one period after the clock starts.
+    EXPECT_GE(runSeconds(paced.output), 1.9) << paced.output;
+    EXPECT_LT(runSeconds(paced.output), 10.0) << paced.output;
+    RunResult fast = runPlayer(game.args({"--fast", "--ticks", "10"}));
+    EXPECT_GE(runSeconds(fast.output), 0.0) << fast.output;
+    EXPECT_LT(runSeconds(fast.output), 1.9) << fast.output;
+}
+
+TEST(Player, BadScriptLineExitsTwoNamingTheLineBeforeTheGameStarts) {
+    GameRun game("# fine\n1 joystick 3\n2 touch-began 1 x 3\n");
+    RunResult run =
+        runPlayer(game.args({"--input", game.input(), "--screenshot", game.screenshot().string()}));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find(game.input() + ": line 3: \"x\" is not a number"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("Loaded "), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(game.screenshot()));
+}
+
+TEST(Player, MissingScriptExitsTwo) {
+    GameRun game;
+    RunResult run = runPlayer(game.args({"--input", game.input() + ".absent"}));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find("cannot read"), std::string::npos) << run.output;
+}
+
+TEST(Player, ScriptedQuitEndsTheRun) {
+    GameRun game("1 touch-began 1 10 10\n2 touch-ended 1 10 10\n3 quit\n9 resign-active\n");
+    RunResult run = runPlayer(game.args({"--fast", "--input", game.input()}));
+    EXPECT_EQ(run.status, 0) << run.output;
+    // The quit comes at the start of tick 3, so two ticks ran.
+    EXPECT_NE(run.output.find("Stopped after 2 ticks in "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(" s: quit"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -9,20 +9,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FakeWindow : public GameWindow {
-  public:
-    FakeWindow(int w, int h) : w(w), h(h) {}
-    int width() const override { return w; }
-    int height() const override { return h; }
-    int glMajorVersion() const override { return 3; }
-    void present() override {}
-    int w, h;
-};
-
-std::unique_ptr<GameWindow> openFakeWindow(const std::string&, int w, int h) {
-    return std::make_unique<FakeWindow>(w, h);
-}
-
 // Records the calls it receives into a shared journal.
 class Recorder : public IOSEventSubscriber {
   public:
@@ -89,7 +75,7 @@ TEST(ApplicationPath, BundleIdDefaultsToTheFileName) {
 TEST(RuntimeIPhoneAppDelegate, LaunchLoadsTheFileAndOpensTheWindow) {
     ScratchFolder scratch;
     writeFile(scratch.path / "game" / "Application.pxt", minimalApplication());
-    RuntimeIPhoneAppDelegate delegate(openFakeWindow);
+    RuntimeIPhoneAppDelegate delegate(openOffscreenWindow);
     ASSERT_TRUE(delegate.application(commandLineFor(scratch.path / "game", scratch.path / "data")));
     ASSERT_NE(delegate.runApp, nullptr);
     ASSERT_NE(delegate.window, nullptr);
@@ -101,7 +87,7 @@ TEST(RuntimeIPhoneAppDelegate, LaunchLoadsTheFileAndOpensTheWindow) {
 
 TEST(RuntimeIPhoneAppDelegate, LaunchFailsWithoutFileOrWindow) {
     ScratchFolder scratch;
-    RuntimeIPhoneAppDelegate missing(openFakeWindow);
+    RuntimeIPhoneAppDelegate missing(openOffscreenWindow);
     EXPECT_FALSE(missing.application(commandLineFor(scratch.path / "none.pxt", scratch.path)));
     EXPECT_EQ(missing.window, nullptr);
 
@@ -115,7 +101,7 @@ TEST(RuntimeIPhoneAppDelegate, SubscribersHearLifeCycleCallsInOrder) {
     writeFile(scratch.path / "a.pxt", minimalApplication());
     std::vector<std::string> journal;
     Recorder first("first", journal), second("second", journal), gone("gone", journal);
-    RuntimeIPhoneAppDelegate delegate(openFakeWindow);
+    RuntimeIPhoneAppDelegate delegate(openOffscreenWindow);
     ASSERT_TRUE(delegate.application(commandLineFor(scratch.path / "a.pxt", scratch.path)));
     delegate.registerForiOSEvents(&first);
     delegate.registerForiOSEvents(&gone);
@@ -139,7 +125,7 @@ TEST(RuntimeIPhoneAppDelegate, SubscribersHearLifeCycleCallsInOrder) {
 TEST(RuntimeIPhoneAppDelegate, WithoutAnApplicationCallsAreDropped) {
     std::vector<std::string> journal;
     Recorder recorder("r", journal);
-    RuntimeIPhoneAppDelegate delegate(openFakeWindow);
+    RuntimeIPhoneAppDelegate delegate(openOffscreenWindow);
     delegate.registerForiOSEvents(&recorder);
     delegate.applicationDidBecomeActive();
     delegate.applicationWillResignActive();

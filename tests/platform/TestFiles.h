@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "FrameWriters.h"
 #include "PxtWriter.h"
+#include "app/CRunFrame.h"
 
 // A fresh folder named after the running test, removed when the test ends.
 class ScratchFolder {
@@ -46,4 +48,20 @@ inline std::vector<uint8_t> minimalApplication(const char* magic = "QZWE") {
     w.i16(0);
     w.i32(0);
     return w.bytes;
+}
+
+// A game of one frame of the window's size, filled with the colour bgr (0x00BBGGRR).
+inline std::vector<uint8_t> oneFrameGame(int16_t width, int16_t height, int32_t bgr,
+                                         int32_t framesPerSecond = 60) {
+    PxtWriter w;
+    PxtAppHeader header;
+    header.gaFrameRate = framesPerSecond;
+    header.widthSetting = width;
+    header.heightSetting = height;
+    w.header = header;
+    w.addFrame(frameInnerChunks({
+        {CRunFrame::CHUNK_FRAMEHEADER, frameHeaderData(width, height, bgr, 0)},
+        {CRunFrame::CHUNK_FRAMELAYERS, layersData({LayerRecord{}})},
+    }));
+    return w.build();
 }

@@ -1,0 +1,7 @@
+#include "platform/PlayerRunHooks.h"
+
+#include "input/CJoystickGamepad.h"
+
+std::optional<int> PlayerRunHooks::gamepadJoystick() const {
+    return gamepad->getJoystick();
+}
