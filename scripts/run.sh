@@ -8,5 +8,11 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLAYER_TESTS=OFF >/dev
 cmake --build build
 build/make_demo examples/demo
 args=("$@")
-if [ ${#args[@]} -eq 0 ]; then args=(-v); fi
+if [ ${#args[@]} -eq 0 ]; then
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    # No display: run 300 ticks headless and keep the last picture.
+    args=(--headless --ticks 300 --screenshot build/demo.png)
+    echo "no display: running headless; the last picture goes to build/demo.png" >&2
+  fi
+fi
 exec build/player "${args[@]}" examples/demo
