@@ -63,8 +63,8 @@ class CObject : public IDrawable {
     virtual void draw(CRenderer* renderer) {}
     virtual CMask* getCollisionMask(int flags) { return nullptr; }
     // Owner-drawn sprites.
-    void spriteDraw(CRenderer* renderer, CSprite* sprite, CImageBank* bank, int x,
-                    int y) override {}
+    void spriteDraw(CRenderer* renderer, CSprite* sprite, CImageBank* bank, int x, int y) override {
+    }
     void spriteKill(CSprite* sprite) override {}
     CMask* spriteGetMask() override { return nullptr; }
     // "<object-info name> [x,y]".

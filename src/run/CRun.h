@@ -11,10 +11,10 @@
 #include <optional>
 #include <vector>
 
+#include "graphics/CSpriteGen.h"
 #include "run/CObjInfo.h"
 #include "run/CObject.h"
 #include "run/CRunHooks.h"
-#include "graphics/CSpriteGen.h"
 
 class CRunApp;
 class CRunFrame;

@@ -50,7 +50,7 @@ struct BackdropShape {
     int16_t obstacle = OBST_NONE;
     bool byRect = false;
     CMask* mask = nullptr;
-    int16_t image = -1;      // a backdrop image's image
+    int16_t image = -1;       // a backdrop image's image
     CObject* live = nullptr;  // a background object
 };
 
@@ -121,8 +121,8 @@ void CRun::redrawLevel(int32_t flags) {
     for (auto& layer : rhFrame->layers) {
         if (!(layer->dwOptions & CLayer::FLOPT_TOHIDE)) continue;
         for (int32_t n = 0; n < layer->nBkdLOs; ++n)
-            if (CLO* lo = rhFrame->LOList->getLOFromIndex(
-                    static_cast<int16_t>(layer->nFirstLOIndex + n)))
+            if (CLO* lo =
+                    rhFrame->LOList->getLOFromIndex(static_cast<int16_t>(layer->nFirstLOIndex + n)))
                 deleteLevelObjectSprites(*lo, 0);
     }
     updateLayerRects();
@@ -153,8 +153,8 @@ bool CRun::redrawLayer(size_t index, int32_t flags, bool rebuildMask, bool maskE
     if (!hiding || index == 0) {
         layer.dwOptions &= ~CLayer::FLOPT_TOSHOW;
         for (int32_t n = 0; n < layer.nBkdLOs; ++n)
-            if (CLO* lo = rhFrame->LOList->getLOFromIndex(
-                    static_cast<int16_t>(layer.nFirstLOIndex + n)))
+            if (CLO* lo =
+                    rhFrame->LOList->getLOFromIndex(static_cast<int16_t>(layer.nFirstLOIndex + n)))
                 redrawBackdrop(layer, *lo, n, maskOnly, maskLayer, maskEmpty);
     }
     (void)flags;  // pasted backdrops would be displayed here with the same flags
@@ -216,8 +216,8 @@ bool paintShape(CColMask& mask, const BackdropShape& s, const CRect& r, bool mas
 }
 }  // namespace
 
-void CRun::redrawBackdrop(CLayer& layer, CLO& lo, int32_t order, bool maskOnly,
-                          bool paintMask, bool& maskEmpty) {
+void CRun::redrawBackdrop(CLayer& layer, CLO& lo, int32_t order, bool maskOnly, bool paintMask,
+                          bool& maskEmpty) {
     BackdropShape shape;
     if (!backdropShape(*this, lo, shape)) {
         if (lo.loType < LO_TYPE_LIMIT && lo.loSpr[0]) spriteGen->delSprite(lo.loSpr[0]);
@@ -231,12 +231,11 @@ void CRun::redrawBackdrop(CLayer& layer, CLO& lo, int32_t order, bool maskOnly,
     const int32_t ox = wrapX ? wrapOrigin(visible.left, rhFrame->leWidth) : 0;
     const int32_t oy = wrapY ? wrapOrigin(visible.top, rhFrame->leHeight) : 0;
     base = CRect(base.left + ox, base.top + oy, base.right + ox, base.bottom + oy);
-    const int32_t sx = wrapX ? seamShift(base.left, base.right, visible.left, visible.right,
-                                         rhFrame->leWidth)
-                             : 0;
-    const int32_t sy = wrapY ? seamShift(base.top, base.bottom, visible.top, visible.bottom,
-                                         rhFrame->leHeight)
-                             : 0;
+    const int32_t sx =
+        wrapX ? seamShift(base.left, base.right, visible.left, visible.right, rhFrame->leWidth) : 0;
+    const int32_t sy =
+        wrapY ? seamShift(base.top, base.bottom, visible.top, visible.bottom, rhFrame->leHeight)
+              : 0;
     const bool copyX = wrapX && (base.left < visible.left || base.right > visible.right);
     const bool copyY = wrapY && (base.top < visible.top || base.bottom > visible.bottom);
     const std::array<bool, 4> needed{true, copyX, copyY, copyX && copyY};
@@ -289,5 +288,6 @@ void CRun::placeBackdropSprite(CLO& lo, size_t slot, int32_t zOrder, const CRect
     if (lo.loType != LO_BACKDROP) return;
     sprite = spriteGen->addSprite(r.left, r.top, image, lo.loLayer, zOrder, 0, flags, nullptr);
     const COI* oi = rhApp->OIList->getOIFromHandle(lo.loOiHandle);
-    if (sprite && oi) spriteGen->modifSpriteEffect(sprite, oi->oiInkEffect, oi->oiInkEffectParam, -1);
+    if (sprite && oi)
+        spriteGen->modifSpriteEffect(sprite, oi->oiInkEffect, oi->oiInkEffectParam, -1);
 }

@@ -186,8 +186,8 @@ void CRun::f_ShowAllObjects(int32_t layerIndex, bool show) {
             CLayer* layer = getLayer(ho->hoLayer);
             if ((ros.rsFlags & CRSpr::RSFLAG_VISIBLE) && layer) {
                 const uint32_t kept = layer->dwOptions;
-                layer->dwOptions = (kept & ~(CLayer::FLOPT_TOHIDE | CLayer::FLOPT_TOSHOW)) |
-                                   CLayer::FLOPT_VISIBLE;
+                layer->dwOptions =
+                    (kept & ~(CLayer::FLOPT_TOHIDE | CLayer::FLOPT_TOSHOW)) | CLayer::FLOPT_VISIBLE;
                 ros.obShow();
                 layer->dwOptions = kept;
             }

@@ -159,7 +159,7 @@ TEST_F(Screen, ScrolledWindowMovesEachLayerByItsCoefficient) {
     EXPECT_EQ(rh.rh3DisplayX, 64);
     h->tick();
     EXPECT_EQ(rh.rhWindowX, 64);
-    expectColour(40, 5, kRed);    // 100 - 64
+    expectColour(40, 5, kRed);     // 100 - 64
     expectColour(10, 45, kGreen);  // 40 - 64 / 2
     expectColour(45, 45, kSky);
 }
@@ -176,6 +176,20 @@ TEST(DisplayRequest, CentringIsClampedIntoTheLevel) {
         rh.setDisplay(c.x, 10, -1, 1);
         EXPECT_EQ(rh.rh3DisplayX, c.expected == rh.rhWindowX ? -1 : c.expected) << c.x;
     }
+}
+
+TEST(DisplayRequest, LayerWithCoefficientTwoMovesTheWindowHalfAsFar) {
+    LayerRecord fast;
+    fast.xCoef = 0x20000;
+    RunHarness h(applicationBytes({FrameLayout{{}, 500, {}, {LayerRecord{}, fast}, 2000, 1000}}));
+    ASSERT_TRUE(h.start());
+    CRun& rh = h.run();
+    const int32_t centre = rh.rh3WindowSx / 2 + 100;
+    rh.setDisplay(centre, 0, 0, 1);
+    EXPECT_EQ(rh.rh3DisplayX, 100);
+    rh.setDisplay(centre, 0, 1, 1);
+    EXPECT_EQ(rh.rh3DisplayX, 50);
+    EXPECT_EQ(h.app.nWindowUpdate, 2);
 }
 
 TEST(DisplayRequest, ActivityAreaFollowsTheWindow) {
@@ -270,7 +284,7 @@ TEST(LevelRedraw, ObstaclesPlatformsAndLaddersGoIntoTheMaskAndLadderList) {
     ASSERT_NE(mask, nullptr);
     EXPECT_TRUE(mask->testPoint(2, 2, 0));
     EXPECT_FALSE(mask->testPoint(7, 7, 0));
-    EXPECT_TRUE(mask->testPoint(110, 105, 1));    // the floor's top six rows
+    EXPECT_TRUE(mask->testPoint(110, 105, 1));  // the floor's top six rows
     EXPECT_FALSE(mask->testPoint(110, 106, 1));
     const CRect found = rh.y_GetLadderAt(0, 200, 50);
     EXPECT_EQ(found.right, 210);
