@@ -9,6 +9,7 @@
 #include "app/CLO.h"
 #include "app/CLOList.h"
 #include "app/COCBackground.h"
+#include "app/COCQBackdrop.h"
 #include "app/COI.h"
 #include "app/COIList.h"
 #include "app/CObjectCommon.h"
@@ -272,10 +273,15 @@ void CRun::placeBackdropSprite(CLO& lo, size_t slot, int32_t zOrder, const CRect
     CSprite*& sprite = lo.loSpr[slot];
     if (sprite) {
         if (!wrapping) return;
-        if (sprite->getSpriteFlags() & CSprite::SPR_OWNERDRAW)
-            spriteGen->modifOwnerDrawSprite(sprite, r.left, r.top, r.right, r.bottom);
-        else
+        if (!(sprite->getSpriteFlags() & CSprite::SPR_OWNERDRAW)) {
             spriteGen->modifSprite(sprite, r.left, r.top, image);
+            return;
+        }
+        const CRect now = sprite->getSpriteRect();
+        const bool same = now.left == r.left && now.top == r.top && now.right == r.right &&
+                          now.bottom == r.bottom;
+        if (!live && same) return;  // a quick backdrop moves only when its rectangle changed
+        spriteGen->modifOwnerDrawSprite(sprite, r.left, r.top, r.right, r.bottom);
         return;
     }
     if (live) {
@@ -284,10 +290,13 @@ void CRun::placeBackdropSprite(CLO& lo, size_t slot, int32_t zOrder, const CRect
                                                live, live);
         return;
     }
-    // A quick backdrop has nothing to draw it here: it lives in the mask and ladders only.
-    if (lo.loType != LO_BACKDROP) return;
-    sprite = spriteGen->addSprite(r.left, r.top, image, lo.loLayer, zOrder, 0, flags, nullptr);
     const COI* oi = rhApp->OIList->getOIFromHandle(lo.loOiHandle);
+    if (lo.loType == LO_BACKDROP) {
+        sprite = spriteGen->addSprite(r.left, r.top, image, lo.loLayer, zOrder, 0, flags, nullptr);
+    } else if (auto* quick = oi ? dynamic_cast<COCQBackdrop*>(oi->oiOC.get()) : nullptr) {
+        sprite = spriteGen->addOwnerDrawSprite(r.left, r.top, r.right, r.bottom, lo.loLayer, zOrder,
+                                               0, flags | SPRITE_FLAG_BOX, nullptr, quick);
+    }
     if (sprite && oi)
         spriteGen->modifSpriteEffect(sprite, oi->oiInkEffect, oi->oiInkEffectParam, -1);
 }

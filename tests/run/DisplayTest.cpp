@@ -106,16 +106,25 @@ TEST_F(Screen, BackdropsAndActivesAreDrawnByLayerThenZOrder) {
     f.place(demo.blueActive, 40, 40, 1);
     f.place(demo.yellowActive, 45, 45, 1);  // placed later: in front of the blue one
     f.place(demo.yellowActive, 2, 2, 0);    // on the back layer: under the green backdrop
+    objw::QuickBackdropRecord quick{0, 1, 10, 10, {}};
+    quick.shape.fillType = 1;  // solid
+    quick.shape.color1 = 0x0080FF;
+    objw::ObjectInfoRecord oi;
+    oi.type = 0;
+    oi.name = "Orange";
+    oi.definition = objw::quickBackdrop(quick);
+    f.place(demo.game.addObject(std::move(oi)), 50, 0, 0);
     demo.game.addFrame(f);
     start(demo.game, {demo.yellow, demo.blue, demo.yellow});
     expectColour(5, 25, kSky);
-    expectColour(5, 15, kRed);      // the backdrop at its place
-    expectColour(15, 15, kGreen);   // the front layer's backdrop covers the back layer's
-    expectColour(11, 11, kGreen);   // and the back layer's active
-    expectColour(4, 4, kYellow);    // an active covers the backdrops of its own layer
-    expectColour(42, 42, kBlue);    // the active at its place
-    expectColour(47, 47, kYellow);  // the later active is in front
-    expectColour(60, 5, kSky);
+    expectColour(5, 15, kRed);                 // the backdrop at its place
+    expectColour(15, 15, kGreen);              // the front layer's backdrop covers the back layer's
+    expectColour(11, 11, kGreen);              // and the back layer's active
+    expectColour(4, 4, kYellow);               // an active covers the backdrops of its own layer
+    expectColour(42, 42, kBlue);               // the active at its place
+    expectColour(47, 47, kYellow);             // the later active is in front
+    expectColour(55, 5, Colour{255, 128, 0});  // a quick backdrop draws its own fill
+    expectColour(60, 15, kSky);
 }
 
 TEST_F(Screen, HiddenLayerShowsNeitherBackdropsNorObjects) {
