@@ -90,4 +90,6 @@ class CLayer {
     int32_t effectPOffset = 0;  // file position of the effect values
     int32_t effectShader = -1;
     std::vector<int32_t> effectData;
+    // The ladder rectangles of the layer's backdrops, kept by the running frame.
+    std::vector<CRect> pLadders;
 };

@@ -5,14 +5,20 @@
 #include <cstdint>
 
 #include "app/COC.h"
+#include "graphics/IDrawable.h"
 
-class COCQBackdrop : public COC {
-public:
+class COCQBackdrop : public COC, public IDrawable {
+  public:
     static constexpr int16_t kFillGradient = 2;
     static constexpr int16_t kFillImage = 3;
 
     bool load(CFile& file, int16_t type, COI* coi) override;
     void enumElements(IEnum* imageBank, IEnum* fontBank) override;
+    // Draws the gradient or the repeated image over (x, y, ocCx, ocCy) with the object info's
+    // ink; shape, border and line are not drawn.
+    void spriteDraw(CRenderer* renderer, CSprite* sprite, CImageBank* bank, int x, int y) override;
+    void spriteKill(CSprite*) override {}
+    CMask* spriteGetMask() override { return nullptr; }
 
     int16_t ocBorderSize = 0;
     int32_t ocBorderColor = 0;

@@ -26,6 +26,7 @@
 class CChunk;
 class COIList;
 class CImageBank;
+class CRenderer;
 class CFontBank;
 class CEffectBank;
 class CSoundBank;
@@ -161,6 +162,12 @@ class CRunApp {
     std::unique_ptr<CExtLoader> extLoader;
 
     CRunApp* parentApp = nullptr;
+
+    // ---- Display ----
+    // The renderer the running frame draws with (not owned; none when nothing is drawn).
+    CRenderer* renderer = nullptr;
+    // Counts the scrolls asked for; readers compare it with a copy.
+    int32_t nWindowUpdate = 0;
 
     // ---- Application state machine, frame changes, global values, lives and scores ----
 

@@ -4,6 +4,7 @@
 #include "app/CFile.h"
 #include "app/Log.h"
 #include "events/CEventProgram.h"
+#include "graphics/CColMask.h"
 
 namespace {
 constexpr uint64_t CHUNK_HEADER_SIZE = 8;

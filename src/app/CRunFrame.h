@@ -14,6 +14,7 @@
 class CFile;
 class CRunApp;
 class CEventProgram;
+class CColMask;
 
 // The application's window settings that reading a frame header uses and changes.
 struct CFrameWindow {
@@ -123,6 +124,8 @@ class CRunFrame {
     int32_t effectNParams = 0;
     std::vector<int32_t> effectData;
     int32_t frameInkEffectShader = -1;
+    // The collision mask of the first layer's backdrops; none when nothing needs it.
+    std::unique_ptr<CColMask> colMask;
 
   private:
     // The size of the frame as the header gave it, before the view's size replaced it.

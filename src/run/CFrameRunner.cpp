@@ -3,6 +3,8 @@
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
 #include "events/CEventProgram.h"
+#include "graphics/CColMask.h"
+#include "graphics/CRenderer.h"
 #include "run/CRun.h"
 
 CFrameRunner::CFrameRunner(CRunApp& app)
@@ -27,6 +29,22 @@ bool CFrameRunner::loadFrame(int index) {
 
 void CFrameRunner::prepareFrame() {
     rhPtr->rhFrame = runFrame.get();
+    if (!runFrame) return;
+    CRunFrame& frame = *runFrame;
+    // The collision mask covers the frame and a margin, with the planes the events and the
+    // first layer's backdrops need.
+    const int planes = static_cast<int>(eventProgram->getCollisionFlags()) | frame.getMaskBits();
+    frame.leFlags |= CRunFrame::LEF_TOTALCOLMASK;
+    frame.colMask.reset();
+    if (planes & (CColMask::CM_OBSTACLE | CColMask::CM_PLATFORM))
+        frame.colMask = CColMask::create(-64, -16, frame.leWidth + 64, frame.leHeight + 16,
+                                         planes & (CColMask::CM_OBSTACLE | CColMask::CM_PLATFORM));
+    rhPtr->spriteGen->bank = app.imageBank.get();
+    rhPtr->spriteGen->setFrame(&frame);
+    if (CRenderer* renderer = app.renderer) {
+        renderer->resetState();
+        renderer->setFullViewport();
+    }
 }
 
 bool CFrameRunner::hasFadeIn() const {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "graphics/IDrawable.h"
 #include "graphics/RenderTypes.h"
 #include "run/CRCom.h"
 #include "run/CRSpr.h"
@@ -20,7 +21,7 @@ class CImageBank;
 class CMask;
 struct CCreateObjectInfo;
 
-class CObject {
+class CObject : public IDrawable {
   public:
     // hoOEFlags bits.
     static constexpr uint32_t OEFLAG_SPRITES = 0x4;
@@ -62,9 +63,10 @@ class CObject {
     virtual void draw(CRenderer* renderer) {}
     virtual CMask* getCollisionMask(int flags) { return nullptr; }
     // Owner-drawn sprites.
-    virtual void spriteDraw(CRenderer* renderer, CSprite* sprite, CImageBank* bank, int x, int y) {}
-    virtual void spriteKill(CSprite* sprite) {}
-    virtual CMask* spriteGetMask() { return nullptr; }
+    void spriteDraw(CRenderer* renderer, CSprite* sprite, CImageBank* bank, int x, int y) override {
+    }
+    void spriteKill(CSprite* sprite) override {}
+    CMask* spriteGetMask() override { return nullptr; }
     // "<object-info name> [x,y]".
     virtual std::string description() const;
 

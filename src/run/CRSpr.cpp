@@ -6,6 +6,7 @@
 #include "app/CLayer.h"
 #include "app/CObjectCommon.h"
 #include "app/CRunApp.h"
+#include "graphics/CSpriteGen.h"
 #include "run/CCreateObjectInfo.h"
 #include "run/CRun.h"
 
@@ -80,9 +81,10 @@ bool CRSpr::createSprite(CSprite* before) {
         rsCreaFlags |= (rsCreaFlags & SF_COLBOX) ? 0x2008 : 0x802008;
         ho.hoFlags |= CObject::HOF_OWNERDRAW;
         ho.hoRect = objectRect(ho);
+        const SpriteInk ink{rsEffect, rsEffectParam, rsEffectShader};
         sprite = spriteGen->addOwnerDrawSprite(ho.hoRect.left, ho.hoRect.top, ho.hoRect.right,
                                                ho.hoRect.bottom, rsLayer, rsZOrder, rsBackColor,
-                                               rsCreaFlags, &ho, &ho);
+                                               rsCreaFlags, &ho, &ho, &ink);
         if (!sprite) return false;
         rsSpriteType = 1;
     }
@@ -166,7 +168,7 @@ void CRSpr::sleep() {
         ho.hoAdRunHeader->remove_QuickDisplay(&ho);
         return;
     }
-    rsZOrder = spriteGen->sprZOrder(sprite);
+    rsZOrder = sprite->sprZOrder;
     spriteGen->delSpriteFast(sprite);
     ho.roc->rcSprite = nullptr;
 }
@@ -198,7 +200,7 @@ void CRSpr::displayRoutine() {
     CSprite* sprite = ho.roc ? ho.roc->rcSprite : nullptr;
     if (!sprite) return;
     if (rsSpriteType == 1)
-        spriteGen->activeSprite(sprite, 1, nullptr);
+        spriteGen->activeSprite(sprite, 1, CRect());
     else
         modifRoutine();
 }
@@ -208,12 +210,12 @@ bool CRSpr::kill(bool fast) {
     CSprite* sprite = ho.roc ? ho.roc->rcSprite : nullptr;
     bool kept = false;
     if (sprite) {
-        rsZOrder = spriteGen->sprZOrder(sprite);
+        rsZOrder = sprite->sprZOrder;
         if (fast) {
             spriteGen->delSpriteFast(sprite);
         } else {
             spriteGen->delSprite(sprite);
-            kept = (spriteGen->sprFlags(sprite) & SF_OWNERDRAW) != 0;
+            kept = (sprite->getSpriteFlags() & SF_OWNERDRAW) != 0;
         }
         ho.roc->rcSprite = nullptr;
     }

@@ -6,7 +6,7 @@
 
 class CObject;
 class CObjectCommon;
-class IRunSprites;
+class CSpriteGen;
 class CSprite;
 struct CCreateObjectInfo;
 
@@ -49,7 +49,7 @@ class CRSpr {
     void obShow();
 
     CObject* hoPtr = nullptr;          // not owned
-    IRunSprites* spriteGen = nullptr;  // not owned
+    CSpriteGen* spriteGen = nullptr;  // not owned
     int32_t rsFlash = 0;
     double rsFlashCpt = 0;
     int16_t rsLayer = 0;

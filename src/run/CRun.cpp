@@ -24,7 +24,7 @@ constexpr uint32_t OEFLAG_RUNBEFOREFADEIN = 0x0008;
 constexpr uint32_t OEFLAG_DONTCREATEATSTART = 0x20000;
 constexpr uint16_t OCFLAGS2_VISIBLEATSTART = 0x0008;
 constexpr int16_t TYPE_TEXT = 3, TYPE_QUESTION = 4, TYPE_FIRST_EXTENSION = 32;
-constexpr int REDRAW_FRAME_START = 0x102, REDRAW_RESTART = 0x0A;
+constexpr int REDRAW_RESTART = 0x0A;
 constexpr int16_t MOVETYPE_MOUSE = 1;
 constexpr int16_t GANEWFLAG_KEEPSOUNDS = 0x0001;
 
@@ -42,7 +42,7 @@ bool hasMouseMovement(const CObjectCommon* oc) {
 
 CRun::CRun(CRunApp* app)
     : rhApp(app),
-      spriteGen(std::make_unique<IRunSprites>()),
+      spriteGen(std::make_unique<CSpriteGen>(app->imageBank.get(), app)),
       runHooks(std::make_unique<CRunHooks>()) {
     makeObject = makeBuiltInObject;
     clock = [] {
@@ -59,10 +59,6 @@ void CRun::setHooks(std::unique_ptr<CRunHooks> hooks) {
     runHooks = hooks ? std::move(hooks) : std::make_unique<CRunHooks>();
 }
 
-void CRun::setSpriteGen(std::unique_ptr<IRunSprites> sprites) {
-    spriteGen = sprites ? std::move(sprites) : std::make_unique<IRunSprites>();
-}
-
 int CRun::initRunLoop(bool fade) {
     allocRunHeader();
     if (fade) rhGameFlags |= GAMEFLAGS_FIRSTLOOPFADEIN;
@@ -71,7 +67,7 @@ int CRun::initRunLoop(bool fade) {
     prepareFrame();
     f_InitLoop_part1();
     createFrameObjects(fade);
-    runHooks->redrawLevel(REDRAW_FRAME_START);
+    redrawLevel(REDRAW_FRAME_START);
     runHooks->loadGlobalObjectsData();
     runHooks->prepareProgram();
     runHooks->assemblePrograms();
@@ -310,7 +306,7 @@ void CRun::triggerRuntimeReadyCalls() {
 
 void CRun::createRemainingFrameObjects() {
     rhGameFlags &= static_cast<uint16_t>(~GAMEFLAGS_FIRSTLOOPFADEIN);
-    runHooks->redrawLevel(REDRAW_FRAME_START);
+    redrawLevel(REDRAW_FRAME_START);
     if (rhFrame) {
         for (const CLO& lo : rhFrame->LOList->list) {
             if (lo.loType < TYPE_FIRST_EXTENSION || lo.loParentType != 0) continue;

@@ -11,10 +11,10 @@
 #include <optional>
 #include <vector>
 
+#include "graphics/CSpriteGen.h"
 #include "run/CObjInfo.h"
 #include "run/CObject.h"
 #include "run/CRunHooks.h"
-#include "run/IRunSprites.h"
 
 class CRunApp;
 class CRunFrame;
@@ -47,9 +47,8 @@ class CRun {
     CRun(const CRun&) = delete;
     CRun& operator=(const CRun&) = delete;
 
-    // Neighbours; both default to doing nothing. Set before a frame starts.
+    // Neighbours; default to doing nothing. Set before a frame starts.
     void setHooks(std::unique_ptr<CRunHooks> hooks);
-    void setSpriteGen(std::unique_ptr<IRunSprites> sprites);
     CRunHooks& hooks() { return *runHooks; }
     // The clock, in absolute milliseconds (tests give a fake one).
     std::function<double()> clock;
@@ -116,9 +115,34 @@ class CRun {
     // The layer at an index of the running frame, null outside.
     CLayer* getLayer(int32_t index) const;
 
+    // Level redraw: backdrops become sprites, collision-mask planes and ladders.
+    static constexpr int32_t REDRAW_FRAME_START = 0x102;
+    void redrawLevel(int32_t flags);
+    void modif_RedrawLevel(CObject* object);
+    void ohRedrawLevel(bool rebuildMask);
+
+    // Window position, scrolling and the picture.
+    void setDisplay(int32_t x, int32_t y, int32_t layer, int32_t flags);
+    void screen_Update();
+    void scrollLevel();
+    void updateScrollLevelPos();
+    void transitionDrawFrame();
+    void f_UpdateWindowPos(int32_t x, int32_t y);
+    void f_ShowAllObjects(int32_t layer, bool show);
+
+    // Ladders of each layer; a layer index outside the frame changes nothing and finds none.
+    void y_Ladder_Reset(int32_t layer);
+    void y_Ladder_Add(int32_t layer, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void y_Ladder_Sub(int32_t layer, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    CRect y_GetLadderAt(int32_t layer, int32_t x, int32_t y) const;
+    CRect y_GetLadderAt_Absolute(int32_t layer, int32_t x, int32_t y) const;
+
+    // The live object made from a level object, or null.
+    CObject* find_HeaderObject(int16_t hlo) const;
+
     CRunApp* rhApp;                // not owned
     CRunFrame* rhFrame = nullptr;  // not owned; the frame to run, set before its start
-    std::unique_ptr<IRunSprites> spriteGen;
+    std::unique_ptr<CSpriteGen> spriteGen;
 
     std::vector<std::unique_ptr<CObjInfo>> rhOiList;
     std::vector<std::unique_ptr<CObject>> rhObjectList;
@@ -186,6 +210,16 @@ class CRun {
     void makeParts(CObject& ho, CObjectCommon* oc, CCreateObjectInfo& cob);
     void raiseLastInstanceGone(CObject& ho);
     void releaseKilledObjects();
+    // Level redraw steps.
+    void applyLayerRequests();
+    void clearColMask(int32_t flags);
+    bool redrawLayer(size_t index, int32_t flags, bool rebuildMask, bool maskEmpty);
+    // order: the backdrop's place among its layer's backdrops.
+    void redrawBackdrop(CLayer& layer, CLO& lo, int32_t order, bool maskOnly, bool paintMask,
+                        bool& maskEmpty);
+    void placeBackdropSprite(CLO& lo, size_t slot, int32_t zOrder, const CRect& r, int16_t image,
+                             CObject* live, int32_t flags, bool wrapping);
+    void deleteLevelObjectSprites(CLO& lo, size_t firstSlot);
 
     std::unique_ptr<CRunHooks> runHooks;
     // Objects killed since the last fixed point of the tick, released there.

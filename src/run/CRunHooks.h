@@ -1,7 +1,8 @@
 #pragma once
 // What the frame runtime asks of the event program, the sound player, the input sources and
-// the display while they do not offer it yet: every such call goes through here, so each one
-// has a single place to be connected. The base does nothing and answers "none".
+// the store of objects kept between frames while they do not offer it yet: every such call
+// goes through here, so each one has a single place to be connected. The base does nothing
+// and answers "none".
 
 #include <cstdint>
 #include <optional>
@@ -53,9 +54,7 @@ class CRunHooks {
     virtual std::optional<int> tiltJoystick() const { return std::nullopt; }
     virtual bool isMouseDown() const { return false; }
 
-    // Display and the objects kept between frames.
-    virtual void redrawLevel(int32_t flags) {}
-    virtual void screen_Update() {}
+    // The last picture of a frame, and the objects kept between frames.
     virtual void captureLastPicture() {}
     virtual void saveGlobalObjectsData() {}
     virtual void loadGlobalObjectsData() {}

@@ -67,7 +67,7 @@ void CRun::restartInPlace() {
     prepareFrame();
     f_InitLoop_part1();
     createFrameObjects(false);
-    runHooks->redrawLevel(0x0A);
+    redrawLevel(0x0A);
     runHooks->loadGlobalObjectsData();
     runHooks->prepareProgram();
     runHooks->assemblePrograms();
@@ -78,7 +78,7 @@ void CRun::restartInPlace() {
 int CRun::f_GameLoop() {
     if (!rhFrame) return 0;
     if (isPaused()) {
-        runHooks->screen_Update();
+        screen_Update();
         return 0;
     }
     bBodiesCreated = true;
@@ -102,7 +102,7 @@ int CRun::f_GameLoop() {
 
     runHooks->clearCurrentClick();
     ++rh4EventCount;
-    if (!(rhGameFlags & GAMEFLAGS_FIRSTLOOPFADEIN) && !rhApp->parentApp) runHooks->screen_Update();
+    if (!(rhGameFlags & GAMEFLAGS_FIRSTLOOPFADEIN) && !rhApp->parentApp) screen_Update();
     if (endsFrame(rhQuit)) captureEndOfFrame();
     return rhQuit;
 }

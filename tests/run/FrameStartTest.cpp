@@ -59,8 +59,7 @@ TEST(FrameStart, ObjectNotVisibleAtStartIsCreatedHidden) {
     EXPECT_TRUE(ghost->ros->rsCreaFlags & CRSpr::SF_HIDDEN);
     EXPECT_EQ(h.object(0)->ros->rsFlags & CRSpr::RSFLAG_HIDDEN, 0);
     // Every sprite-part object got its sprite at its z-order.
-    EXPECT_EQ(h.sprites->live.size(), 3u);
-    EXPECT_EQ(h.sprites->zOrders, (std::vector<int32_t>{2, 3, 4}));
+    EXPECT_EQ(h.spriteZOrders(), (std::vector<int32_t>{2, 3, 4}));
 }
 
 TEST(FrameStart, InstanceListsPerObjectInfo) {
@@ -115,7 +114,7 @@ TEST(FrameEnd, ResultWordHoldsQuitCodeAndParameter) {
         h.run().rhQuitParam = c.param;
         EXPECT_EQ(static_cast<uint32_t>(h.runner->killRunLoop(c.quit, false)), c.word) << c.quit;
         EXPECT_EQ(h.run().rhNObjects, 0);
-        EXPECT_TRUE(h.sprites->live.empty());
+        EXPECT_TRUE(h.liveSprites().empty());
     }
 }
 
@@ -155,7 +154,7 @@ TEST(FrameChange, NextFrameByQuitCodeFreesUnusedDefinitions) {
     EXPECT_EQ(h.object(0)->rov->getValue(0).getInt(), 0);
     EXPECT_EQ(ghost->oiOC, nullptr);
     EXPECT_EQ(hero->oiOC.get(), heroDefinition);
-    EXPECT_EQ(h.sprites->live.size(), 1u);
+    EXPECT_EQ(h.liveSprites().size(), 1u);
 
     // Quit 100 ends the application, raising the end of frame and then of application.
     h.hooks->log.clear();

@@ -85,9 +85,9 @@ TEST(Creation, ThousandsCreatedAndDestroyedEveryTick) {
     int32_t listed = 0;
     for (const auto& oil : rh.rhOiList) listed += oil->oilNObjects;
     EXPECT_EQ(listed, rh.rhNObjects);
-    EXPECT_EQ(h.sprites->live.size(), 1u + 1250u);
+    EXPECT_EQ(h.liveSprites().size(), 1u + 1250u);
     h.runner->killRunLoop(1, false);
-    EXPECT_TRUE(h.sprites->live.empty());
+    EXPECT_TRUE(h.liveSprites().empty());
 }
 
 TEST(Layers, CoordinatesFollowTheLayerScroll) {

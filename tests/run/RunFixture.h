@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -113,7 +112,6 @@ class RecordingHooks : public CRunHooks {
         if (always) always();
     }
     void handle_PushedEvents() override { log.push_back("pushed"); }
-    void screen_Update() override { log.push_back("screen"); }
     void pauseSounds(int reason) override {
         log.push_back("pause sounds " + std::to_string(reason));
     }
@@ -138,41 +136,6 @@ class RecordingHooks : public CRunHooks {
     std::function<void()> always;  // what the always-events do this tick
 };
 
-// A sprite manager that hands out distinct sprites and records what is done to them.
-class RecordingSprites : public IRunSprites {
-  public:
-    CSprite* addSprite(int32_t, int32_t, int16_t, int16_t, int32_t zOrder, int32_t, int32_t flags,
-                       CObject*) override {
-        return make(zOrder, flags);
-    }
-    CSprite* addOwnerDrawSprite(int32_t, int32_t, int32_t, int32_t, int16_t, int32_t zOrder,
-                                int32_t, int32_t flags, CObject*, CObject*) override {
-        return make(zOrder, flags);
-    }
-    void modifSpriteEx(CSprite*, int32_t, int32_t, int16_t, float, float, bool, float,
-                       bool) override {
-        ++modified;
-    }
-    void showSprite(CSprite*, bool show) override { shown.push_back(show); }
-    void delSpriteFast(CSprite* sprite) override { live.erase(index(sprite)); }
-    void delSprite(CSprite* sprite) override { live.erase(index(sprite)); }
-    int32_t sprZOrder(const CSprite* sprite) const override { return zOrders.at(index(sprite)); }
-
-    std::set<size_t> live;
-    std::vector<int32_t> zOrders;
-    std::vector<bool> shown;
-    int modified = 0;
-
-  private:
-    // Sprites are opaque here: a sprite is its number plus one, as a pointer.
-    CSprite* make(int32_t zOrder, int32_t) {
-        zOrders.push_back(zOrder);
-        live.insert(zOrders.size() - 1);
-        return reinterpret_cast<CSprite*>(zOrders.size());
-    }
-    static size_t index(const CSprite* sprite) { return reinterpret_cast<size_t>(sprite) - 1; }
-};
-
 // An application loaded from memory whose frames run through the frame runner.
 struct RunHarness {
     explicit RunHarness(std::vector<uint8_t> bytes)
@@ -185,9 +148,6 @@ struct RunHarness {
         auto h = std::make_unique<RecordingHooks>();
         hooks = h.get();
         run().setHooks(std::move(h));
-        auto s = std::make_unique<RecordingSprites>();
-        sprites = s.get();
-        run().setSpriteGen(std::move(s));
         run().clock = [this] { return now; };
     }
     // Loads and starts a frame the way the application's state machine does.
@@ -203,13 +163,27 @@ struct RunHarness {
     }
     CRun& run() { return runner->run(); }
     CObject* object(int n) { return run().getObject(n); }
+    // The sprites of the run's sprite manager that are not deleted, back to front.
+    std::vector<CSprite*> liveSprites() {
+        std::vector<CSprite*> list;
+        for (CSprite* s = run().spriteGen->firstSprite; s; s = s->objNext)
+            if (!(s->sprFlags & CSprite::SPR_DELETED)) list.push_back(s);
+        return list;
+    }
+    std::vector<int32_t> spriteZOrders() {
+        std::vector<int32_t> list;
+        for (CSprite* s : liveSprites()) list.push_back(s->sprZOrder);
+        return list;
+    }
+    static bool hidden(const CObject& ho) {
+        return ho.roc && ho.roc->rcSprite && (ho.roc->rcSprite->sprFlags & CSprite::SPR_HIDDEN);
+    }
 
     CFile file;
     CRunApp app;
     bool loaded = false;
     CFrameRunner* runner = nullptr;
     RecordingHooks* hooks = nullptr;
-    RecordingSprites* sprites = nullptr;
     double now = 1000000.0;
 };
 

@@ -52,7 +52,7 @@ TEST(SpritePart, SleepingObjectWakesWithANewSpriteAtItsZOrder) {
     ho.hoX = 100;
     h.tick();
     ASSERT_NE(ho.roc->rcSprite, nullptr);
-    EXPECT_EQ(h.sprites->zOrders.back(), zOrder);
+    EXPECT_EQ(ho.roc->rcSprite->sprZOrder, zOrder);
     EXPECT_EQ(ho.ros->rsFlags & CRSpr::RSFLAG_SLEEPING, 0);
 }
 
@@ -86,9 +86,9 @@ TEST(SpritePart, HiddenObjectShowsOnlyOnAShownLayer) {
     CRun::objectShow(&ghost);
     EXPECT_EQ(ghost.ros->rsFlags & CRSpr::RSFLAG_HIDDEN, 0);
     EXPECT_EQ(ghost.ros->rsCreaFlags & CRSpr::SF_HIDDEN, 0);
-    EXPECT_EQ(h.sprites->shown, (std::vector<bool>{true}));
+    EXPECT_FALSE(RunHarness::hidden(ghost));
     CRun::objectHide(&ghost);
-    EXPECT_EQ(h.sprites->shown, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(RunHarness::hidden(ghost));
 }
 
 TEST(SpritePart, BlinkTogglesWhenTheCountdownGoesBelowZero) {
@@ -97,11 +97,11 @@ TEST(SpritePart, BlinkTogglesWhenTheCountdownGoesBelowZero) {
     CObject& hero = *h.object(0);
     hero.ros->rsFlash = 500;
     h.tick(20);  // the countdown starts at 0: the first tick toggles
-    EXPECT_EQ(h.sprites->shown, (std::vector<bool>{false}));
+    EXPECT_TRUE(RunHarness::hidden(hero));
     for (int i = 0; i < 25; ++i) h.tick(20);  // reloaded to 500, reaches exactly 0
-    EXPECT_EQ(h.sprites->shown.size(), 1u);
+    EXPECT_TRUE(RunHarness::hidden(hero));
     h.tick(20);
-    EXPECT_EQ(h.sprites->shown, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(RunHarness::hidden(hero));
     EXPECT_DOUBLE_EQ(hero.ros->rsFlashCpt, 500);
 }
 

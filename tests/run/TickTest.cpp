@@ -39,7 +39,6 @@ TEST(Tick, RunsItsWorkInTheFixedOrder) {
     CRun& rh = h.run();
     h.tick();  // the new sprites take their images
     h.hooks->log.clear();
-    h.sprites->modified = 0;
     h.hooks->always = [&] {
         rh.destroy_Add(1);
         h.object(0)->setPosition(5, 5);   // changed: its sprite follows before the destruction
@@ -48,11 +47,12 @@ TEST(Tick, RunsItsWorkInTheFixedOrder) {
     rh.rhQuit = 1;
     EXPECT_EQ(h.tick(), 1);
     const std::vector<std::string> expected{"checkPlaying", "timer",          "timer events",
-                                            "always",       "pushed",         "screen",
-                                            "capture",      "global FFFEFFFD"};
+                                            "always",       "pushed",         "capture",
+                                            "global FFFEFFFD"};
     EXPECT_EQ(h.hooks->log, expected);
     EXPECT_EQ(h.object(1), nullptr);
-    EXPECT_EQ(h.sprites->modified, 1);
+    // The screen update committed the moved sprite before the frame ended.
+    EXPECT_EQ(h.object(0)->roc->rcSprite->sprX, 5);
     EXPECT_EQ(rh.rhLoopCount, 2);
     EXPECT_EQ(rh.rh4EventCount, 2);
 }
@@ -111,7 +111,7 @@ TEST(Tick, ObjectKilledDuringTheWalkIsNeitherHandledNorFreedUnderItsCaller) {
     EXPECT_EQ(rh.rhNObjects, 0);
     EXPECT_EQ(h.object(0), nullptr);
     EXPECT_EQ(h.object(1), nullptr);
-    EXPECT_TRUE(h.sprites->live.empty());
+    EXPECT_TRUE(h.liveSprites().empty());
     h.tick();
 }
 
@@ -137,8 +137,10 @@ TEST(Pause, NestsAndTakesThePausedTimeOutOfTheClock) {
     rh.pause();
     rh.pause();
     EXPECT_TRUE(rh.isPaused());
+    rh.rh3Scrolling = 0x02;
     h.tick(3000);  // paused: only redraws
-    EXPECT_EQ(h.hooks->log, (std::vector<std::string>{"pause sounds 1", "screen"}));
+    EXPECT_EQ(h.hooks->log, (std::vector<std::string>{"pause sounds 1"}));
+    EXPECT_EQ(rh.rh3Scrolling, 0);
     rh.resume();
     EXPECT_TRUE(rh.isPaused());
     rh.resume();

@@ -22,6 +22,8 @@ constexpr int16_t kFrameEffect = 0x2243;
 constexpr int16_t kTypeBackdrop = 1;
 constexpr int16_t kTypeActive = 2;
 constexpr int16_t kTypeCounter = 7;
+constexpr uint32_t kOESpriteAnimations = 0x0220;
+constexpr uint16_t kFlags2VisibleAtStart = 0x0008;
 
 Bytes shorts(std::initializer_list<int16_t> values) {
     ByteWriter w;
@@ -67,8 +69,12 @@ int16_t GameWriter::addBackdrop(const std::string& name, const objw::BackdropRec
 }
 
 int16_t GameWriter::addActive(const std::string& name, const std::vector<int16_t>& frames,
-                              uint16_t flags) {
+                              uint16_t flags, bool shown) {
     objw::ObjectCommonRecord oc;
+    if (shown) {
+        oc.oeFlags = kOESpriteAnimations;
+        oc.flags2 = kFlags2VisibleAtStart;
+    }
     oc.movements = objw::movementBlock({objw::MovementRecord{}}, unicode);
     objw::AnimDirRecord dir;
     dir.minSpeed = 10;
@@ -93,7 +99,8 @@ int16_t GameWriter::addCounter(const std::string& name, int32_t init, int32_t mi
     return addObject(std::move(oi));
 }
 
-int16_t GameWriter::addImage(int16_t width, int16_t height, uint8_t red) {
+int16_t GameWriter::addImage(int16_t width, int16_t height, uint8_t red, uint8_t green,
+                             uint8_t blue) {
     const auto handle = static_cast<int16_t>(images.size());
     const int stride = bankwriters::rowStride(0, width);
     std::vector<uint8_t> rows(static_cast<size_t>(stride) * static_cast<size_t>(height));
@@ -101,6 +108,8 @@ int16_t GameWriter::addImage(int16_t width, int16_t height, uint8_t red) {
         for (int x = 0; x < width; ++x) {
             uint8_t* pixel = &rows[static_cast<size_t>(y * stride + x * 4)];
             pixel[0] = red;
+            pixel[1] = green;
+            pixel[2] = blue;
             pixel[3] = 255;
         }
     images.push_back(bankwriters::zlibImage(handle, 0, width, height, rows));

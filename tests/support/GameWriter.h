@@ -50,13 +50,15 @@ class GameWriter {
     // Object infos; each answers the handle it was given.
     int16_t addObject(objw::ObjectInfoRecord oi);
     int16_t addBackdrop(const std::string& name, const objw::BackdropRecord& backdrop);
-    // An active with one static movement and a stopped animation showing the images in turn.
+    // An active with one static movement and a stopped animation showing the images in turn;
+    // shown: with a sprite, visible at the frame's start.
     int16_t addActive(const std::string& name, const std::vector<int16_t>& images,
-                      uint16_t flags = 0);
+                      uint16_t flags = 0, bool shown = false);
     int16_t addCounter(const std::string& name, int32_t init, int32_t mini, int32_t maxi);
 
     // A format-0 image of one colour under the next image handle; answers the handle.
-    int16_t addImage(int16_t width, int16_t height, uint8_t red = 0x80);
+    int16_t addImage(int16_t width, int16_t height, uint8_t red = 0x80, uint8_t green = 0,
+                     uint8_t blue = 0);
 
     void addFrame(GameFrame frame);
     // A chunk written after the object directory and the image bank (chunks added to pxt come

@@ -1,0 +1,302 @@
+// Level redraw: the backdrop level objects of each layer become sprites of the sprite manager
+// (with copies over the seams of wrapping layers), obstacle and platform planes of the frame
+// collision mask, and the layers' ladders.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "app/CLO.h"
+#include "app/CLOList.h"
+#include "app/COCBackground.h"
+#include "app/COCQBackdrop.h"
+#include "app/COI.h"
+#include "app/COIList.h"
+#include "app/CObjectCommon.h"
+#include "app/CRunApp.h"
+#include "app/CRunFrame.h"
+#include "graphics/CColMask.h"
+#include "graphics/CImage.h"
+#include "graphics/CImageBank.h"
+#include "run/CRun.h"
+
+namespace {
+constexpr int32_t RDL_APPLY_REQUESTS = 0x10C;
+constexpr int32_t RDL_MOVE_WINDOW = 0x004;
+constexpr int32_t RDL_CHANGED_FIRST = 0x080;
+constexpr int32_t RDL_KEEP_MASK = 0x010;
+constexpr int32_t RDL_FILL_MASK = 0x020;
+constexpr int32_t RDL_SKIP_LAYER0 = 0x040;
+
+constexpr int16_t LO_BACKDROP = 1;
+constexpr int16_t LO_FIRST_OBJECT_TYPE = 2;
+constexpr int16_t LO_TYPE_LIMIT = 32;
+constexpr uint32_t OEFLAG_BACKGROUND = 0x0002;
+
+constexpr int16_t OBST_NONE = 0, OBST_SOLID = 1, OBST_PLATFORM = 2, OBST_LADDER = 3;
+constexpr int16_t OBST_NOT_IN_MASK = 4;
+constexpr int32_t PLATFORM_ROWS = 6;
+
+constexpr int32_t SPRITE_FLAGS = 0x480008;
+constexpr int32_t SPRITE_FLAG_NOSAVE = 0x0200;
+constexpr int32_t SPRITE_FLAGS_PLATFORM = 0x20020;
+constexpr int32_t SPRITE_FLAGS_OBSTACLE = 0x10020;
+constexpr int32_t SPRITE_FLAG_BOX = 0x100;
+constexpr int32_t INK_SHADER = 13;
+constexpr int32_t MASK_LIMIT = 32767;
+
+// What a backdrop level object is drawn and painted as.
+struct BackdropShape {
+    CRect rect;
+    int16_t obstacle = OBST_NONE;
+    bool byRect = false;
+    CMask* mask = nullptr;
+    int16_t image = -1;       // a backdrop image's image
+    CObject* live = nullptr;  // a background object
+};
+
+// The shift that brings a copy of the rectangle over the other side of the seam: +size when it
+// starts before the visible range, -size when it ends after it.
+int32_t seamShift(int32_t start, int32_t end, int32_t visibleStart, int32_t visibleEnd,
+                  int32_t size) {
+    if (start < visibleStart) return size;
+    if (end > visibleEnd) return -size;
+    return 0;
+}
+
+// The wrap origin of a coordinate: size × floor(visible / size); 0 for an empty size.
+int32_t wrapOrigin(int32_t visible, int32_t size) {
+    if (size <= 0) return 0;
+    const float inverse = 1.0f / static_cast<float>(size);
+    return size * static_cast<int32_t>(std::floor(static_cast<float>(visible) * inverse));
+}
+}  // namespace
+
+void CRun::ohRedrawLevel(bool rebuildMask) {
+    rh3Scrolling |= rebuildMask ? 12 : 4;
+}
+
+void CRun::modif_RedrawLevel(CObject* object) {
+    bool rebuild = false;
+    if (object && object->getCollisionMask(-1)) {
+        const int obstacle = object->hoOiList ? (object->hoOiList->oilOCFlags2 >> 4) & 3 : 0;
+        rebuild = object->hoLayer == 0 ? obstacle != OBST_LADDER
+                                       : (obstacle == OBST_SOLID || obstacle == OBST_PLATFORM);
+    }
+    ohRedrawLevel(rebuild);
+}
+
+CObject* CRun::find_HeaderObject(int16_t hlo) const {
+    for (const auto& ho : rhObjectList)
+        if (ho && ho->hoHFII == hlo) return ho.get();
+    return nullptr;
+}
+
+void CRun::deleteLevelObjectSprites(CLO& lo, size_t firstSlot) {
+    for (size_t slot = firstSlot; slot < lo.loSpr.size(); ++slot) {
+        if (lo.loSpr[slot]) spriteGen->delSprite(lo.loSpr[slot]);
+        lo.loSpr[slot] = nullptr;
+    }
+}
+
+void CRun::applyLayerRequests() {
+    for (size_t i = 0; i < rhFrame->layers.size(); ++i) {
+        const uint32_t options = rhFrame->layers[i]->dwOptions;
+        if (options & CLayer::FLOPT_TOSHOW) f_ShowAllObjects(static_cast<int32_t>(i), true);
+        if (options & CLayer::FLOPT_TOHIDE) f_ShowAllObjects(static_cast<int32_t>(i), false);
+    }
+}
+
+void CRun::clearColMask(int32_t flags) {
+    CColMask& mask = *rhFrame->colMask;
+    mask.setOrigin(0, 0);
+    if (flags & RDL_FILL_MASK)
+        mask.fillRectangle(-MASK_LIMIT, -MASK_LIMIT, MASK_LIMIT, MASK_LIMIT, 0);
+    else
+        mask.fill(0);
+}
+
+void CRun::redrawLevel(int32_t flags) {
+    if (!rhFrame) return;
+    if (flags & RDL_APPLY_REQUESTS) applyLayerRequests();
+    for (auto& layer : rhFrame->layers) {
+        if (!(layer->dwOptions & CLayer::FLOPT_TOHIDE)) continue;
+        for (int32_t n = 0; n < layer->nBkdLOs; ++n)
+            if (CLO* lo =
+                    rhFrame->LOList->getLOFromIndex(static_cast<int16_t>(layer->nFirstLOIndex + n)))
+                deleteLevelObjectSprites(*lo, 0);
+    }
+    updateLayerRects();
+    if (flags & RDL_MOVE_WINDOW) {
+        if (flags & RDL_CHANGED_FIRST) spriteGen->activeSprite(nullptr, 1, CRect());
+        f_UpdateWindowPos(rhFrame->leX, rhFrame->leY);
+        spriteGen->activeSprite(nullptr, 1, CRect());
+    }
+    const bool rebuildMask = !(flags & RDL_KEEP_MASK) && rhFrame->colMask;
+    if (rebuildMask) clearColMask(flags);
+    bool maskEmpty = rebuildMask;
+    const size_t first = (flags & RDL_SKIP_LAYER0) ? 1 : 0;
+    for (size_t i = first; i < rhFrame->layers.size(); ++i)
+        maskEmpty = redrawLayer(i, flags, rebuildMask, maskEmpty);
+}
+
+// Redraws one layer; answers whether the collision mask is still empty.
+bool CRun::redrawLayer(size_t index, int32_t flags, bool rebuildMask, bool maskEmpty) {
+    CLayer& layer = *rhFrame->layers[index];
+    updateLayerRects();
+    if (layer.dwOptions & CLayer::FLOPT_TOSHOW) layer.dwOptions |= CLayer::FLOPT_VISIBLE;
+    const bool maskLayer = index == 0 && rebuildMask;
+    if (!(layer.dwOptions & CLayer::FLOPT_VISIBLE) && !maskLayer) return maskEmpty;
+    bool maskOnly = !(layer.dwOptions & CLayer::FLOPT_VISIBLE);
+    y_Ladder_Reset(static_cast<int32_t>(index));
+    const bool hiding = (layer.dwOptions & CLayer::FLOPT_TOHIDE) != 0;
+    if (hiding && index == 0) maskOnly = true;
+    if (!hiding || index == 0) {
+        layer.dwOptions &= ~CLayer::FLOPT_TOSHOW;
+        for (int32_t n = 0; n < layer.nBkdLOs; ++n)
+            if (CLO* lo =
+                    rhFrame->LOList->getLOFromIndex(static_cast<int16_t>(layer.nFirstLOIndex + n)))
+                redrawBackdrop(layer, *lo, n, maskOnly, maskLayer, maskEmpty);
+    }
+    (void)flags;  // pasted backdrops would be displayed here with the same flags
+    if (hiding) layer.dwOptions &= ~(CLayer::FLOPT_TOHIDE | CLayer::FLOPT_VISIBLE);
+    return maskEmpty;
+}
+
+namespace {
+// The shape of a backdrop level object, or false when it is passed over.
+bool backdropShape(CRun& rh, const CLO& lo, BackdropShape& shape) {
+    const COI* oi = rh.rhApp->OIList ? rh.rhApp->OIList->getOIFromHandle(lo.loOiHandle) : nullptr;
+    if (!oi || !oi->oiOC) return false;
+    if (lo.loType >= LO_FIRST_OBJECT_TYPE) {
+        const auto* oc = dynamic_cast<const CObjectCommon*>(oi->oiOC.get());
+        if (!oc || !(oc->ocOEFlags & OEFLAG_BACKGROUND)) return false;
+        CObject* ho = rh.find_HeaderObject(lo.loHandle);
+        if (!ho) return false;
+        shape.rect = CRect::fromXYWH(ho->hoX - ho->hoImgXSpot, ho->hoY - ho->hoImgYSpot,
+                                     ho->hoImgWidth, ho->hoImgHeight);
+        shape.obstacle = static_cast<int16_t>((oc->ocFlags2 >> 4) & 3);
+        shape.byRect = (oc->ocFlags2 & 0x4) != 0;
+        shape.mask = ho->getCollisionMask(0);
+        shape.live = ho;
+        return true;
+    }
+    const COC& oc = *oi->oiOC;
+    shape.rect = CRect::fromXYWH(lo.loX, lo.loY, oc.ocCx, oc.ocCy);
+    shape.obstacle = oc.ocObstacleType;
+    shape.byRect = oc.ocColMode != 0;
+    if (lo.loType == LO_BACKDROP) {
+        shape.image = static_cast<const COCBackground&>(oc).ocImage;
+        CImage* image =
+            rh.rhApp->imageBank ? rh.rhApp->imageBank->getImageFromHandle(shape.image) : nullptr;
+        if (image) shape.mask = image->getMask(0, 0, 1, 1);
+    }
+    return true;
+}
+
+// Paints the shape into the collision mask; answers whether the mask is still empty.
+bool paintShape(CColMask& mask, const BackdropShape& s, const CRect& r, bool maskEmpty) {
+    if (s.obstacle == OBST_NOT_IN_MASK) return maskEmpty;
+    const bool byRect = s.byRect || s.obstacle == OBST_LADDER || !s.mask;
+    if (s.obstacle == OBST_SOLID || !maskEmpty) {
+        const int32_t value = s.obstacle == OBST_SOLID ? 3 : 0;
+        if (byRect)
+            mask.fillRectangle(r.left, r.top, r.right, r.bottom, value);
+        else
+            mask.orMask(*s.mask, r.left, r.top, CColMask::CM_OBSTACLE | CColMask::CM_PLATFORM,
+                        value);
+    }
+    if (s.obstacle == OBST_PLATFORM) {
+        if (byRect)
+            mask.fillRectangle(r.left, r.top, r.right, std::min(r.top + PLATFORM_ROWS, r.bottom),
+                               2);
+        else
+            mask.orPlatformMask(*s.mask, r.left, r.top);
+    }
+    return maskEmpty && s.obstacle != OBST_SOLID && s.obstacle != OBST_PLATFORM;
+}
+}  // namespace
+
+void CRun::redrawBackdrop(CLayer& layer, CLO& lo, int32_t order, bool maskOnly, bool paintMask,
+                          bool& maskEmpty) {
+    BackdropShape shape;
+    if (!backdropShape(*this, lo, shape)) {
+        if (lo.loType < LO_TYPE_LIMIT && lo.loSpr[0]) spriteGen->delSprite(lo.loSpr[0]);
+        if (lo.loType < LO_TYPE_LIMIT) lo.loSpr[0] = nullptr;
+        return;
+    }
+    const bool wrapX = (layer.dwOptions & CLayer::FLOPT_WRAP_HORZ) != 0;
+    const bool wrapY = (layer.dwOptions & CLayer::FLOPT_WRAP_VERT) != 0;
+    const CRect& visible = layer.visibleRect;
+    CRect base = shape.rect;
+    const int32_t ox = wrapX ? wrapOrigin(visible.left, rhFrame->leWidth) : 0;
+    const int32_t oy = wrapY ? wrapOrigin(visible.top, rhFrame->leHeight) : 0;
+    base = CRect(base.left + ox, base.top + oy, base.right + ox, base.bottom + oy);
+    const int32_t sx =
+        wrapX ? seamShift(base.left, base.right, visible.left, visible.right, rhFrame->leWidth) : 0;
+    const int32_t sy =
+        wrapY ? seamShift(base.top, base.bottom, visible.top, visible.bottom, rhFrame->leHeight)
+              : 0;
+    const bool copyX = wrapX && (base.left < visible.left || base.right > visible.right);
+    const bool copyY = wrapY && (base.top < visible.top || base.bottom > visible.bottom);
+    const std::array<bool, 4> needed{true, copyX, copyY, copyX && copyY};
+    for (size_t slot = 1; slot < 4; ++slot)
+        if (!needed[slot] && lo.loSpr[slot]) {
+            spriteGen->delSprite(lo.loSpr[slot]);
+            lo.loSpr[slot] = nullptr;
+        }
+    int32_t flags = SPRITE_FLAGS;
+    if (layer.dwOptions & CLayer::FLOPT_NOSAVEBKD) flags |= SPRITE_FLAG_NOSAVE;
+    if (shape.obstacle == OBST_PLATFORM) flags |= SPRITE_FLAGS_PLATFORM;
+    if (shape.obstacle == OBST_SOLID) flags |= SPRITE_FLAGS_OBSTACLE;
+    for (size_t slot : {size_t(0), size_t(3), size_t(2), size_t(1)}) {
+        if (!needed[slot]) continue;
+        const int32_t dx = (slot == 1 || slot == 3) ? sx : 0;
+        const int32_t dy = (slot == 2 || slot == 3) ? sy : 0;
+        const CRect r(base.left + dx, base.top + dy, base.right + dx, base.bottom + dy);
+        if (shape.obstacle == OBST_LADDER)
+            y_Ladder_Add(lo.loLayer, r.left, r.top, r.right, r.bottom);
+        if (paintMask) maskEmpty = paintShape(*rhFrame->colMask, shape, r, maskEmpty);
+        if (!CRect::intersects(r, visible)) {
+            if (lo.loType < LO_TYPE_LIMIT && lo.loSpr[slot]) spriteGen->delSprite(lo.loSpr[slot]);
+            if (lo.loType < LO_TYPE_LIMIT) lo.loSpr[slot] = nullptr;
+            continue;
+        }
+        if (maskOnly) continue;
+        const int32_t zOrder = static_cast<int32_t>(slot) + 4 * order;
+        placeBackdropSprite(lo, slot, zOrder, r, shape.image, shape.live, flags, wrapX || wrapY);
+    }
+}
+
+void CRun::placeBackdropSprite(CLO& lo, size_t slot, int32_t zOrder, const CRect& r, int16_t image,
+                               CObject* live, int32_t flags, bool wrapping) {
+    CSprite*& sprite = lo.loSpr[slot];
+    if (sprite) {
+        if (!wrapping) return;
+        if (!(sprite->getSpriteFlags() & CSprite::SPR_OWNERDRAW)) {
+            spriteGen->modifSprite(sprite, r.left, r.top, image);
+            return;
+        }
+        const CRect now = sprite->getSpriteRect();
+        const bool same = now.left == r.left && now.top == r.top && now.right == r.right &&
+                          now.bottom == r.bottom;
+        if (!live && same) return;  // a quick backdrop moves only when its rectangle changed
+        spriteGen->modifOwnerDrawSprite(sprite, r.left, r.top, r.right, r.bottom);
+        return;
+    }
+    if (live) {
+        sprite = spriteGen->addOwnerDrawSprite(r.left, r.top, r.right, r.bottom, lo.loLayer, zOrder,
+                                               0, flags | SPRITE_FLAG_BOX | CSprite::SPR_NOKILL,
+                                               live, live);
+        return;
+    }
+    const COI* oi = rhApp->OIList->getOIFromHandle(lo.loOiHandle);
+    if (lo.loType == LO_BACKDROP) {
+        sprite = spriteGen->addSprite(r.left, r.top, image, lo.loLayer, zOrder, 0, flags, nullptr);
+    } else if (auto* quick = oi ? dynamic_cast<COCQBackdrop*>(oi->oiOC.get()) : nullptr) {
+        sprite = spriteGen->addOwnerDrawSprite(r.left, r.top, r.right, r.bottom, lo.loLayer, zOrder,
+                                               0, flags | SPRITE_FLAG_BOX, nullptr, quick);
+    }
+    if (sprite && oi)
+        spriteGen->modifSpriteEffect(sprite, oi->oiInkEffect, oi->oiInkEffectParam, -1);
+}
