@@ -35,7 +35,7 @@ std::vector<uint8_t> application() {
         {CRunFrame::CHUNK_FRAMEHEADER, frameHeaderData(640, 480, 0, 0)},
         {CRunFrame::CHUNK_FRAMEVIRTUALRECT, virtualRectData(0, 0, 640, 480)},
         {CRunFrame::CHUNK_FRAMELAYERS, layersData({LayerRecord{}})},
-        {CRunFrame::CHUNK_FRAMEINSTANCES, levelObjectsData({})},
+        {CRunFrame::CHUNK_FRAMEINSTANCES, levelObjectsData({{1, kActive, 0, 0, 0, 0, 0}})},
         {CRunFrame::CHUNK_FRAMEEVENTS, eventsChunkData(events, {})},
     }));
     return w.build();
@@ -48,7 +48,8 @@ struct CrowdedFrame {
         if (!ok) return;
         runner.prepareFrame();
         runner.initRunLoop(false);
-        for (int i = 0; i < kObjects; ++i)
+        // The level object (which loads the definition) is the first instance.
+        for (int i = 1; i < kObjects; ++i)
             runner.run().f_CreateObject(-1, kActive, i % 640, (i * 13) % 480, 0, 0, 0, -1);
         ok = runner.run().rhNObjects == kObjects;
     }
