@@ -1,3 +1,4 @@
+#include "EventWriter.h"
 #include "SelectionFixture.h"
 
 using selfix::QualifiedGame;
@@ -119,4 +120,49 @@ TEST(Qualifier, FrameWithoutQualifiersHasNoLists) {
     EXPECT_TRUE(h.run().getOIListFromHandle(x)->oilRealQualifiers.empty());
     ++h.runner->events().rh2EventCount;
     EXPECT_EQ(h.runner->events().evt_FirstObject(static_cast<int16_t>(0x8000)), nullptr);
+}
+
+namespace {
+// A condition of an active whose object list assembly has already resolved.
+EventRecord resolved(int16_t number, int16_t oi, int16_t oiList, std::vector<ParamRecord> params) {
+    EventRecord cnd = condition(selfix::TYPE_ACTIVE, number, std::move(params), oi);
+    cnd.oiList = oiList;
+    return cnd;
+}
+ParamRecord resolvedObject(int16_t oi, int16_t oiList) {
+    ByteWriter w;
+    w.i16(oiList);
+    w.i16(oi);
+    w.i16(selfix::TYPE_ACTIVE);
+    return {1, w.bytes};
+}
+}  // namespace
+
+TEST(Qualifier, LimitPairsOfAGroupForOneObjectInfo) {
+    QualifiedGame g;
+    ASSERT_TRUE(g.started);
+    const int16_t qual = static_cast<int16_t>(0x8003);
+    GroupRecord group;
+    group.conditions = {
+        resolved(-12, g.b, g.index(g.b), {shortParam(41, 5)}),
+        resolved(-14, g.b, g.index(g.b), {resolvedObject(qual, QualifiedGame::QUAL_ACTIVES)}),
+        resolved(-13, g.c, g.index(g.c), {}),
+    };
+    group.actions = {action(selfix::TYPE_ACTIVE, 4, {}, g.b), action(selfix::TYPE_ACTIVE, 9, {}, g.c)};
+    Bytes bytes = groupBytes(group);
+    tagEVG evg(bytes.data());
+    CEventProgram& ev = g.events();
+    const size_t endB = ev.make_ColList1(evg, 0, g.b);
+    EXPECT_EQ(std::vector<int16_t>(ev.colBuffer.begin(), ev.colBuffer.begin() + endB + 1),
+              (std::vector<int16_t>{g.b, static_cast<int16_t>(5 - 0x8000), g.b, g.a, g.b, g.b,
+                                    g.b, g.c, -1}));
+    // Repeating the group adds no pair the list already holds, but the play-area pair again.
+    const size_t again = ev.make_ColList1(evg, endB, g.b);
+    EXPECT_EQ(again, endB + 2);
+    const size_t endC = ev.make_ColList1(evg, 0, g.c);
+    EXPECT_EQ(std::vector<int16_t>(ev.colBuffer.begin(), ev.colBuffer.begin() + endC + 1),
+              (std::vector<int16_t>{g.c, g.b, g.c, static_cast<int16_t>(0x8010), -1}));
+    EXPECT_EQ(ev.evg_FindAction(evg, 0).evtNum(), 4);
+    EXPECT_EQ(ev.evg_FindAction(evg, 2).evtNum(), 9);
+    EXPECT_EQ(ev.evg_FindAction(evg, 7).evtNum(), 9) << "never past the last action";
 }
