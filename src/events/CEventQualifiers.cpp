@@ -91,7 +91,8 @@ void CEventProgram::insertInQualifiers(CObjInfo* oil) {
         CQualToOiList& current = qualToOiList[static_cast<size_t>(q)];
         const CQualToOiList& full = qualToOiListFull[static_cast<size_t>(q)];
         bool present = false;
-        for (int32_t pos = 0; pos < current.nQoi; pos += 2) present |= current.qoiList[pos] == oil->oilOi;
+        for (int32_t pos = 0; pos < current.nQoi; pos += 2)
+            present |= current.qoiList[pos] == oil->oilOi;
         if (present) continue;
         // The current pairs keep the order of the full list: rebuild them from it.
         std::vector<int16_t> pairs;
@@ -183,7 +184,8 @@ void CEventProgram::addColList(int16_t oiList1, int16_t oi1, int16_t oiList2, in
     if (oi1 < 0 && isQualifier(oiList1)) {
         if (const CQualToOiList* full = fullQualifier(oiList1))
             for (int32_t pos = 0; pos < full->nQoi; pos += 2)
-                addColList(full->indexAt(pos), full->qoiList[static_cast<size_t>(pos)], oiList2, oi2);
+                addColList(full->indexAt(pos), full->qoiList[static_cast<size_t>(pos)], oiList2,
+                           oi2);
         return;
     }
     if (oi2 < 0 && isQualifier(oiList2)) {
@@ -244,7 +246,8 @@ size_t CEventProgram::make_ColList1(tagEVG group, size_t pos, int16_t oi) {
         if (cnd.evtType() < TYPE_FIRST_OBJECT) continue;
         const int16_t number = cnd.evtNum();
         bool holds = false;
-        for (uint16_t i = qual_GetFirstOiList(cnd.evtOiList()); i != END_OF_WALK; i = qual_GetNextOiList())
+        for (uint16_t i = qual_GetFirstOiList(cnd.evtOiList()); i != END_OF_WALK;
+             i = qual_GetNextOiList())
             if (const CObjInfo* oil = oiListAt(i)) holds |= oil->oilOi == oi;
         if (number == CND_PLAYAREA && holds) {
             const int16_t direction = cnd.firstParam().dataShort(0);
@@ -257,7 +260,8 @@ size_t CEventProgram::make_ColList1(tagEVG group, size_t pos, int16_t oi) {
                 pos = make_ColList2(pos, oi, other);
                 continue;
             }
-            for (uint16_t i = qual_GetFirstOiList(other); i != END_OF_WALK; i = qual_GetNextOiList()) {
+            for (uint16_t i = qual_GetFirstOiList(other); i != END_OF_WALK;
+                 i = qual_GetNextOiList()) {
                 const CObjInfo* oil = oiListAt(i);
                 if (oil && oil->oilOi == oi) pos = make_ColList2(pos, oi, cnd.evtOiList());
             }

@@ -20,12 +20,12 @@ class CObjInfo {
     // "CObjInfo: Name: '<name>' oi: <handle>  nObjects: <count>".
     std::string description() const;
 
-    int16_t oilOi = 0;           // object-info handle
+    int16_t oilOi = 0;             // object-info handle
     int16_t oilListSelected = -1;  // first selected instance; negative: none
-    int16_t oilType = 0;         // object type
-    int32_t oilIndex = 0;        // position in the run's object-info lists
-    int16_t oilHFII = -1;        // level object of the first instance, -1 when none
-    int16_t oilObject = NONE;    // first instance
+    int16_t oilType = 0;           // object type
+    int32_t oilIndex = 0;          // position in the run's object-info lists
+    int16_t oilHFII = -1;          // level object of the first instance, -1 when none
+    int16_t oilObject = NONE;      // first instance
     int32_t oilNObjects = 0;
     int32_t oilEventCount = 0;     // event number at which the selection was last set
     int32_t oilNumOfSelected = 0;  // instances in the selection

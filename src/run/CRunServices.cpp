@@ -23,8 +23,15 @@ struct Slope {
     uint32_t threshold;
     int32_t direction;
 };
-constexpr std::array<Slope, 9> SLOPES{{{2599, 0}, {844, 31}, {479, 30}, {312, 29}, {210, 28},
-                                       {137, 27}, {78, 26}, {25, 25}, {0, 24}}};
+constexpr std::array<Slope, 9> SLOPES{{{2599, 0},
+                                       {844, 31},
+                                       {479, 30},
+                                       {312, 29},
+                                       {210, 28},
+                                       {137, 27},
+                                       {78, 26},
+                                       {25, 25},
+                                       {0, 24}}};
 }  // namespace
 
 CLoop* CRun::addFastLoop(std::string_view name, int32_t* index) {
@@ -113,7 +120,8 @@ void CRun::actPla_FinishLives(int32_t player, int32_t lives) {
     auto& all = rhApp->getLives();
     const int old = all[static_cast<size_t>(player)];
     if (old == lives) return;
-    if (lives == 0) runHooks->push_Event(EVENT_NOMORELIVES, 0, nullptr, static_cast<int16_t>(player));
+    if (lives == 0)
+        runHooks->push_Event(EVENT_NOMORELIVES, 0, nullptr, static_cast<int16_t>(player));
     all[static_cast<size_t>(player)] = lives;
     update_PlayerObjects(player, TYPE_LIVES, lives);
 }

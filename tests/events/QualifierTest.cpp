@@ -35,8 +35,8 @@ TEST(Qualifier, CurrentListFollowsCreationAndTheLastDestruction) {
     ASSERT_TRUE(g.started);
     CEventProgram& ev = g.events();
     ASSERT_GE(g.run().f_CreateObject(-1, g.a, 5, 5, 0, 0, 0, -1), 0);
-    EXPECT_EQ(pairs(ev.qualToOiList[0]), (std::vector<int16_t>{g.a, g.index(g.a), g.b, g.index(g.b),
-                                                               g.c, g.index(g.c)}));
+    EXPECT_EQ(pairs(ev.qualToOiList[0]),
+              (std::vector<int16_t>{g.a, g.index(g.a), g.b, g.index(g.b), g.c, g.index(g.c)}));
     const std::vector<int> bs = g.instances(g.b);
     g.run().destroy_Add(bs[0]);
     g.run().destroy_List();
@@ -148,14 +148,15 @@ TEST(Qualifier, LimitPairsOfAGroupForOneObjectInfo) {
         resolved(-14, g.b, g.index(g.b), {resolvedObject(qual, QualifiedGame::QUAL_ACTIVES)}),
         resolved(-13, g.c, g.index(g.c), {}),
     };
-    group.actions = {action(selfix::TYPE_ACTIVE, 4, {}, g.b), action(selfix::TYPE_ACTIVE, 9, {}, g.c)};
+    group.actions = {action(selfix::TYPE_ACTIVE, 4, {}, g.b),
+                     action(selfix::TYPE_ACTIVE, 9, {}, g.c)};
     Bytes bytes = groupBytes(group);
     tagEVG evg(bytes.data());
     CEventProgram& ev = g.events();
     const size_t endB = ev.make_ColList1(evg, 0, g.b);
     EXPECT_EQ(std::vector<int16_t>(ev.colBuffer.begin(), ev.colBuffer.begin() + endB + 1),
-              (std::vector<int16_t>{g.b, static_cast<int16_t>(5 - 0x8000), g.b, g.a, g.b, g.b,
-                                    g.b, g.c, -1}));
+              (std::vector<int16_t>{g.b, static_cast<int16_t>(5 - 0x8000), g.b, g.a, g.b, g.b, g.b,
+                                    g.c, -1}));
     // Repeating the group adds no pair the list already holds, but the play-area pair again.
     const size_t again = ev.make_ColList1(evg, endB, g.b);
     EXPECT_EQ(again, endB + 2);

@@ -35,9 +35,9 @@ TEST(RunServices, DirectionOfAVector) {
     struct Case {
         int32_t dx, dy, direction;
     };
-    const Case cases[] = {{10, 0, 0},    {0, -5, 8},      {-10, 0, 16},    {0, 5, 24},
-                          {0, 0, 24},    {10, 10, 28},    {10, -10, 4},    {-10, 10, 20},
-                          {-10, -10, 12}, {100, 1, 0},    {1, 100, 24},    {INT32_MIN, 1, 16}};
+    const Case cases[] = {{10, 0, 0},     {0, -5, 8},   {-10, 0, 16}, {0, 5, 24},
+                          {0, 0, 24},     {10, 10, 28}, {10, -10, 4}, {-10, 10, 20},
+                          {-10, -10, 12}, {100, 1, 0},  {1, 100, 24}, {INT32_MIN, 1, 16}};
     for (const Case& c : cases)
         EXPECT_EQ(CRun::get_DirFromPente(c.dx, c.dy), c.direction) << c.dx << "," << c.dy;
 }

@@ -70,7 +70,8 @@ struct QualifiedGame {
     // The object numbers of an object info's instances, newest first.
     std::vector<int> instances(int16_t handle) {
         std::vector<int> numbers;
-        for (CObject* ho = run().getObject(oil(handle).oilObject); ho; ho = run().getObject(ho->hoNumNext))
+        for (CObject* ho = run().getObject(oil(handle).oilObject); ho;
+             ho = run().getObject(ho->hoNumNext))
             numbers.push_back(ho->hoNumber);
         return numbers;
     }

@@ -113,7 +113,8 @@ TEST(Selection, QualifierWalkSkipsObjectInfosEmptiedByAnEarlierCondition) {
     g.nextEvent();
     CEventProgram& ev = g.events();
     // Keep only C's objects: everything of B fails.
-    for (CObject* ho = ev.evt_FirstObject(QualifiedGame::QUAL_ACTIVES); ho; ho = ev.evt_NextObject())
+    for (CObject* ho = ev.evt_FirstObject(QualifiedGame::QUAL_ACTIVES); ho;
+         ho = ev.evt_NextObject())
         if (ho->hoOiList == &g.oil(g.b)) ev.evt_DeleteCurrentObject();
     EXPECT_EQ(g.oil(g.b).oilNumOfSelected, 0);
     EXPECT_EQ(g.walk(QualifiedGame::QUAL_ACTIVES), g.instances(g.c));
