@@ -7,17 +7,21 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/CArrayList.h"
 #include "app/CLOList.h"
+#include "events/CQualToOiList.h"
 #include "events/EventRecords.h"
 
 class CFile;
 class CRunApp;
 class CRun;
 class CObject;
+class CObjInfo;
 class CSoundBank;
 
 // One qualifier named by the event chunk's header.
@@ -72,6 +76,63 @@ class CEventProgram {
     // Frees everything the program holds for a frame, the loaded program included.
     void freeAssembledData();
 
+    // Qualifiers: the lists of the object infos each header qualifier stands for (the full ones,
+    // and the current ones restricted to object infos that have instances), built when the run
+    // prepares a frame; each object info learns which qualifiers hold it.
+    void prepareQualifierList(std::span<CObjInfo* const> oiList);
+    // An object info got an instance / has none left: it joins / leaves its qualifiers' current
+    // lists (keeping the order of the full lists).
+    void insertInQualifiers(CObjInfo* oil);
+    void removeFromQualifiers(CObjInfo* oil);
+    // A qualifier number (negative): 0x8000 + the index of the header qualifier of that number
+    // and type; an object-info handle: its index in the run's list.
+    int16_t get_OiListOffset(int16_t oi, int16_t type) const;
+    // Walks over the object-info indexes of an object list (a qualifier's full list, or one
+    // index); 0xFFFF at the end. The second walk is independent of the first.
+    uint16_t qual_GetFirstOiList(int16_t oiList);
+    uint16_t qual_GetNextOiList();
+    uint16_t qual_GetFirstOiList2(int16_t oiList);
+    uint16_t qual_GetNextOiList2();
+    // Whether the first object info of a type shows real sprites (a type without object infos
+    // counts as one).
+    bool isTypeRealSprite(int16_t type) const;
+    // Collision lists: object info 1 (an index and a handle, or a qualifier) is tested against
+    // object info 2; each pair is recorded once. Nothing while the frame is starting.
+    void addColList(int16_t oiList1, int16_t oi1, int16_t oiList2, int16_t oi2);
+    // Ends every collision list with its (-1, -1) pair.
+    void finaliseColList();
+    // Assembly's scratch pairs (object-info handle, value) of one group for one object info:
+    // the play-area, backdrop and collision conditions that test it. Returns the new position.
+    size_t make_ColList1(tagEVG group, size_t pos, int16_t oi);
+    // (oi, handle) for every object info of an object list, each pair once.
+    size_t make_ColList2(size_t pos, int16_t oi, int16_t oiList);
+    // The first action of a group for n <= 1, otherwise the n-th (never past the last).
+    tagEVT evg_FindAction(tagEVG group, int n);
+
+    // Selection of objects by the conditions of the current event. Object lists are indexes in
+    // the run's object-info list, 0x8000 + a qualifier index, or -1 for none.
+    CObject* evt_FirstObject(int16_t oiList);
+    CObject* evt_NextObject();
+    void evt_DeleteCurrentObject();
+    void evt_AddCurrentObject(CObject* object);
+    void evt_AddCurrentQualifier(int16_t qualifier);
+    void evt_DeleteCurrentQualifier(int16_t qualifier);
+    void deselectThem(int32_t index);
+    void evt_DeselectObject(int16_t oiList);
+    void evt_ForceOneObject(int16_t oiList, CObject* object);
+    void SelectObjects(int16_t oiList, std::span<CObject* const> objects);
+    CObject* evt_FirstObjectFromType(int16_t type);
+    CObject* evt_NextObjectFromType();
+    CObject* evt_SelectAllFromType(int16_t type, bool start);
+    void evt_DeleteCurrentType(int16_t type);
+    void evt_DeleteCurrent();
+    void evt_MarkSelectedObjects();
+    void evt_BranchSelectedObjects();
+    CObject* qualProc(int16_t qualifier);
+    // Sets bit index of an array of 32-bit words; true when it was set already. An index outside
+    // the array counts as set.
+    static bool bts(std::span<uint32_t> bits, int32_t index);
+
     // The first group; the end of the program when nothing is loaded.
     tagEVG firstGroup() { return tagEVG(pEvents.empty() ? emptyProgram.data() : pEvents.data()); }
     // Offsets between records and the program's start, as the assembled lists keep them.
@@ -110,7 +171,10 @@ class CEventProgram {
     std::array<uint32_t*, 8> rhEvents{};  // entry k: the lists of special type -k
     uint32_t* rhEventAlways = nullptr;
     uint32_t* rh4TimerEventsBase = nullptr;
-    int32_t qualOilPtr = 0, qualOilPos = 0, qualOilPtr2 = 0, qualOilPos2 = 0;
+    int32_t qualOilPtr = -1, qualOilPos = 0, qualOilPtr2 = -1, qualOilPos2 = 0;
+    // One current and one full list per header qualifier (prepareQualifierList).
+    std::vector<CQualToOiList> qualToOiList;
+    std::vector<CQualToOiList> qualToOiListFull;
 
     // The list runner's state.
     bool rh4CheckDoneInstart = false;
@@ -127,6 +191,15 @@ class CEventProgram {
     bool rh4ConditionsFalse = false;
     bool rh3DoStop = false;
     int32_t evtNSelectedObjects = 0;
+    // The selection walk: the object last returned, the one before it in its selection (null
+    // for the first), the object info whose head precedes it, the index of the object info
+    // walked, and the qualifier list walked with the position of its current pair.
+    CObject* rh2EventPos = nullptr;
+    CObject* rh2EventPrev = nullptr;
+    CObjInfo* rh2EventPrevOiList = nullptr;
+    int32_t rh2EventPosOiList = -1;
+    CQualToOiList* rh2EventQualPos = nullptr;
+    int32_t rh2EventQualPosNum = -1;
     bool repeatFlag = false;
     int16_t rh2EventType = 0;
     int16_t rhCurOi = 0;
@@ -144,6 +217,22 @@ class CEventProgram {
     std::map<std::string, int32_t> onEachLoopConditionIndexesActives;
 
 private:
+    // The run's object info at an index; null outside the list or without a run.
+    CObjInfo* oiListAt(int32_t index) const;
+    CObject* objectAt(int32_t number) const;
+    // The current / full list of a qualifier object list; null outside the loaded qualifiers.
+    CQualToOiList* currentQualifier(int16_t oiList);
+    CQualToOiList* fullQualifier(int16_t oiList);
+    // The selection of an object info untouched in this event becomes all its objects (or none
+    // after a failed OR block).
+    void resetOnFirstTouch(CObjInfo& oil);
+    // The walk continues at the head of an object info's selection.
+    CObject* startWalkAt(CObjInfo& oil);
+    uint16_t firstOf(int16_t oiList, int32_t& ptr, int32_t& pos);
+    uint16_t nextOf(int32_t ptr, int32_t& pos);
+    void addOneColPair(int16_t index1, int16_t oi2, int16_t index2);
+    size_t addScratchPair(size_t pos, int16_t oi, int16_t value);
+
     [[nodiscard]] bool loadChunk(CFile& file, std::string& problem);
     [[nodiscard]] bool loadHeader(CFile& file, std::string& problem);
     [[nodiscard]] bool loadBlock(CFile& file, size_t& writePos, bool haveBuffer, std::string& problem);

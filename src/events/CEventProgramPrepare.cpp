@@ -138,6 +138,8 @@ void CEventProgram::unBranchPrograms() {
 void CEventProgram::freeAssembledData() {
     bReady = false;
     unBranchPrograms();
+    qualToOiList.clear();
+    qualToOiListFull.clear();
     qualifiers.clear();
     nQualifiers = 0;
     pEvents.clear();

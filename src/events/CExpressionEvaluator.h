@@ -1,7 +1,7 @@
 #pragma once
 // The expression evaluator of the running frame: the result and operator stacks, the current
 // token, the pool of temporary values, and the operator-precedence pass over an expression's
-// tokens. The run header owns one and lends it to every routine that evaluates.
+// tokens. The run header owns the one instance and lends it to every routine that evaluates.
 
 #include <array>
 #include <cstdint>
@@ -66,7 +66,7 @@ class CExpressionEvaluator {
     const std::string& stringConstant(uint16_t index) const;
 
     // The temporary-value pool: each get takes the next slot and overwrites it; the values stay
-    // valid until the position is set back (rhCurTempValue = rhBaseTempValues).
+    // valid until the position is set back (to the run's rhBaseTempValues).
     CValue& getTempValue(int32_t n);
     CValue& getTempDouble(double x);
     CValue& getTempString(std::string_view text);
@@ -85,7 +85,6 @@ class CExpressionEvaluator {
     std::vector<std::unique_ptr<CValue>> rhTempValues;
     int32_t rhCurTempValue = 0;
     int32_t rhMaxTempValues = 0;
-    int32_t rhBaseTempValues = 0;
 
   private:
     CValue& startAt(eventParam param);

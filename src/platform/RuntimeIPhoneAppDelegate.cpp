@@ -122,6 +122,7 @@ bool RuntimeIPhoneAppDelegate::createViewAndRenderer() {
                   (folders.resources / "shaders").c_str());
         return false;
     }
+    runApp->renderer = renderer.get();
     // The view starts black until the first frame draws.
     renderer->clearToBackground(0);
     viewRenderer = std::make_unique<RendererViewLink>(*renderer);

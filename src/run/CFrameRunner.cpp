@@ -10,7 +10,9 @@
 CFrameRunner::CFrameRunner(CRunApp& app)
     : app(app),
       eventProgram(std::make_unique<CEventProgram>(&app)),
-      rhPtr(std::make_unique<CRun>(&app)) {}
+      rhPtr(std::make_unique<CRun>(&app)) {
+    rhPtr->setEventProgram(eventProgram.get());
+}
 
 CFrameRunner::~CFrameRunner() {
     // The objects go before the frame they point into.

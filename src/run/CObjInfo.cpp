@@ -10,13 +10,20 @@ void CObjInfo::copyData(const COI& oi) {
     oilInkEffect = oi.oiInkEffect;
     oilEffectParam = oi.oiInkEffectParam;
     oilIndexEffect = oi.oiIndexEffect;
+    oilEventCount = 0;
+    oilObject = NONE;
+    oilQualifiers.fill(-1);
     oilRealQualifiers.clear();
+    oilColList.clear();
     const auto* oc = dynamic_cast<const CObjectCommon*>(oi.oiOC.get());
     if (!oc) return;
+    oilOEFlags = oc->ocOEFlags;
     oilOCFlags2 = oc->ocFlags2;
     oilBackColor = oc->ocBackColor;
-    for (int16_t q : oc->ocQualifiers) {
-        if (q < 0) break;
-        oilRealQualifiers.push_back(q);
-    }
+    oilQualifiers = oc->ocQualifiers;
+}
+
+std::string CObjInfo::description() const {
+    return "CObjInfo: Name: '" + oilName + "' oi: " + std::to_string(oilOi) +
+           "  nObjects: " + std::to_string(oilNObjects);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The per-frame list of one object info's instances, with the object info's data that the
-// objects and the event engine read.
+// objects and the event engine read, and the selection the conditions of the current event
+// have kept (valid only while oilEventCount is the event program's event number).
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,13 +17,20 @@ class CObjInfo {
 
     // Fills the list's data from the object info and its definition (when loaded).
     void copyData(const COI& oi);
+    // "CObjInfo: Name: '<name>' oi: <handle>  nObjects: <count>".
+    std::string description() const;
 
-    int16_t oilOi = 0;         // object-info handle
-    int16_t oilType = 0;       // object type
-    int32_t oilIndex = 0;      // position in the run's object-info lists
-    int16_t oilHFII = -1;      // level object of the first instance, -1 when none
-    int16_t oilObject = NONE;  // first instance
+    int16_t oilOi = 0;             // object-info handle
+    int16_t oilListSelected = -1;  // first selected instance; negative: none
+    int16_t oilType = 0;           // object type
+    int32_t oilIndex = 0;          // position in the run's object-info lists
+    int16_t oilHFII = -1;          // level object of the first instance, -1 when none
+    int16_t oilObject = NONE;      // first instance
     int32_t oilNObjects = 0;
+    int32_t oilEventCount = 0;     // event number at which the selection was last set
+    int32_t oilNumOfSelected = 0;  // instances in the selection
+    int32_t oilEventCountOR = 0;   // OR evaluation at which the instances were marked
+    uint32_t oilOEFlags = 0;       // the definition's OE flags
     int16_t oilLimitFlags = 0;
     uint32_t oilEvents = 0;  // offset of the object info's event lists
     uint16_t oilOCFlags2 = 0;
@@ -30,5 +39,10 @@ class CObjInfo {
     int32_t oilIndexEffect = 0;
     int32_t oilBackColor = 0;
     std::string oilName;
-    std::vector<int16_t> oilRealQualifiers;  // the qualifiers of the definition
+    // The qualifiers of the definition; -1 ends them.
+    std::array<int16_t, 8> oilQualifiers{-1, -1, -1, -1, -1, -1, -1, -1};
+    // Indexes of the event program's qualifiers whose lists hold this object info.
+    std::vector<int16_t> oilRealQualifiers;
+    // The object infos its objects are tested against for collisions: (handle, index) pairs.
+    std::vector<int16_t> oilColList;
 };

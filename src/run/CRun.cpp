@@ -11,6 +11,9 @@
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
 #include "app/Log.h"
+#include "events/CEventProgram.h"
+#include "events/CExpressionEvaluator.h"
+#include "events/CLoop.h"
 #include "run/CCreateObjectInfo.h"
 
 namespace {
@@ -43,7 +46,8 @@ bool hasMouseMovement(const CObjectCommon* oc) {
 CRun::CRun(CRunApp* app)
     : rhApp(app),
       spriteGen(std::make_unique<CSpriteGen>(app->imageBank.get(), app)),
-      runHooks(std::make_unique<CRunHooks>()) {
+      runHooks(std::make_unique<CRunHooks>()),
+      rhEvaluator(std::make_unique<CExpressionEvaluator>(this)) {
     makeObject = makeBuiltInObject;
     clock = [] {
         using namespace std::chrono;
@@ -59,6 +63,12 @@ void CRun::setHooks(std::unique_ptr<CRunHooks> hooks) {
     runHooks = hooks ? std::move(hooks) : std::make_unique<CRunHooks>();
 }
 
+void CRun::setEventProgram(CEventProgram* program) {
+    rhEvtProg = program;
+    rhEvaluator->events = program;
+    if (program) program->setCRun(this);
+}
+
 int CRun::initRunLoop(bool fade) {
     allocRunHeader();
     if (fade) rhGameFlags |= GAMEFLAGS_FIRSTLOOPFADEIN;
@@ -69,7 +79,7 @@ int CRun::initRunLoop(bool fade) {
     createFrameObjects(fade);
     redrawLevel(REDRAW_FRAME_START);
     runHooks->loadGlobalObjectsData();
-    runHooks->prepareProgram();
+    if (rhEvtProg) rhEvtProg->prepareProgram();
     runHooks->assemblePrograms();
     rhQuitParam = 0;
     f_InitLoop_part2();
@@ -83,7 +93,7 @@ int CRun::killRunLoop(int quit, bool keepSounds) {
     runHooks->saveGlobalObjectsData();
     killFrameObjects();
     y_KillLevel(keepSounds);
-    runHooks->unBranchPrograms();
+    if (rhEvtProg) rhEvtProg->unBranchPrograms();
     freeRunHeader();
     const int code = quit > 100 ? 0xFFFE : (quit & 0xFFFF);
     return static_cast<int>(static_cast<uint32_t>(code) |
@@ -107,7 +117,7 @@ int CRun::allocRunHeader() {
                     ? static_cast<uint16_t>(rhFrame->m_wRandomSeed)
                     : static_cast<uint16_t>((seconds - std::floor(seconds)) * 65535.0);
     rhDestroyList.assign(static_cast<size_t>(rhMaxObjects / 32 + 1), 0);
-    rhNPlayers = runHooks->nPlayers();
+    rhNPlayers = rhEvtProg ? rhEvtProg->nPlayers : 1;
     rhWindowX = rhFrame ? rhFrame->leX : 0;
     rhWindowY = rhFrame ? rhFrame->leY : 0;
     rhLevelSx = rhFrame ? rhFrame->leVirtualRect.right : 0;
@@ -122,6 +132,9 @@ int CRun::allocRunHeader() {
     rh4SaveFrameCount = -2;
     runHooks->clearCurrentClick();
     rhBaseTempValues = 0;
+    rh4FastLoops.clear();
+    rh4Box2DSearched = false;
+    rh4Box2DBase = nullptr;
     rh4MvtTimerCoef = 0;
     rhLastCreatedObjectFixedValue = 0;
     runtimeIsReady = false;
@@ -134,6 +147,9 @@ void CRun::freeRunHeader() {
     rhOiList.clear();
     rhDestroyList.clear();
     rhDestroyPos = 0;
+    rh4FastLoops.clear();
+    rhEvaluator->rhCurTempValue = 0;
+    rhEvaluator->cleanTempValues();
 }
 
 void CRun::initAsmLoop() {
@@ -205,7 +221,7 @@ int CRun::prepareFrame() {
     }
     std::vector<CObjInfo*> lists;
     for (auto& oil : rhOiList) lists.push_back(oil.get());
-    runHooks->prepareQualifierList(lists);
+    if (rhEvtProg) rhEvtProg->prepareQualifierList(lists);
     if (rhFrame)
         for (auto& layer : rhFrame->layers) {
             layer->nZOrderMax = 1;

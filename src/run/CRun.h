@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "graphics/CSpriteGen.h"
@@ -17,6 +18,12 @@
 #include "run/CRunHooks.h"
 
 class CRunApp;
+class CEventProgram;
+class CExpressionEvaluator;
+class CLoop;
+class CValue;
+class CRunMBase;
+class CRunMvtPhysics;
 class CRunFrame;
 class CRenderer;
 class CLayer;
@@ -49,6 +56,11 @@ class CRun {
 
     // Neighbours; default to doing nothing. Set before a frame starts.
     void setHooks(std::unique_ptr<CRunHooks> hooks);
+    // Links the application's event program (both ways); the run prepares and releases it with
+    // each frame and its evaluator reads the program's strings.
+    void setEventProgram(CEventProgram* program);
+    // The run's expression evaluator: result and operator stacks and temporary values.
+    CExpressionEvaluator& evaluator() { return *rhEvaluator; }
     CRunHooks& hooks() { return *runHooks; }
     // The clock, in absolute milliseconds (tests give a fake one).
     std::function<double()> clock;
@@ -139,6 +151,39 @@ class CRun {
 
     // The live object made from a level object, or null.
     CObject* find_HeaderObject(int16_t hlo) const;
+    // Services for the event routines (CRunServices.cpp).
+    // The fast loop of a name (ignoring case), made when new; its position goes through index.
+    CLoop* addFastLoop(std::string_view name, int32_t* index);
+    // Temporary values of the evaluator's pool, valid until its position is set back.
+    CValue& getTempValue(int32_t n);
+    CValue& getTempDouble(double x);
+    CValue& getTempString(std::string_view text);
+    CValue& getTempCValue(const CValue& value);
+    void ensureTempValueSpace();
+    void cleanTempValues();
+    // 0 to n - 1 from the run's seed (0 when n is 0).
+    uint16_t random(uint16_t n);
+    // One of the directions whose bit is set (a random one for none or all).
+    int32_t get_Direction(int32_t mask);
+    // The direction (0 right, 8 up, 16 left, 24 down) of a vector.
+    static int32_t get_DirFromPente(int32_t dx, int32_t dy);
+    // The object's direction: its common part's (objects have no movement part yet).
+    static int32_t getDir(const CObject* object);
+    // Every object of a type marked changed and refreshed.
+    void update_PlayerObjects(int32_t player, int16_t type, int32_t value);
+    void actPla_FinishLives(int32_t player, int32_t lives);
+    // 10000 / the sum of the last ten tick durations (0 for a sum of 0).
+    int32_t getFrameRate() const;
+    // The slots of the sub-application objects that receive touches.
+    void addSubApp(CObject* subApp);
+    void removeSubApp(CObject* subApp);
+    // Raises the extension object's own condition n at once (not while paused).
+    void callEventExtension(CObject* object, int32_t n, int32_t param);
+    // Physics lookups: no physics object or movement exists in this system.
+    void* GetBase();
+    void CreateBodies();
+    CRunMBase* GetMBase(CObject* object);
+    CRunMvtPhysics* GetPhysicMovement(CObject* object);
 
     CRunApp* rhApp;                // not owned
     CRunFrame* rhFrame = nullptr;  // not owned; the frame to run, set before its start
@@ -193,6 +238,13 @@ class CRun {
     bool bBodiesCreated = false;
     int32_t rhLastCreatedObjectFixedValue = 0;
     bool runtimeIsReady = false;
+    CEventProgram* rhEvtProg = nullptr;  // not owned
+    std::vector<std::unique_ptr<CLoop>> rh4FastLoops;
+    static constexpr int MAX_SUBAPPS = 5;
+    std::array<CObject*, MAX_SUBAPPS> subApps{};  // not owned
+    int32_t nSubApps = 0;
+    bool rh4Box2DSearched = false;
+    void* rh4Box2DBase = nullptr;  // not owned
 
   private:
     void pauseWith(int soundReason);
@@ -222,6 +274,7 @@ class CRun {
     void deleteLevelObjectSprites(CLO& lo, size_t firstSlot);
 
     std::unique_ptr<CRunHooks> runHooks;
+    std::unique_ptr<CExpressionEvaluator> rhEvaluator;
     // Objects killed since the last fixed point of the tick, released there.
     std::vector<std::unique_ptr<CObject>> rhKilledObjects;
 };

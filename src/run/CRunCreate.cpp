@@ -10,6 +10,7 @@
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
 #include "app/Log.h"
+#include "events/CEventProgram.h"
 #include "run/CCreateObjectInfo.h"
 #include "run/CRun.h"
 
@@ -77,7 +78,7 @@ int CRun::f_CreateObject(int16_t hlo, int16_t oiHandle, int32_t x, int32_t y, in
     oi_Insert(&ho);
     ho.hoAdRunHeader = this;
     ho.hoCallRoutine = true;
-    if (!oil->oilRealQualifiers.empty()) runHooks->insertInQualifiers(oil);
+    if (!oil->oilRealQualifiers.empty() && rhEvtProg) rhEvtProg->insertInQualifiers(oil);
     if (!(ho.hoOEFlags & CObject::OEFLAG_MANUALSLEEP)) {
         ho.hoOEFlags &= ~CObject::OEFLAG_NEVERSLEEP;
         const bool colMask = (ho.hoLimitFlags & LIMIT_FLAG_ACTIVE_WITH_COLMASK) && rhFrame &&
@@ -228,7 +229,7 @@ void CRun::raiseLastInstanceGone(CObject& ho) {
     const int32_t code =
         static_cast<int32_t>(EVENT_NOMORE_OBJECT | static_cast<uint16_t>(ho.hoType));
     runHooks->handle_Event(&ho, code, 0);
-    runHooks->removeFromQualifiers(ho.hoOiList);
+    if (rhEvtProg && ho.hoOiList) rhEvtProg->removeFromQualifiers(ho.hoOiList);
 }
 
 void CRun::killShootPtr(CObject* ho) {

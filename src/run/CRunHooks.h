@@ -1,26 +1,20 @@
 #pragma once
-// What the frame runtime asks of the event program, the sound player, the input sources and
-// the store of objects kept between frames while they do not offer it yet: every such call
-// goes through here, so each one has a single place to be connected. The base does nothing
-// and answers "none".
+// What the frame runtime asks of the event program's list runner, the sound player, the input
+// sources and the store of objects kept between frames while they do not offer it yet: every
+// such call goes through here, so each one has a single place to be connected. The base does
+// nothing and answers "none".
 
 #include <cstdint>
 #include <optional>
-#include <span>
 
 class CObject;
-class CObjInfo;
 
 class CRunHooks {
   public:
     virtual ~CRunHooks() = default;
 
-    // Event program: per-frame preparation and release.
-    virtual void prepareQualifierList(std::span<CObjInfo* const> oiList) {}
-    virtual void prepareProgram() {}
+    // Event program: assembly of the event lists.
     virtual void assemblePrograms() {}
-    virtual void unBranchPrograms() {}
-    virtual int16_t nPlayers() const { return 1; }
     // Event program: raising events. The parameter travels in the program's current parameter.
     virtual void handle_GlobalEvents(int32_t code, int32_t param) {}
     virtual void handle_Event(CObject* object, int32_t code, int32_t param) {}
@@ -34,10 +28,6 @@ class CRunHooks {
     virtual void handle_PushedEvents() {}
     // End of a tick: no click any more.
     virtual void clearCurrentClick() {}
-    // A new instance: its object info joins its qualifiers' current lists (when not there).
-    virtual void insertInQualifiers(CObjInfo* oil) {}
-    // The object info has no instance left: out of its qualifiers' current lists.
-    virtual void removeFromQualifiers(CObjInfo* oil) {}
 
     // Sound player.
     virtual void checkPlaying() {}

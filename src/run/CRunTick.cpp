@@ -4,6 +4,7 @@
 
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
+#include "events/CEventProgram.h"
 #include "run/CRun.h"
 
 namespace {
@@ -35,7 +36,7 @@ int CRun::doRunLoop() {
             rhFrame->fadeVblDelta = rhApp->newGetCptVBL() - rhVBLOld;
         }
         y_KillLevel(true);
-        runHooks->unBranchPrograms();
+        if (rhEvtProg) rhEvtProg->unBranchPrograms();
     }
     switch (quit) {
         case LOOPEXIT_PAUSEGAME:
@@ -58,7 +59,7 @@ void CRun::restartInPlace() {
     runHooks->stopAllSounds();
     killFrameObjects();
     y_KillLevel(false);
-    runHooks->unBranchPrograms();
+    if (rhEvtProg) rhEvtProg->unBranchPrograms();
     freeRunHeader();
     if (rhFrame) rhFrame->leLastScrlX = rhFrame->leX = rhFrame->leLastScrlY = rhFrame->leY = 0;
     allocRunHeader();
@@ -69,7 +70,7 @@ void CRun::restartInPlace() {
     createFrameObjects(false);
     redrawLevel(0x0A);
     runHooks->loadGlobalObjectsData();
-    runHooks->prepareProgram();
+    if (rhEvtProg) rhEvtProg->prepareProgram();
     runHooks->assemblePrograms();
     f_InitLoop_part2();
     rhQuitParam = 0;

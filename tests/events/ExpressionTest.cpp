@@ -198,7 +198,7 @@ TEST(Expression, CopyingFormsSurviveTheNextEvaluation) {
     EXPECT_EQ(text, "cd");
     EXPECT_EQ(shared.getInt(), 4);  // the stack entry was reused
     EXPECT_EQ(e.ev.rhCurTempValue, 2);
-    e.ev.rhCurTempValue = e.ev.rhBaseTempValues;
+    e.ev.rhCurTempValue = 0;
     e.ev.cleanTempValues();
     EXPECT_EQ(e.ev.getTempDouble(1.5).getDouble(), 1.5);
 }

@@ -148,11 +148,9 @@ struct GameRun {
     ScratchFolder scratch;
 };
 
-// The frame runtime does not draw frames yet: the picture is the view as cleared at launch,
-// opaque black. Once frames draw it becomes the frame's background colour (0x99, 0x66, 0x33)
-// all over, as the game has no objects; then kExpected changes.
+// The game has no objects: the picture is the frame's background colour all over.
 TEST(Player, RunsTheTicksAndWritesTheLastPictureAsPng) {
-    const std::vector<int> kExpected = {0, 0, 0, 255};
+    const std::vector<int> kExpected = {0x99, 0x66, 0x33, 255};
     GameRun game;
     RunResult run = runPlayer(
         game.args({"--fast", "--ticks", "5", "--screenshot", game.screenshot().string()}));

@@ -1,0 +1,202 @@
+// Selection of objects by the conditions of the current event. A selection is a chain through
+// the objects (hoNextSelected) with a head and a count in the object info; it is current only
+// while the object info's event number is the program's, and a stale one stands for every
+// object of the object info. Chains end at any negative link.
+
+#include "events/CEventProgram.h"
+#include "run/CObjInfo.h"
+#include "run/CObject.h"
+#include "run/CRun.h"
+
+namespace {
+constexpr int16_t QUALIFIER_BIT = static_cast<int16_t>(0x8000);
+constexpr int32_t TYPE_BITS = 128;
+
+void makeEmpty(CObjInfo& oil, int32_t eventCount) {
+    oil.oilEventCount = eventCount;
+    oil.oilListSelected = -1;
+    oil.oilNumOfSelected = 0;
+}
+}  // namespace
+
+void CEventProgram::resetOnFirstTouch(CObjInfo& oil) {
+    if (oil.oilEventCount == rh2EventCount) return;
+    if (rh4ConditionsFalse) {
+        makeEmpty(oil, rh2EventCount);
+        return;
+    }
+    oil.oilEventCount = rh2EventCount;
+    oil.oilListSelected = oil.oilObject < 0 ? int16_t{-1} : oil.oilObject;
+    for (CObject* ho = objectAt(oil.oilObject); ho; ho = objectAt(ho->hoNumNext))
+        ho->hoNextSelected = ho->hoNumNext;
+    oil.oilNumOfSelected = oil.oilNObjects;
+}
+
+CObject* CEventProgram::startWalkAt(CObjInfo& oil) {
+    CObject* first = objectAt(oil.oilListSelected);
+    if (!first) return nullptr;
+    rh2EventPos = first;
+    rh2EventPrev = nullptr;
+    rh2EventPrevOiList = &oil;
+    rh2EventPosOiList = oil.oilIndex;
+    return first;
+}
+
+CObject* CEventProgram::evt_FirstObject(int16_t oiList) {
+    evtNSelectedObjects = 0;
+    rh2EventQualPos = nullptr;
+    rh2EventQualPosNum = -1;
+    if (oiList & QUALIFIER_BIT) return oiList == -1 ? nullptr : qualProc(oiList);
+    CObjInfo* oil = oiListAt(oiList);
+    if (!oil) return nullptr;
+    resetOnFirstTouch(*oil);
+    CObject* first = startWalkAt(*oil);
+    if (first) evtNSelectedObjects = oil->oilNumOfSelected;
+    return first;
+}
+
+CObject* CEventProgram::qualProc(int16_t qualifier) {
+    CQualToOiList* list = currentQualifier(qualifier);
+    if (!list) return nullptr;
+    CObjInfo* start = nullptr;
+    int32_t startPos = -1, sum = 0;
+    for (int32_t pos = 0; pos < list->nQoi; pos += 2) {
+        CObjInfo* oil = oiListAt(list->indexAt(pos));
+        if (!oil) continue;
+        resetOnFirstTouch(*oil);
+        if (oil->oilListSelected < 0) continue;
+        if (!start) {
+            start = oil;
+            startPos = pos;
+        }
+        sum += oil->oilNumOfSelected;
+    }
+    if (!start) return nullptr;
+    CObject* first = startWalkAt(*start);
+    if (!first) return nullptr;
+    rh2EventQualPos = list;
+    rh2EventQualPosNum = startPos;
+    evtNSelectedObjects = sum;
+    return first;
+}
+
+CObject* CEventProgram::evt_NextObject() {
+    if (rh2EventPos) {
+        if (CObject* next = objectAt(rh2EventPos->hoNextSelected)) {
+            rh2EventPrev = rh2EventPos;
+            rh2EventPos = next;
+            return next;
+        }
+    } else if (CObjInfo* oil = oiListAt(rh2EventPosOiList)) {
+        // The first object was just deleted: the walk goes on at the new head.
+        if (CObject* head = startWalkAt(*oil)) return head;
+    }
+    if (!rh2EventQualPos) return nullptr;
+    for (int32_t pos = rh2EventQualPosNum + 2; pos < rh2EventQualPos->nQoi; pos += 2) {
+        CObjInfo* oil = oiListAt(rh2EventQualPos->indexAt(pos));
+        if (!oil) continue;
+        if (CObject* head = startWalkAt(*oil)) {
+            rh2EventQualPosNum = pos;
+            return head;
+        }
+    }
+    rh2EventQualPosNum = rh2EventQualPos->nQoi;
+    return nullptr;
+}
+
+void CEventProgram::evt_DeleteCurrentObject() {
+    CObject* ho = rh2EventPos;
+    if (!ho || !ho->hoOiList) return;
+    CObjInfo& oil = *ho->hoOiList;
+    --oil.oilNumOfSelected;
+    if (rh2EventPrev)
+        rh2EventPrev->hoNextSelected = ho->hoNextSelected;
+    else
+        oil.oilListSelected = ho->hoNextSelected < 0 ? int16_t{-1} : ho->hoNextSelected;
+    rh2EventPos = rh2EventPrev;
+}
+
+void CEventProgram::evt_AddCurrentObject(CObject* object) {
+    if (!object || !object->hoOiList) return;
+    CObjInfo& oil = *object->hoOiList;
+    if (oil.oilEventCount != rh2EventCount || oil.oilListSelected < 0) {
+        if (oil.oilEventCount != rh2EventCount) makeEmpty(oil, rh2EventCount);
+        oil.oilListSelected = object->hoNumber;
+        object->hoNextSelected = -1;
+        ++oil.oilNumOfSelected;
+        return;
+    }
+    CObject* last = nullptr;
+    for (CObject* ho = objectAt(oil.oilListSelected); ho; ho = objectAt(ho->hoNextSelected)) {
+        if (ho == object) return;
+        last = ho;
+    }
+    if (!last) return;
+    last->hoNextSelected = object->hoNumber;
+    object->hoNextSelected = -1;
+    ++oil.oilNumOfSelected;
+}
+
+void CEventProgram::deselectThem(int32_t index) {
+    if (CObjInfo* oil = oiListAt(index)) makeEmpty(*oil, rh2EventCount);
+}
+
+void CEventProgram::evt_AddCurrentQualifier(int16_t qualifier) {
+    const CQualToOiList* list = currentQualifier(qualifier);
+    for (int32_t pos = 0; list && pos < list->nQoi; pos += 2) {
+        CObjInfo* oil = oiListAt(list->indexAt(pos));
+        if (oil && oil->oilEventCount != rh2EventCount) makeEmpty(*oil, rh2EventCount);
+    }
+}
+
+void CEventProgram::evt_DeleteCurrentQualifier(int16_t qualifier) {
+    const CQualToOiList* list = currentQualifier(qualifier);
+    for (int32_t pos = 0; list && pos < list->nQoi; pos += 2) deselectThem(list->indexAt(pos));
+}
+
+void CEventProgram::evt_DeselectObject(int16_t oiList) {
+    if (oiList == -1) return;
+    if (oiList & QUALIFIER_BIT)
+        evt_DeleteCurrentQualifier(oiList);
+    else
+        deselectThem(oiList);
+}
+
+void CEventProgram::evt_ForceOneObject(int16_t oiList, CObject* object) {
+    if (oiList == -1) return;
+    evt_DeselectObject(oiList);
+    if (!object || !object->hoOiList) return;
+    CObjInfo& oil = *object->hoOiList;
+    object->hoNextSelected = -1;
+    oil.oilListSelected = object->hoNumber;
+    oil.oilNumOfSelected = 1;
+    oil.oilEventCount = rh2EventCount;
+}
+
+void CEventProgram::SelectObjects(int16_t oiList, std::span<CObject* const> objects) {
+    if (oiList != -1 && (oiList & QUALIFIER_BIT)) evt_DeselectObject(oiList);
+    CObject* previous = nullptr;
+    for (CObject* ho : objects) {
+        if (!ho || !ho->hoOiList) continue;
+        CObjInfo& oil = *ho->hoOiList;
+        ho->hoNextSelected = -1;
+        if (previous && previous->hoOiList == &oil) {
+            previous->hoNextSelected = ho->hoNumber;
+            ++oil.oilNumOfSelected;
+        } else {
+            oil.oilListSelected = ho->hoNumber;
+            oil.oilNumOfSelected = 1;
+            oil.oilEventCount = rh2EventCount;
+        }
+        previous = ho;
+    }
+}
+
+bool CEventProgram::bts(std::span<uint32_t> bits, int32_t index) {
+    if (index < 0 || static_cast<size_t>(index / 32) >= bits.size()) return true;
+    uint32_t& word = bits[static_cast<size_t>(index / 32)];
+    const uint32_t mask = 1u << (index % 32);
+    const bool was = (word & mask) != 0;
+    word |= mask;
+    return was;
+}

@@ -1,0 +1,180 @@
+// Small services of the run header for the event routines, the evaluator and the objects:
+// fast loops, temporary values, the random generator, directions, player objects, the frame
+// rate, the sub-application slots, extension conditions raised at once and the physics lookups.
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdlib>
+
+#include "app/CRunApp.h"
+#include "app/TextCase.h"
+#include "events/CEventProgram.h"
+#include "events/CExpressionEvaluator.h"
+#include "events/CLoop.h"
+#include "run/CRun.h"
+
+namespace {
+constexpr int16_t TYPE_LIVES = 6;
+// Event -5 of the players type: a player has no lives left.
+constexpr int32_t EVENT_NOMORELIVES = static_cast<int32_t>(0xFFFBFFF9);
+
+struct Slope {
+    uint32_t threshold;
+    int32_t direction;
+};
+constexpr std::array<Slope, 9> SLOPES{{{2599, 0},
+                                       {844, 31},
+                                       {479, 30},
+                                       {312, 29},
+                                       {210, 28},
+                                       {137, 27},
+                                       {78, 26},
+                                       {25, 25},
+                                       {0, 24}}};
+}  // namespace
+
+CLoop* CRun::addFastLoop(std::string_view name, int32_t* index) {
+    for (size_t i = 0; i < rh4FastLoops.size(); ++i) {
+        if (!text::compareCaseInsensitive(rh4FastLoops[i]->name, name) == 0) continue;
+        if (index) *index = static_cast<int32_t>(i);
+        return rh4FastLoops[i].get();
+    }
+    rh4FastLoops.push_back(std::make_unique<CLoop>(std::string(name)));
+    if (index) *index = static_cast<int32_t>(rh4FastLoops.size() - 1);
+    return rh4FastLoops.back().get();
+}
+
+CValue& CRun::getTempValue(int32_t n) {
+    return rhEvaluator->getTempValue(n);
+}
+CValue& CRun::getTempDouble(double x) {
+    return rhEvaluator->getTempDouble(x);
+}
+CValue& CRun::getTempString(std::string_view text) {
+    return rhEvaluator->getTempString(text);
+}
+CValue& CRun::getTempCValue(const CValue& value) {
+    return rhEvaluator->getTempCValue(value);
+}
+void CRun::ensureTempValueSpace() {
+    rhEvaluator->ensureTempValueSpace();
+}
+void CRun::cleanTempValues() {
+    rhEvaluator->cleanTempValues();
+}
+
+uint16_t CRun::random(uint16_t n) {
+    rh3Graine = static_cast<uint16_t>(static_cast<uint32_t>(rh3Graine) * 31415u + 1u);
+    return static_cast<uint16_t>((static_cast<uint32_t>(n) * rh3Graine) >> 16);
+}
+
+int32_t CRun::get_Direction(int32_t mask) {
+    const auto bits = static_cast<uint32_t>(mask);
+    if (bits == 0 || bits == 0xFFFFFFFF) return random(32);
+    const int count = std::popcount(bits);
+    int skip = count == 1 ? 0 : random(static_cast<uint16_t>(count));
+    for (int32_t d = 0; d < 32; ++d) {
+        if (!(bits & (1u << d))) continue;
+        if (skip-- == 0) return d;
+    }
+    return 0;
+}
+
+int32_t CRun::get_DirFromPente(int32_t dx, int32_t dy) {
+    if (dx == 0) return dy >= 0 ? 24 : 8;
+    if (dy == 0) return dx > 0 ? 0 : 16;
+    // In 64 bits: a 32-bit product would wrap for |dx| beyond 2^24 and give a wrong direction.
+    const uint64_t ax = static_cast<uint64_t>(std::abs(static_cast<int64_t>(dx)));
+    const uint64_t ay = static_cast<uint64_t>(std::abs(static_cast<int64_t>(dy)));
+    const uint64_t slope = (ax * 256u) / ay;
+    int32_t d = 24;
+    for (const Slope& s : SLOPES)
+        if (s.threshold <= slope) {
+            d = s.direction;
+            break;
+        }
+    if (dy < 0) d = (32 - d) & 31;
+    if (dx < 0) d = (16 - d) & 31;
+    return d;
+}
+
+int32_t CRun::getDir(const CObject* object) {
+    return object && object->roc ? object->roc->rcDir : 0;
+}
+
+void CRun::update_PlayerObjects(int32_t, int16_t type, int32_t) {
+    // Score and lives objects have no class of their own yet: no value to store, but every object
+    // of the type is refreshed.
+    for (auto& oil : rhOiList) {
+        if (oil->oilType != type) continue;
+        for (CObject* ho = getObject(oil->oilObject); ho; ho = getObject(ho->hoNumNext)) {
+            if (ho->roc) ho->roc->rcChanged = true;
+            ho->modif();
+        }
+    }
+}
+
+void CRun::actPla_FinishLives(int32_t player, int32_t lives) {
+    if (player < 0 || player >= 4) return;
+    auto& all = rhApp->getLives();
+    const int old = all[static_cast<size_t>(player)];
+    if (old == lives) return;
+    if (lives == 0)
+        runHooks->push_Event(EVENT_NOMORELIVES, 0, nullptr, static_cast<int16_t>(player));
+    all[static_cast<size_t>(player)] = lives;
+    update_PlayerObjects(player, TYPE_LIVES, lives);
+}
+
+int32_t CRun::getFrameRate() const {
+    int32_t sum = 0;
+    for (int32_t ms : rh4FrameRateArray) sum += ms;
+    return sum == 0 ? 0 : 10000 / sum;
+}
+
+void CRun::addSubApp(CObject* subApp) {
+    for (CObject*& slot : subApps) {
+        if (slot) continue;
+        slot = subApp;
+        ++nSubApps;
+        return;
+    }
+}
+
+void CRun::removeSubApp(CObject* subApp) {
+    for (CObject*& slot : subApps) {
+        if (slot != subApp || !slot) continue;
+        slot = nullptr;
+        --nSubApps;
+        return;
+    }
+}
+
+void CRun::callEventExtension(CObject* object, int32_t n, int32_t param) {
+    if (!object || isPaused() || !rhEvtProg) return;
+    const int32_t saved = rhEvtProg->rhCurParam[0];
+    rhEvtProg->rhCurParam[0] = param;
+    const uint32_t number = static_cast<uint32_t>(81 + n) << 16;
+    const auto code = static_cast<int32_t>(static_cast<uint32_t>(object->hoType & 0xFFFF) - number);
+    runHooks->handle_Event(object, code, param);
+    rhEvtProg->rhCurParam[0] = saved;
+}
+
+void* CRun::GetBase() {
+    // No physics base object can be created, so the search of a frame always finds none.
+    rh4Box2DSearched = true;
+    return rh4Box2DBase;
+}
+
+void CRun::CreateBodies() {
+    // Without a base record there are no bodies to create.
+    GetBase();
+}
+
+CRunMBase* CRun::GetMBase(CObject*) {
+    return nullptr;
+}
+
+CRunMvtPhysics* CRun::GetPhysicMovement(CObject*) {
+    return nullptr;
+}
