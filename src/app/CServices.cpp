@@ -36,10 +36,14 @@ std::string CServices::doubleToString(double value, int32_t flags) {
             decimals = (flags >> 12) & 0xF;
         else if (value > -1.0 && value < 1.0)
             decimals = digits;
-        std::string f = "%";
-        if (flags & 0x800) f += "0" + std::to_string(decimals >= 0 ? digits + 1 : digits);
-        f += decimals >= 0 ? "." + std::to_string(decimals) + "f" : "g";
-        std::snprintf(format, sizeof format, "%s", f.c_str());
+        const int width = decimals >= 0 ? digits + 1 : digits;
+        const bool pad = (flags & 0x800) != 0;
+        if (decimals >= 0 && pad)
+            std::snprintf(format, sizeof format, "%%0%d.%df", width, decimals);
+        else if (decimals >= 0)
+            std::snprintf(format, sizeof format, "%%.%df", decimals);
+        else if (pad)
+            std::snprintf(format, sizeof format, "%%0%dg", width);
     }
     char buffer[512];
     std::snprintf(buffer, sizeof buffer, format, value);

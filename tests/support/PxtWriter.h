@@ -36,7 +36,7 @@ class ByteWriter {
     void raw(const std::vector<uint8_t>& data) {
         bytes.insert(bytes.end(), data.begin(), data.end());
     }
-    void zeros(size_t n) { bytes.insert(bytes.end(), n, 0); }
+    void zeros(size_t n) { bytes.resize(bytes.size() + n, 0); }
     // 16.16 and 32.32 fixed point.
     void fixed16(double v) { i32(static_cast<int32_t>(v * 65536.0)); }
     void fixed32(double v) { i64(static_cast<int64_t>(v * 4294967296.0)); }
