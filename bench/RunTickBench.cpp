@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchApplication.h"
 #include "FrameWriters.h"
 #include "ObjectWriters.h"
 #include "PxtWriter.h"
@@ -19,27 +20,14 @@
 namespace {
 
 constexpr int kObjects = 10000;
-constexpr int16_t kActive = 1;
+using benchsupport::kActive;
 
 std::vector<uint8_t> application() {
     objw::ObjectCommonRecord active;
     active.oeFlags = 0x0320;  // sprite, animations, values
     active.flags2 = 0x0008;
     active.values = objw::valuesRecord({1, 2, 3}, std::nullopt);
-    PxtWriter w;
-    w.chunk(CRunApp::CHUNK_OBJECTDEFS,
-            objw::objectDirectory({objw::objectInfoRun(
-                {kActive, 2, 0, 0, 0, "Active", objw::objectCommon(active)})}));
-    EventHeaderRecord events;
-    events.maxObjects = kObjects + 1;
-    w.addFrame(frameInnerChunks({
-        {CRunFrame::CHUNK_FRAMEHEADER, frameHeaderData(640, 480, 0, 0)},
-        {CRunFrame::CHUNK_FRAMEVIRTUALRECT, virtualRectData(0, 0, 640, 480)},
-        {CRunFrame::CHUNK_FRAMELAYERS, layersData({LayerRecord{}})},
-        {CRunFrame::CHUNK_FRAMEINSTANCES, levelObjectsData({{1, kActive, 0, 0, 0, 0, 0}})},
-        {CRunFrame::CHUNK_FRAMEEVENTS, eventsChunkData(events, {})},
-    }));
-    return w.build();
+    return benchsupport::oneActiveApplication(kObjects, active);
 }
 
 // A running frame of kObjects actives spread over the window.

@@ -228,6 +228,9 @@ private:
     void resetOnFirstTouch(CObjInfo& oil);
     // The walk continues at the head of an object info's selection.
     CObject* startWalkAt(CObjInfo& oil);
+    // The next selected object of the walk's current object info (or the new head of its list
+    // when the first object was deleted); null at the end of that list.
+    CObject* nextInCurrentOiList();
     uint16_t firstOf(int16_t oiList, int32_t& ptr, int32_t& pos);
     uint16_t nextOf(int32_t ptr, int32_t& pos);
     void addOneColPair(int16_t index1, int16_t oi2, int16_t index2);

@@ -80,7 +80,7 @@ CObject* CEventProgram::qualProc(int16_t qualifier) {
     return first;
 }
 
-CObject* CEventProgram::evt_NextObject() {
+CObject* CEventProgram::nextInCurrentOiList() {
     if (rh2EventPos) {
         if (CObject* next = objectAt(rh2EventPos->hoNextSelected)) {
             rh2EventPrev = rh2EventPos;
@@ -91,6 +91,11 @@ CObject* CEventProgram::evt_NextObject() {
         // The first object was just deleted: the walk goes on at the new head.
         if (CObject* head = startWalkAt(*oil)) return head;
     }
+    return nullptr;
+}
+
+CObject* CEventProgram::evt_NextObject() {
+    if (CObject* next = nextInCurrentOiList()) return next;
     if (!rh2EventQualPos) return nullptr;
     for (int32_t pos = rh2EventQualPosNum + 2; pos < rh2EventQualPos->nQoi; pos += 2) {
         CObjInfo* oil = oiListAt(rh2EventQualPos->indexAt(pos));

@@ -41,15 +41,7 @@ CObject* CEventProgram::evt_FirstObjectFromType(int16_t type) {
 }
 
 CObject* CEventProgram::evt_NextObjectFromType() {
-    if (rh2EventPos) {
-        if (CObject* next = objectAt(rh2EventPos->hoNextSelected)) {
-            rh2EventPrev = rh2EventPos;
-            rh2EventPos = next;
-            return next;
-        }
-    } else if (CObjInfo* oil = oiListAt(rh2EventPosOiList)) {
-        if (CObject* head = startWalkAt(*oil)) return head;
-    }
+    if (CObject* next = nextInCurrentOiList()) return next;
     if (!rhPtr || rh2EventPosOiList < 0) return nullptr;
     for (size_t i = static_cast<size_t>(rh2EventPosOiList) + 1; i < rhPtr->rhOiList.size(); ++i) {
         CObjInfo& oil = *rhPtr->rhOiList[i];
