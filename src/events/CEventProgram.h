@@ -16,6 +16,7 @@
 #include "app/CLOList.h"
 #include "events/CQualToOiList.h"
 #include "events/EventRecords.h"
+#include "events/EventRunTypes.h"
 
 class CFile;
 class CRunApp;
@@ -23,6 +24,17 @@ class CRun;
 class CObject;
 class CObjInfo;
 class CSoundBank;
+
+// An event queued while others are handled, replayed later in the tick. The object is kept by
+// number and creation id.
+struct CPushedEvent {
+    int32_t kind = 0;  // 0 an event of a special type, 1 an event of one object
+    int32_t code = 0;
+    int32_t param = 0;
+    int16_t oi = 0;
+    int16_t objectNumber = -1;
+    uint16_t creationId = 0;
+};
 
 // One qualifier named by the event chunk's header.
 class CLoadQualifiers {
@@ -129,6 +141,61 @@ class CEventProgram {
     void evt_MarkSelectedObjects();
     void evt_BranchSelectedObjects();
     CObject* qualProc(int16_t qualifier);
+
+    // The trigger of a list evaluated for an event that no object raised: the first conditions
+    // are still asked in their event form. Never dereferenced.
+    static CObject* globalTrigger() { return reinterpret_cast<CObject*>(uintptr_t{1}); }
+
+    // Assembly: turns the prepared program into the event lists by type, condition and object
+    // info, the always list, the child lists, the fast-loop table and the collision and limit
+    // lists; sets bReady and links the run's objects to their lists.
+    void assemblePrograms();
+
+    // Iteration of actions and expressions over the selected objects. The current object of an
+    // action's object list for this pass (null when none; sets the action's flags and asks for
+    // another pass while objects are left); the same for an object parameter; the current
+    // object of an object list; the object an expression token refers to.
+    CObject* get_ActionObjects(tagEVT act);
+    CObject* get_ParamActionObjects(int16_t oiList, tagEVT act);
+    CObject* get_CurrentObjects(int16_t oiList);
+    CObject* get_CurrentObject(int16_t index);
+    CObject* get_CurrentObjectQualifier(int16_t oiList);
+    CObject* get_ExpressionObjects(int16_t oiList);
+
+    // The list runner. Raising an event: the list of a special type's condition, evaluated
+    // with the global trigger; an object's list for a code (false when it has none). Lists
+    // are pointers into eventPointers; a null trigger polls every condition.
+    void handle_GlobalEvents(int32_t code);
+    bool handle_Event(CObject* object, int32_t code);
+    void computeEventList(const uint32_t* list, CObject* trigger);
+    void computeEventFastLoopList(const uint32_t* list);
+    // The always list (every tick), when there is one.
+    void computeAlwaysEvents();
+    // The polled list of a special type's condition, when the program has one.
+    void computeEventList(int32_t code);
+    void call_Actions(tagEVT first);
+    void call_Stops(tagEVT first, CObject* object);
+    void endShuffle();
+    void executeChildEvents(tagEVT act);
+    // Child events: the selections of the object infos named by a (oi, oiList) pair list
+    // (ended by an oiList of -1) saved into / restored from a level.
+    void evt_SaveSelectedObjects(const uint8_t* pairs, ChildSelectionLevel& level);
+    void evt_RestoreSelectedObjects(const uint8_t* pairs, const ChildSelectionLevel& level);
+    // The list offset of condition -number in the block of an object info / a special type,
+    // 0 when none (also outside the blocks).
+    uint32_t listOffset(const CObjInfo& oil, int32_t number) const;
+    uint32_t globalListOffset(int32_t code) const;
+
+    // Timer, pushed and click events, from the frame tick and the touch routing.
+    void compute_TimerEvents();
+    void handle_TimerEvents();
+    void restartTimerEvents();
+    // kind 0: an event of a special type; 1: an event of the given object. The object is kept by
+    // its number and creation id, so a queued event never reaches a destroyed object.
+    void push_Event(int32_t kind, int32_t code, int32_t param, CObject* object, int16_t oi);
+    void handle_PushedEvents();
+    // A tap (count 2 for a double tap) at the run's pointer position.
+    void onMouseButton(int32_t taps);
     // Sets bit index of an array of 32-bit words; true when it was set already. An index outside
     // the array counts as set.
     static bool bts(std::span<uint32_t> bits, int32_t index);
@@ -208,6 +275,7 @@ class CEventProgram {
     CObject* rh4_2ndObject = nullptr;
     bool bReady = false;
     CArrayList rh2ShuffleBuffer;
+    std::vector<CPushedEvent> rh2PushedEvents;
     int16_t rh1stObjectNumber = 0;
     bool rh2ActionEndRoutine = false;
     tagEVT rh4ActionStart{nullptr};

@@ -32,7 +32,21 @@ class CObjInfo {
     int32_t oilEventCountOR = 0;   // OR evaluation at which the instances were marked
     uint32_t oilOEFlags = 0;       // the definition's OE flags
     int16_t oilLimitFlags = 0;
-    uint32_t oilEvents = 0;  // offset of the object info's event lists
+    int32_t oilLimitList = -1;  // first entry of its limit list in the program's buffer, -1 none
+    int32_t oilWrap = 0;        // play-area wrap directions asked for by the events
+    // Index (in 32-bit slots) of the object info's block of event lists in the program's
+    // listPointers: slot oilEvents / 4 + n holds the list offset of condition -n.
+    uint32_t oilEvents = 0;
+    // Iteration of actions and expressions over the instances (see CEventProgram): the action
+    // number and pass at which it was last asked for, how it iterates (0 none, 1 one object,
+    // 2 the selection, 3 all objects), the current and next object numbers, and whether
+    // objects are left after the current one.
+    int32_t oilActionCount = -1;
+    int32_t oilActionLoopCount = 0;
+    int32_t oilCurrentRoutine = 0;
+    int32_t oilCurrentOi = -1;
+    int32_t oilNext = -1;
+    bool oilNextFlag = false;
     uint16_t oilOCFlags2 = 0;
     int32_t oilInkEffect = 0;
     int32_t oilEffectParam = 0;

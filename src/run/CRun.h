@@ -9,9 +9,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "events/EventRecords.h"
+#include "events/EventRunTypes.h"
 #include "graphics/CSpriteGen.h"
 #include "run/CObjInfo.h"
 #include "run/CObject.h"
@@ -240,6 +243,16 @@ class CRun {
     bool runtimeIsReady = false;
     CEventProgram* rhEvtProg = nullptr;  // not owned
     std::vector<std::unique_ptr<CLoop>> rh4FastLoops;
+    // Event runner state kept with the frame: named timer events in creation order, the name of
+    // the one being fired, the fast-loop table (rebuilt by each assembly), whether some on-loop
+    // condition names its loop with an expression, the run-child-events action of the group
+    // whose actions run, and the selections saved for child events.
+    std::vector<tagTimerEvent> rh4TimerEvents;
+    std::string timerEventName;
+    std::vector<std::unique_ptr<CPosOnLoop>> rh4PosOnLoop;
+    bool rh4ComplexOnLoop = false;
+    tagEVT rhChildEventToExecute{nullptr};
+    std::vector<ChildSelectionLevel> rhChildEventSelectionStack;
     static constexpr int MAX_SUBAPPS = 5;
     std::array<CObject*, MAX_SUBAPPS> subApps{};  // not owned
     int32_t nSubApps = 0;
