@@ -1,10 +1,12 @@
 #include "app/CRunApp.h"
 
 #include "app/COIList.h"
+#include "app/CSysEvent.h"
 #include "extensions/CExtLoader.h"
 #include "graphics/CEffectBank.h"
 #include "graphics/CFontBank.h"
 #include "graphics/CImageBank.h"
+#include "input/CJoystickAcc.h"
 #include "sound/CALPlayer.h"
 #include "sound/CSoundBank.h"
 #include "sound/CSoundPlayer.h"
@@ -72,4 +74,12 @@ void CRunApp::clear() {
     globalStringsInit.clear();
     appEditorPathname.clear();
     appTargetPathname.clear();
+
+    currentTouch.reset();
+    cancelledTouches.fill(std::nullopt);
+    mouseX = mouseY = 0;
+    bMouseDown = false;
+    sysEvents.clear();
+    joystick.reset();
+    joystickAcc.reset();
 }

@@ -23,6 +23,11 @@
 #include "app/IFrameRunner.h"
 #include "events/CValue.h"
 
+// Touches, joysticks, orientation and screen geometry.
+#include "app/MainScreen.h"
+#include "input/CJoystick.h"
+#include "input/TouchEventWrapper.h"
+
 class CChunk;
 class COIList;
 class CImageBank;
@@ -34,6 +39,14 @@ class CSoundPlayer;
 class CALPlayer;
 class CExtLoader;
 class CRunView;
+class CRun;
+class CVRK;
+class CSysEvent;
+class CJoystickAcc;
+class CJoystickGamepad;
+class IMotionSource;
+class ITouches;
+class MainView;
 
 class CRunApp {
   public:
@@ -260,6 +273,62 @@ class CRunApp {
     std::optional<std::deque<std::string>> gStrings;
     CValue tempGValue;
 
+    // ---- Touches, joysticks, orientation and screen geometry ----
+
+    // Touches taken by the on-screen joystick are remembered in this many slots.
+    static constexpr int MAX_JOYSTICK_TOUCHES = 10;
+
+    // The frame runtime of this application: none without a frame runner.
+    CRun* getRun() const;
+
+    // Touch routing (CRunAppTouches.cpp). Touches are in run-view coordinates; each call is
+    // passed on to the running sub-applications.
+    void touchesBegan(const TouchEventWrapper& event);
+    void touchesMoved(const TouchEventWrapper& event);
+    void touchesEnded(const TouchEventWrapper& event);
+    void touchesCancelled(const TouchEventWrapper& event);
+    void resetTouches();
+    // x, y in run-view coordinates; the run takes the position at once.
+    void mouseMoved(int x, int y);
+    void mouseDown(bool down) { bMouseDown = down; }
+    // A click with the touch's tap count: raised at once when the run has its event program,
+    // else queued in sysEvents for the run's next step.
+    void mouseClicked(int taps);
+    // Makes (or lays out again) or releases the on-screen and the accelerometer joysticks.
+    void createJoystick(bool create, int flags);
+    void createJoystickAcc(bool create);
+
+    // Orientation and screen geometry (CRunAppGeometry.cpp). Interface orientations: 1 portrait,
+    // 2 portrait upside down, 3 landscape right, 4 landscape left.
+    bool supportsOrientation(int interfaceOrientation) const;
+    int supportedOrientations() const;
+    // The screen's size in points and in pixels; 0, 0 without a screen.
+    ScreenSize windowSize() const;
+    ScreenSize screenSize() const;
+    // Fits the window to the screen by viewMode, then lays the main view out again.
+    void UpdateViewport();
+    // The size of the run view's drawing surface, in game pixels.
+    ScreenSize runViewSize() const;
+
+    std::optional<int64_t> currentTouch;  // the touch that drives the mouse
+    std::array<std::optional<int64_t>, MAX_JOYSTICK_TOUCHES> cancelledTouches{};
+    int mouseX = 0, mouseY = 0;  // this application's coordinates
+    bool bMouseDown = false;
+    int parentX = 0, parentY = 0;  // offset of this application's display in the run view
+    std::vector<std::unique_ptr<CSysEvent>> sysEvents;
+    std::unique_ptr<CJoystick> joystick;
+    std::unique_ptr<CJoystickAcc> joystickAcc;
+    ITouches* touches = nullptr;  // the multi-touch receiver, not owned
+    CVRK* modalSubapp = nullptr;  // a sub-application shown modally, not owned
+    // What the joysticks read of the platform (not owned; may stay null), and the sizes of the
+    // on-screen joystick's images (a control whose image is missing has no area).
+    const CJoystickGamepad* joystickGamepad = nullptr;
+    IMotionSource* motionSource = nullptr;
+    JoystickImageSizes joystickImages;
+    const IMainScreen* mainScreen = nullptr;  // not owned; none until the window exists
+    MainView* mainView = nullptr;             // not owned
+    ScreenRect screenRect;                    // 0, 0, windowSize()
+
   private:
     // Called for each non-empty chunk with the reader at its data start.
     using ChunkHandler = std::function<bool(const CChunk&, uint64_t dataStart)>;
@@ -276,6 +345,14 @@ class CRunApp {
 
     std::optional<std::vector<uint8_t>> readEmbeddedFile(const std::string& relative);
     std::optional<std::filesystem::path> pathInAssets(const std::string& relative) const;
+
+    // Touch routing.
+    bool isInSubApplication(double x, double y) const;
+    // The joystick slot holding a touch; -1 when none does.
+    int joystickSlotOf(int64_t touchId) const;
+    // Calls call(app) on the application of every running sub-application of the run.
+    template <typename Call>
+    void forEachSubApplication(Call call);
 
     std::unique_ptr<CFile> ownedFile;
     std::string filePath;  // for log lines

@@ -74,6 +74,7 @@ bool CRunApp::load() {
                     [this](const CChunk& chunk, uint64_t data) { return loadChunk(chunk, data); }))
         return false;
     soundPlayer->setMultipleSounds((gaFlags & 0x400) != 0);
+    UpdateViewport();
     return true;
 }
 

@@ -5,8 +5,10 @@
 
 #include "app/CRunApp.h"
 #include "app/CRunView.h"
+#include "app/CSysEvent.h"
 #include "app/IFrameRunner.h"
 #include "app/Log.h"
+#include "input/CJoystickAcc.h"
 
 namespace {
 
@@ -220,5 +222,8 @@ void CRunApp::endApplication() {
     if (!parentApp && runView) runView->endApplication();
     gValues.reset();
     gStrings.reset();
+    sysEvents.clear();
+    joystick.reset();
+    joystickAcc.reset();
     frameRunner.reset();
 }

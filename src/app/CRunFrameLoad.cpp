@@ -51,6 +51,7 @@ bool CRunFrame::loadFullFrame(int index, CEventProgram* events, int32_t viewWidt
     if (!loadFrameChunks(src)) return false;
     app->gaCxWin = src.window.gaCxWin;
     app->gaCyWin = src.window.gaCyWin;
+    app->UpdateViewport();
     if (!prepareObjectInfosAndBanks()) return false;
     if (app->hdr2Options2 & OPT2_OPAQUEBACKDROPS) makeBackdropObstaclesOpaque();
     return true;

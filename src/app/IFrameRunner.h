@@ -2,6 +2,8 @@
 // What the application's state machine asks of the frame side: loading a frame, starting,
 // stepping and ending its run, and the fade transitions between frames.
 
+class CRun;
+
 class IFrameRunner {
   public:
     virtual ~IFrameRunner() = default;
@@ -31,4 +33,7 @@ class IFrameRunner {
     virtual bool startTransition(bool fadeIn) = 0;
     virtual bool stepTransition() = 0;
     virtual void endTransition() = 0;
+
+    // The run header that runs the frames, when there is one.
+    virtual CRun* getRun() { return nullptr; }
 };

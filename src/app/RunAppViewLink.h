@@ -1,6 +1,7 @@
 #pragma once
 // Links a run view to the application it shows: the view's calls become the application's
-// state machine ticks, and the clock's settings come from the application header.
+// state machine ticks, the clock's settings come from the application header, and the touches
+// the view replays reach the application in run-view coordinates.
 
 #include "app/CRunView.h"
 
@@ -8,7 +9,7 @@ class CRunApp;
 
 class RunAppViewLink : public IRunViewApp {
   public:
-    explicit RunAppViewLink(CRunApp& app) : app(&app) {}
+    explicit RunAppViewLink(CRunApp& app) : app(&app), located(std::vector<PlatformTouch>{}) {}
 
     void setView(CRunView* view) override;
     bool startApplication() override;
@@ -16,13 +17,18 @@ class RunAppViewLink : public IRunViewApp {
     void endApplication() override;
     bool usesDisplayLink() const override;
     int frameRate() const override;
-    // Touch routing inside the application is not built yet: the replayed touches stop here.
-    void touchesBegan(const TouchEventWrapper&) override {}
-    void touchesMoved(const TouchEventWrapper&) override {}
-    void touchesEnded(const TouchEventWrapper&) override {}
-    void touchesCancelled(const TouchEventWrapper&) override {}
+    void touchesBegan(const TouchEventWrapper& event) override;
+    void touchesMoved(const TouchEventWrapper& event) override;
+    void touchesEnded(const TouchEventWrapper& event) override;
+    void touchesCancelled(const TouchEventWrapper& event) override;
+    // The on-screen joystick has no images to draw yet.
     void drawJoystick() override {}
 
   private:
-    CRunApp* app;  // not owned
+    // The touches with their screen positions turned into run-view coordinates, through the
+    // application's main view (unchanged without one). The answer lives until the next call.
+    const TouchEventWrapper& inRunView(const TouchEventWrapper& event);
+
+    CRunApp* app;               // not owned
+    TouchEventWrapper located;  // reused, so that replaying touches allocates nothing
 };

@@ -99,6 +99,15 @@ class SdlGlWindow final : public GameWindow {
             new SdlGlWindow(std::move(video), std::move(window), std::move(context), major));
     }
 
+    ScreenSize boundsSize() const override {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window.get(), &w, &h);
+        return {double(w), double(h)};
+    }
+    double scale() const override {
+        const ScreenSize points = boundsSize();
+        return points.width > 0 ? drawableSize().first / points.width : 1.0;
+    }
     int width() const override { return drawableSize().first; }
     int height() const override { return drawableSize().second; }
     int glMajorVersion() const override { return major; }

@@ -5,10 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "app/MainScreen.h"
 #include "graphics/IRenderSurface.h"
 
-// The renderer draws into it through IRenderSurface.
-class GameWindow : public IRenderSurface {
+// The renderer draws into it through IRenderSurface; the application sees it as its screen.
+class GameWindow : public IRenderSurface, public IMainScreen {
   public:
     // Size of the drawable area in pixels.
     virtual int width() const = 0;

@@ -89,24 +89,44 @@ void PlayerLoop::idleTick() {
 }
 
 void PlayerLoop::replayScript(uint64_t tick) {
-    for (const ScriptEvent& event : script.eventsForTick(tick)) replay(event);
+    // The script's time line: its ticks at the game's frame rate.
+    const double seconds = static_cast<double>(tick) * delegate->runView->frameClock().period();
+    for (const ScriptEvent& event : script.eventsForTick(tick)) replay(event, seconds);
 }
 
-void PlayerLoop::replay(const ScriptEvent& event) {
+void PlayerLoop::replayTouch(const ScriptEvent& event, double seconds) {
     using Kind = ScriptEvent::Kind;
     CRunView& view = *delegate->runView;
+    const int64_t id = event.touchId;
     switch (event.kind) {
         case Kind::TouchBegan:
-            view.touchesBegan(oneTouch(event.touchId, event.x, event.y));
+            view.touchesBegan(
+                oneTouch(id, event.x, event.y, scriptTaps.began(id, event.x, event.y, seconds)));
             break;
         case Kind::TouchMoved:
-            view.touchesMoved(oneTouch(event.touchId, event.x, event.y));
+            view.touchesMoved(oneTouch(id, event.x, event.y));
             break;
         case Kind::TouchEnded:
-            view.touchesEnded(oneTouch(event.touchId, event.x, event.y));
+            scriptTaps.ended(id, seconds);
+            view.touchesEnded(oneTouch(id, event.x, event.y));
             break;
         case Kind::TouchCancelled:
-            view.touchesCancelled(oneTouch(event.touchId, event.x, event.y));
+            scriptTaps.cancelled(id);
+            view.touchesCancelled(oneTouch(id, event.x, event.y));
+            break;
+        default:  // not a touch
+            break;
+    }
+}
+
+void PlayerLoop::replay(const ScriptEvent& event, double seconds) {
+    using Kind = ScriptEvent::Kind;
+    switch (event.kind) {
+        case Kind::TouchBegan:
+        case Kind::TouchMoved:
+        case Kind::TouchEnded:
+        case Kind::TouchCancelled:
+            replayTouch(event, seconds);
             break;
         case Kind::Joystick:
             delegate->inputDevices.setJoystickBits(event.bits);
@@ -149,7 +169,6 @@ void PlayerLoop::handleWindowEvents(double waitSeconds) {
 
 void PlayerLoop::handleWindowEvent(const SDL_Event& event) {
     CRunView& view = *delegate->runView;
-    const double width = delegate->window->width(), height = delegate->window->height();
     switch (event.type) {
         case SDL_QUIT:
             quitAsked = true;
@@ -194,11 +213,18 @@ void PlayerLoop::handleWindowEvent(const SDL_Event& event) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            const auto touches = oneTouch(static_cast<int64_t>(event.tfinger.fingerId) + 1,
-                                          event.tfinger.x * width, event.tfinger.y * height);
-            if (event.type == SDL_FINGERDOWN) view.touchesBegan(touches);
-            if (event.type == SDL_FINGERMOTION) view.touchesMoved(touches);
-            if (event.type == SDL_FINGERUP) view.touchesEnded(touches);
+            // Finger positions are fractions of the window, made window points like the mouse's.
+            const ScreenSize points = delegate->window->boundsSize();
+            const int64_t id = static_cast<int64_t>(event.tfinger.fingerId) + 1;
+            const double x = event.tfinger.x * points.width, y = event.tfinger.y * points.height;
+            const double seconds = event.tfinger.timestamp / 1000.0;
+            if (event.type == SDL_FINGERDOWN)
+                view.touchesBegan(oneTouch(id, x, y, fingerTaps.began(id, x, y, seconds)));
+            if (event.type == SDL_FINGERMOTION) view.touchesMoved(oneTouch(id, x, y));
+            if (event.type == SDL_FINGERUP) {
+                fingerTaps.ended(id, seconds);
+                view.touchesEnded(oneTouch(id, x, y));
+            }
             break;
         }
     }

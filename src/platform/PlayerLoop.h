@@ -8,6 +8,7 @@
 
 #include "app/CFrameClock.h"
 #include "platform/InputScript.h"
+#include "platform/TapCounter.h"
 
 class RuntimeIPhoneAppDelegate;
 union SDL_Event;
@@ -36,7 +37,8 @@ class PlayerLoop {
     bool gameEnded() const;
     void countTicks();
     void replayScript(uint64_t tick);
-    void replay(const ScriptEvent& event);
+    void replay(const ScriptEvent& event, double seconds);
+    void replayTouch(const ScriptEvent& event, double seconds);
     // Waits for window events up to the given time and handles them.
     void handleWindowEvents(double waitSeconds);
     void handleWindowEvent(const SDL_Event& event);
@@ -57,6 +59,10 @@ class PlayerLoop {
     bool idling = false;
     double idleDue = 0;  // when the next tick without the game's clock is due
     bool mouseDown = false;
+    // Tap counts of scripted touches (on the ticks' time line) and of fingers; the mouse's
+    // come from the window system.
+    TapCounter scriptTaps;
+    TapCounter fingerTaps;
     bool active = false;
     bool minimised = false;
     bool quitAsked = false;

@@ -1,17 +1,23 @@
 #pragma once
 // Connects the frame runtime to the player's input sources: the game controllers' joystick
-// bits (scripted ones included) reach the player's input through here.
+// bits (scripted ones included), the application's on-screen and tilt joysticks and its touch
+// button reach the player's input through here.
 
 #include "run/CRunHooks.h"
 
 class CJoystickGamepad;
+class CRunApp;
 
 class PlayerRunHooks : public CRunHooks {
   public:
-    explicit PlayerRunHooks(const CJoystickGamepad& gamepad) : gamepad(&gamepad) {}
+    PlayerRunHooks(const CJoystickGamepad& gamepad, CRunApp& app) : gamepad(&gamepad), app(&app) {}
 
     std::optional<int> gamepadJoystick() const override;
+    std::optional<int> onScreenJoystick() const override;
+    std::optional<int> tiltJoystick() const override;
+    bool isMouseDown() const override;
 
   private:
     const CJoystickGamepad* gamepad;  // not owned
+    CRunApp* app;                     // the top application, not owned
 };

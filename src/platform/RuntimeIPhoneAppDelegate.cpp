@@ -6,6 +6,7 @@
 #include "app/CRunApp.h"
 #include "app/CRunView.h"
 #include "app/Log.h"
+#include "app/MainView.h"
 #include "app/RendererViewLink.h"
 #include "app/RunAppViewLink.h"
 #include "graphics/CRenderer.h"
@@ -64,6 +65,7 @@ RuntimeIPhoneAppDelegate::RuntimeIPhoneAppDelegate(WindowOpener openWindow)
 RuntimeIPhoneAppDelegate::~RuntimeIPhoneAppDelegate() {
     if (CRunApp::getRunApp() == runApp.get()) CRunApp::setRunApp(nullptr);
     runApp.reset();
+    mainView.reset();
     viewLink.reset();
     runView.reset();
     viewRenderer.reset();
@@ -108,6 +110,7 @@ bool RuntimeIPhoneAppDelegate::application(const CommandLine& commandLine) {
         return false;
     }
     if (!createViewAndRenderer()) return false;
+    attachScreenAndInput();
     runApp->expansion_available = usesApplicationSupportCopy;
     installFrameRunner();
     viewLink = std::make_unique<RunAppViewLink>(*runApp);
@@ -130,9 +133,18 @@ bool RuntimeIPhoneAppDelegate::createViewAndRenderer() {
     return true;
 }
 
+void RuntimeIPhoneAppDelegate::attachScreenAndInput() {
+    runApp->joystickGamepad = joystickGamepad.get();
+    runApp->motionSource = &inputDevices;
+    runApp->mainScreen = window.get();
+    mainView = std::make_unique<MainView>(runApp.get());
+    runApp->mainView = mainView.get();
+    runApp->UpdateViewport();
+}
+
 void RuntimeIPhoneAppDelegate::installFrameRunner() {
     auto runner = std::make_unique<CFrameRunner>(*runApp);
-    runner->run().setHooks(std::make_unique<PlayerRunHooks>(*joystickGamepad));
+    runner->run().setHooks(std::make_unique<PlayerRunHooks>(*joystickGamepad, *runApp));
     runApp->frameRunner = std::move(runner);
 }
 

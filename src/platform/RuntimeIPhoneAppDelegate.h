@@ -19,6 +19,7 @@ class CRunView;
 class CJoystickGamepad;
 class RendererViewLink;
 class RunAppViewLink;
+class MainView;
 struct CommandLine;
 
 // Receives the session's life-cycle calls after the application has handled them; each
@@ -79,6 +80,7 @@ class RuntimeIPhoneAppDelegate {
     // The destructor releases them in this order: the application before the view and the
     // renderer its frames draw with, the window (and its GL context) last.
     std::unique_ptr<CRunApp> runApp;
+    std::unique_ptr<MainView> mainView;
     std::unique_ptr<RunAppViewLink> viewLink;
     std::unique_ptr<CRunView> runView;
     std::unique_ptr<RendererViewLink> viewRenderer;
@@ -95,6 +97,9 @@ class RuntimeIPhoneAppDelegate {
     // The application has a run: from its start until it ends.
     bool hasRun() const;
     [[nodiscard]] bool createViewAndRenderer();
+    // Gives the application its screen (the window), the main view that maps the window's
+    // points to the run view, and the platform's joystick sources; then fits it to the screen.
+    void attachScreenAndInput();
     // The one place where the application gets the runner of its frames, connected to the
     // player's input sources.
     void installFrameRunner();

@@ -27,6 +27,7 @@ class CFrameRunner : public IFrameRunner {
     bool startTransition(bool fadeIn) override { return false; }
     bool stepTransition() override { return false; }
     void endTransition() override {}
+    CRun* getRun() override { return rhPtr.get(); }
 
     CRun& run() { return *rhPtr; }
     CRunFrame* frame() { return runFrame.get(); }

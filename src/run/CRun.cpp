@@ -313,6 +313,20 @@ void CRun::f_InitLoop_part2() {
     runHooks->resetSounds();
     rhTimerOld = getAbsoluteTime();
     rhTimer = 0;
+    // The frame's joysticks, for the top application only. Kind 3: neither; kind 2: the tilt
+    // drives the directions; kind 1 shows the stick. Option bits 0x1, 0x2, 0x4 and 0x40 give
+    // fire 1, fire 2, the stick on the right and the four arrows.
+    if (!rhApp->parentApp && rhFrame) {
+        const int kind = rhFrame->joystick, options = rhFrame->iPhoneOptions;
+        if (kind == 3) {
+            rhApp->createJoystick(false, 0);
+            rhApp->createJoystickAcc(false);
+        } else {
+            const int flags = ((options & 7) << 1) | ((options >> 2) & 0x10) | (kind == 1 ? 1 : 0);
+            rhApp->createJoystick((flags & 7) != 0, flags);
+            rhApp->createJoystickAcc(kind == 2);
+        }
+    }
 }
 
 void CRun::triggerRuntimeReadyCalls() {

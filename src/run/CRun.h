@@ -180,6 +180,8 @@ class CRun {
     // The slots of the sub-application objects that receive touches.
     void addSubApp(CObject* subApp);
     void removeSubApp(CObject* subApp);
+    // Takes the application's touch position as the pointer (rh2MouseX, rh2MouseY).
+    void getMouseCoords();
     // Raises the extension object's own condition n at once (not while paused).
     void callEventExtension(CObject* object, int32_t n, int32_t param);
     // Physics lookups: no physics object or movement exists in this system.

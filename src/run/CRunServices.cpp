@@ -1,6 +1,7 @@
 // Small services of the run header for the event routines, the evaluator and the objects:
 // fast loops, temporary values, the random generator, directions, player objects, the frame
-// rate, the sub-application slots, extension conditions raised at once and the physics lookups.
+// rate, the pointer position, the sub-application slots, extension conditions raised at once
+// and the physics lookups.
 
 #include <algorithm>
 #include <array>
@@ -130,6 +131,11 @@ int32_t CRun::getFrameRate() const {
     int32_t sum = 0;
     for (int32_t ms : rh4FrameRateArray) sum += ms;
     return sum == 0 ? 0 : 10000 / sum;
+}
+
+void CRun::getMouseCoords() {
+    rh2MouseX = rhApp->mouseX;
+    rh2MouseY = rhApp->mouseY;
 }
 
 void CRun::addSubApp(CObject* subApp) {

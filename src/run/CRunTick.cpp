@@ -4,6 +4,7 @@
 
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
+#include "app/CSysEvent.h"
 #include "events/CEventProgram.h"
 #include "run/CRun.h"
 
@@ -30,6 +31,13 @@ double CRun::getAbsoluteTime() const {
 
 int CRun::doRunLoop() {
     const int quit = f_GameLoop();
+    // Clicks made while the run had no event program.
+    if (!rhApp->sysEvents.empty()) {
+        auto pending = std::move(rhApp->sysEvents);
+        rhApp->sysEvents.clear();
+        for (const auto& event : pending)
+            if (event) event->execute(this);
+    }
     if (rhGameFlags & GAMEFLAGS_FIRSTLOOPFADEIN) {
         if (rhFrame) {
             rhFrame->fadeTimerDelta = static_cast<int32_t>(getAbsoluteTime() - rhTimerOld);

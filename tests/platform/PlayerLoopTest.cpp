@@ -13,6 +13,7 @@
 #include "platform/CommandLine.h"
 #include "platform/PlayerLoop.h"
 #include "platform/RuntimeIPhoneAppDelegate.h"
+#include "run/CRun.h"
 
 namespace fs = std::filesystem;
 
@@ -123,6 +124,57 @@ TEST(PlayerLoop, ScriptedJoystickBitsReachTheGamepadSource) {
     PlayerLoop loop(game.delegate, scriptOf("2 joystick 41\n"), {2, true});
     EXPECT_EQ(loop.run(), PlayerLoop::End::TickLimit);
     EXPECT_EQ(game.delegate.joystickGamepad->getJoystick(), 41);
+}
+
+// Runs the game's frames through its own runner and notes, at each frame step, the click and
+// the pointer the step sees.
+class StepWatcher : public IFrameRunner {
+  public:
+    StepWatcher(CRunApp& app, std::unique_ptr<IFrameRunner> real)
+        : app(app), real(std::move(real)) {}
+    bool loadFrame(int index) override { return real->loadFrame(index); }
+    void prepareFrame() override { real->prepareFrame(); }
+    bool hasFadeIn() const override { return real->hasFadeIn(); }
+    void initRunLoop(bool fadeIn) override { real->initRunLoop(fadeIn); }
+    int doRunLoop() override {
+        const CRun* run = real->getRun();
+        steps += std::to_string(app.mouseClick) + (app.bMouseDown ? " down " : " up ") +
+                 std::to_string(run->rh2MouseX) + "," + std::to_string(run->rh2MouseY) + "; ";
+        return real->doRunLoop();
+    }
+    int killRunLoop(int levelQuit, bool keepSounds) override {
+        return real->killRunLoop(levelQuit, keepSounds);
+    }
+    void releaseFrameEffects() override { real->releaseFrameEffects(); }
+    void createRemainingFrameObjects() override { real->createRemainingFrameObjects(); }
+    bool startTransition(bool fadeIn) override { return real->startTransition(fadeIn); }
+    bool stepTransition() override { return real->stepTransition(); }
+    void endTransition() override { real->endTransition(); }
+    CRun* getRun() override { return real->getRun(); }
+
+    CRunApp& app;
+    std::unique_ptr<IFrameRunner> real;
+    std::string steps;
+};
+
+TEST(PlayerLoop, ScriptedTapsReachTheGameAsClicksAtTheirPoint) {
+    LaunchedGame game;
+    ASSERT_TRUE(game.launched);
+    CRunApp& app = *game.delegate.runApp;
+    auto watcher = std::make_unique<StepWatcher>(app, std::move(app.frameRunner));
+    StepWatcher* steps = watcher.get();
+    app.frameRunner = std::move(watcher);
+
+    // A tap, then a second one at the next tick near the first (a double tap), then one far away.
+    PlayerLoop loop(game.delegate,
+                    scriptOf("2 touch-began 1 30 40\n3 touch-ended 1 30 40\n"
+                             "4 touch-began 1 32 41\n4 touch-ended 1 32 41\n"
+                             "6 touch-began 2 150 110\n"),
+                    {6, true});
+    EXPECT_EQ(loop.run(), PlayerLoop::End::TickLimit);
+    // The window is the game's size: window points are game pixels.
+    EXPECT_EQ(steps->steps,
+              "0 up 0,0; 1 down 30,40; 0 up 30,40; 2 up 32,41; 0 up 32,41; 1 down 150,110; ");
 }
 
 }  // namespace

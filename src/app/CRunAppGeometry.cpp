@@ -1,0 +1,94 @@
+// Orientation settings, the window and screen sizes, and the fitting of the game's window to the
+// screen by view mode. The screen is the game's own window, which never rotates: its sides are
+// taken as they are, whatever the orientation.
+
+#include <algorithm>
+#include <limits>
+
+#include "app/CRunApp.h"
+#include "app/MainView.h"
+#include "graphics/CRenderer.h"
+
+namespace {
+
+// Interface orientations.
+constexpr int PORTRAIT = 1, PORTRAIT_UPSIDE_DOWN = 2, LANDSCAPE_RIGHT = 3, LANDSCAPE_LEFT = 4;
+
+// Orientation settings of the second header and the interface orientations each allows, as a
+// mask of bits 1 << orientation.
+struct OrientationSetting {
+    int setting;
+    int mask;
+};
+constexpr OrientationSetting orientationSettings[] = {
+    {1, 1 << LANDSCAPE_LEFT},
+    {2, 1 << LANDSCAPE_RIGHT},
+    {3, 1 << PORTRAIT},
+    {4, (1 << LANDSCAPE_LEFT) | (1 << LANDSCAPE_RIGHT)},
+    {5, (1 << PORTRAIT) | (1 << PORTRAIT_UPSIDE_DOWN)},
+};
+
+// View modes.
+constexpr int VIEWMODE_SCREEN = 1, VIEWMODE_ENLARGE = 3, VIEWMODE_REDUCE = 4;
+
+// A window side as an integer: truncated, at least 1 and inside the int range.
+int windowSide(double v) {
+    constexpr double high = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(v, 1.0, high));
+}
+
+}  // namespace
+
+int CRunApp::supportedOrientations() const {
+    for (const OrientationSetting& s : orientationSettings)
+        if (s.setting == orientation) return s.mask;
+    return 1 << PORTRAIT;
+}
+
+bool CRunApp::supportsOrientation(int interfaceOrientation) const {
+    if (interfaceOrientation < PORTRAIT || interfaceOrientation > LANDSCAPE_LEFT) return false;
+    return (supportedOrientations() & (1 << interfaceOrientation)) != 0;
+}
+
+ScreenSize CRunApp::windowSize() const {
+    return mainScreen ? mainScreen->boundsSize() : ScreenSize{};
+}
+
+ScreenSize CRunApp::screenSize() const {
+    const ScreenSize points = windowSize();
+    const double scale = mainScreen ? mainScreen->scale() : 1.0;
+    return {points.width * scale, points.height * scale};
+}
+
+// The drawing surface is the renderer's: it keeps the drawable's size and shows the game one
+// game pixel per drawable pixel. Without a renderer it is the game's window, as on a phone.
+ScreenSize CRunApp::runViewSize() const {
+    if (renderer) return {double(renderer->backingWidth), double(renderer->backingHeight)};
+    return {double(gaCxWin), double(gaCyWin)};
+}
+
+void CRunApp::UpdateViewport() {
+    const ScreenSize S = screenSize();
+    // Without a screen (or with an empty header window) there is no ratio to fit to.
+    if (S.width > 0 && S.height > 0 && widthSetting > 0 && heightSetting > 0) {
+        // Products before the division, so that an exact ratio gives an exact size.
+        const bool screenIsWider = S.width * heightSetting > widthSetting * S.height;
+        if (viewMode == VIEWMODE_REDUCE) {
+            if (screenIsWider)
+                gaCyWin = windowSide(widthSetting * S.height / S.width);
+            else
+                gaCxWin = windowSide(heightSetting * S.width / S.height);
+        } else if (viewMode == VIEWMODE_ENLARGE) {
+            if (screenIsWider)
+                gaCxWin = windowSide(heightSetting * S.width / S.height);
+            else
+                gaCyWin = windowSide(widthSetting * S.height / S.width);
+        } else if (viewMode == VIEWMODE_SCREEN) {
+            gaCxWin = windowSide(S.width);
+            gaCyWin = windowSide(S.height);
+        }
+    }
+    const ScreenSize W = windowSize();
+    screenRect = {0, 0, W.width, W.height};
+    if (mainView) mainView->layoutSubviews();
+}
