@@ -13,6 +13,7 @@
 #include "platform/CommandLine.h"
 #include "platform/CrashHandler.h"
 #include "platform/PlayerRunHooks.h"
+#include "platform/SystemClipboard.h"
 #include "run/CFrameRunner.h"
 #include "run/CRun.h"
 #include "sound/CALPlayer.h"
@@ -108,6 +109,7 @@ bool RuntimeIPhoneAppDelegate::application(const CommandLine& commandLine) {
         return false;
     }
     if (!createViewAndRenderer()) return false;
+    runApp->clipboard = openSystemClipboard();
     runApp->expansion_available = usesApplicationSupportCopy;
     installFrameRunner();
     viewLink = std::make_unique<RunAppViewLink>(*runApp);
