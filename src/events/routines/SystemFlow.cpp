@@ -110,9 +110,11 @@ void actSysDeactivateGroup(tagEVT act, CRun* rh) {
     if (start) sysgroups::deactivateBlock(*start);
 }
 
-// The action runner runs the child events after the group's actions.
+// The action runner runs the child events after the group's actions; it reads the child list
+// and the object infos from the action's parameter, so an action without it asks for nothing.
 void actSysRunChildEvents(tagEVT act, CRun* rh) {
-    rh->rhChildEventToExecute = act;
+    const std::optional<eventParam> p = sysparam::at(act, 0, 4);
+    if (p && p->evpCode() == paramcode::CHILD_OBJECTS) rh->rhChildEventToExecute = act;
 }
 
 // The first condition of a child group: the selection the parent saved is restored for the
