@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/CEmbeddedFile.h"
+#include "app/Clipboard.h"
 #include "app/CFile.h"
 #include "platform/Folders.h"
 
@@ -250,6 +251,11 @@ class CRunApp {
     int HCellToNCell(int handle) const;
     int newGetCptVBL() const { return VBLCount; }
     void setFrameRate(int framesPerSecond);
+    // The clipboard: whether it holds a non-empty text, that text (empty when none), and
+    // putting a text on it.
+    bool cndClipboard();
+    std::string getClipboard();
+    void setClipboard(std::string_view text);
 
     std::unique_ptr<IFrameRunner> frameRunner;  // the frame side of the state machine
     CRunView* runView = nullptr;                // not owned
@@ -272,6 +278,9 @@ class CRunApp {
     std::optional<std::deque<CValue>> gValues;
     std::optional<std::deque<std::string>> gStrings;
     CValue tempGValue;
+    // The system clipboard, installed by the platform layer at start-up; null until then (an
+    // in-process store is made on first use).
+    std::unique_ptr<IClipboard> clipboard;
 
     // ---- Touches, joysticks, orientation and screen geometry ----
 
@@ -353,6 +362,7 @@ class CRunApp {
     // Calls call(app) on the application of every running sub-application of the run.
     template <typename Call>
     void forEachSubApplication(Call call);
+    IClipboard& clipboardService();
 
     std::unique_ptr<CFile> ownedFile;
     std::string filePath;  // for log lines

@@ -14,6 +14,7 @@
 #include "platform/CommandLine.h"
 #include "platform/CrashHandler.h"
 #include "platform/PlayerRunHooks.h"
+#include "platform/SystemClipboard.h"
 #include "run/CFrameRunner.h"
 #include "run/CRun.h"
 #include "sound/CALPlayer.h"
@@ -110,7 +111,11 @@ bool RuntimeIPhoneAppDelegate::application(const CommandLine& commandLine) {
         return false;
     }
     if (!createViewAndRenderer()) return false;
+<<<<<<< HEAD
     attachScreenAndInput();
+=======
+    runApp->clipboard = openSystemClipboard();
+>>>>>>> system
     runApp->expansion_available = usesApplicationSupportCopy;
     installFrameRunner();
     viewLink = std::make_unique<RunAppViewLink>(*runApp);

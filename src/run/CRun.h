@@ -245,6 +245,12 @@ class CRun {
     bool runtimeIsReady = false;
     CEventProgram* rhEvtProg = nullptr;  // not owned
     std::vector<std::unique_ptr<CLoop>> rh4FastLoops;
+    // The name of the fast loop whose pass runs (empty outside loops), how many loops are
+    // running one inside another, and whether one was refused for running too deep (the loops
+    // then unwind).
+    std::string rh4CurrentFastLoop;
+    int32_t rh4FastLoopDepth = 0;
+    bool rh4FastLoopOverflow = false;
     // Event runner state kept with the frame: named timer events in creation order, the name of
     // the one being fired, the fast-loop table (rebuilt by each assembly), whether some on-loop
     // condition names its loop with an expression, the run-child-events action of the group
