@@ -184,6 +184,10 @@ class CRun {
     void getMouseCoords();
     // Raises the extension object's own condition n at once (not while paused).
     void callEventExtension(CObject* object, int32_t n, int32_t param);
+    // Keeps the selected objects of an object list that lie under the pointer (their sprite, or
+    // the box of an object without sprite); true when one stays. With negation the selection is
+    // kept and the answer is whether none lies there.
+    bool getMouseOnObjectsEDX(int16_t oiList, bool negate);
     // Physics lookups: no physics object or movement exists in this system.
     void* GetBase();
     void CreateBodies();
@@ -278,6 +282,9 @@ class CRun {
     // The next object from slot upwards, or the list's end.
     int32_t nextObjectSlot(int32_t slot) const;
     void updateLayerRects();
+    // The pointer tests of getMouseOnObjectsEDX.
+    bool isUnderPointer(const CObject& ho) const;
+    bool anythingUnderPointer() const;
     void createFromLevelObject(const CLO& lo, uint16_t flags);
     int32_t findCreationSlot(int32_t numCreation) const;
     void makeParts(CObject& ho, CObjectCommon* oc, CCreateObjectInfo& cob);

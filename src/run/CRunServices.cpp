@@ -184,3 +184,53 @@ CRunMBase* CRun::GetMBase(CObject*) {
 CRunMvtPhysics* CRun::GetPhysicMovement(CObject*) {
     return nullptr;
 }
+
+namespace {
+
+// Header flags of the objects that the pointer finds through their box: none of these.
+constexpr uint16_t NOT_BY_BOX =
+    CObject::HOF_REALSPRITE | CObject::HOF_NOCOLLISION | CObject::HOF_DESTROYED;
+
+bool boxHolds(const CObject& ho, int32_t x, int32_t y) {
+    const int64_t left = int64_t{ho.hoX} - ho.hoImgXSpot;
+    const int64_t top = int64_t{ho.hoY} - ho.hoImgYSpot;
+    return left <= x && x < left + ho.hoImgWidth && top <= y && y < top + ho.hoImgHeight;
+}
+
+}  // namespace
+
+// Whether the pointer finds an object: its own sprite holds the point, or it has no sprite and
+// its box does. A destroyed object is never found.
+bool CRun::isUnderPointer(const CObject& ho) const {
+    if (ho.hoFlags & CObject::HOF_DESTROYED) return false;
+    if (spriteGen && ho.roc && ho.roc->rcSprite &&
+        spriteGen->spriteCol_TestPointOne(ho.roc->rcSprite, -1, rh2MouseX, rh2MouseY, 0))
+        return true;
+    return !(ho.hoFlags & NOT_BY_BOX) && boxHolds(ho, rh2MouseX, rh2MouseY);
+}
+
+bool CRun::anythingUnderPointer() const {
+    if (spriteGen) {
+        for (CSprite* s = spriteGen->spriteCol_TestPoint(nullptr, -1, rh2MouseX, rh2MouseY, 0); s;
+             s = spriteGen->spriteCol_TestPoint(s, -1, rh2MouseX, rh2MouseY, 0))
+            if (s->sprExtraInfo && !(s->sprExtraInfo->hoFlags & CObject::HOF_DESTROYED))
+                return true;
+    }
+    for (const auto& ho : rhObjectList)
+        if (ho && !(ho->hoFlags & NOT_BY_BOX) && boxHolds(*ho, rh2MouseX, rh2MouseY)) return true;
+    return false;
+}
+
+// Tests each selected object on its own rather than collecting everything under the point, so
+// the polled conditions that call this every tick allocate nothing.
+bool CRun::getMouseOnObjectsEDX(int16_t oiList, bool negate) {
+    CEventProgram& ev = *rhEvtProg;
+    int32_t found = 0;
+    for (CObject* ho = ev.evt_FirstObject(oiList); ho; ho = ev.evt_NextObject())
+        if (isUnderPointer(*ho)) ++found;
+    if (negate) return found == 0;
+    if (found == 0 && !anythingUnderPointer()) return false;
+    for (CObject* ho = ev.evt_FirstObject(oiList); ho; ho = ev.evt_NextObject())
+        if (!isUnderPointer(*ho)) ev.evt_DeleteCurrentObject();
+    return found > 0;
+}

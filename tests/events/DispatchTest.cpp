@@ -173,7 +173,8 @@ TEST(Dispatch, IndexRulesReachTheRightEntries) {
         extension20(40, -20);
     EXPECT_FALSE(eventConditionDispatch[2 + 7](active81.evt(), nullptr, marker));
     EXPECT_TRUE(eventConditionDispatch[5 + 7](common20.evt(), nullptr, marker));
-    EXPECT_FALSE(conditionDispatch[5 + 7](common20.evt(), nullptr, nullptr));
+    // Polled, -20 is the node-reached test, not the filler (it needs a run, so it is not called).
+    EXPECT_NE(commonRoutines.conditions[19], &cndAlwaysTrue);
     EXPECT_TRUE(eventConditionDispatch[40 + 7](extension20.evt(), nullptr, marker));
     // System -15 is true when raised and false when polled; -16 is false when polled.
     EXPECT_TRUE(eventConditionDispatch[-1 + 7](system15.evt(), nullptr, marker));

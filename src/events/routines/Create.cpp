@@ -1,6 +1,18 @@
-// Routine tables of the create object (type -5); one condition table serves both forms.
+// Routine tables of the create object (type -5): the create action and the position reader.
+// One condition table serves both forms.
+#include "events/routines/Create.h"
+
+#include <algorithm>
+#include <array>
+
+#include "app/CLayer.h"
+#include "app/CRunApp.h"
+#include "app/CRunFrame.h"
+#include "events/CEventProgram.h"
 #include "events/Routines.h"
 #include "events/routines/TableBuilder.h"
+#include "graphics/CImageBank.h"
+#include "run/CRun.h"
 
 namespace {
 
@@ -9,6 +21,134 @@ using tables::atNumbers;
 using tables::atRange;
 using tables::filled;
 
+// Position flags of a position block.
+constexpr uint16_t POS_POLAR = 0x1;
+constexpr uint16_t POS_ACTION_POINT = 0x2;
+constexpr uint16_t POS_PARENT_DIRECTION = 0x4;
+constexpr uint16_t POS_NO_DIRECTION = 0x8;
+// Offsets in a position block and in the creation data after it.
+constexpr int OFF_PARENT = 0, OFF_FLAGS = 2, OFF_X = 4, OFF_Y = 6, OFF_DISTANCE = 8, OFF_ANGLE = 10,
+              OFF_DIRECTIONS = 12, OFF_PARENT_LIST = 18, OFF_LAYER = 20, OFF_LEVEL_OBJECT = 22,
+              OFF_CREATE_OI = 24;
+constexpr int CREATE_DATA_SIZE = 26;
+// The request of the create actions: a direction, without the kill-zone test.
+constexpr uint32_t REQUEST_CREATE = 0x11;
+
+// 256 times the cosine and minus the sine of each of the 32 directions (y grows downward).
+constexpr std::array<int32_t, 32> COSINES{
+    256,  251,  236,  212,  181,  142,  97,  49,  0, -49, -97, -142, -181, -212, -236, -251,
+    -256, -251, -236, -212, -181, -142, -97, -49, 0, 49,  97,  142,  181,  212,  236,  251};
+int32_t cosineOf(int32_t dir) {
+    return COSINES[static_cast<size_t>(dir & 31)];
+}
+int32_t sineOf(int32_t dir) {
+    return -COSINES[static_cast<size_t>((dir - 8) & 31)];
+}
+// A distance along a direction, truncated toward zero.
+int32_t deltaX(int32_t distance, int32_t dir) {
+    return static_cast<int32_t>(int64_t{distance} * cosineOf(dir) / 256);
+}
+int32_t deltaY(int32_t distance, int32_t dir) {
+    return static_cast<int32_t>(int64_t{distance} * sineOf(dir) / 256);
+}
+
+template <class T>
+T field(const uint8_t* block, int offset) {
+    return evbytes::get<T>(block + offset);
+}
+
+int32_t layerCount(const CRun* rh) {
+    return rh->rhFrame ? static_cast<int32_t>(rh->rhFrame->layers.size()) : 0;
+}
+
+bool readAbsolute(CRun* rh, const uint8_t* block, uint32_t request, PositionResult& out) {
+    const auto flags = field<uint16_t>(block, OFF_FLAGS);
+    if (request != 0)
+        out.dir = (flags & POS_NO_DIRECTION)
+                      ? -1
+                      : rh->get_Direction(field<int32_t>(block, OFF_DIRECTIONS));
+    out.x = field<int16_t>(block, OFF_X);
+    out.y = field<int16_t>(block, OFF_Y);
+    // A negative layer (which only a level object's creation may give) takes the level
+    // object's layer.
+    const int16_t layer = field<int16_t>(block, OFF_LAYER);
+    out.layer = layer < 0 ? -1 : std::min<int32_t>(layer, layerCount(rh) - 1);
+    out.repeat = false;
+    return true;
+}
+
+// The offset from the parent's hot spot to its action point, in the image it shows.
+void addActionPoint(CRun* rh, const CObject& parent, PositionResult& out) {
+    if (!(parent.hoOEFlags & CObject::OEFLAG_ANIMATIONS) || !parent.roc || parent.roc->rcImage < 0)
+        return;
+    if (!rh->rhApp->imageBank) return;
+    const CRCom& c = *parent.roc;
+    const ImageInfo info =
+        rh->rhApp->imageBank->getImageInfoEx(c.rcImage, c.rcAngle, c.rcScaleX, c.rcScaleY);
+    out.x += info.xAP - info.xSpot;
+    out.y += info.yAP - info.ySpot;
+}
+
+bool readRelative(CRun* rh, const uint8_t* block, uint32_t request, PositionResult& out) {
+    CEventProgram& ev = *rh->rhEvtProg;
+    ev.rh2EnablePick = false;
+    CObject* parent = ev.get_CurrentObjects(field<int16_t>(block, OFF_PARENT_LIST));
+    out.repeat = ev.repeatFlag;
+    if (!parent) return false;
+    const auto flags = field<uint16_t>(block, OFF_FLAGS);
+    out.x = parent->getX();
+    out.y = parent->getY();
+    out.layer = parent->hoLayer;
+    if (flags & POS_ACTION_POINT) addActionPoint(rh, *parent, out);
+    if (flags & POS_POLAR) {
+        const int32_t d = (CRun::getDir(parent) + field<uint16_t>(block, OFF_ANGLE)) & 31;
+        const int32_t distance = field<int16_t>(block, OFF_DISTANCE);
+        out.x += deltaX(distance, d);
+        out.y += deltaY(distance, d);
+    } else {
+        out.x += field<int16_t>(block, OFF_X);
+        out.y += field<int16_t>(block, OFF_Y);
+    }
+    if (request & position::WITH_DIRECTION) {
+        if (flags & POS_NO_DIRECTION)
+            out.dir = -1;
+        else if (flags & POS_PARENT_DIRECTION)
+            out.dir = CRun::getDir(parent);
+        else
+            out.dir = rh->get_Direction(field<int32_t>(block, OFF_DIRECTIONS));
+    }
+    return true;
+}
+
+// What every create action does with the new object: later actions of the group act on it, and
+// it is hidden at once when it was put on a hidden layer. No physics object or movement exists
+// in this system, so there is nothing to register with a physics world.
+void afterCreation(CRun* rh, CObject* ho, int32_t layer) {
+    rh->rhEvtProg->evt_AddCurrentObject(ho);
+    if (layer == -1 || !(ho->hoOEFlags & CObject::OEFLAG_SPRITE) || !ho->ros) return;
+    const CLayer* l = rh->getLayer(layer);
+    if (l && !l->isVisibleToObjects()) ho->ros->obHide();
+}
+
+// Creates the object of the creation parameter at its position; relative to a parent list, once
+// per parent instance (the action asks for another pass while instances are left).
+void actCrtCreate(tagEVT act, CRun* rh) {
+    const eventParam p = act.firstParam();
+    if (p.evpSize() - eventParam::HEADER_SIZE < CREATE_DATA_SIZE) return;
+    PositionResult pos;
+    if (!readPositionParam(rh, p.data(), REQUEST_CREATE, pos)) return;
+    if (pos.repeat) {
+        act.setEvtFlags(act.evtFlags() | tagEVT::ACTFLAGS_REPEAT);
+        rh->rhEvtProg->rh2ActionLoop = true;
+    } else {
+        act.setEvtFlags(act.evtFlags() & ~tagEVT::ACTFLAGS_REPEAT);
+    }
+    const int number = rh->f_CreateObject(p.dataShort(OFF_LEVEL_OBJECT), p.dataShort(OFF_CREATE_OI),
+                                          pos.x, pos.y, pos.dir, 0, pos.layer, -1);
+    if (number < 0) return;
+    afterCreation(rh, rh->getObject(number), pos.layer);
+}
+
 constexpr auto eventConditions = [] {
     auto t = filled<CndRoutine, 23>(notBuiltYet);
     atConditions<CndRoutine>(t, -1, {-9, -10}, cndAlwaysFalse);
@@ -16,9 +156,21 @@ constexpr auto eventConditions = [] {
 }();
 
 constexpr auto conditions = eventConditions;
-constexpr auto actions = filled<ActRoutine, 4>(notBuiltYet);
+
+constexpr auto actions = [] {
+    auto t = filled<ActRoutine, 4>(notBuiltYet);
+    atNumbers<ActRoutine>(t, 0, {0}, actCrtCreate);
+    return t;
+}();
+
 constexpr auto expressions = filled<ExpRoutine, 2>(notBuiltYet);
 
 }  // namespace
+
+bool readPositionParam(CRun* rh, const uint8_t* block, uint32_t request, PositionResult& out) {
+    out.layer = -1;
+    if (field<int16_t>(block, OFF_PARENT) == -1) return readAbsolute(rh, block, request, out);
+    return readRelative(rh, block, request, out);
+}
 
 constinit const RoutineFamily createRoutines{eventConditions, conditions, actions, expressions};

@@ -1,16 +1,117 @@
-// Routine tables of the keyboard and mouse (type -6).
+// Routine tables of the keyboard and mouse (type -6): the click conditions. A click is a touch;
+// its kind is 0 for a single click and 0x100 for a double click.
+#include "events/CExpressionEvaluator.h"
 #include "events/Routines.h"
+#include "events/routines/ConditionTools.h"
 #include "events/routines/TableBuilder.h"
+#include "run/CRun.h"
 
 namespace {
 
+using cndtools::isObject;
+using cndtools::paramAt;
 using tables::atConditions;
 using tables::atNumbers;
 using tables::atRange;
 using tables::filled;
 
+constexpr int16_t CODE_ZONE = 19;
+constexpr int16_t QUALIFIER_BIT = static_cast<int16_t>(0x8000);
+
+struct Zone {
+    int32_t left, top, right, bottom;
+};
+
+// A zone parameter, or the four integer expressions of the parameters after it.
+Zone readZone(eventParam p, CRun* rh) {
+    if (p.evpCode() == CODE_ZONE)
+        return {p.dataShort(0), p.dataShort(2), p.dataShort(4), p.dataShort(6)};
+    CExpressionEvaluator& ev = rh->evaluator();
+    Zone z{};
+    p = p.next();
+    z.left = ev.get_EventExpressionInt(p);
+    p = p.next();
+    z.top = ev.get_EventExpressionInt(p);
+    p = p.next();
+    z.right = ev.get_EventExpressionInt(p);
+    z.bottom = ev.get_EventExpressionInt(p.next());
+    return z;
+}
+
+// The pointer in frame coordinates lies in the zone (right and bottom excluded).
+bool pointerIn(const Zone& z, const CRun* rh) {
+    const int64_t x = int64_t{rh->rh2MouseX} + rh->rhWindowX;
+    const int64_t y = int64_t{rh->rh2MouseY} + rh->rhWindowY;
+    return z.left <= x && x < z.right && z.top <= y && y < z.bottom;
+}
+
+int16_t clickKind(tagEVT cnd) {
+    return cnd.firstParam().dataShort(0);
+}
+// The click being handled by the raised event, and the click of this tick.
+int16_t handledClick(const CRun* rh) {
+    return static_cast<int16_t>(rh->rhEvtProg->rhCurParam[0] & 0xFFFF);
+}
+int16_t tickClick(const CRun* rh) {
+    return rh->rhEvtProg->rh2CurrentClick;
+}
+
+bool cndKbdClickEvent(tagEVT cnd, CRun* rh, CObject*) {
+    return clickKind(cnd) == handledClick(rh);
+}
+bool cndKbdClick(tagEVT cnd, CRun* rh, CObject*) {
+    return clickKind(cnd) == tickClick(rh);
+}
+
+bool cndKbdClickZoneEvent(tagEVT cnd, CRun* rh, CObject*) {
+    const Zone z = readZone(paramAt(cnd, 1), rh);
+    return clickKind(cnd) == handledClick(rh) && pointerIn(z, rh);
+}
+bool cndKbdClickZone(tagEVT cnd, CRun* rh, CObject*) {
+    const Zone z = readZone(paramAt(cnd, 1), rh);
+    return clickKind(cnd) == tickClick(rh) && pointerIn(z, rh);
+}
+
+// Whether a qualifier's object infos include an object-info handle.
+bool qualifierHolds(const CEventProgram& ev, int16_t oiList, int16_t oi) {
+    const size_t q = static_cast<uint16_t>(oiList) & 0x7FFF;
+    if (q >= ev.qualToOiList.size()) return false;
+    const CQualToOiList& list = ev.qualToOiList[q];
+    for (int32_t pos = 0; pos + 1 < list.nQoi; pos += 2)
+        if (list.qoiList[static_cast<size_t>(pos)] == oi) return true;
+    return false;
+}
+
+// The object the click was raised for: its object info is the parameter's, or one of the
+// parameter's qualifier; it joins the selection.
+bool cndKbdClickObjectEvent(tagEVT cnd, CRun* rh, CObject*) {
+    CEventProgram& ev = *rh->rhEvtProg;
+    if (clickKind(cnd) != handledClick(rh)) return false;
+    const eventParam object = paramAt(cnd, 1);
+    const int16_t oiList = object.dataShort(0);
+    const auto clickedOi = static_cast<int16_t>(ev.rhCurParam[1] & 0xFFFF);
+    CObject* clicked = ev.rh4_2ndObject;
+    if (!isObject(clicked)) return false;
+    if (clickedOi == object.dataShort(2)) {
+        ev.evt_AddCurrentObject(clicked);
+        return true;
+    }
+    if (!(oiList & QUALIFIER_BIT) || !qualifierHolds(ev, oiList, clickedOi)) return false;
+    ev.evt_AddCurrentQualifier(oiList);
+    ev.evt_AddCurrentObject(clicked);
+    return true;
+}
+
+bool cndKbdClickObject(tagEVT cnd, CRun* rh, CObject*) {
+    if (clickKind(cnd) != tickClick(rh)) return false;
+    return rh->getMouseOnObjectsEDX(paramAt(cnd, 1).dataShort(0), false);
+}
+
 constexpr auto eventConditions = [] {
     auto t = filled<CndRoutine, 12>(notBuiltYet);
+    atConditions<CndRoutine>(t, -1, {-5}, cndKbdClickEvent);
+    atConditions<CndRoutine>(t, -1, {-6}, cndKbdClickZoneEvent);
+    atConditions<CndRoutine>(t, -1, {-7}, cndKbdClickObjectEvent);
     atConditions<CndRoutine>(t, -1, {-9, -11, -12}, cndAlwaysTrue);
     atConditions<CndRoutine>(t, -1, {-10}, cndAlwaysFalse);
     return t;
@@ -18,6 +119,9 @@ constexpr auto eventConditions = [] {
 
 constexpr auto conditions = [] {
     auto t = filled<CndRoutine, 12>(notBuiltYet);
+    atConditions<CndRoutine>(t, -1, {-5}, cndKbdClick);
+    atConditions<CndRoutine>(t, -1, {-6}, cndKbdClickZone);
+    atConditions<CndRoutine>(t, -1, {-7}, cndKbdClickObject);
     atConditions<CndRoutine>(t, -1, {-9, -10, -11, -12}, cndAlwaysFalse);
     return t;
 }();

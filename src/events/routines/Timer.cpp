@@ -1,23 +1,160 @@
-// Routine tables of the timer (type -4).
+// Routine tables of the timer (type -4): the frame clock compared with a time, the periodic
+// conditions, user inactivity, named timer events, and the actions that set the clock and make
+// named timer events. Every condition keeps its state in its own record in the event program
+// (reset when the program is prepared), never outside it.
+#include "app/IntMath.h"
+#include "app/TextCase.h"
+#include "events/CExpressionEvaluator.h"
 #include "events/Routines.h"
+#include "events/routines/ConditionTools.h"
 #include "events/routines/TableBuilder.h"
+#include "run/CRun.h"
 
 namespace {
 
+using cndtools::paramAt;
+using intmath::wrapAdd;
+using intmath::wrapMul;
+using intmath::wrapSub;
 using tables::atConditions;
 using tables::atNumbers;
 using tables::atRange;
 using tables::filled;
 
-constexpr auto eventConditions = filled<CndRoutine, 8>(notBuiltYet);
+constexpr int16_t CODE_TIME_EXPRESSION = 22;
+constexpr int32_t EVENT_ONCE = 0, EVENT_REPEATING = 1;
+
+// A time in milliseconds: an integer expression, or a 32-bit constant for any other code.
+int32_t readTime(eventParam p, CRun* rh) {
+    if (p.evpCode() == CODE_TIME_EXPRESSION) return rh->evaluator().get_EventExpressionInt(p);
+    return p.dataInt(0);
+}
+
+bool cndTimGreater(tagEVT cnd, CRun* rh, CObject*) {
+    return rh->rhTimer > readTime(cnd.firstParam(), rh);
+}
+
+bool cndTimLess(tagEVT cnd, CRun* rh, CObject*) {
+    return rh->rhTimer <= readTime(cnd.firstParam(), rh);
+}
+
+// True once, on the first evaluation at or after the time; the done flag is the record's.
+bool cndTimEqualsEvent(tagEVT cnd, CRun* rh, CObject*) {
+    if (cnd.evtFlags() & tagEVT::EVFLAGS_DONE) return false;
+    if (rh->rhTimer < cnd.firstParam().dataInt(0)) return false;
+    cnd.setEvtFlags(cnd.evtFlags() | tagEVT::EVFLAGS_DONE);
+    return true;
+}
+
+// The countdown of the parameter runs out every interval. An interval of 0 or less is true on
+// every tick; its countdown stays at 0 rather than sinking until it wraps.
+bool cndTimEvery(tagEVT cnd, CRun* rh, CObject*) {
+    eventParam p = cnd.firstParam();
+    const int32_t interval = p.dataInt(0);
+    const int32_t left = wrapSub(p.dataInt(4), rh->rhTimerDelta);
+    if (left > 0) {
+        p.setDataInt(4, left);
+        return false;
+    }
+    p.setDataInt(4, interval > 0 ? wrapAdd(left, interval) : 0);
+    return true;
+}
+
+bool cndTimInactivity(tagEVT cnd, CRun* rh, CObject*) {
+    return rh->rh4TimeOut > readTime(cnd.firstParam(), rh);
+}
+
+bool cndTimOnEvent(tagEVT cnd, CRun* rh, CObject*) {
+    const std::string& name = rh->evaluator().get_EventExpressionStringNoCopy(cnd.firstParam());
+    return text::compareCaseInsensitive(name, rh->timerEventName) == 0;
+}
+
+// True on the first tick at or after the time, and again on any later tick that follows one in
+// which it was not evaluated: the second parameter keeps the loop it expects next.
+bool cndTimEqualsLoop(tagEVT cnd, CRun* rh, CObject*) {
+    if (rh->rhTimer < readTime(cnd.firstParam(), rh)) return false;
+    eventParam counter = paramAt(cnd, 1);
+    const bool fresh = counter.dataInt(0) != rh->rhLoopCount;
+    counter.setDataInt(0, wrapAdd(rh->rhLoopCount, 1));
+    return fresh;
+}
+
+// The second parameter keeps 2 x countdown + 1 once started (bit 0 marks it started). An
+// interval of 0 or less is true on every tick, its countdown held at 0.
+bool cndTimEveryExp(tagEVT cnd, CRun* rh, CObject*) {
+    const eventParam time = cnd.firstParam();
+    eventParam state = paramAt(cnd, 1);
+    auto restart = [&](int32_t from) {
+        const int32_t interval = readTime(time, rh);
+        state.setDataInt(0, interval > 0 ? wrapAdd(from, wrapMul(interval, 2)) | 1 : 1);
+    };
+    if (!(state.dataInt(0) & 1)) {
+        restart(0);
+        return false;
+    }
+    const int32_t left = wrapSub(state.dataInt(0) & ~1, wrapMul(rh->rhTimerDelta, 2));
+    if (left > 0) {
+        state.setDataInt(0, left | 1);
+        return false;
+    }
+    restart(left);
+    return true;
+}
+
+// The clock goes on from the time given; the timer-reached conditions learn which are past.
+void actTimSetTimer(tagEVT act, CRun* rh) {
+    const int32_t t = readTime(act.firstParam(), rh);
+    rh->rhTimer = t;
+    rh->rhTimerOld = rh->getAbsoluteTime() - t;
+    if (rh->rhEvtProg) rh->rhEvtProg->restartTimerEvents();
+}
+
+void actTimAddEventAfter(tagEVT act, CRun* rh) {
+    tagTimerEvent event;
+    event.kind = EVENT_ONCE;
+    event.firstTime = intmath::doubleToInt(rh->rhTimer + readTime(act.firstParam(), rh));
+    event.name = rh->evaluator().get_EventExpressionStringNoCopy(paramAt(act, 1));
+    rh->rh4TimerEvents.push_back(std::move(event));
+}
+
+// Parameters in order: first delay, count (0 repeats for ever), interval, name.
+void actTimAddEventEvery(tagEVT act, CRun* rh) {
+    tagTimerEvent event;
+    event.kind = EVENT_REPEATING;
+    event.firstTime = intmath::doubleToInt(rh->rhTimer + readTime(act.firstParam(), rh));
+    event.remaining = rh->evaluator().get_EventExpressionInt(paramAt(act, 1));
+    event.interval = readTime(paramAt(act, 2), rh);
+    event.name = rh->evaluator().get_EventExpressionStringNoCopy(paramAt(act, 3));
+    rh->rh4TimerEvents.push_back(std::move(event));
+}
+
+constexpr auto eventConditions = [] {
+    auto t = filled<CndRoutine, 8>(notBuiltYet);
+    atConditions<CndRoutine>(t, -1, {-1}, cndTimGreater);
+    atConditions<CndRoutine>(t, -1, {-2}, cndTimLess);
+    atConditions<CndRoutine>(t, -1, {-3}, cndTimEqualsEvent);
+    atConditions<CndRoutine>(t, -1, {-4}, cndTimEvery);
+    atConditions<CndRoutine>(t, -1, {-5}, cndTimInactivity);
+    atConditions<CndRoutine>(t, -1, {-6}, cndTimOnEvent);
+    atConditions<CndRoutine>(t, -1, {-7}, cndTimEqualsLoop);
+    atConditions<CndRoutine>(t, -1, {-8}, cndTimEveryExp);
+    return t;
+}();
 
 constexpr auto conditions = [] {
-    auto t = filled<CndRoutine, 8>(notBuiltYet);
+    auto t = eventConditions;
     atConditions<CndRoutine>(t, -1, {-3}, cndAlwaysFalse);
     return t;
 }();
 
-constexpr auto actions = filled<ActRoutine, 3>(notBuiltYet);
+constexpr auto actions = [] {
+    auto t = filled<ActRoutine, 3>(notBuiltYet);
+    atNumbers<ActRoutine>(t, 0, {0}, actTimSetTimer);
+    atNumbers<ActRoutine>(t, 0, {1}, actTimAddEventAfter);
+    atNumbers<ActRoutine>(t, 0, {2}, actTimAddEventEvery);
+    return t;
+}();
+
 constexpr auto expressions = filled<ExpRoutine, 6>(notBuiltYet);
 
 }  // namespace

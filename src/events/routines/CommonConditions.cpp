@@ -1,0 +1,214 @@
+// The common conditions that compare a property of each selected object: the compare drivers
+// and their properties, alterable values, strings and flags, and the object filter.
+#include "app/CLOList.h"
+#include "app/CRunApp.h"
+#include "app/CRunFrame.h"
+#include "events/routines/CommonRoutines.h"
+#include "events/routines/ConditionTools.h"
+
+using namespace cndtools;
+
+namespace {
+
+constexpr int16_t CODE_VALUE_INDEX = 53;
+constexpr int16_t CODE_STRING_INDEX = 62;
+constexpr int16_t CODE_FILTER = 68;
+
+// An alterable index: the integer expression of a parameter of the given code, else the
+// parameter's 16-bit constant.
+int32_t readIndex(eventParam param, CRun* rh, int16_t expressionCode) {
+    if (param.evpCode() == expressionCode) return rh->evaluator().get_EventExpressionInt(param);
+    return param.dataShort(0);
+}
+
+int32_t speedOf(const CObject& ho) {
+    return ho.roc ? ho.roc->rcSpeed : 0;
+}
+int32_t yOf(const CObject& ho) {
+    return ho.getY();
+}
+int32_t xOf(const CObject& ho) {
+    return ho.getX();
+}
+// No object has an animation or a movement at run time yet: the current frame, acceleration and
+// deceleration read as 0.
+int32_t noPart(const CObject&) {
+    return 0;
+}
+int32_t fixedValueOf(const CObject& ho) {
+    return ho.fixedValue();
+}
+int32_t layerOf(const CObject& ho) {
+    return ho.hoLayer + 1;
+}
+int32_t levelObjectValueOf(const CObject& ho) {
+    const CRun* rh = ho.hoAdRunHeader;
+    if (ho.hoHFII == -1 || !rh || !rh->rhFrame || !rh->rhFrame->LOList) return 0;
+    const CLO* lo = rh->rhFrame->LOList->getLOFromHandle(ho.hoHFII);
+    return lo ? lo->loValue : 0;
+}
+
+// The flag number of the flag conditions, evaluated once or per object; bits wrap at 32.
+bool flagIsOn(const CObject& ho, int32_t number) {
+    return ho.rov && (ho.rov->rvValueFlags & (1u << (number & 31))) != 0;
+}
+
+// The value a filter test reads: a global value, the object's alterable value, or integer 0.
+const CValue& filterOperand(CObject& ho, int32_t index, bool global) {
+    if (!global) return ho.rov->getValue(index);
+    if (ho.hoAdRunHeader && ho.hoAdRunHeader->rhApp)
+        return ho.hoAdRunHeader->rhApp->getGlobalValueAt(index);
+    return ho.rov->getValue(-1);
+}
+
+bool testFilter(const uint8_t* filter, CObject& ho, bool allowGlobals) {
+    if (!ho.rov) return false;
+    const auto flags = evbytes::get<uint32_t>(filter);
+    const auto mask = evbytes::get<uint32_t>(filter + 4);
+    const auto wanted = evbytes::get<uint32_t>(filter + 8);
+    if (mask != 0 && (static_cast<uint32_t>(ho.rov->rvValueFlags) & mask) != wanted) return false;
+    for (int k = 0; k < 4; ++k) {
+        const uint32_t test = flags >> (4 * k);
+        if (!(test & 1)) return true;
+        const uint8_t* t = filter + 12 + 16 * k;
+        const int16_t code = evbytes::get<int16_t>(t + 4);
+        if (code < 0 || code > 5) return false;
+        const CValue& v = filterOperand(ho, evbytes::get<int32_t>(t), allowGlobals && (test & 2));
+        const bool pass = (test & 4) ? compareValueDouble(v, evbytes::get<double>(t + 8), code)
+                                     : compareValueInt(v, evbytes::get<int32_t>(t + 8), code);
+        if (!pass) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool compareObjectsInt(tagEVT cnd, CRun* rh, IntProperty property) {
+    const eventParam p = cnd.firstParam();
+    IntOperand operand(p, rh, evaluatedOnce(cnd));
+    return filterSelection(rh, cnd.evtOiList(), [&](CObject& ho) {
+        return compareByCode(property(ho), operand.next(), p.comparison());
+    });
+}
+
+bool compareObjectsDouble(tagEVT cnd, CRun* rh, DoubleProperty property) {
+    const eventParam p = cnd.firstParam();
+    DoubleOperand operand(p, rh, evaluatedOnce(cnd));
+    return filterSelection(rh, cnd.evtOiList(), [&](CObject& ho) {
+        return compareByCode(property(ho), operand.next(), p.comparison());
+    });
+}
+
+bool testObjectFilter(const uint8_t* filter, CObject& ho) {
+    return testFilter(filter, ho, true);
+}
+bool testObjectFilterB(const uint8_t* filter, CObject& ho) {
+    return testFilter(filter, ho, false);
+}
+
+bool cndObjCompareAnimFrame(tagEVT cnd, CRun* rh, CObject*) {
+    return compareObjectsInt(cnd, rh, noPart);
+}
+bool cndObjCompareSpeed(tagEVT cnd, CRun* rh, CObject*) {
+    return compareObjectsInt(cnd, rh, speedOf);
+}
+bool cndObjCompareY(tagEVT cnd, CRun* rh, CObject*) {
+    return compareObjectsInt(cnd, rh, yOf);
+}
+bool cndObjCompareX(tagEVT cnd, CRun* rh, CObject*) {
+    return compareObjectsInt(cnd, rh, xOf);
+}
+bool cndObjCompareDec(tagEVT cnd, CRun* rh, CObject*) {
+    return compareObjectsInt(cnd, rh, noPart);
+}
+bool cndObjCompareAcc(tagEVT cnd, CRun* rh, CObject*) {
+    return compareObjectsInt(cnd, rh, noPart);
+}
+bool cndObjCompareFixedValue(tagEVT cnd, CRun* rh, CObject*) {
+    return compareObjectsInt(cnd, rh, fixedValueOf);
+}
+bool cndObjCompareLayer(tagEVT cnd, CRun* rh, CObject*) {
+    return compareObjectsInt(cnd, rh, layerOf);
+}
+bool cndObjCompareLOValue(tagEVT cnd, CRun* rh, CObject*) {
+    return compareObjectsInt(cnd, rh, levelObjectValueOf);
+}
+
+bool cndObjCompareAltValue(tagEVT cnd, CRun* rh, CObject*) {
+    const eventParam pIndex = cnd.firstParam();
+    const eventParam pValue = pIndex.next();
+    CExpressionEvaluator& ev = rh->evaluator();
+    const int16_t code = pValue.comparison();
+    if (!rh->rhEvtProg->evt_FirstObject(cnd.evtOiList())) return false;
+    if (evaluatedOnce(cnd)) {
+        const int32_t index = readIndex(pIndex, rh, CODE_VALUE_INDEX);
+        const CValue& value = ev.get_EventExpressionAnyNoCopy(pValue);
+        return filterSelection(rh, cnd.evtOiList(), [&](CObject& ho) {
+            return index >= 0 && ho.rov &&
+                   CExpressionEvaluator::compareValues(ho.rov->getValue(index), value, code);
+        });
+    }
+    return filterSelection(rh, cnd.evtOiList(), [&](CObject& ho) {
+        const int32_t index = readIndex(pIndex, rh, CODE_VALUE_INDEX);
+        if (index < 0 || !ho.rov) return false;
+        const CValue& value = ev.get_EventExpressionAnyNoCopy(pValue);
+        return CExpressionEvaluator::compareValues(ho.rov->getValue(index), value, code);
+    });
+}
+
+// The second parameter holds one constant token: an integer, or a double for any other code.
+bool cndObjCompareAltValueConst(tagEVT cnd, CRun* rh, CObject*) {
+    const eventParam pIndex = cnd.firstParam();
+    const eventParam pValue = pIndex.next();
+    const int32_t index = pIndex.dataShort(0);
+    const int16_t code = pValue.comparison();
+    const tagEXP constant = pValue.firstToken();
+    const bool isInt = constant.expCode() == expcode::LONG_CONST;
+    return filterSelection(rh, cnd.evtOiList(), [&](CObject& ho) {
+        if (index < 0 || !ho.rov) return false;
+        const CValue& v = ho.rov->getValue(index);
+        return isInt ? compareValueInt(v, constant.expLong(), code)
+                     : compareValueDouble(v, constant.expDouble(), code);
+    });
+}
+
+bool cndObjCompareAltString(tagEVT cnd, CRun* rh, CObject*) {
+    const eventParam pIndex = cnd.firstParam();
+    const eventParam pValue = pIndex.next();
+    CExpressionEvaluator& ev = rh->evaluator();
+    const int16_t code = pValue.comparison();
+    if (!rh->rhEvtProg->evt_FirstObject(cnd.evtOiList())) return false;
+    auto hasString = [](const CObject& ho, int32_t index) {
+        return index >= 0 && ho.rov && index < ho.rov->rvNumberOfStrings;
+    };
+    if (evaluatedOnce(cnd)) {
+        const int32_t index = readIndex(pIndex, rh, CODE_STRING_INDEX);
+        const CValue& value = ev.get_EventExpressionAnyNoCopy(pValue);
+        return filterSelection(rh, cnd.evtOiList(), [&](CObject& ho) {
+            return hasString(ho, index) && compareText(ho.rov->getString(index), value, code);
+        });
+    }
+    return filterSelection(rh, cnd.evtOiList(), [&](CObject& ho) {
+        const int32_t index = readIndex(pIndex, rh, CODE_STRING_INDEX);
+        if (index < 0 || !ho.rov) return false;
+        const CValue& value = ev.get_EventExpressionAnyNoCopy(pValue);
+        return hasString(ho, index) && compareText(ho.rov->getString(index), value, code);
+    });
+}
+
+bool cndObjFlagOn(tagEVT cnd, CRun* rh, CObject*) {
+    const eventParam p = cnd.firstParam();
+    if (p.evpCode() == CODE_FILTER) {
+        return filterSelection(rh, cnd.evtOiList(),
+                               [&](CObject& ho) { return testObjectFilterB(p.data(), ho); });
+    }
+    IntOperand number(p, rh, evaluatedOnce(cnd));
+    return filterSelection(rh, cnd.evtOiList(),
+                           [&](CObject& ho) { return flagIsOn(ho, number.next()); });
+}
+
+bool cndObjFlagOff(tagEVT cnd, CRun* rh, CObject*) {
+    IntOperand number(cnd.firstParam(), rh, evaluatedOnce(cnd));
+    return filterSelection(rh, cnd.evtOiList(),
+                           [&](CObject& ho) { return !flagIsOn(ho, number.next()); });
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The position parameter reader shared by every routine that places something: the create
+// actions, the frame's window centring, the common set-position and shoot actions, and the
+// position readers of extension parameters.
+
+#include <cstdint>
+
+#include "events/EventRecords.h"
+
+class CRun;
+
+// Where a position block puts things.
+struct PositionResult {
+    int32_t x = 0, y = 0;
+    int32_t dir = -1;
+    int32_t layer = -1;
+    // The parent object list has further instances to visit in this action.
+    bool repeat = false;
+};
+
+// Request bits of readPositionParam.
+namespace position {
+constexpr uint32_t WITH_DIRECTION = 0x1;
+}
+
+// Reads a position block (an absolute point, or an offset from the current instance of a parent
+// object list); false when the parent has no instance. The direction is produced when bit 0 of
+// `request` is set, and in the absolute form for any non-zero request.
+bool readPositionParam(CRun* rh, const uint8_t* block, uint32_t request, PositionResult& out);
