@@ -111,11 +111,8 @@ bool RuntimeIPhoneAppDelegate::application(const CommandLine& commandLine) {
         return false;
     }
     if (!createViewAndRenderer()) return false;
-<<<<<<< HEAD
     attachScreenAndInput();
-=======
     runApp->clipboard = openSystemClipboard();
->>>>>>> system
     runApp->expansion_available = usesApplicationSupportCopy;
     installFrameRunner();
     viewLink = std::make_unique<RunAppViewLink>(*runApp);
