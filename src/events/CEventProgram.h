@@ -316,8 +316,9 @@ private:
     int16_t qoi_GetNextList(CQualToOiList& list);
     // The list at a byte offset of eventPointers; null for 0 or an offset outside the buffer.
     const uint32_t* listAt(uint32_t offset) const;
-    // The slot of a special type's condition in listPointers; null outside the blocks.
-    uint32_t* globalSlot(int32_t code);
+    // The index in listPointers of the slot of a special type's condition; -1 outside the
+    // blocks.
+    int64_t globalSlot(int32_t code) const;
     // A condition in its event form (with a trigger) or polled.
     bool evaluateCondition(tagEVT cnd, CObject* trigger);
     // One group entry of a list: true when the list ends after it (flag 0x0080). `entry` moves
@@ -325,6 +326,7 @@ private:
     bool evaluatePlainGroup(const uint32_t*& entry, CObject* trigger);
     bool evaluateOrGroup(const uint32_t*& entry, CObject* trigger);
     bool evaluateOrBlock(tagEVT first, CObject* trigger);
+    const uint32_t* takeStartOfFrameList();
     // Runs the start-of-frame list again after the second assembly: only the actions that found
     // no object the first time.
     void repeatStartOfFrame(const uint32_t* list);

@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "app/CRunApp.h"
-#include "events/CExpressionEvaluator.h"
 #include "events/CEventProgram.h"
+#include "events/CExpressionEvaluator.h"
 #include "events/RoutineTables.h"
 #include "extensions/CExtLoader.h"
 #include "run/CObjInfo.h"
@@ -95,30 +95,32 @@ const uint32_t* CEventProgram::listAt(uint32_t offset) const {
     return eventPointers.data() + offset / 4;
 }
 
-uint32_t* CEventProgram::globalSlot(int32_t code) {
+int64_t CEventProgram::globalSlot(int32_t code) const {
     const int16_t type = codeType(code);
-    if (type < objtype::FIRST || type > objtype::SYSTEM) return nullptr;
+    if (type < objtype::FIRST || type > objtype::SYSTEM) return -1;
     const int32_t n = -static_cast<int32_t>(codeNumber(code));
-    uint32_t* block = rhEvents[static_cast<size_t>(-type)];
-    uint32_t* const begin = listPointers.data();
-    uint32_t* const end = begin + listPointers.size();
-    if (n <= 0 || n > conditionCount(type) || !block || block < begin || block >= end) return nullptr;
-    return n < end - block ? block + n : nullptr;
+    const uint32_t* block = rhEvents[static_cast<size_t>(-type)];
+    const uint32_t* const begin = listPointers.data();
+    if (n <= 0 || n > conditionCount(type) || !block || block < begin ||
+        block >= begin + listPointers.size())
+        return -1;
+    const int64_t slot = (block - begin) + n;
+    return slot < static_cast<int64_t>(listPointers.size()) ? slot : -1;
 }
 
 uint32_t CEventProgram::globalListOffset(int32_t code) const {
-    const uint32_t* slot = const_cast<CEventProgram*>(this)->globalSlot(code);
-    return slot ? *slot : 0;
+    const int64_t slot = globalSlot(code);
+    return slot < 0 ? 0 : listPointers[static_cast<size_t>(slot)];
 }
 
 uint32_t CEventProgram::listOffset(const CObjInfo& oil, int32_t number) const {
     const int64_t n = number < 0 ? -int64_t{number} : int64_t{number};
-    int32_t slots = COMMON_SLOTS;
+    int32_t count = 0;
     if (oil.oilType >= objtype::FIRST_EXTENSION)
-        slots += app && app->extLoader ? app->extLoader->getNumberOfConditions(oil.oilType) : 0;
+        count = app && app->extLoader ? app->extLoader->getNumberOfConditions(oil.oilType) : 0;
     else if (oil.oilType >= 0 && oil.oilType < NUM_CONDITION_TYPES - CONDITION_TYPE_BASE)
-        slots = conditionCount(oil.oilType) + COMMON_SLOTS;
-    if (n <= 0 || n > slots) return 0;
+        count = conditionCount(oil.oilType);
+    if (n <= 0 || n > std::max(count, 0) + COMMON_SLOTS) return 0;
     const auto slot = static_cast<size_t>(oil.oilEvents / 4 + n);
     return slot < listPointers.size() ? listPointers[slot] : 0;
 }

@@ -62,19 +62,15 @@ void CEventProgram::compute_TimerEvents() {
     if (!rhPtr) return;
     if (rhPtr->rhGameFlags & CRun::GAMEFLAGS_FIRSTLOOPFADEIN) {
         // While the frame starts the start-of-frame list runs once; nothing else.
-        uint32_t* slot = globalSlot(EVENT_START_OF_FRAME);
-        if (!slot || !*slot) return;
-        const uint32_t* list = listAt(*slot);
-        *slot = 0;
-        computeEventList(list, nullptr);
-        rh4CheckDoneInstart = true;
+        if (const uint32_t* list = takeStartOfFrameList()) {
+            computeEventList(list, nullptr);
+            rh4CheckDoneInstart = true;
+        }
         return;
     }
     if (const uint32_t* list = listAt(globalListOffset(EVENT_TIMER_REACHED)))
         computeEventList(list, globalTrigger());
-    if (uint32_t* slot = globalSlot(EVENT_START_OF_FRAME); slot && *slot) {
-        const uint32_t* list = listAt(*slot);
-        *slot = 0;
+    if (const uint32_t* list = takeStartOfFrameList()) {
         if (rh4CheckDoneInstart)
             repeatStartOfFrame(list);
         else
@@ -82,6 +78,16 @@ void CEventProgram::compute_TimerEvents() {
     }
     computeEventList(EVENT_TIMER_LOWER);
     computeEventList(EVENT_TIMER_GREATER);
+}
+
+// The start-of-frame list, taken out of its slot so that it runs once (the assembly after a
+// fade-in puts it back); null when there is none.
+const uint32_t* CEventProgram::takeStartOfFrameList() {
+    const int64_t slot = globalSlot(EVENT_START_OF_FRAME);
+    if (slot < 0) return nullptr;
+    const uint32_t* list = listAt(listPointers[static_cast<size_t>(slot)]);
+    listPointers[static_cast<size_t>(slot)] = 0;
+    return list;
 }
 
 // The start-of-frame list already ran while the frame was starting: this time only the actions
@@ -93,9 +99,8 @@ void CEventProgram::repeatStartOfFrame(const uint32_t* list) {
             act.setEvtFlags(act.evtFlags() | tagEVT::ACTFLAGS_SKIP);
     });
     computeEventList(list, nullptr);
-    forEachActionOfList(*this, list, [](tagEVT act) {
-        act.setEvtFlags(act.evtFlags() & ~tagEVT::ACTFLAGS_SKIP);
-    });
+    forEachActionOfList(
+        *this, list, [](tagEVT act) { act.setEvtFlags(act.evtFlags() & ~tagEVT::ACTFLAGS_SKIP); });
     rh4CheckDoneInstart = false;
 }
 
@@ -173,7 +178,8 @@ void CEventProgram::handle_PushedEvents() {
         rhCurParam[0] = e.param;
         rhCurOi = e.oi;
         if (e.kind == KIND_OBJECT) {
-            CObject* ho = rhPtr ? lookUp(*rhPtr, KeptObject{e.objectNumber, e.creationId}) : nullptr;
+            CObject* ho =
+                rhPtr ? lookUp(*rhPtr, KeptObject{e.objectNumber, e.creationId}) : nullptr;
             if (ho) handle_Event(ho, e.code);
         } else if (e.kind == KIND_GLOBAL) {
             handle_GlobalEvents(e.code);
@@ -208,7 +214,8 @@ void CEventProgram::onMouseButton(int32_t taps) {
     };
     for (CSprite* s = rh.spriteGen->spriteCol_TestPoint(nullptr, -1, x, y, 0); s;
          s = rh.spriteGen->spriteCol_TestPoint(s, -1, x, y, 0))
-        if (CObject* owner = s->sprExtraInfo) clicked.push_back({owner->hoNumber, owner->hoCreationId});
+        if (CObject* owner = s->sprExtraInfo)
+            clicked.push_back({owner->hoNumber, owner->hoCreationId});
     raiseClicks();
 
     // Then the objects without sprites, by their rectangle.

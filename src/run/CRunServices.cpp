@@ -120,8 +120,7 @@ void CRun::actPla_FinishLives(int32_t player, int32_t lives) {
     auto& all = rhApp->getLives();
     const int old = all[static_cast<size_t>(player)];
     if (old == lives) return;
-    if (lives == 0)
-        queueEvent(0, EVENT_NOMORELIVES, 0, nullptr, static_cast<int16_t>(player));
+    if (lives == 0) queueEvent(0, EVENT_NOMORELIVES, 0, nullptr, static_cast<int16_t>(player));
     all[static_cast<size_t>(player)] = lives;
     update_PlayerObjects(player, TYPE_LIVES, lives);
 }

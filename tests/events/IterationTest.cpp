@@ -53,14 +53,20 @@ void selectOnly(QualifiedGame& g, int16_t handle, const std::vector<int>& number
     for (int n : numbers) g.events().evt_AddCurrentObject(g.run().getObject(n));
 }
 
+// A new event whose conditions kept every object of C; answers them.
+std::vector<int> selectAllOfC(QualifiedGame& g) {
+    g.nextEvent();
+    const std::vector<int> cs = g.instances(g.c);
+    selectOnly(g, g.c, cs);
+    return cs;
+}
+
 }  // namespace
 
 TEST(Iteration, ActionRunsOncePerSelectedObjectAndTheLastPassHasNoneLeft) {
     QualifiedGame g;
     ASSERT_TRUE(g.started);
-    g.nextEvent();
-    const std::vector<int> cs = g.instances(g.c);
-    selectOnly(g, g.c, cs);
+    const std::vector<int> cs = selectAllOfC(g);
     ActionBytes act(g.index(g.c));
     std::vector<int> handed;
     std::vector<bool> repeat;
@@ -77,9 +83,7 @@ TEST(Iteration, ActionRunsOncePerSelectedObjectAndTheLastPassHasNoneLeft) {
 TEST(Iteration, ShorterListStartsAgainWhileTheLongerKeepsThePassesGoing) {
     QualifiedGame g;
     ASSERT_TRUE(g.started);
-    g.nextEvent();
-    const std::vector<int> cs = g.instances(g.c), bs = g.instances(g.b);
-    selectOnly(g, g.c, cs);
+    const std::vector<int> cs = selectAllOfC(g), bs = g.instances(g.b);
     selectOnly(g, g.b, bs);
     ActionBytes act(g.index(g.c));
     std::vector<int> fromC, fromB;
@@ -111,16 +115,15 @@ TEST(Iteration, EmptySelectionStopsActionsButNotExpressions) {
     selectOnly(g, g.c, {});
     ActionBytes act(g.index(g.c));
     std::vector<int> handed;
-    EXPECT_EQ(runPasses(g.events(),
-                        [&] { handed.push_back(numberOf(handOut(g.events(), act.evt()))); }),
-              1);
+    EXPECT_EQ(
+        runPasses(g.events(), [&] { handed.push_back(numberOf(handOut(g.events(), act.evt()))); }),
+        1);
     EXPECT_EQ(handed, std::vector<int>{-1});
     EXPECT_NE(act.evt().evtFlags() & tagEVT::ACTFLAGS_NOOBJECT, 0);
 
     handed.clear();
-    runPasses(g.events(), [&] {
-        handed.push_back(numberOf(g.events().get_ExpressionObjects(g.index(g.c))));
-    });
+    runPasses(g.events(),
+              [&] { handed.push_back(numberOf(g.events().get_ExpressionObjects(g.index(g.c)))); });
     EXPECT_EQ(handed, std::vector<int>{g.instances(g.c)[0]}) << "the first object";
 
     // A later object found clears the no-object flag again.
@@ -137,9 +140,8 @@ TEST(Iteration, QualifierHandsOutItsObjectInfosInPairOrder) {
     std::vector<int> handed;
     auto collect = [&] {
         handed.clear();
-        return runPasses(g.events(), [&] {
-            handed.push_back(numberOf(handOut(g.events(), act.evt())));
-        });
+        return runPasses(g.events(),
+                         [&] { handed.push_back(numberOf(handOut(g.events(), act.evt()))); });
     };
 
     g.nextEvent();
@@ -183,12 +185,20 @@ TEST(Iteration, ExpressionsInConditionsReadTheFirstSelectedOrFirstObject) {
     };
     const Case cases[] = {
         {"stale", [] {}, g.index(g.c), cs[0]},
-        {"selected", [&] { selectOnly(g, g.c, {cs[2], cs[1]}); }, g.index(g.c), cs[2]},
+        {"selected",
+         [&] {
+             selectOnly(g, g.c, {cs[2], cs[1]});
+         },
+         g.index(g.c), cs[2]},
         {"current and empty", [&] { selectOnly(g, g.c, {}); }, g.index(g.c), cs[0]},
         {"no objects", [] {}, g.index(g.a), -1},
         {"no object list", [] {}, -1, -1},
         {"qualifier stale", [] {}, QualifiedGame::QUAL_ACTIVES, bs[0]},
-        {"qualifier selected", [&] { selectOnly(g, g.b, {}); selectOnly(g, g.c, {cs[1]}); },
+        {"qualifier selected",
+         [&] {
+             selectOnly(g, g.b, {});
+             selectOnly(g, g.c, {cs[1]});
+         },
          QualifiedGame::QUAL_ACTIVES, cs[1]},
         {"qualifier of nobody", [] {}, QualifiedGame::QUAL_NOBODY, -1},
     };
@@ -205,9 +215,7 @@ TEST(Iteration, ObjectGoneBetweenPassesEndsTheIteration) {
     for (bool reuseSlot : {false, true}) {
         QualifiedGame g;
         ASSERT_TRUE(g.started);
-        g.nextEvent();
-        const std::vector<int> cs = g.instances(g.c);
-        selectOnly(g, g.c, cs);
+        const std::vector<int> cs = selectAllOfC(g);
         ActionBytes act(g.index(g.c));
         std::vector<int> handed;
         runPasses(g.events(), [&] {

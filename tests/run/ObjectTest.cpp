@@ -52,7 +52,7 @@ TEST(Creation, IdsWrapToOneAndFixedValuesFindOnlyTheirObject) {
     EXPECT_EQ(rh.getObjectFromFixed(0x7FFF), nullptr);
 }
 
-// An active that runs a piece of work of its own each time it is handled.
+// An active that runs some work of its own each time it is handled.
 class Worker : public CActive {
   public:
     void handle() override {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "EventWriter.h"
+#include "FrameEventsWriter.h"
 #include "FrameWriters.h"
 #include "ObjectWriters.h"
 #include "PxtWriter.h"
@@ -22,7 +22,6 @@
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
 #include "events/CEventProgram.h"
-#include "events/RoutineTables.h"
 #include "run/CFrameRunner.h"
 #include "run/CRun.h"
 
@@ -61,19 +60,6 @@ inline objw::Bytes standardDirectory() {
     });
 }
 
-// An event header whose condition counts are those of the routine tables: the special types'
-// conditions and the object types' own ones.
-inline EventHeaderRecord eventHeader() {
-    EventHeaderRecord h;
-    for (int type = -7; type <= 9; ++type) {
-        const RoutineFamily* family = familyOf(type);
-        if (family && type != 0)
-            h.nConditions[static_cast<size_t>(type + 7)] =
-                static_cast<int16_t>(family->conditions.size());
-    }
-    return h;
-}
-
 struct FrameLayout {
     std::vector<LevelObjectRecord> objects;
     int16_t maxObjects = 500;
@@ -83,8 +69,15 @@ struct FrameLayout {
     std::vector<GroupRecord> events;  // the frame's event program
 };
 
+// A frame with two heroes, at (100, 50) and (200, 50).
+inline FrameLayout twoHeroes() {
+    FrameLayout f;
+    f.objects = {{10, OI_HERO, 100, 50, 0, 0, 0}, {11, OI_HERO, 200, 50, 0, 0, 0}};
+    return f;
+}
+
 inline Bytes frameBytes(const FrameLayout& layout) {
-    EventHeaderRecord events = eventHeader();
+    EventHeaderRecord events = eventHeaderWithCounts();
     events.maxObjects = layout.maxObjects;
     std::vector<Bytes> program;
     if (!layout.events.empty()) program.push_back(programBytes(layout.events));

@@ -4,12 +4,6 @@ using namespace runfix;
 
 namespace {
 
-FrameLayout twoHeroes() {
-    FrameLayout f;
-    f.objects = {{10, OI_HERO, 100, 50, 0, 0, 0}, {11, OI_HERO, 200, 50, 0, 0, 0}};
-    return f;
-}
-
 // An active that counts its handles and may run a step of its own while handled.
 class ProbeActive : public CActive {
   public:
