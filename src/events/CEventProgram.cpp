@@ -28,6 +28,7 @@ constexpr int16_t MIN_ACTIVE_CONDITIONS = 280;
 constexpr int ACTIVE_TYPE = 2;
 // The end of the program: a group of size 0, then -1.
 constexpr size_t END_MARKER_SIZE = 4;
+constexpr size_t END_SIZE = END_MARKER_SIZE + CEventProgram::TRAILING_ZEROS;
 
 // "<what> at offset <n>": where in the chunk's data a record went wrong.
 std::string at(const CFile& file, const std::string& what) {
@@ -71,7 +72,7 @@ bool CEventProgram::loadBlock(CFile& file, size_t& writePos, bool haveBuffer,
         return false;
     }
     int32_t length = file.readAInt();
-    size_t capacity = pEvents.size() - END_MARKER_SIZE;
+    size_t capacity = pEvents.size() - END_SIZE;
     if (length < 0 || static_cast<uint64_t>(length) > capacity - writePos ||
         static_cast<uint64_t>(length) > file.remaining()) {
         problem = at(file, "event block of " + std::to_string(length) + " bytes does not fit");
@@ -108,7 +109,7 @@ bool CEventProgram::loadChunk(CFile& file, std::string& problem) {
                 problem = at(file, "program size " + std::to_string(size) + " past the end");
                 ok = false;
             } else {
-                pEvents.assign(static_cast<size_t>(size) + END_MARKER_SIZE, 0);
+                pEvents.assign(static_cast<size_t>(size) + END_SIZE, 0);
                 writePos = 0;
                 haveBuffer = true;
             }
@@ -125,7 +126,7 @@ bool CEventProgram::loadChunk(CFile& file, std::string& problem) {
         }
     }
     // A chunk without a program still gets the end, so every walk stops at once.
-    if (!haveBuffer) pEvents.assign(END_MARKER_SIZE, 0);
+    if (!haveBuffer) pEvents.assign(END_SIZE, 0);
     writeEndMarker(pEvents, writePos);
     programEnd = writePos;
     return true;

@@ -59,6 +59,12 @@ const std::string& CExpressionEvaluator::stringConstant(uint16_t index) const {
 }
 
 CValue& CExpressionEvaluator::startAt(eventParam param) {
+    // Only expression parameters hold tokens the program check has verified; a routine asking
+    // for an expression where the record holds something else gets 0.
+    if (!paramcode::isExpression(param.evpCode())) {
+        overflowValue.forceInt(0);
+        return overflowValue;
+    }
     rh4ExpToken = param.firstToken();
     return getExpression();
 }

@@ -132,7 +132,7 @@ TEST(FrameLoad, EveryChunkRoundTrips) {
     EXPECT_EQ(fr.effectNParams, 3);
     EXPECT_EQ(fr.effectData, (std::vector<int32_t>{-1, 2, 3}));
     EXPECT_EQ(fr.maxObjects, 1000);
-    EXPECT_EQ(f.events.pEvents.size(), 36u);  // one group of 32 bytes and the end
+    EXPECT_EQ(f.events.pEvents.size(), 36u + CEventProgram::TRAILING_ZEROS);  // one group of 32 bytes and the end
 }
 
 TEST(FrameLoad, MissingChunksKeepDefaults) {

@@ -93,6 +93,7 @@ TEST(EventAssembly, BoxCollisionActiveTestedAgainstAFineOneSwitchesToFineCollisi
         g.harness->app.hdr2Options2 |= 0x2;
         g.oil(A).oilOCFlags2 |= 0x4;
         if (starting) g.run().rhGameFlags |= CRun::GAMEFLAGS_FIRSTLOOPFADEIN;
+        g.oil(A).oilColList.clear();  // the frame start assembled once already
         g.assemble();
         EXPECT_EQ((g.oil(A).oilOCFlags2 & 0x4) != 0, starting);
         EXPECT_EQ(g.oil(A).oilColList.empty(), starting);

@@ -8,6 +8,14 @@
 
 namespace {
 
+// The program as loaded, without the zeros kept after its end.
+Bytes loaded(const CEventProgram& program) {
+    EXPECT_GE(program.pEvents.size(), CEventProgram::TRAILING_ZEROS);
+    const auto end = program.pEvents.end() - CEventProgram::TRAILING_ZEROS;
+    EXPECT_TRUE(std::all_of(end, program.pEvents.end(), [](uint8_t b) { return b == 0; }));
+    return Bytes(program.pEvents.begin(), end);
+}
+
 bool loadChunk(CEventProgram& program, const Bytes& data, std::string* problemOut = nullptr) {
     CFile file = CFile::initWithNSData(data);
     std::string problem;
@@ -78,16 +86,16 @@ TEST(EventChunk, BlocksAreStoredBackToBackBeforeTheEnd) {
     Bytes a(whole.begin(), whole.begin() + 10), b(whole.begin() + 10, whole.end());
     CEventProgram program;
     ASSERT_TRUE(loadChunk(program, eventsChunkData({}, {a, b})));
-    ASSERT_EQ(program.pEvents.size(), 36u);
+    ASSERT_EQ(program.pEvents.size(), 36u + CEventProgram::TRAILING_ZEROS);
     EXPECT_TRUE(std::equal(whole.begin(), whole.end(), program.pEvents.begin()));
     // The end group (size 0), then -1, right after the blocks.
-    EXPECT_EQ(Bytes(program.pEvents.begin() + 32, program.pEvents.end()), (Bytes{0, 0, 0xFF, 0xFF}));
+    EXPECT_EQ(Bytes(program.pEvents.begin() + 32, program.pEvents.end() - CEventProgram::TRAILING_ZEROS), (Bytes{0, 0, 0xFF, 0xFF}));
 }
 
 TEST(EventChunk, ChunkWithoutProgramGetsTheEndOnly) {
     CEventProgram program;
     ASSERT_TRUE(loadChunk(program, concat({eventHeaderData({}), eventTag("<<ER")})));
-    EXPECT_EQ(program.pEvents, (Bytes{0, 0, 0xFF, 0xFF}));
+    EXPECT_EQ(loaded(program), (Bytes{0, 0, 0xFF, 0xFF}));
 }
 
 TEST(EventChunk, UnknownTagCostsFourBytes) {
@@ -96,7 +104,7 @@ TEST(EventChunk, UnknownTagCostsFourBytes) {
                          groups, eventTag("<<ER")});
     CEventProgram program;
     ASSERT_TRUE(loadChunk(program, data));
-    EXPECT_EQ(program.pEvents, concat({groups, Bytes{0, 0, 0xFF, 0xFF}}));
+    EXPECT_EQ(loaded(program), concat({groups, Bytes{0, 0, 0xFF, 0xFF}}));
 }
 
 TEST(EventChunk, OptionKeepsStopFlagForThisChunkOnly) {
@@ -118,7 +126,7 @@ TEST(EventChunk, ReloadReplacesQualifiersAndProgram) {
     ASSERT_TRUE(loadChunk(program, eventsChunkData({}, {smallProgram()})));
     EXPECT_EQ(program.nQualifiers, 0);
     EXPECT_TRUE(program.qualifiers.empty());
-    EXPECT_EQ(program.pEvents, concat({smallProgram(), Bytes{0, 0, 0xFF, 0xFF}}));
+    EXPECT_EQ(loaded(program), concat({smallProgram(), Bytes{0, 0, 0xFF, 0xFF}}));
 }
 
 TEST(EventChunk, MalformedChunksAreRefused) {

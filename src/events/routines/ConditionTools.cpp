@@ -1,5 +1,8 @@
 #include "events/routines/ConditionTools.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "app/IntMath.h"
 #include "app/TextCase.h"
 
@@ -77,4 +80,17 @@ DoubleOperand::DoubleOperand(eventParam param, CRun* rh, bool once)
     value = constant;
 }
 
+eventParam paramAt(tagEVT record, int n) {
+    // Room for the largest data a routine reads from one parameter; writes into it are lost.
+    alignas(8) static uint8_t emptyParam[64];
+    if (n < 0 || n >= record.evtNParams()) {
+        std::fill(std::begin(emptyParam), std::end(emptyParam), uint8_t{0});
+        return eventParam(emptyParam);
+    }
+    eventParam p = record.firstParam();
+    for (int i = 0; i < n; ++i) p = p.next();
+    return p;
+}
+
 }  // namespace cndtools
+

@@ -42,12 +42,9 @@ bool compareValueDouble(const CValue& value, double x, int16_t code);
 // number is different from any text and neither lower nor greater.
 bool compareText(std::string_view text, const CValue& value, int16_t code);
 
-// The n-th parameter of a record (from 0).
-inline eventParam paramAt(tagEVT record, int n) {
-    eventParam p = record.firstParam();
-    for (int i = 0; i < n; ++i) p = p.next();
-    return p;
-}
+// The n-th parameter of a record (from 0); an empty parameter (code 0, zero data) when the
+// record has fewer, so a routine given a malformed record reads zeros.
+eventParam paramAt(tagEVT record, int n);
 
 // Whether a condition asks for its first expression to be evaluated once for the selection.
 inline bool evaluatedOnce(tagEVT cnd) {
