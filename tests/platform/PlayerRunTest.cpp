@@ -8,6 +8,8 @@
 #include <fstream>
 #include <optional>
 
+#include "FrameEventsWriter.h"
+#include "GameWriter.h"
 #include "TestFiles.h"
 
 namespace {
@@ -211,6 +213,48 @@ TEST(Player, ScriptedQuitEndsTheRun) {
     // The quit comes at the start of tick 3, so two ticks ran.
     EXPECT_NE(run.output.find("Stopped after 2 ticks in "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find(" s: quit"), std::string::npos) << run.output;
+}
+
+// Two frames of their own colours; a click on the first goes to the second. Without the click
+// the run stays on the first frame.
+TEST(Player, ScriptedClickRunsTheGamesEventAndChangesTheFrame) {
+    constexpr int16_t KEYBOARD_AND_MOUSE = -6, CLICK = -5, FRAME = -3, NEXT_FRAME = 0;
+    constexpr int16_t CLICK_KIND_PARAM = 50, SINGLE_CLICK = 0;
+    GameWriter writer;
+    writer.pxt.header->widthSetting = 320;
+    writer.pxt.header->heightSetting = 240;
+    GameFrame first;
+    first.width = 320;
+    first.height = 240;
+    first.background = 0x00336699;
+    setFrameProgram(first, {eventGroup({condition(KEYBOARD_AND_MOUSE, CLICK,
+                                                  {shortParam(CLICK_KIND_PARAM, SINGLE_CLICK)})},
+                                       {action(FRAME, NEXT_FRAME)})});
+    GameFrame second = first;
+    second.background = 0x00204080;
+    setFrameProgram(second, {});
+    writer.addFrame(first);
+    writer.addFrame(second);
+
+    struct Case {
+        const char* script;
+        std::vector<int> rgba;
+    } cases[] = {
+        {"", {0x99, 0x66, 0x33, 255}},
+        {"3 touch-began 1 100 100\n4 touch-ended 1 100 100\n", {0x80, 0x40, 0x20, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        GameRun game(c.script);
+        writeFile(game.scratch.path / "game.pxt", writer.build());
+        RunResult run = runPlayer(game.args({"--fast", "--ticks", "10", "--input", game.input(),
+                                             "--screenshot", game.screenshot().string()}));
+        EXPECT_EQ(run.status, 0) << run.output;
+        std::optional<Picture> picture = readPng(game.screenshot());
+        ASSERT_TRUE(picture);
+        const uint8_t* p = picture->at(160, 120);
+        EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), c.rgba) << run.output;
+    }
 }
 
 }  // namespace
