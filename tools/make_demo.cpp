@@ -1,8 +1,13 @@
 // Writes the demo game, <folder>/Application.pxt, with our writer of the format: three frames
-// of coloured backdrops on layers that scroll at their own speeds, and active objects.
+// of coloured backdrops on layers that scroll at their own speeds, active objects, and events:
+// every frame start counts in global value 1; on the meadow a gem appears every second (counted
+// in global value 2) and a click on a gem destroys it; a click on the sun, or four seconds,
+// lead to the next frame; a click at dusk goes on to the night, and a click at night goes back
+// to the meadow.
 #include <cstdio>
 #include <filesystem>
 
+#include "FrameEventsWriter.h"
 #include "GameWriter.h"
 
 namespace {
@@ -10,6 +15,30 @@ constexpr int32_t kWindowWidth = 640, kWindowHeight = 480;
 constexpr uint32_t kLayerVisible = 0x10;
 constexpr uint32_t kLayerWrapsHorizontally = 0x20;
 constexpr int32_t kHalfSpeed = 0x8000;  // 16.16 scroll coefficient
+
+// Event numbers and parameter codes of the program.
+constexpr int16_t kSystem = -1, kFrame = -3, kTimer = -4, kCreate = -5, kMouse = -6, kActive = 2;
+constexpr int16_t kStartOfFrame = -1, kTimerGreater = -1, kEvery = -4;
+constexpr int16_t kClick = -5, kClickInZone = -6, kClickOnObject = -7;
+constexpr int16_t kNextFrame = 0, kJumpToFrame = 2, kAddGlobalValue = 5, kCreateObject = 0;
+constexpr int16_t kDestroy = 24;
+constexpr int16_t kShortCode = 50, kZoneCode = 19, kSingleClick = 0;
+
+ParamRecord zoneParam(int16_t left, int16_t top, int16_t right, int16_t bottom) {
+    ByteWriter w;
+    for (int16_t v : {left, top, right, bottom}) w.i16(v);
+    return {kZoneCode, w.bytes};
+}
+
+// Global value `index` (from 0) grows by one.
+EventRecord countIn(int16_t index) {
+    return action(kSystem, kAddGlobalValue,
+                  {shortParam(kShortCode, index), expressionParam(ExpressionWriter().integer(1))});
+}
+
+EventRecord click() {
+    return condition(kMouse, kClick, {shortParam(kShortCode, kSingleClick)});
+}
 
 struct Demo {
     Demo() {
@@ -56,6 +85,37 @@ struct Demo {
         return f;
     }
 
+    // The meadow's rules: a gem appears every second and vanishes when clicked; the sun or the
+    // clock leads on.
+    std::vector<GroupRecord> meadowEvents() const {
+        return {
+            eventGroup({condition(kFrame, kStartOfFrame)}, {countIn(0)}),
+            eventGroup({alwaysCondition(condition(kTimer, kEvery, {everyParam(1000)}))},
+                       {action(kCreate, kCreateObject,
+                               {creationParam(jewel, kActive, 380, 300, 1)}, jewel),
+                        countIn(1)}),
+            eventGroup({condition(kMouse, kClickOnObject,
+                                  {shortParam(kShortCode, kSingleClick), objectParam(jewel, kActive)})},
+                       {action(kActive, kDestroy, {}, jewel)}),
+            eventGroup({condition(kMouse, kClickInZone,
+                                  {shortParam(kShortCode, kSingleClick), zoneParam(500, 40, 548, 88)})},
+                       {action(kFrame, kNextFrame)}),
+            eventGroup({condition(kTimer, kTimerGreater, {timerParam(4000)})},
+                       {action(kFrame, kNextFrame)}),
+        };
+    }
+
+    std::vector<GroupRecord> duskEvents() const {
+        return {eventGroup({condition(kFrame, kStartOfFrame)}, {countIn(0)}),
+                eventGroup({click()}, {action(kFrame, kNextFrame)})};
+    }
+
+    std::vector<GroupRecord> nightEvents() const {
+        const ParamRecord firstFrame = expressionParam(ExpressionWriter().integer(1));
+        return {eventGroup({condition(kFrame, kStartOfFrame)}, {countIn(0)}),
+                eventGroup({click()}, {action(kFrame, kJumpToFrame, {firstFrame})})};
+    }
+
     GameWriter game;
     int16_t ground = 0, hills = 0, wall = 0, sunDisc = 0, player = 0, jewel = 0;
 };
@@ -73,18 +133,21 @@ int main(int argc, char** argv) {
     GameFrame meadow = demo.frame("Meadow", 0x00E0B070, 2 * kWindowWidth);
     meadow.place(demo.player, 100, 368, 1).place(demo.jewel, 300, 300, 1);
     meadow.place(demo.jewel, 340, 300, 1).place(demo.wall, 400, 368, 1);
+    setFrameProgram(meadow, demo.meadowEvents());
     demo.game.addFrame(meadow);
 
     GameFrame dusk = demo.frame("Dusk", 0x00603040, 2 * kWindowWidth);
     dusk.place(demo.player, 200, 368, 1).place(demo.wall, 260, 336, 1);
     dusk.place(demo.jewel, 276, 300, 1);
+    setFrameProgram(dusk, demo.duskEvents());
     demo.game.addFrame(dusk);
 
     GameFrame night = demo.frame("Night", 0x00301808, kWindowWidth);
     night.place(demo.player, 300, 368, 1);
+    setFrameProgram(night, demo.nightEvents());
     demo.game.addFrame(night);
 
-    demo.game.pxt.globalValues = {0, 100};
+    demo.game.pxt.globalValues = {0, 0};
     demo.game.pxt.globalStrings = {"Demo", "Player 1"};
     const auto path = std::filesystem::path(argv[1]) / "Application.pxt";
     const std::vector<uint8_t> bytes = demo.game.build();

@@ -403,11 +403,6 @@ void CRun::updateFrameDimensions(int32_t width, int32_t height) {
     }
 }
 
-CObject* CRun::getObject(int32_t number) const {
-    if (number < 0 || number >= static_cast<int32_t>(rhObjectList.size())) return nullptr;
-    return rhObjectList[static_cast<size_t>(number)].get();
-}
-
 CObject* CRun::getObjectFromFixed(int32_t fixed) const {
     CObject* ho = getObject(fixed & 0xFFFF);
     if (!ho || ho->hoCreationId != static_cast<uint16_t>(static_cast<uint32_t>(fixed) >> 16))

@@ -122,7 +122,10 @@ class CRun {
     static void objectHide(CObject* object);
     static void objectShow(CObject* object);
     // The object in a slot, null for an empty slot or a number outside the list.
-    CObject* getObject(int32_t number) const;
+    CObject* getObject(int32_t number) const {
+        if (number < 0 || number >= static_cast<int32_t>(rhObjectList.size())) return nullptr;
+        return rhObjectList[static_cast<size_t>(number)].get();
+    }
     // The object a fixed value names: null when its slot is empty or holds a later object.
     CObject* getObjectFromFixed(int32_t fixed) const;
     // The instance list of an object-info handle; null when the frame has none.

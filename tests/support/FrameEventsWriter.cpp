@@ -4,6 +4,7 @@ namespace {
 constexpr int16_t kFrameEvents = 0x333D;
 constexpr int16_t kStringExpression = 45;
 constexpr uint8_t kAlwaysFlag = 0x20;
+constexpr int16_t kCreation = 21;
 }  // namespace
 
 EventHeaderRecord eventHeaderWithCounts() {
@@ -35,4 +36,21 @@ GroupRecord eventGroup(std::vector<EventRecord> conditions, std::vector<EventRec
 EventRecord alwaysCondition(EventRecord cnd) {
     cnd.flags |= kAlwaysFlag;
     return cnd;
+}
+
+ParamRecord creationParam(int16_t oi, int16_t type, int16_t x, int16_t y, int16_t layer) {
+    ByteWriter w;
+    w.i16(-1);  // no parent: an absolute position
+    w.u16(0);   // flags
+    w.i16(x);
+    w.i16(y);
+    w.i16(0);  // polar distance
+    w.i16(0);  // polar angle
+    w.u32(0);  // direction mask
+    w.i16(type);
+    w.i16(-1);  // parent object list
+    w.i16(layer);
+    w.i16(-1);  // level object: the first of the object info, found by assembly
+    w.i16(oi);
+    return {kCreation, w.bytes};
 }

@@ -20,3 +20,6 @@ GroupRecord eventGroup(std::vector<EventRecord> conditions, std::vector<EventRec
 EventRecord alwaysCondition(EventRecord cnd);
 // A loop-name parameter holding one string constant (a string expression).
 ParamRecord loopNameParam(const std::string& name);
+// The creation parameter of the create action: an object info of a type made at an absolute
+// position (x, y) on a layer.
+ParamRecord creationParam(int16_t oi, int16_t type, int16_t x, int16_t y, int16_t layer = 0);
