@@ -7,7 +7,7 @@
 
 #include "../run/RunFixture.h"
 #include "EventProgramFixture.h"
-#include "EventWriter.h"
+#include "SystemEventsFixture.h"
 #include "app/CRunApp.h"
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
@@ -16,42 +16,7 @@
 
 namespace {
 
-using E = ExpressionWriter;
-
-constexpr int16_t SYSTEM = -1;
-constexpr size_t SYSTEM_ENTRY = SYSTEM - objtype::FIRST;
-// Parameter codes the system routines tell apart.
-constexpr int16_t NUMBER16 = 50;         // a 16-bit number in the data
-constexpr int16_t GLOBAL_FROM_ONE = 52;  // a global number as an expression counted from 1
-constexpr int16_t ACTION_GLOBAL_FROM_ONE = 59;
-constexpr int16_t TIME_EXPRESSION = 22;
-constexpr int16_t PLATFORM_CODE = 67;
-constexpr int16_t BLOCK_REFERENCE = 40;  // its 32-bit word is patched after loading
-constexpr uint8_t NOT = tagEVT::EVFLAG2_NOT;
-
-ParamRecord number16(int16_t n) {
-    return shortParam(NUMBER16, n);
-}
-ParamRecord expr(const E& e, int16_t comparison = 0, int16_t code = 22) {
-    return expressionParam(e, code, comparison);
-}
-ParamRecord blockReference() {
-    return {BLOCK_REFERENCE, Bytes(4, 0)};
-}
-EventRecord cnd(int16_t number, std::vector<ParamRecord> params = {}, uint8_t flags2 = 0) {
-    EventRecord r = condition(SYSTEM, number, std::move(params));
-    r.flags2 = flags2;
-    return r;
-}
-EventRecord act(int16_t number, std::vector<ParamRecord> params = {}) {
-    return action(SYSTEM, number, std::move(params));
-}
-GroupRecord group(std::vector<EventRecord> conditions, std::vector<EventRecord> actions = {}) {
-    GroupRecord g;
-    g.conditions = std::move(conditions);
-    g.actions = std::move(actions);
-    return g;
-}
+using namespace sysfix;
 
 // A started frame whose event program is replaced by the given groups (prepared, not
 // assembled), with the application's global values and strings set up.
@@ -184,9 +149,9 @@ TEST(SystemCompare, GlobalValueAgainstConstants) {
     };
     // Global value 0 holds the integer 5; the constants are 5 and 5.5.
     const Case cases[] = {
-        {-28, false, true},  {-29, false, false}, {-30, false, true}, {-31, false, false},
-        {-32, false, true},  {-33, false, false}, {-34, true, false}, {-35, true, true},
-        {-36, true, true},   {-37, true, true},   {-38, true, false}, {-39, true, false},
+        {-28, false, true}, {-29, false, false}, {-30, false, true}, {-31, false, false},
+        {-32, false, true}, {-33, false, false}, {-34, true, false}, {-35, true, true},
+        {-36, true, true},  {-37, true, true},   {-38, true, false}, {-39, true, false},
     };
     std::vector<GroupRecord> groups;
     for (const Case& c : cases) {
@@ -213,9 +178,9 @@ TEST(SystemGlobals, ActionsChangeTheNamedValue) {
     const std::vector<Case> cases = {
         {"set to a string", act(3, {number16(1), expr(E().textIndex(0))}), CValue(4), 1,
          CValue("abc")},
-        {"set by expression from 1", act(3, {expr(E().integer(2), 0, ACTION_GLOBAL_FROM_ONE),
-                                             expr(E().real(1.5))}),
-         CValue(4), 1, CValue(1.5)},
+        {"set by expression from 1",
+         act(3, {expr(E().integer(2), 0, ACTION_GLOBAL_FROM_ONE), expr(E().real(1.5))}), CValue(4),
+         1, CValue(1.5)},
         {"subtract", act(4, {number16(0), expr(E().integer(3))}), CValue(10), 0, CValue(7)},
         {"add a double", act(5, {number16(0), expr(E().real(0.5))}), CValue(10), 0, CValue(10.5)},
         {"27: number 2, constant 7", act(27, {number16(2), expr(E().integer(7))}), CValue(1.5), 2,
@@ -226,11 +191,9 @@ TEST(SystemGlobals, ActionsChangeTheNamedValue) {
         {"29", act(29, {number16(0), expr(E().real(2.25))}), CValue(1), 0, CValue(2.25)},
         {"30", act(30, {expr(E().integer(1)), expr(E().real(2.25))}), CValue(1), 0, CValue(2.25)},
         {"31", act(31, {number16(0), expr(E().integer(2))}), CValue(40), 0, CValue(42)},
-        {"32", act(32, {expr(E().integer(1)), expr(E().integer(2))}), CValue(1.5), 0,
-         CValue(3.5)},
+        {"32", act(32, {expr(E().integer(1)), expr(E().integer(2))}), CValue(1.5), 0, CValue(3.5)},
         {"33", act(33, {number16(0), expr(E().real(0.25))}), CValue(1), 0, CValue(1.25)},
-        {"34", act(34, {expr(E().integer(1)), expr(E().real(0.25))}), CValue(1), 0,
-         CValue(1.25)},
+        {"34", act(34, {expr(E().integer(1)), expr(E().real(0.25))}), CValue(1), 0, CValue(1.25)},
         {"35", act(35, {number16(0), expr(E().integer(2))}), CValue(40), 0, CValue(38)},
         {"36", act(36, {expr(E().integer(1)), expr(E().integer(2))}), CValue(40), 0, CValue(38)},
         {"37", act(37, {number16(0), expr(E().real(0.5))}), CValue(2), 0, CValue(1.5)},
@@ -250,12 +213,12 @@ TEST(SystemGlobals, ActionsChangeTheNamedValue) {
 
 TEST(SystemGlobals, NumbersOutsideTheListChangeNoGlobal) {
     // Expression 0 counts from 1 (index -1); 1001 is past the last index.
-    SystemRun s({group({cnd(-1)}, {act(3, {expr(E().integer(0), 0, GLOBAL_FROM_ONE),
-                                           expr(E().integer(9))}),
-                                   act(27, {number16(1001), expr(E().integer(9))}),
-                                   act(19, {number16(-1), expr(E().textIndex(0))}),
-                                   act(31, {number16(1001), expr(E().integer(9))})})},
-                {"lost"});
+    SystemRun s(
+        {group({cnd(-1)}, {act(3, {expr(E().integer(0), 0, GLOBAL_FROM_ONE), expr(E().integer(9))}),
+                           act(27, {number16(1001), expr(E().integer(9))}),
+                           act(19, {number16(-1), expr(E().textIndex(0))}),
+                           act(31, {number16(1001), expr(E().integer(9))})})},
+        {"lost"});
     ASSERT_TRUE(s.started) << s.problem;
     for (int k = 1; k <= 4; ++k) s.perform(0, k);
     EXPECT_TRUE(s.app().getGlobalValues()->empty());
@@ -580,14 +543,13 @@ TEST(SystemLoops, CountedLoopLeavesItsIndexAtTheCount) {
 }
 
 TEST(SystemLoops, StopAndSetIndexFindLoopsByNameOrNumber) {
-    SystemRun s({group({cnd(-1)}, {act(15, {expr(E().textIndex(0))}),
-                                   act(15, {expr(E().integer(1))}),
-                                   act(16, {expr(E().textIndex(0)), expr(E().integer(8))}),
-                                   act(16, {expr(E().integer(1)), expr(E().integer(-4))}),
-                                   act(15, {expr(E().textIndex(1))}),
-                                   act(15, {expr(E().integer(7))}),
-                                   act(16, {expr(E().integer(-1)), expr(E().integer(5))})})},
-                {"A", "nobody"});
+    SystemRun s(
+        {group({cnd(-1)}, {act(15, {expr(E().textIndex(0))}), act(15, {expr(E().integer(1))}),
+                           act(16, {expr(E().textIndex(0)), expr(E().integer(8))}),
+                           act(16, {expr(E().integer(1)), expr(E().integer(-4))}),
+                           act(15, {expr(E().textIndex(1))}), act(15, {expr(E().integer(7))}),
+                           act(16, {expr(E().integer(-1)), expr(E().integer(5))})})},
+        {"A", "nobody"});
     ASSERT_TRUE(s.started) << s.problem;
     CRun& rh = s.run();
     CLoop* a = rh.addFastLoop("a", nullptr);
@@ -609,9 +571,9 @@ TEST(SystemLoops, StopAndSetIndexFindLoopsByNameOrNumber) {
 }
 
 TEST(SystemLoops, OnLoopMatchesTheRunningLoopIgnoringCase) {
-    SystemRun s({group({cnd(-16, {expr(E().textIndex(0))})}),
-                 group({cnd(-16, {expr(E().textIndex(1))})})},
-                {"Spawn", "\xC3\x89t\xC3\xA9"});
+    SystemRun s(
+        {group({cnd(-16, {expr(E().textIndex(0))})}), group({cnd(-16, {expr(E().textIndex(1))})})},
+        {"Spawn", "\xC3\x89t\xC3\xA9"});
     ASSERT_TRUE(s.started) << s.problem;
     CRun& rh = s.run();
     EXPECT_FALSE(s.raised(0));  // outside loops

@@ -50,18 +50,16 @@ void changeGlobal(tagEVT act, CRun* rh, void (CValue::*change)(const CValue&)) {
 // Changes a global value in place with the integer or double constant of the second parameter,
 // the value's number given as a 16-bit number or (byExpression) an expression.
 void changeGlobalInt(tagEVT act, CRun* rh, bool byExpression, void (CValue::*change)(int32_t)) {
-    const std::optional<int32_t> index = byExpression
-                                             ? sysparam::globalIndexByExpression(rh, act, 0)
-                                             : globalIndexOf(rh, act);
+    const std::optional<int32_t> index =
+        byExpression ? sysparam::globalIndexByExpression(rh, act, 0) : globalIndexOf(rh, act);
     const std::optional<int32_t> constant = sysparam::intConstant(act, 1);
     if (!index || !constant) return;
     (rh->rhApp->getGlobalValueAt(*index).*change)(*constant);
 }
 
 void changeGlobalDouble(tagEVT act, CRun* rh, bool byExpression, void (CValue::*change)(double)) {
-    const std::optional<int32_t> index = byExpression
-                                             ? sysparam::globalIndexByExpression(rh, act, 0)
-                                             : globalIndexOf(rh, act);
+    const std::optional<int32_t> index =
+        byExpression ? sysparam::globalIndexByExpression(rh, act, 0) : globalIndexOf(rh, act);
     const std::optional<double> constant = sysparam::doubleConstant(act, 1);
     if (!index || !constant) return;
     (rh->rhApp->getGlobalValueAt(*index).*change)(*constant);
