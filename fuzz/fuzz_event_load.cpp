@@ -1,15 +1,18 @@
 // Loads a fuzzed events chunk: the load and its check must never crash or read outside the
-// data, and a program the check accepts must prepare, scan and evaluate every expression
-// without leaving its buffer.
+// data, and a program the check accepts must prepare, scan, evaluate every expression and
+// assemble its event lists (twice, as a restarted frame does) without leaving its buffers.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 
 #include "app/CFile.h"
+#include "app/CRunApp.h"
 #include "app/Log.h"
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
+#include "run/CObjInfo.h"
+#include "run/CRun.h"
 #include "sound/CSoundBank.h"
 
 namespace {
@@ -33,6 +36,31 @@ void evaluateAll(CEventProgram& program) {
     }
 }
 
+// A run whose object infos are the handles typeOf knows, carrying qualifiers 0 to 3 in turn.
+void assemble(CEventProgram& program) {
+    CRunApp app;
+    CRun run(&app);
+    run.setEventProgram(&program);
+    std::vector<CObjInfo*> lists;
+    for (int16_t handle = 1; typeOf(handle); ++handle) {
+        auto oil = std::make_unique<CObjInfo>();
+        oil->oilOi = handle;
+        oil->oilType = *typeOf(handle);
+        oil->oilIndex = static_cast<int32_t>(run.rhOiList.size());
+        oil->oilOEFlags = handle % 2 ? 0x10 : 0x200;
+        oil->oilQualifiers[0] = static_cast<int16_t>(handle & 3);
+        lists.push_back(oil.get());
+        run.rhOiList.push_back(std::move(oil));
+    }
+    program.prepareQualifierList(lists);
+    program.assemblePrograms();
+    program.unBranchPrograms();
+    program.prepareProgram();
+    program.assemblePrograms();
+    run.setEventProgram(nullptr);
+    program.setCRun(nullptr);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -47,5 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CSoundBank sounds(nullptr);
     program.enumSounds(sounds);
     evaluateAll(program);
+    assemble(program);
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include "BankWriters.h"
 #include "EventWriter.h"
+#include "FrameEventsWriter.h"
 #include "GameWriter.h"
 #include "PxtWriter.h"
 
@@ -103,6 +104,28 @@ bool appLoadSeeds(const fs::path& folder) {
 
 using Seeds = std::vector<std::pair<std::string, Bytes>>;
 
+// Groups that make every kind of event list: collisions with stop actions, an OR group, fast
+// loops, for-each loops, a parent with its child events.
+std::vector<GroupRecord> assemblyGroups() {
+    const EventRecord always = alwaysCondition(condition(-1, -1));
+    return {
+        eventGroup({condition(2, -14, {objectParam(2, 2)}, 1), condition(2, -13, {}, 1)},
+                   {action(2, 4, {}, 1), action(2, 9, {}, 2)}),
+        eventGroup({condition(2, -12, {shortParam(41, 5)}, 3), condition(-1, -24),
+                    condition(2, -4, {objectParam(8, 7)}, 3), condition(-1, -25)},
+                   {action(2, 8, {}, 3), action(2, 25, {}, 3)}),
+        eventGroup(
+            {always},
+            {action(-1, 14, {loopNameParam("run"), expressionParam(ExpressionWriter().integer(2))}),
+             action(2, 76, {loopNameParam("each")}, 1)}),
+        eventGroup({condition(-1, -16, {loopNameParam("RUN")})}),
+        eventGroup({condition(2, -41, {loopNameParam("Each")}, 1)}),
+        eventGroup({always}, {action(-1, 43, {childObjectsParam({1})})}, 0x0040),
+        eventGroup({always}, {}, 0x8000),
+        eventGroup({condition(-1, -42)}),
+    };
+}
+
 // Events chunks: an empty program, groups with every parameter kind and expressions, blocks.
 Seeds eventLoadSeeds() {
     EventHeaderRecord header;
@@ -129,6 +152,7 @@ Seeds eventLoadSeeds() {
             45)}));
     Seeds seeds;
     seeds.emplace_back("empty", eventsChunk({}));
+    seeds.emplace_back("lists", eventsChunk(assemblyGroups(), eventHeaderWithCounts()));
     seeds.emplace_back("groups", eventsChunk({always, objects}, header));
     seeds.emplace_back("blocks", eventsChunk({blockStart(1), always, blockStart(0), objects,
                                               blockEnd(), blockEnd()},

@@ -181,8 +181,9 @@ class CEventProgram {
     // (ended by an oiList of -1) saved into / restored from a level.
     void evt_SaveSelectedObjects(const uint8_t* pairs, ChildSelectionLevel& level);
     void evt_RestoreSelectedObjects(const uint8_t* pairs, const ChildSelectionLevel& level);
-    // The list offset of condition -number in the block of an object info / a special type,
-    // 0 when none (also outside the blocks).
+    // The byte offset in eventPointers of the list of condition -n (number n or -n) in the block
+    // of an object info; of an event code's condition in its special type's block. 0 when none
+    // (also outside the blocks).
     uint32_t listOffset(const CObjInfo& oil, int32_t number) const;
     uint32_t globalListOffset(int32_t code) const;
 
@@ -274,6 +275,7 @@ class CEventProgram {
     int16_t rh2CurrentClick = 0;
     CObject* rh4_2ndObject = nullptr;
     bool bReady = false;
+    // The objects the shuffle action collected, as fixed values (CObject::fixedValue).
     CArrayList rh2ShuffleBuffer;
     std::vector<CPushedEvent> rh2PushedEvents;
     int16_t rh1stObjectNumber = 0;
@@ -299,6 +301,36 @@ private:
     // The next selected object of the walk's current object info (or the new head of its list
     // when the first object was deleted); null at the end of that list.
     CObject* nextInCurrentOiList();
+    // Action iteration: the first request of a group's actions, and the move to the next object
+    // in a new pass, for an object info and for a qualifier's current list.
+    void startIteration(CObjInfo& oil);
+    void advanceIteration(CObjInfo& oil);
+    void startQualifierIteration(CQualToOiList& list);
+    void advanceQualifierIteration(CQualToOiList& list);
+    // The head of the next object info of a qualifier (from qoiActionPos) whose selection is
+    // current and not empty, or the first object of the next one that has objects; -1 at the
+    // end. The first forms start again at the first pair.
+    int16_t qoi_GetFirstListSelected(CQualToOiList& list);
+    int16_t qoi_GetNextListSelected(CQualToOiList& list);
+    int16_t qoi_GetFirstList(CQualToOiList& list);
+    int16_t qoi_GetNextList(CQualToOiList& list);
+    // The list at a byte offset of eventPointers; null for 0 or an offset outside the buffer.
+    const uint32_t* listAt(uint32_t offset) const;
+    // The index in listPointers of the slot of a special type's condition; -1 outside the
+    // blocks.
+    int64_t globalSlot(int32_t code) const;
+    // A condition in its event form (with a trigger) or polled.
+    bool evaluateCondition(tagEVT cnd, CObject* trigger);
+    // One group entry of a list: true when the list ends after it (flag 0x0080). `entry` moves
+    // past every entry of the group it evaluated.
+    bool evaluatePlainGroup(const uint32_t*& entry, CObject* trigger);
+    bool evaluateOrGroup(const uint32_t*& entry, CObject* trigger);
+    bool evaluateOrBlock(tagEVT first, CObject* trigger);
+    const uint32_t* takeStartOfFrameList();
+    // Runs the start-of-frame list again after the second assembly: only the actions that found
+    // no object the first time.
+    void repeatStartOfFrame(const uint32_t* list);
+    void fireTimerEvent(const std::string& name);
     uint16_t firstOf(int16_t oiList, int32_t& ptr, int32_t& pos);
     uint16_t nextOf(int32_t ptr, int32_t& pos);
     void addOneColPair(int16_t index1, int16_t oi2, int16_t index2);

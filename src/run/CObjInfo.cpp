@@ -12,6 +12,9 @@ void CObjInfo::copyData(const COI& oi) {
     oilIndexEffect = oi.oiIndexEffect;
     oilEventCount = 0;
     oilObject = NONE;
+    // Every limit flag until assembly says which apply: objects made before it (those of the
+    // frame start) get collidable sprites, which assembly then narrows down.
+    oilLimitFlags = -1;
     oilQualifiers.fill(-1);
     oilRealQualifiers.clear();
     oilColList.clear();

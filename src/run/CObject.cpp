@@ -180,12 +180,12 @@ int32_t ownConditionCode(int16_t type, int32_t n) {
 
 void CObject::generateEvent(int32_t n, int32_t param) {
     if (!hoAdRunHeader || hoAdRunHeader->isPaused()) return;
-    hoAdRunHeader->hooks().handle_Event(this, ownConditionCode(hoType, n), param);
+    hoAdRunHeader->raiseEvent(this, ownConditionCode(hoType, n), param);
 }
 
 void CObject::pushEvent(int32_t n, int32_t param) {
     if (!hoAdRunHeader || hoAdRunHeader->isPaused()) return;
-    hoAdRunHeader->hooks().push_Event(ownConditionCode(hoType, n), param, this, hoOi);
+    hoAdRunHeader->queueEvent(1, ownConditionCode(hoType, n), param, this, hoOi);
 }
 
 void CObject::redraw() {

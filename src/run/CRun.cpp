@@ -80,7 +80,7 @@ int CRun::initRunLoop(bool fade) {
     redrawLevel(REDRAW_FRAME_START);
     runHooks->loadGlobalObjectsData();
     if (rhEvtProg) rhEvtProg->prepareProgram();
-    runHooks->assemblePrograms();
+    if (rhEvtProg) rhEvtProg->assemblePrograms();
     rhQuitParam = 0;
     f_InitLoop_part2();
     runtimeIsReady = true;
@@ -130,9 +130,17 @@ int CRun::allocRunHeader() {
     rh4FirstQuickDisplay = rh4LastQuickDisplay = QUICKDISPLAY_NONE;
     rh4FrameRatePos = 0;
     rh4SaveFrameCount = -2;
-    runHooks->clearCurrentClick();
+    if (rhEvtProg) {
+        rhEvtProg->rh2CurrentClick = -1;
+        // Events queued in the previous frame name objects of that frame.
+        rhEvtProg->rh2PushedEvents.clear();
+    }
     rhBaseTempValues = 0;
     rh4FastLoops.clear();
+    rh4PosOnLoop.clear();
+    rh4ComplexOnLoop = false;
+    rhChildEventToExecute = tagEVT(nullptr);
+    rhChildEventSelectionStack.clear();
     rh4Box2DSearched = false;
     rh4Box2DBase = nullptr;
     rh4MvtTimerCoef = 0;
@@ -148,6 +156,8 @@ void CRun::freeRunHeader() {
     rhDestroyList.clear();
     rhDestroyPos = 0;
     rh4FastLoops.clear();
+    rh4TimerEvents.clear();
+    rh4PosOnLoop.clear();
     rhEvaluator->rhCurTempValue = 0;
     rhEvaluator->cleanTempValues();
 }
@@ -259,7 +269,13 @@ void CRun::f_InitLoop_part1() {
     rh4LoadCount = -1;
     rh4PauseKey = 0;
     rh4EndOfPause = -1;
+    if (rhEvtProg) {
+        rhEvtProg->rh2ActionEndRoutine = false;
+        rhEvtProg->rh4CheckDoneInstart = false;
+        rhEvtProg->bEndForEach = false;
+    }
     bBodiesCreated = false;
+    rh4TimerEvents.clear();
     rh4FrameRateArray.fill(20);
     rh4FrameRatePos = 0;
     updateLayerRects();
@@ -333,7 +349,7 @@ void CRun::createRemainingFrameObjects() {
             createFromLevelObject(lo, CCreateObjectInfo::COF_CREATEDATSTART);
         }
     }
-    runHooks->assemblePrograms();
+    if (rhEvtProg) rhEvtProg->assemblePrograms();
     if (rhFrame) {
         rhTimerOld = getAbsoluteTime() - rhFrame->fadeTimerDelta;
         rhVBLOld = rhApp->newGetCptVBL() - rhFrame->fadeVblDelta;

@@ -180,6 +180,12 @@ class CRun {
     // The slots of the sub-application objects that receive touches.
     void addSubApp(CObject* subApp);
     void removeSubApp(CObject* subApp);
+    // Raising events through the event program (nothing without one). The parameter goes into
+    // the program's first current parameter.
+    void raiseGlobalEvent(int32_t code, int32_t param);
+    bool raiseEvent(CObject* object, int32_t code, int32_t param);
+    // Queues an event (kind 0: of a special type, 1: of the object) for later in the tick.
+    void queueEvent(int32_t kind, int32_t code, int32_t param, CObject* object, int16_t oi);
     // Raises the extension object's own condition n at once (not while paused).
     void callEventExtension(CObject* object, int32_t n, int32_t param);
     // Keeps the selected objects of an object list that lie under the pointer (their sprite, or

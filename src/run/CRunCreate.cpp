@@ -228,7 +228,7 @@ void CRun::destroy_List() {
 void CRun::raiseLastInstanceGone(CObject& ho) {
     const int32_t code =
         static_cast<int32_t>(EVENT_NOMORE_OBJECT | static_cast<uint16_t>(ho.hoType));
-    runHooks->handle_Event(&ho, code, 0);
+    raiseEvent(&ho, code, 0);
     if (rhEvtProg && ho.hoOiList) rhEvtProg->removeFromQualifiers(ho.hoOiList);
 }
 

@@ -1,33 +1,14 @@
 #pragma once
-// What the frame runtime asks of the event program's list runner, the sound player, the input
-// sources and the store of objects kept between frames while they do not offer it yet: every
-// such call goes through here, so each one has a single place to be connected. The base does
-// nothing and answers "none".
+// What the frame runtime asks of the sound player, the input sources and the store of objects
+// kept between frames while they do not offer it yet: every such call goes through here, so
+// each one has a single place to be connected. The base does nothing and answers "none".
 
 #include <cstdint>
 #include <optional>
 
-class CObject;
-
 class CRunHooks {
   public:
     virtual ~CRunHooks() = default;
-
-    // Event program: assembly of the event lists.
-    virtual void assemblePrograms() {}
-    // Event program: raising events. The parameter travels in the program's current parameter.
-    virtual void handle_GlobalEvents(int32_t code, int32_t param) {}
-    virtual void handle_Event(CObject* object, int32_t code, int32_t param) {}
-    virtual void push_Event(int32_t code, int32_t param, CObject* object, int16_t oi) {}
-    // Evaluates the polled form of the list of an event code, when the program has one.
-    virtual void computeEventList(int32_t code) {}
-    virtual void compute_TimerEvents() {}
-    virtual void handle_TimerEvents() {}
-    // The always-events.
-    virtual void computeAlwaysEvents() {}
-    virtual void handle_PushedEvents() {}
-    // End of a tick: no click any more.
-    virtual void clearCurrentClick() {}
 
     // Sound player.
     virtual void checkPlaying() {}

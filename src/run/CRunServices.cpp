@@ -120,8 +120,7 @@ void CRun::actPla_FinishLives(int32_t player, int32_t lives) {
     auto& all = rhApp->getLives();
     const int old = all[static_cast<size_t>(player)];
     if (old == lives) return;
-    if (lives == 0)
-        runHooks->push_Event(EVENT_NOMORELIVES, 0, nullptr, static_cast<int16_t>(player));
+    if (lives == 0) queueEvent(0, EVENT_NOMORELIVES, 0, nullptr, static_cast<int16_t>(player));
     all[static_cast<size_t>(player)] = lives;
     update_PlayerObjects(player, TYPE_LIVES, lives);
 }
@@ -150,13 +149,29 @@ void CRun::removeSubApp(CObject* subApp) {
     }
 }
 
+void CRun::raiseGlobalEvent(int32_t code, int32_t param) {
+    if (!rhEvtProg) return;
+    rhEvtProg->rhCurParam[0] = param;
+    rhEvtProg->handle_GlobalEvents(code);
+}
+
+bool CRun::raiseEvent(CObject* object, int32_t code, int32_t param) {
+    if (!rhEvtProg) return false;
+    rhEvtProg->rhCurParam[0] = param;
+    return rhEvtProg->handle_Event(object, code);
+}
+
+void CRun::queueEvent(int32_t kind, int32_t code, int32_t param, CObject* object, int16_t oi) {
+    if (rhEvtProg) rhEvtProg->push_Event(kind, code, param, object, oi);
+}
+
 void CRun::callEventExtension(CObject* object, int32_t n, int32_t param) {
     if (!object || isPaused() || !rhEvtProg) return;
     const int32_t saved = rhEvtProg->rhCurParam[0];
     rhEvtProg->rhCurParam[0] = param;
     const uint32_t number = static_cast<uint32_t>(81 + n) << 16;
     const auto code = static_cast<int32_t>(static_cast<uint32_t>(object->hoType & 0xFFFF) - number);
-    runHooks->handle_Event(object, code, param);
+    rhEvtProg->handle_Event(object, code);
     rhEvtProg->rhCurParam[0] = saved;
 }
 

@@ -45,7 +45,7 @@ int CRun::doRunLoop() {
             return 0;
         case QUIT_END:
         case QUIT_ENDAPP:
-            runHooks->handle_GlobalEvents(EVENT_ENDOFAPPLICATION, 0);
+            raiseGlobalEvent(EVENT_ENDOFAPPLICATION, 0);
             return quit;
         case LOOPEXIT_NEWGAME:
             restartInPlace();
@@ -71,7 +71,7 @@ void CRun::restartInPlace() {
     redrawLevel(0x0A);
     runHooks->loadGlobalObjectsData();
     if (rhEvtProg) rhEvtProg->prepareProgram();
-    runHooks->assemblePrograms();
+    if (rhEvtProg) rhEvtProg->assemblePrograms();
     f_InitLoop_part2();
     rhQuitParam = 0;
 }
@@ -91,17 +91,19 @@ int CRun::f_GameLoop() {
     handleObjects();
     ++rh3CollisionCount;
     rhBaseTempValues = 0;
-    runHooks->compute_TimerEvents();
-    runHooks->handle_TimerEvents();
-    if (!(rhGameFlags & GAMEFLAGS_FIRSTLOOPFADEIN)) {
-        rhBaseTempValues = 0;
-        runHooks->computeAlwaysEvents();
+    if (rhEvtProg) {
+        rhEvtProg->compute_TimerEvents();
+        rhEvtProg->handle_TimerEvents();
+        if (!(rhGameFlags & GAMEFLAGS_FIRSTLOOPFADEIN)) {
+            rhBaseTempValues = 0;
+            rhEvtProg->computeAlwaysEvents();
+        }
+        rhEvtProg->handle_PushedEvents();
     }
-    runHooks->handle_PushedEvents();
     modif_ChangedObjects();
     destroy_List();
 
-    runHooks->clearCurrentClick();
+    if (rhEvtProg) rhEvtProg->rh2CurrentClick = -1;
     ++rh4EventCount;
     if (!(rhGameFlags & GAMEFLAGS_FIRSTLOOPFADEIN) && !rhApp->parentApp) screen_Update();
     if (endsFrame(rhQuit)) captureEndOfFrame();
@@ -139,10 +141,11 @@ void CRun::mergePlayerInput() {
     if (rh2NewPlayer == 0) return;
     if ((rh2NewPlayer & rhPlayer) >= 0x10) {
         // A fire button was pressed: the event form, once per changed half of the bits.
-        if (rh2NewPlayer & 0xF0) runHooks->handle_GlobalEvents(EVENT_PLAYERINPUT, rh2NewPlayer);
-        if (rh2NewPlayer & 0x0F) runHooks->handle_GlobalEvents(EVENT_PLAYERINPUT, rh2NewPlayer);
-    } else {
-        runHooks->computeEventList(EVENT_PLAYERINPUT);
+        if (rhEvtProg) rhEvtProg->rhCurOi = 0;
+        if (rh2NewPlayer & 0xF0) raiseGlobalEvent(EVENT_PLAYERINPUT, rh2NewPlayer);
+        if (rh2NewPlayer & 0x0F) raiseGlobalEvent(EVENT_PLAYERINPUT, rh2NewPlayer);
+    } else if (rhEvtProg) {
+        rhEvtProg->computeEventList(EVENT_PLAYERINPUT);
     }
 }
 
@@ -182,7 +185,7 @@ void CRun::modif_ChangedObjects() {
 
 void CRun::captureEndOfFrame() {
     if (!rhApp->parentApp) runHooks->captureLastPicture();
-    runHooks->handle_GlobalEvents(EVENT_ENDOFFRAME, 0);
+    raiseGlobalEvent(EVENT_ENDOFFRAME, 0);
 }
 
 void CRun::pause() {
@@ -219,5 +222,5 @@ void CRun::resumeWith(int soundReason) {
     rh4PauseKey = 0;
     rhTimerOld += getAbsoluteTime() - rh2PauseTimer;
     rh4EndOfPause = rhLoopCount;
-    runHooks->handle_GlobalEvents(EVENT_FRAMERESUMED, 0);
+    raiseGlobalEvent(EVENT_FRAMERESUMED, 0);
 }

@@ -123,12 +123,12 @@ TEST(RunServices, ExtensionConditionIsRaisedAtOnceWithItsParameter) {
     CObject* ho = rh.getObject(g.instances(g.d)[0]);
     g.events().rhCurParam[0] = 11;
     rh.callEventExtension(ho, 2, 99);
-    EXPECT_TRUE(g.harness->hooks->saw("event FFAD0002 " + std::to_string(ho->hoNumber)));
+    EXPECT_EQ(static_cast<uint32_t>(g.events().rhCurCode), 0xFFAD0002u) << "raised to the program";
     EXPECT_EQ(g.events().rhCurParam[0], 11) << "the parameter is restored";
-    g.harness->hooks->log.clear();
+    g.events().rhCurCode = 0;
     rh.pause();
     rh.callEventExtension(ho, 2, 99);
-    EXPECT_FALSE(g.harness->hooks->saw("event FFAD0002 " + std::to_string(ho->hoNumber)));
+    EXPECT_EQ(g.events().rhCurCode, 0);
 }
 
 TEST(RunServices, EventProgramIsLinkedToTheRun) {

@@ -174,7 +174,7 @@ TEST_F(Screen, ScrolledWindowMovesEachLayerByItsCoefficient) {
 }
 
 TEST(DisplayRequest, CentringIsClampedIntoTheLevel) {
-    RunHarness h(applicationBytes({FrameLayout{{}, 500, {}, {LayerRecord{}}, 2000, 1000}}));
+    RunHarness h(applicationBytes({FrameLayout{{}, 500, {}, {LayerRecord{}}, 2000, 1000, {}}}));
     ASSERT_TRUE(h.start());
     CRun& rh = h.run();
     struct Case {
@@ -190,7 +190,8 @@ TEST(DisplayRequest, CentringIsClampedIntoTheLevel) {
 TEST(DisplayRequest, LayerWithCoefficientTwoMovesTheWindowHalfAsFar) {
     LayerRecord fast;
     fast.xCoef = 0x20000;
-    RunHarness h(applicationBytes({FrameLayout{{}, 500, {}, {LayerRecord{}, fast}, 2000, 1000}}));
+    RunHarness h(
+        applicationBytes({FrameLayout{{}, 500, {}, {LayerRecord{}, fast}, 2000, 1000, {}}}));
     ASSERT_TRUE(h.start());
     CRun& rh = h.run();
     const int32_t centre = rh.rh3WindowSx / 2 + 100;
@@ -202,7 +203,7 @@ TEST(DisplayRequest, LayerWithCoefficientTwoMovesTheWindowHalfAsFar) {
 }
 
 TEST(DisplayRequest, ActivityAreaFollowsTheWindow) {
-    RunHarness h(applicationBytes({FrameLayout{{}, 500, {}, {LayerRecord{}}, 2000, 1000}}));
+    RunHarness h(applicationBytes({FrameLayout{{}, 500, {}, {LayerRecord{}}, 2000, 1000, {}}}));
     ASSERT_TRUE(h.start());
     CRun& rh = h.run();
     rh.f_UpdateWindowPos(63, 0);

@@ -133,9 +133,18 @@ TEST(FrameEnd, RestartInPlaceCreatesTheObjectsAgain) {
 // Frames change through the application's state machine by their quit codes; the definitions
 // the next frame does not use are freed, the others kept.
 TEST(FrameChange, NextFrameByQuitCodeFreesUnusedDefinitions) {
+    auto onEvent = [](int16_t number) {
+        GroupRecord g;
+        g.conditions = {condition(-3, number)};
+        g.actions = {action(-1, 0)};
+        return g;
+    };
+    FrameLayout first = heroFrame();
+    first.events = {onEvent(-2)};  // end of frame
     FrameLayout second;
     second.objects = {{20, OI_PLAIN, 5, 6, 0, 0, 0}, {21, OI_HERO, 1, 2, 0, 0, 0}};
-    RunHarness h(applicationBytes({heroFrame(), second}));
+    second.events = {onEvent(-2), onEvent(-4)};  // end of frame, end of application
+    RunHarness h(applicationBytes({first, second}));
     ASSERT_TRUE(h.app.startApplication());
     ASSERT_TRUE(h.app.playApplication(false));
     EXPECT_EQ(h.app.currentFrame, 0);
@@ -146,9 +155,10 @@ TEST(FrameChange, NextFrameByQuitCodeFreesUnusedDefinitions) {
     const COC* heroDefinition = hero->oiOC.get();
 
     h.run().rhQuit = 1;
+    int32_t start = h.evaluated();
     ASSERT_TRUE(h.app.playApplication(false));
     EXPECT_EQ(h.app.currentFrame, 1);
-    EXPECT_TRUE(h.hooks->saw("global FFFEFFFD"));  // end of frame
+    EXPECT_EQ(h.evaluated(), start + 1) << "the first frame's end, then the second's first tick";
     EXPECT_EQ(h.run().rhNObjects, 2);
     EXPECT_EQ(h.object(0)->hoOi, OI_PLAIN);
     EXPECT_EQ(h.object(0)->rov->getValue(0).getInt(), 0);
@@ -157,14 +167,11 @@ TEST(FrameChange, NextFrameByQuitCodeFreesUnusedDefinitions) {
     EXPECT_EQ(h.liveSprites().size(), 1u);
 
     // Quit 100 ends the application, raising the end of frame and then of application.
-    h.hooks->log.clear();
     h.run().rhQuit = 100;
+    start = h.evaluated();
     EXPECT_FALSE(h.app.playApplication(false));
-    const auto& log = h.hooks->log;
-    auto endFrame = std::find(log.begin(), log.end(), "global FFFEFFFD");
-    auto endApp = std::find(log.begin(), log.end(), "global FFFCFFFD");
-    EXPECT_LT(endFrame, endApp);
-    EXPECT_NE(endApp, log.end());
+    EXPECT_EQ(h.evaluated(), start + 2);
+    EXPECT_EQ(h.lastGroup(), 1) << "the end of application last";
 }
 
 TEST(FrameChange, JumpToTheRunningFrameKeepsItsData) {

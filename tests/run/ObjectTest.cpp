@@ -52,15 +52,30 @@ TEST(Creation, IdsWrapToOneAndFixedValuesFindOnlyTheirObject) {
     EXPECT_EQ(rh.getObjectFromFixed(0x7FFF), nullptr);
 }
 
-// Thousands of objects made and unmade in every tick, by events and by the objects themselves;
-// under the sanitizers this proves no object is used after it was freed.
+// An active that runs some work of its own each time it is handled.
+class Worker : public CActive {
+  public:
+    void handle() override {
+        if (work) work();
+        CActive::handle();
+    }
+    std::function<void()> work;
+};
+
+// Thousands of objects made and unmade in every tick while the objects are handled, some
+// killed at once and some queued; under the sanitizers this proves no object is used after it
+// was freed.
 TEST(Creation, ThousandsCreatedAndDestroyedEveryTick) {
     RunHarness h(applicationBytes({oneHero(6000)}));
+    h.run().makeObject = [](int16_t type) -> std::unique_ptr<CObject> {
+        if (type == 2) return std::make_unique<Worker>();
+        return nullptr;
+    };
     ASSERT_TRUE(h.start());
     CRun& rh = h.run();
     std::vector<int32_t> fixedValues;
     int tick = 0;
-    h.hooks->always = [&] {
+    dynamic_cast<Worker&>(*h.object(0)).work = [&] {
         // Destroy what the previous tick made: half deferred, half at once, some twice.
         for (size_t i = 0; i < fixedValues.size(); ++i) {
             CObject* ho = rh.getObjectFromFixed(fixedValues[i]);
@@ -74,8 +89,10 @@ TEST(Creation, ThousandsCreatedAndDestroyedEveryTick) {
             }
         }
         fixedValues.clear();
+        // Inside the play area: the new objects are handled in this tick too.
         for (int i = 0; i < 2500; ++i) {
-            const int n = rh.f_CreateObject(-1, i % 2 ? OI_HERO : OI_PLAIN, i, tick, 0, 0, 0, -1);
+            const int n =
+                rh.f_CreateObject(-1, i % 2 ? OI_HERO : OI_PLAIN, i % 600, tick, 0, 0, 0, -1);
             ASSERT_GE(n, 0);
             fixedValues.push_back(h.object(n)->fixedValue());
         }
@@ -111,15 +128,28 @@ TEST(Layers, CoordinatesFollowTheLayerScroll) {
     EXPECT_TRUE(ho.roc->rcChanged);
 }
 
+// An object's own event reaches the event program with its code and parameter, and the
+// program evaluates the object's list for it; while paused nothing is raised.
 TEST(Objects, EventsAreNotRaisedWhilePaused) {
-    RunHarness h(applicationBytes({oneHero()}));
+    FrameLayout f = oneHero();
+    GroupRecord own;  // the hero's own condition -83, which generateEvent(2, ...) raises
+    own.conditions = {condition(2, -83, {}, OI_HERO)};
+    own.actions = {action(-1, 0)};
+    f.events = {own};
+    RunHarness h(applicationBytes({f}));
     ASSERT_TRUE(h.start());
+    CEventProgram& ev = h.events();
+    const int32_t before = h.evaluated();
     h.object(0)->generateEvent(2, 9);
-    EXPECT_TRUE(h.hooks->saw("event FFAD0002 0"));
-    h.hooks->log.clear();
+    EXPECT_EQ(static_cast<uint32_t>(ev.rhCurCode), 0xFFAD0002u);
+    EXPECT_EQ(ev.rhCurParam[0], 9);
+    EXPECT_EQ(h.evaluated(), before + 1);
+    EXPECT_EQ(h.lastGroup(), 0);
+    ev.rhCurCode = 0;
     h.run().pause();
     h.object(0)->generateEvent(2, 9);
-    EXPECT_FALSE(h.hooks->saw("event FFAD0002 0"));
+    EXPECT_EQ(ev.rhCurCode, 0);
+    EXPECT_EQ(h.evaluated(), before + 1);
 }
 
 TEST(QuickDisplay, RemovingAnObjectNotInTheListChangesNothing) {

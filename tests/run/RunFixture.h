@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameEventsWriter.h"
 #include "FrameWriters.h"
 #include "ObjectWriters.h"
 #include "PxtWriter.h"
@@ -20,6 +21,7 @@
 #include "app/COIList.h"
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
+#include "events/CEventProgram.h"
 #include "run/CFrameRunner.h"
 #include "run/CRun.h"
 
@@ -64,18 +66,28 @@ struct FrameLayout {
     std::optional<int16_t> randomSeed;
     std::vector<LayerRecord> layers{LayerRecord{}};
     int32_t virtualRight = 640, virtualBottom = 480;
+    std::vector<GroupRecord> events;  // the frame's event program
 };
 
+// A frame with two heroes, at (100, 50) and (200, 50).
+inline FrameLayout twoHeroes() {
+    FrameLayout f;
+    f.objects = {{10, OI_HERO, 100, 50, 0, 0, 0}, {11, OI_HERO, 200, 50, 0, 0, 0}};
+    return f;
+}
+
 inline Bytes frameBytes(const FrameLayout& layout) {
-    EventHeaderRecord events;
+    EventHeaderRecord events = eventHeaderWithCounts();
     events.maxObjects = layout.maxObjects;
+    std::vector<Bytes> program;
+    if (!layout.events.empty()) program.push_back(programBytes(layout.events));
     std::vector<FrameChunk> chunks{
         {CRunFrame::CHUNK_FRAMEHEADER, frameHeaderData(640, 480, 0, 0)},
         {CRunFrame::CHUNK_FRAMEVIRTUALRECT,
          virtualRectData(0, 0, layout.virtualRight, layout.virtualBottom)},
         {CRunFrame::CHUNK_FRAMELAYERS, layersData(layout.layers)},
         {CRunFrame::CHUNK_FRAMEINSTANCES, levelObjectsData(layout.objects)},
-        {CRunFrame::CHUNK_FRAMEEVENTS, eventsChunkData(events, {})},
+        {CRunFrame::CHUNK_FRAMEEVENTS, eventsChunkData(events, program)},
     };
     if (layout.randomSeed) {
         ByteWriter seed;
@@ -93,47 +105,39 @@ inline std::vector<uint8_t> applicationBytes(const std::vector<FrameLayout>& fra
     return w.build();
 }
 
-// What the run asked of its neighbours, in order.
+// What the run asked of its neighbours, in order, each with the event program's event number
+// at that moment (it rises once for every group the program evaluates).
 class RecordingHooks : public CRunHooks {
   public:
-    void handle_GlobalEvents(int32_t code, int32_t param) override {
-        log.push_back("global " + hex(code));
-        if (code == CRun::EVENT_PLAYERINPUT) playerParams.push_back(param);
-    }
-    void handle_Event(CObject* object, int32_t code, int32_t) override {
-        log.push_back("event " + hex(code) + " " + std::to_string(object->hoNumber));
-    }
-    void computeEventList(int32_t code) override { log.push_back("polled " + hex(code)); }
-    void checkPlaying() override { log.push_back("checkPlaying"); }
-    void compute_TimerEvents() override { log.push_back("timer"); }
-    void handle_TimerEvents() override { log.push_back("timer events"); }
-    void computeAlwaysEvents() override {
-        log.push_back("always");
-        if (always) always();
-    }
-    void handle_PushedEvents() override { log.push_back("pushed"); }
-    void pauseSounds(int reason) override {
-        log.push_back("pause sounds " + std::to_string(reason));
-    }
-    void resumeSounds(int reason) override {
-        log.push_back("resume sounds " + std::to_string(reason));
-    }
-    void captureLastPicture() override { log.push_back("capture"); }
+    void checkPlaying() override { note("checkPlaying"); }
+    void pauseSounds(int reason) override { note("pause sounds " + std::to_string(reason)); }
+    void resumeSounds(int reason) override { note("resume sounds " + std::to_string(reason)); }
+    void captureLastPicture() override { note("capture"); }
     std::optional<int> gamepadJoystick() const override { return joystick; }
 
-    static std::string hex(int32_t v) {
-        char text[16];
-        snprintf(text, sizeof text, "%08X", static_cast<uint32_t>(v));
-        return text;
-    }
     bool saw(const std::string& line) const {
         return std::find(log.begin(), log.end(), line) != log.end();
     }
+    // The event number noted with the first entry of that line, -1 when none.
+    int32_t eventNumberAt(const std::string& line) const {
+        auto it = std::find(log.begin(), log.end(), line);
+        return it == log.end() ? -1 : eventNumbers[static_cast<size_t>(it - log.begin())];
+    }
+    void clear() {
+        log.clear();
+        eventNumbers.clear();
+    }
 
     std::vector<std::string> log;
-    std::vector<int32_t> playerParams;
+    std::vector<int32_t> eventNumbers;
     std::optional<int> joystick;
-    std::function<void()> always;  // what the always-events do this tick
+    const CEventProgram* program = nullptr;
+
+  private:
+    void note(std::string line) {
+        log.push_back(std::move(line));
+        eventNumbers.push_back(program ? program->rh2EventCount : -1);
+    }
 };
 
 // An application loaded from memory whose frames run through the frame runner.
@@ -147,6 +151,7 @@ struct RunHarness {
         app.frameRunner = std::move(owned);
         auto h = std::make_unique<RecordingHooks>();
         hooks = h.get();
+        hooks->program = &runner->events();
         run().setHooks(std::move(h));
         run().clock = [this] { return now; };
     }
@@ -162,7 +167,17 @@ struct RunHarness {
         return run().doRunLoop();
     }
     CRun& run() { return runner->run(); }
+    CEventProgram& events() { return runner->events(); }
     CObject* object(int n) { return run().getObject(n); }
+    // The groups the event program has evaluated so far (counted by its event number).
+    int32_t evaluated() { return events().rh2EventCount; }
+    // The position in the program of the group evaluated last, -1 when none.
+    int lastGroup() {
+        int i = 0;
+        for (tagEVG g = events().firstGroup(); !g.isEnd(); g = g.next(), ++i)
+            if (g.ptr == events().rhEventGroup.ptr) return i;
+        return -1;
+    }
     // The sprites of the run's sprite manager that are not deleted, back to front.
     std::vector<CSprite*> liveSprites() {
         std::vector<CSprite*> list;

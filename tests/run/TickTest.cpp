@@ -4,12 +4,6 @@ using namespace runfix;
 
 namespace {
 
-FrameLayout twoHeroes() {
-    FrameLayout f;
-    f.objects = {{10, OI_HERO, 100, 50, 0, 0, 0}, {11, OI_HERO, 200, 50, 0, 0, 0}};
-    return f;
-}
-
 // An active that counts its handles and may run a step of its own while handled.
 class ProbeActive : public CActive {
   public:
@@ -33,43 +27,81 @@ void useProbes(RunHarness& h) {
     };
 }
 
+// A group raised by an event, whose action does nothing.
+GroupRecord onEvent(EventRecord first) {
+    GroupRecord g;
+    g.conditions = {std::move(first)};
+    g.actions = {action(-1, 0)};
+    return g;
+}
+
+// Groups at known positions, one per kind of list the tick evaluates.
+enum TickGroup { TIMER_REACHED, ALWAYS, PUSHED, END_OF_FRAME };
+std::vector<GroupRecord> tickPrograms() {
+    EventRecord always = condition(-1, -1);
+    always.flags = tagEVT::EVFLAGS_ALWAYS;
+    return {onEvent(condition(-4, -3, {timerParam(0)})), onEvent(always),
+            onEvent(condition(2, -83, {}, OI_HERO)), onEvent(condition(-3, -2))};
+}
+
+// The events run after the objects are handled and before the changed objects are updated and
+// the queued ones destroyed: timer lists, then the always list, then the queued events; the
+// end of frame comes after the last picture is captured.
 TEST(Tick, RunsItsWorkInTheFixedOrder) {
-    RunHarness h(applicationBytes({twoHeroes()}));
+    FrameLayout f = twoHeroes();
+    f.events = tickPrograms();
+    RunHarness h(applicationBytes({f}));
+    useProbes(h);
     ASSERT_TRUE(h.start());
     CRun& rh = h.run();
     h.tick();  // the new sprites take their images
-    h.hooks->log.clear();
-    h.hooks->always = [&] {
-        rh.destroy_Add(1);
-        h.object(0)->setPosition(5, 5);   // changed: its sprite follows before the destruction
-        EXPECT_NE(h.object(1), nullptr);  // still alive until the tick's end
+    EXPECT_EQ(h.lastGroup(), ALWAYS) << "the always list after the timer list";
+
+    // The second object queues its own event and its destruction while it is handled; the
+    // first moves.
+    probe(h, 1)->onHandle = [&](ProbeActive& self) {
+        self.pushEvent(2, 0);
+        rh.destroy_Add(self.hoNumber);
     };
+    probe(h, 0)->onHandle = [&](ProbeActive& self) { self.setPosition(5, 5); };
+    h.hooks->clear();
+    int32_t start = h.evaluated();
+    EXPECT_EQ(h.tick(), 0);
+    EXPECT_EQ(h.evaluated(), start + 3) << "timer, always, and the queued event of a live object";
+    EXPECT_EQ(h.lastGroup(), PUSHED);
+    EXPECT_EQ(h.object(1), nullptr);
+    EXPECT_EQ(h.object(0)->roc->rcSprite->sprX, 5) << "the changed object was updated";
+
+    probe(h, 0)->onHandle = nullptr;
+    h.hooks->clear();
+    start = h.evaluated();
     rh.rhQuit = 1;
     EXPECT_EQ(h.tick(), 1);
-    const std::vector<std::string> expected{"checkPlaying", "timer",          "timer events",
-                                            "always",       "pushed",         "capture",
-                                            "global FFFEFFFD"};
-    EXPECT_EQ(h.hooks->log, expected);
-    EXPECT_EQ(h.object(1), nullptr);
-    // The screen update committed the moved sprite before the frame ended.
-    EXPECT_EQ(h.object(0)->roc->rcSprite->sprX, 5);
-    EXPECT_EQ(rh.rhLoopCount, 2);
-    EXPECT_EQ(rh.rh4EventCount, 2);
+    EXPECT_EQ(h.hooks->log, (std::vector<std::string>{"checkPlaying", "capture"}));
+    EXPECT_EQ(h.hooks->eventNumbers, (std::vector<int32_t>{start, start + 2}));
+    EXPECT_EQ(h.evaluated(), start + 3);
+    EXPECT_EQ(h.lastGroup(), END_OF_FRAME);
+    EXPECT_EQ(rh.rhLoopCount, 3);
+    EXPECT_EQ(rh.rh4EventCount, 3);
 }
 
 TEST(Tick, LastInstanceGoneIsRaisedOnceBeforeTheKill) {
-    RunHarness h(applicationBytes({twoHeroes()}));
+    FrameLayout f = twoHeroes();
+    f.events = {onEvent(condition(2, -33, {}, OI_HERO))};
+    RunHarness h(applicationBytes({f}));
     ASSERT_TRUE(h.start());
     CRun& rh = h.run();
-    h.hooks->log.clear();
+    CEventProgram& ev = h.events();
+    const int32_t start = h.evaluated();
     rh.destroy_Add(0);
     rh.destroy_Add(0);  // queued twice, killed once
     h.tick();
-    EXPECT_FALSE(h.hooks->saw("event FFDF0002 0"));
+    EXPECT_EQ(h.evaluated(), start);
     EXPECT_EQ(rh.rhNObjects, 1);
     rh.destroy_Add(1);
     h.tick();
-    EXPECT_TRUE(h.hooks->saw("event FFDF0002 1"));
+    EXPECT_EQ(h.evaluated(), start + 1);
+    EXPECT_EQ(static_cast<uint32_t>(ev.rhCurCode), 0xFFDF0002u);
     EXPECT_EQ(rh.rhNObjects, 0);
     EXPECT_EQ(rh.rhDestroyPos, 0);
 }
@@ -129,11 +161,14 @@ TEST(Tick, ClockDeltaIsRoundedAndTheRingTruncated) {
 }
 
 TEST(Pause, NestsAndTakesThePausedTimeOutOfTheClock) {
-    RunHarness h(applicationBytes({twoHeroes()}));
+    FrameLayout f = twoHeroes();
+    f.events = {onEvent(condition(-3, -8))};  // the frame resumed
+    RunHarness h(applicationBytes({f}));
     ASSERT_TRUE(h.start());
     CRun& rh = h.run();
     h.tick(20);
-    h.hooks->log.clear();
+    h.hooks->clear();
+    const int32_t start = h.evaluated(), actions = h.events().rh2ActionCount;
     rh.pause();
     rh.pause();
     EXPECT_TRUE(rh.isPaused());
@@ -147,7 +182,8 @@ TEST(Pause, NestsAndTakesThePausedTimeOutOfTheClock) {
     EXPECT_FALSE(rh.isPaused());
     rh.resume();  // one too many: ignored
     EXPECT_EQ(rh.rh2PauseCompteur, 0);
-    EXPECT_EQ(std::count(h.hooks->log.begin(), h.hooks->log.end(), "global FFF8FFFD"), 1);
+    EXPECT_EQ(h.evaluated(), start + 1) << "the resumed event, once";
+    EXPECT_EQ(h.events().rh2ActionCount, actions + 1);
     EXPECT_TRUE(h.hooks->saw("resume sounds 1"));
     h.tick(20);
     EXPECT_NEAR(rh.rhTimer, 40, 1e-6);
@@ -181,25 +217,33 @@ TEST(Joystick, TiltReplacesTheDirectionBits) {
 }
 
 TEST(Joystick, PlayerEventOncePerChangedHalfOrPolled) {
-    RunHarness h(applicationBytes({twoHeroes()}));
+    FrameLayout f = twoHeroes();
+    f.events = {onEvent(condition(-7, -4, {shortParam(32, 0x10)}))};
+    RunHarness h(applicationBytes({f}));
     ASSERT_TRUE(h.start());
-    auto count = [&](const std::string& line) {
-        return std::count(h.hooks->log.begin(), h.hooks->log.end(), line);
+    CEventProgram& ev = h.events();
+    struct Case {
+        int joystick;
+        int32_t raised;     // evaluations of the player's list
+        int32_t parameter;  // the parameter it was raised with; 77: polled, none given
+    } cases[] = {
+        {0x21, 2, 0x21},  // fire 2 and up together: once per changed half
+        {0x31, 1, 0x10},  // fire 1 newly: once
+        {0x35, 1, 77},    // a direction while fire is held: polled
+        {0x35, 0, 77},    // nothing changed
     };
-    h.hooks->joystick = 0x21;  // fire 2 and up together: twice
-    h.tick();
-    EXPECT_EQ(count("global FFFCFFF9"), 2);
-    EXPECT_EQ(h.hooks->playerParams.front(), 0x21);
-    h.hooks->log.clear();
-    h.hooks->joystick = 0x31;  // fire 1 newly: once
-    h.tick();
-    EXPECT_EQ(count("global FFFCFFF9"), 1);
-    h.hooks->log.clear();
-    h.hooks->joystick = 0x35;  // a direction while fire is held: polled
-    h.tick();
-    EXPECT_EQ(count("global FFFCFFF9"), 0);
-    EXPECT_EQ(count("polled FFFCFFF9"), 1);
-    h.hooks->log.clear();
+    for (const Case& c : cases) {
+        const int32_t start = h.evaluated();
+        ev.rhCurParam[0] = 77;
+        ev.rhCurOi = 5;
+        h.hooks->joystick = c.joystick;
+        h.tick();
+        EXPECT_EQ(h.evaluated() - start, c.raised) << c.joystick;
+        EXPECT_EQ(ev.rhCurParam[0], c.parameter) << c.joystick;
+        if (c.parameter != 77) {
+            EXPECT_EQ(ev.rhCurOi, 0) << "the event form's player";
+        }
+    }
     h.run().rh2InputMask = 0x0F;  // masked out: no change
     h.hooks->joystick = 0x34;
     h.tick();

@@ -1,0 +1,257 @@
+// Assembly: the layout of listPointers, the two walks that count and then fill the event lists
+// (the always list, the child lists, one list per type or object info and condition), and the
+// fast-loop table made from the on-loop conditions.
+#include <algorithm>
+#include <limits>
+
+#include "app/CRunApp.h"
+#include "app/TextCase.h"
+#include "events/CEventAssembly.h"
+#include "events/CEventProgram.h"
+#include "extensions/CExtLoader.h"
+#include "run/CObjInfo.h"
+#include "run/CRun.h"
+
+namespace {
+constexpr int32_t CODE_OR = eventCode(objtype::SYSTEM, -24);
+constexpr int32_t CODE_OR_FILTER = eventCode(objtype::SYSTEM, -25);
+constexpr int32_t CODE_END_OF_CHILDREN = eventCode(objtype::SYSTEM, -42);
+constexpr int32_t CODE_ON_LOOP = eventCode(objtype::SYSTEM, -16);
+constexpr int16_t CND_COLLISION = -14;
+constexpr int16_t ACT_RUN_CHILD_EVENTS = 43;
+constexpr uint32_t END_OF_LIST = 0xFFFFFFFF;
+// An entry is two 32-bit offsets.
+constexpr size_t ENTRY_BYTES = 8;
+constexpr int TYPES_WITH_COUNTS = CEventProgram::NUM_CONDITION_TYPES;
+
+bool isSeparator(int32_t code) {
+    return code == CODE_OR || code == CODE_OR_FILTER;
+}
+}  // namespace
+
+// The condition count of a type comes from the event header (types -7 to 9) or from the
+// extension; types without either have only the common conditions. Values from the file that are
+// negative count as none.
+void CEventAssembly::layoutBlocks() {
+    auto conditionsOf = [&](int type) -> size_t {
+        int32_t count = 0;
+        if (type >= objtype::FIRST && type < objtype::FIRST + TYPES_WITH_COUNTS)
+            count = ev.conditionCount(type);
+        else if (type >= objtype::FIRST_EXTENSION && run.rhApp && run.rhApp->extLoader)
+            count = run.rhApp->extLoader->getNumberOfConditions(type);
+        return static_cast<size_t>(std::max(count, 0));
+    };
+    blockStart.clear();
+    blockSize.clear();
+    size_t at = 0;
+    auto addBlock = [&](size_t size) {
+        blockStart.push_back(at);
+        blockSize.push_back(size);
+        at += size;
+    };
+    for (int type = objtype::FIRST; type < 0; ++type) addBlock(conditionsOf(type));
+    for (const auto& oil : run.rhOiList)
+        addBlock(conditionsOf(oil->oilType) + COMMON_CONDITION_SLOTS);
+    // The last condition of the last block falls one slot past its block.
+    ev.listPointers.assign(at + 1, 0);
+    counts.assign(at + 1, 0);
+    filled.assign(at + 1, 0);
+}
+
+// Condition -number uses slot number of its block; numbers outside the block have no list.
+std::optional<size_t> CEventAssembly::slotOf(size_t block, int32_t number) const {
+    if (block >= blockStart.size() || number < 1 || static_cast<size_t>(number) > blockSize[block])
+        return std::nullopt;
+    return blockStart[block] + static_cast<size_t>(number);
+}
+
+// Each group is listed by the first condition of each of its blocks (the whole group, or each
+// OR block). The counting walk also settles the group's OR flags and renumbers for-each
+// conditions, so that the filling walk sees the same codes.
+void CEventAssembly::listGroups(Pass pass) {
+    for (tagEVG g = ev.firstGroup(); !g.isEnd(); g = g.next()) {
+        if (pass == Pass::Count) g.setEvgFlags(g.evgFlags() & ~evgflags::ORINGROUP);
+        bool firstOfBlock = true;
+        int32_t firstSeparator = 0;
+        tagEVT c = g.firstCondition();
+        for (int i = 0; i < g.evgNCond(); ++i, c = c.next()) {
+            if (pass == Pass::Count) {
+                if (renumbering) renumberForEach(c);
+                if (isSeparator(c.evtCode())) rewriteSeparator(g, c, firstSeparator);
+            }
+            const int32_t code = c.evtCode();
+            if (code == CODE_END_OF_CHILDREN)
+                endChildList(pass, g);
+            else if (firstOfBlock)
+                listCondition(pass, g, c);
+            firstOfBlock = isSeparator(code);
+        }
+        if (pass == Pass::Fill && (g.evgFlags() & evgflags::HASCHILDREN)) openChildList(g);
+    }
+}
+
+// Every separator of a group takes the kind of its first one.
+void CEventAssembly::rewriteSeparator(tagEVG group, tagEVT cnd, int32_t& firstSeparator) {
+    if (firstSeparator != 0) {
+        cnd.setEvtCode(firstSeparator);
+        return;
+    }
+    firstSeparator = cnd.evtCode();
+    uint16_t flags = group.evgFlags() | evgflags::ORINGROUP;
+    if (firstSeparator == CODE_OR_FILTER) flags |= evgflags::ORLOGICAL;
+    group.setEvgFlags(flags);
+}
+
+void CEventAssembly::listCondition(Pass pass, tagEVG group, tagEVT cnd) {
+    const uint32_t g = ev.offsetOf(group.ptr), c = ev.offsetOf(cnd.ptr);
+    if (cnd.evtFlags() & tagEVT::EVFLAGS_ALWAYS) listAlwaysOrChild(pass, group, g, c);
+    const int16_t type = cnd.evtType();
+    const int32_t number = -cnd.evtNum();
+    if (type >= objtype::FIRST && type < 0) {
+        const size_t block = static_cast<size_t>(type - objtype::FIRST);
+        if (auto slot = slotOf(block, number)) listInSlot(pass, *slot, g, c);
+        if (pass == Pass::Fill && cnd.evtCode() == CODE_ON_LOOP) registerOnLoop(group, cnd);
+        return;
+    }
+    if (type < objtype::ACTIVE) return;
+    auto listFor = [&](const CObjInfo* oil) {
+        if (auto slot = slotOf(SPECIAL_BLOCKS + static_cast<size_t>(oil->oilIndex), number))
+            listInSlot(pass, *slot, g, c);
+    };
+    const std::vector<CObjInfo*> own = objectInfos(cnd.evtOiList());
+    for (const CObjInfo* oil : own) listFor(oil);
+    // A collision is also an event of the other side's object infos.
+    if (cnd.evtNum() != CND_COLLISION) return;
+    if (const auto other = objectParam(cnd, 0))
+        for (const CObjInfo* oil : objectInfos(other->oiList))
+            if (std::find(own.begin(), own.end(), oil) == own.end()) listFor(oil);
+}
+
+void CEventAssembly::listInSlot(Pass pass, size_t slot, uint32_t group, uint32_t cnd) {
+    if (pass == Pass::Count) {
+        ++counts[slot];
+        return;
+    }
+    if (filled[slot] >= counts[slot]) return;
+    const size_t at = ev.listPointers[slot] / 4 + filled[slot] * 2;
+    ev.eventPointers[at] = group;
+    ev.eventPointers[at + 1] = cnd;
+    ++filled[slot];
+}
+
+// Groups of the always list are evaluated every tick; child groups, only when their parent
+// asks, from the child list of the innermost open parent.
+void CEventAssembly::listAlwaysOrChild(Pass pass, tagEVG group, uint32_t g, uint32_t c) {
+    const bool child = (group.evgFlags() & evgflags::ISCHILD) != 0;
+    if (pass == Pass::Count) {
+        ++alwaysAndChildCount;
+        if (!child) ++alwaysCount;
+        return;
+    }
+    if (child) {
+        if (!childBuilders.empty()) {
+            childBuilders.back().entries.push_back(g);
+            childBuilders.back().entries.push_back(c);
+        }
+        return;
+    }
+    if (alwaysFilled >= alwaysCount) return;
+    ev.eventPointers[alwaysFilled * 2] = g;
+    ev.eventPointers[alwaysFilled * 2 + 1] = c;
+    ++alwaysFilled;
+}
+
+// The end of a parent's child events: its list is placed in the child area and the parent's
+// run-child-events action learns where. A marker without an open parent places nothing.
+void CEventAssembly::endChildList(Pass pass, tagEVG group) {
+    if (pass == Pass::Count) {
+        ++alwaysAndChildCount;
+        group.setEvgFlags(group.evgFlags() | evgflags::INACTIVE);
+        return;
+    }
+    if (childBuilders.empty()) return;
+    ChildBuilder builder = std::move(childBuilders.back());
+    childBuilders.pop_back();
+    const size_t bytes = builder.entries.size() * 4 + ENTRY_BYTES;
+    // The count leaves room for every list; the test keeps a miscount inside the area.
+    if (bytes > childAreaEnd - childOffset) return;
+    if (builder.parentParam)
+        eventParam(builder.parentParam).setDataInt(0, static_cast<int32_t>(childOffset));
+    const size_t at = childOffset / 4;
+    std::copy(builder.entries.begin(), builder.entries.end(), ev.eventPointers.begin() + at);
+    ev.eventPointers[at + builder.entries.size()] = END_OF_LIST;
+    ev.eventPointers[at + builder.entries.size() + 1] = END_OF_LIST;
+    childOffset += bytes;
+}
+
+// The builder and the parent's parameter go on the stack together, so a parent without a
+// run-child-events action never takes another parent's parameter.
+void CEventAssembly::openChildList(tagEVG group) {
+    ChildBuilder builder;
+    tagEVT act = ev.evg_FindAction(group, 1);
+    for (int i = 0; i < group.evgNAct(); ++i, act = act.next()) {
+        if (act.evtType() != objtype::SYSTEM || act.evtNum() != ACT_RUN_CHILD_EVENTS) continue;
+        const std::optional<eventParam> p = paramAt(act, 0);
+        if (p && p->evpCode() == paramcode::CHILD_OBJECTS) builder.parentParam = p->ptr;
+        break;
+    }
+    childBuilders.push_back(std::move(builder));
+}
+
+// Each list gets (entries + 1) entries, the last one its end; the always list and the child
+// lists come first.
+void CEventAssembly::allocateLists() {
+    childAreaEnd = (static_cast<size_t>(alwaysAndChildCount) + 1) * ENTRY_BYTES;
+    size_t offset = childAreaEnd;
+    for (size_t slot = 0; slot < counts.size(); ++slot) {
+        if (counts[slot] == 0) continue;
+        ev.listPointers[slot] = static_cast<uint32_t>(offset);
+        offset += (static_cast<size_t>(counts[slot]) + 1) * ENTRY_BYTES;
+    }
+    ev.eventPointers.assign(offset / 4, END_OF_LIST);
+    childOffset = (static_cast<size_t>(alwaysCount) + 1) * ENTRY_BYTES;
+    alwaysFilled = 0;
+    childBuilders.clear();
+    run.rh4PosOnLoop.clear();
+    run.rh4ComplexOnLoop = false;
+}
+
+// An on-loop condition with a constant name: its group joins the fast-loop record of that name,
+// and every start-loop action of that name keeps the record's number (counted from 1).
+void CEventAssembly::registerOnLoop(tagEVG group, tagEVT cnd) {
+    const std::optional<eventParam> p = paramAt(cnd, 0);
+    const std::optional<std::string> name = p ? constantName(*p) : std::nullopt;
+    if (!name) {
+        run.rh4ComplexOnLoop = true;
+        return;
+    }
+    int32_t loopIndex = -1;
+    run.addFastLoop(*name, &loopIndex);
+    auto& table = run.rh4PosOnLoop;
+    const auto found = std::find_if(table.begin(), table.end(), [&](const auto& record) {
+        return text::compareCaseInsensitive(record->name, *name) == 0;
+    });
+    const size_t index = static_cast<size_t>(found - table.begin());
+    if (found == table.end()) {
+        auto record = std::make_unique<CPosOnLoop>();
+        record->name = *name;
+        record->indexFastLoop = loopIndex;
+        record->list = {-1};
+        table.push_back(std::move(record));
+    }
+    CPosOnLoop& record = *table[index];
+    const int32_t g = static_cast<int32_t>(ev.offsetOf(group.ptr));
+    const int32_t orGroup = (group.evgFlags() & evgflags::ORINGROUP) ? 1 : 0;
+    const size_t n = record.list.size();
+    if (n < 3 || record.list[n - 3] != g) {
+        record.list.back() = g;
+        record.list.push_back(orGroup);
+        record.list.push_back(-1);
+    }
+    record.orFlag |= static_cast<uint8_t>(orGroup);
+    // A number that does not fit the parameter's word leaves the action finding the loop by name.
+    if (index + 1 > static_cast<size_t>(std::numeric_limits<int16_t>::max())) return;
+    for (StartLoop& start : startLoops)
+        if (text::compareCaseInsensitive(start.name, *name) == 0)
+            eventParam(start.param).setDataShort(0, static_cast<int16_t>(index + 1));
+}

@@ -1,0 +1,231 @@
+#include <functional>
+
+#include "EventWriter.h"
+#include "SelectionFixture.h"
+
+using selfix::QualifiedGame;
+
+namespace {
+
+// An action record of an active object type acting on an object list.
+struct ActionBytes {
+    explicit ActionBytes(int16_t oiList) {
+        EventRecord r = action(selfix::TYPE_ACTIVE, 80);
+        r.oiList = oiList;
+        bytes = eventRecordBytes(r, false);
+    }
+    tagEVT evt() { return tagEVT(bytes.data()); }
+    Bytes bytes;
+};
+
+// Runs one group's actions the way the action runner does: a first pass, then further passes
+// while an action has objects left. `routine` is what the action routines do in one pass.
+int runPasses(CEventProgram& ev, const std::function<void()>& routine) {
+    ++ev.rh2ActionCount;
+    ev.rh2ActionLoop = false;
+    ev.rh2ActionOn = true;
+    ev.rh2ActionLoopCount = 0;
+    int passes = 1;
+    routine();
+    while (ev.rh2ActionLoop && passes < 50) {
+        ev.rh2ActionLoop = false;
+        ++ev.rh2ActionLoopCount;
+        ++passes;
+        routine();
+    }
+    ev.rh2ActionOn = false;
+    return passes;
+}
+
+// One action routine call as the runner makes it: the pass flag cleared first.
+CObject* handOut(CEventProgram& ev, tagEVT act) {
+    act.setEvtFlags(act.evtFlags() & ~tagEVT::ACTFLAGS_REPEAT);
+    return ev.get_ActionObjects(act);
+}
+
+int numberOf(const CObject* ho) {
+    return ho ? ho->hoNumber : -1;
+}
+
+// Selects exactly the given objects of an object info for the current event.
+void selectOnly(QualifiedGame& g, int16_t handle, const std::vector<int>& numbers) {
+    g.events().deselectThem(g.index(handle));
+    for (int n : numbers) g.events().evt_AddCurrentObject(g.run().getObject(n));
+}
+
+// A new event whose conditions kept every object of C; answers them.
+std::vector<int> selectAllOfC(QualifiedGame& g) {
+    g.nextEvent();
+    const std::vector<int> cs = g.instances(g.c);
+    selectOnly(g, g.c, cs);
+    return cs;
+}
+
+}  // namespace
+
+TEST(Iteration, ActionRunsOncePerSelectedObjectAndTheLastPassHasNoneLeft) {
+    QualifiedGame g;
+    ASSERT_TRUE(g.started);
+    const std::vector<int> cs = selectAllOfC(g);
+    ActionBytes act(g.index(g.c));
+    std::vector<int> handed;
+    std::vector<bool> repeat;
+    const int passes = runPasses(g.events(), [&] {
+        handed.push_back(numberOf(handOut(g.events(), act.evt())));
+        repeat.push_back(act.evt().evtFlags() & tagEVT::ACTFLAGS_REPEAT);
+    });
+    EXPECT_EQ(passes, 3);
+    EXPECT_EQ(handed, cs);
+    EXPECT_EQ(repeat, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(act.evt().evtFlags() & tagEVT::ACTFLAGS_NOOBJECT, 0);
+}
+
+TEST(Iteration, ShorterListStartsAgainWhileTheLongerKeepsThePassesGoing) {
+    QualifiedGame g;
+    ASSERT_TRUE(g.started);
+    const std::vector<int> cs = selectAllOfC(g), bs = g.instances(g.b);
+    selectOnly(g, g.b, bs);
+    ActionBytes act(g.index(g.c));
+    std::vector<int> fromC, fromB;
+    const int passes = runPasses(g.events(), [&] {
+        fromC.push_back(numberOf(handOut(g.events(), act.evt())));
+        fromB.push_back(numberOf(g.events().get_ParamActionObjects(g.index(g.b), act.evt())));
+    });
+    EXPECT_EQ(passes, 3);
+    EXPECT_EQ(fromC, cs);
+    EXPECT_EQ(fromB, (std::vector<int>{bs[0], bs[1], bs[0]}));
+}
+
+TEST(Iteration, StaleSelectionRunsOncePerExistingObject) {
+    QualifiedGame g;
+    ASSERT_TRUE(g.started);
+    g.nextEvent();  // nothing touched C in this event
+    ActionBytes act(g.index(g.c));
+    std::vector<int> handed;
+    runPasses(g.events(), [&] { handed.push_back(numberOf(handOut(g.events(), act.evt()))); });
+    EXPECT_EQ(handed, g.instances(g.c));
+}
+
+// An action finds nothing in a current empty selection; an expression asking first for the same
+// object info falls back to its first object.
+TEST(Iteration, EmptySelectionStopsActionsButNotExpressions) {
+    QualifiedGame g;
+    ASSERT_TRUE(g.started);
+    g.nextEvent();
+    selectOnly(g, g.c, {});
+    ActionBytes act(g.index(g.c));
+    std::vector<int> handed;
+    EXPECT_EQ(
+        runPasses(g.events(), [&] { handed.push_back(numberOf(handOut(g.events(), act.evt()))); }),
+        1);
+    EXPECT_EQ(handed, std::vector<int>{-1});
+    EXPECT_NE(act.evt().evtFlags() & tagEVT::ACTFLAGS_NOOBJECT, 0);
+
+    handed.clear();
+    runPasses(g.events(),
+              [&] { handed.push_back(numberOf(g.events().get_ExpressionObjects(g.index(g.c)))); });
+    EXPECT_EQ(handed, std::vector<int>{g.instances(g.c)[0]}) << "the first object";
+
+    // A later object found clears the no-object flag again.
+    selectOnly(g, g.c, {g.instances(g.c)[1]});
+    runPasses(g.events(), [&] { handOut(g.events(), act.evt()); });
+    EXPECT_EQ(act.evt().evtFlags() & tagEVT::ACTFLAGS_NOOBJECT, 0);
+}
+
+TEST(Iteration, QualifierHandsOutItsObjectInfosInPairOrder) {
+    QualifiedGame g;
+    ASSERT_TRUE(g.started);
+    const std::vector<int> bs = g.instances(g.b), cs = g.instances(g.c);
+    ActionBytes act(QualifiedGame::QUAL_ACTIVES);
+    std::vector<int> handed;
+    auto collect = [&] {
+        handed.clear();
+        return runPasses(g.events(),
+                         [&] { handed.push_back(numberOf(handOut(g.events(), act.evt()))); });
+    };
+
+    g.nextEvent();
+    selectOnly(g, g.b, {bs[1]});
+    selectOnly(g, g.c, {cs[2], cs[0]});
+    EXPECT_EQ(collect(), 3);
+    EXPECT_EQ(handed, (std::vector<int>{bs[1], cs[2], cs[0]}));
+
+    g.nextEvent();  // nothing selected by the conditions: every object of every object info
+    EXPECT_EQ(collect(), 5);
+    EXPECT_EQ(handed, (std::vector<int>{bs[0], bs[1], cs[0], cs[1], cs[2]}));
+
+    g.nextEvent();  // current and empty everywhere: nothing
+    g.events().evt_DeleteCurrentQualifier(QualifiedGame::QUAL_ACTIVES);
+    EXPECT_EQ(collect(), 1);
+    EXPECT_EQ(handed, std::vector<int>{-1});
+
+    // Paired with a plain object info of one object, that object comes every pass.
+    g.nextEvent();
+    selectOnly(g, g.c, {cs[1], cs[2]});
+    std::vector<int> fromD;
+    handed.clear();
+    runPasses(g.events(), [&] {
+        handed.push_back(numberOf(handOut(g.events(), act.evt())));
+        fromD.push_back(numberOf(g.events().get_ParamActionObjects(g.index(g.d), act.evt())));
+    });
+    EXPECT_EQ(handed, (std::vector<int>{cs[1], cs[2]})) << "B untouched: only C's selection";
+    EXPECT_EQ(fromD, std::vector<int>(2, g.instances(g.d)[0]));
+}
+
+TEST(Iteration, ExpressionsInConditionsReadTheFirstSelectedOrFirstObject) {
+    QualifiedGame g;
+    ASSERT_TRUE(g.started);
+    CEventProgram& ev = g.events();
+    const std::vector<int> bs = g.instances(g.b), cs = g.instances(g.c);
+    struct Case {
+        const char* what;
+        std::function<void()> select;
+        int16_t oiList;
+        int expected;
+    };
+    const Case cases[] = {
+        {"stale", [] {}, g.index(g.c), cs[0]},
+        {"selected",
+         [&] {
+             selectOnly(g, g.c, {cs[2], cs[1]});
+         },
+         g.index(g.c), cs[2]},
+        {"current and empty", [&] { selectOnly(g, g.c, {}); }, g.index(g.c), cs[0]},
+        {"no objects", [] {}, g.index(g.a), -1},
+        {"no object list", [] {}, -1, -1},
+        {"qualifier stale", [] {}, QualifiedGame::QUAL_ACTIVES, bs[0]},
+        {"qualifier selected",
+         [&] {
+             selectOnly(g, g.b, {});
+             selectOnly(g, g.c, {cs[1]});
+         },
+         QualifiedGame::QUAL_ACTIVES, cs[1]},
+        {"qualifier of nobody", [] {}, QualifiedGame::QUAL_NOBODY, -1},
+    };
+    for (const Case& c : cases) {
+        g.nextEvent();
+        c.select();
+        EXPECT_EQ(numberOf(ev.get_ExpressionObjects(c.oiList)), c.expected) << c.what;
+    }
+}
+
+// Objects are held by number: one killed between passes (or whose slot another object info took
+// meanwhile) ends the iteration instead of being handed out.
+TEST(Iteration, ObjectGoneBetweenPassesEndsTheIteration) {
+    for (bool reuseSlot : {false, true}) {
+        QualifiedGame g;
+        ASSERT_TRUE(g.started);
+        const std::vector<int> cs = selectAllOfC(g);
+        ActionBytes act(g.index(g.c));
+        std::vector<int> handed;
+        runPasses(g.events(), [&] {
+            handed.push_back(numberOf(handOut(g.events(), act.evt())));
+            if (handed.size() != 1) return;
+            g.run().f_KillObject(cs[1], false);
+            if (reuseSlot) {
+                ASSERT_EQ(g.run().f_CreateObject(-1, g.d, 0, 0, 0, 0, 0, cs[1]), cs[1]);
+            }
+        });
+        EXPECT_EQ(handed, (std::vector<int>{cs[0], -1})) << reuseSlot;
+    }
+}
