@@ -142,4 +142,56 @@ TEST(PositionParam, AbsolutePositionWithItsDirection) {
     }
 }
 
+// Relative to the current instance of a parent list: its hot spot plus an offset, or a polar
+// offset turned by the parent's direction; the direction from the mask, the parent, or none.
+TEST(PositionParam, RelativeToTheParent) {
+    struct Case {
+        const char* name;
+        uint16_t flags;
+        int16_t x, y, distance, angle;
+        int32_t parentDir;
+        uint32_t request;
+        int32_t dx, dy, dir;
+    } cases[] = {
+        {"offset", 0, 5, -7, 0, 0, 16, 0x11, 5, -7, 2},
+        {"polar, parent facing up", 0x1, 5, 5, 10, 0, 8, 0x11, 0, -10, 2},
+        {"polar, turned by 45 degrees", 0x1, 0, 0, 100, 4, 0, 0x11, 70, -70, 2},
+        {"polar, turned past a full turn", 0x1, 0, 0, 100, 36, 28, 0x11, 100, 0, 2},
+        {"the parent's direction", 0x4, 0, 0, 0, 0, 8, 0x11, 0, 0, 8},
+        {"no direction", 0x8, 0, 0, 0, 0, 8, 0x11, 0, 0, -1},
+        {"direction not asked for", 0x4, 0, 0, 0, 0, 8, 0x10, 0, 0, -1},
+    };
+    for (const Case& c : cases) {
+        ObjectGame g;
+        ASSERT_TRUE(g.started);
+        for (int x : {10, 50, 100}) g.at(x).roc->rcDir = c.parentDir;
+        Block b;
+        b.parent = g.hero;
+        b.parentList = g.index(g.hero);
+        b.flags = c.flags;
+        b.x = c.x;
+        b.y = c.y;
+        b.distance = c.distance;
+        b.angle = c.angle;
+        b.directions = 1u << 2;
+        const Bytes bytes = b.bytes();
+        PositionResult out;
+        ASSERT_TRUE(readPositionParam(&g.run(), bytes.data(), c.request, out)) << c.name;
+        const CObject* parent = g.events().get_CurrentObjects(g.index(g.hero));
+        ASSERT_NE(parent, nullptr);
+        EXPECT_EQ(out.x - parent->getX(), c.dx) << c.name;
+        EXPECT_EQ(out.y - parent->getY(), c.dy) << c.name;
+        EXPECT_EQ(out.dir, c.dir) << c.name;
+        EXPECT_EQ(out.layer, parent->hoLayer) << c.name;
+    }
+    ObjectGame g;
+    ASSERT_TRUE(g.started);
+    Block orphan;
+    orphan.parent = g.hero;
+    orphan.parentList = -1;
+    PositionResult out;
+    EXPECT_FALSE(readPositionParam(&g.run(), orphan.bytes().data(), 0x11, out))
+        << "no parent instance, no position";
+}
+
 }  // namespace

@@ -76,7 +76,8 @@ TEST(ClickConditions, ClickInZoneTestsThePointerInFrameCoordinates) {
         g.run().rh2MouseX = c.mouseX;
         g.run().rh2MouseY = c.mouseY;
         g.run().rhWindowX = c.windowX;
-        g.events().rh2CurrentClick = 0;  // a simple click this tick
+        g.events().rhCurParam[0] = 0;
+        g.events().rh2CurrentClick = 0;  // a single click in this tick
         const ParamRecord kind = shortParam(CODE_SHORT, c.kind);
         EXPECT_EQ(g.raise(condition(KEYBOARD, -6, {kind, zoneParam(10, 20, 30, 40)})), c.inside)
             << c.name;

@@ -164,6 +164,13 @@ EventRecord nothing() {
     return action(SYSTEM, 0);
 }
 
+// The zone parameter of the click-in-zone condition: the whole frame.
+ParamRecord wholeFrameZone() {
+    ByteWriter w;
+    for (int16_t v : {0, 0, 640, 480}) w.i16(v);
+    return {19, w.bytes};
+}
+
 int32_t evaluationsOf(AssembledGame& g, const std::function<void()>& what) {
     const int32_t before = g.events().rh2EventCount;
     what();
@@ -257,7 +264,7 @@ TEST(Clicks, RaiseTheClickEventsAndOneEventPerObjectUnderThePointer) {
     const ParamRecord kind = shortParam(PARAM_CLICK_KIND, 0);
     AssembledGame g(
         {group({condition(KEYBOARD, CND_CLICK, {kind})}),
-         group({condition(KEYBOARD, CND_CLICK_IN_ZONE, {kind})}),
+         group({condition(KEYBOARD, CND_CLICK_IN_ZONE, {kind, wholeFrameZone()})}),
          group({condition(KEYBOARD, CND_CLICK_ON_OBJECT, {kind, objectParam(N, ACTIVE)})}),
          group({condition(KEYBOARD, CND_CLICK_ON_OBJECT, {kind, objectParam(A, ACTIVE)})})});
     ASSERT_TRUE(g.started);

@@ -56,7 +56,7 @@ void applyValue(CValue& target, const CValue& value, Change change) {
 void changeAltValue(tagEVT act, CRun* rh, Change change) {
     CObject* ho = rh->rhEvtProg->get_ActionObjects(act);
     if (!ho) return;
-    const eventParam pIndex = act.firstParam();
+    const eventParam pIndex = paramAt(act, 0);
     const eventParam pValue = paramAt(act, 1);
     const int32_t index = pIndex.evpCode() == CODE_VALUE_INDEX
                               ? rh->evaluator().get_EventExpressionInt(pIndex)

@@ -84,7 +84,7 @@ bool testFilter(const uint8_t* filter, CObject& ho, bool allowGlobals) {
 }  // namespace
 
 bool compareObjectsInt(tagEVT cnd, CRun* rh, IntProperty property) {
-    const eventParam p = cnd.firstParam();
+    const eventParam p = paramAt(cnd, 0);
     IntOperand operand(p, rh, evaluatedOnce(cnd));
     return filterSelection(rh, cnd.evtOiList(), [&](CObject& ho) {
         return compareByCode(property(ho), operand.next(), p.comparison());
@@ -92,7 +92,7 @@ bool compareObjectsInt(tagEVT cnd, CRun* rh, IntProperty property) {
 }
 
 bool compareObjectsDouble(tagEVT cnd, CRun* rh, DoubleProperty property) {
-    const eventParam p = cnd.firstParam();
+    const eventParam p = paramAt(cnd, 0);
     DoubleOperand operand(p, rh, evaluatedOnce(cnd));
     return filterSelection(rh, cnd.evtOiList(), [&](CObject& ho) {
         return compareByCode(property(ho), operand.next(), p.comparison());
@@ -135,7 +135,7 @@ bool cndObjCompareLOValue(tagEVT cnd, CRun* rh, CObject*) {
 }
 
 bool cndObjCompareAltValue(tagEVT cnd, CRun* rh, CObject*) {
-    const eventParam pIndex = cnd.firstParam();
+    const eventParam pIndex = paramAt(cnd, 0);
     const eventParam pValue = pIndex.next();
     CExpressionEvaluator& ev = rh->evaluator();
     const int16_t code = pValue.comparison();
@@ -158,7 +158,7 @@ bool cndObjCompareAltValue(tagEVT cnd, CRun* rh, CObject*) {
 
 // The second parameter holds one constant token: an integer, or a double for any other code.
 bool cndObjCompareAltValueConst(tagEVT cnd, CRun* rh, CObject*) {
-    const eventParam pIndex = cnd.firstParam();
+    const eventParam pIndex = paramAt(cnd, 0);
     const eventParam pValue = pIndex.next();
     const int32_t index = pIndex.dataShort(0);
     const int16_t code = pValue.comparison();
@@ -173,7 +173,7 @@ bool cndObjCompareAltValueConst(tagEVT cnd, CRun* rh, CObject*) {
 }
 
 bool cndObjCompareAltString(tagEVT cnd, CRun* rh, CObject*) {
-    const eventParam pIndex = cnd.firstParam();
+    const eventParam pIndex = paramAt(cnd, 0);
     const eventParam pValue = pIndex.next();
     CExpressionEvaluator& ev = rh->evaluator();
     const int16_t code = pValue.comparison();
@@ -197,7 +197,7 @@ bool cndObjCompareAltString(tagEVT cnd, CRun* rh, CObject*) {
 }
 
 bool cndObjFlagOn(tagEVT cnd, CRun* rh, CObject*) {
-    const eventParam p = cnd.firstParam();
+    const eventParam p = paramAt(cnd, 0);
     if (p.evpCode() == CODE_FILTER) {
         return filterSelection(rh, cnd.evtOiList(),
                                [&](CObject& ho) { return testObjectFilterB(p.data(), ho); });
@@ -208,7 +208,7 @@ bool cndObjFlagOn(tagEVT cnd, CRun* rh, CObject*) {
 }
 
 bool cndObjFlagOff(tagEVT cnd, CRun* rh, CObject*) {
-    IntOperand number(cnd.firstParam(), rh, evaluatedOnce(cnd));
+    IntOperand number(paramAt(cnd, 0), rh, evaluatedOnce(cnd));
     return filterSelection(rh, cnd.evtOiList(),
                            [&](CObject& ho) { return !flagIsOn(ho, number.next()); });
 }

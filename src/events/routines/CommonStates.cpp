@@ -28,7 +28,7 @@ bool keepStateXorNot(tagEVT cnd, CRun* rh, State state) {
 // else the integer expression (once with the evaluate-once flag, otherwise per object).
 class AnimationNumber {
   public:
-    AnimationNumber(tagEVT cnd, CRun* rh) : param(cnd.firstParam()), rh(rh) {
+    AnimationNumber(tagEVT cnd, CRun* rh) : param(paramAt(cnd, 0)), rh(rh) {
         if (param.evpCode() == CODE_ANIMATION) {
             fixed = true;
             value = param.dataShort(0);
@@ -95,7 +95,7 @@ bool cndObjReversed(tagEVT cnd, CRun* rh, CObject*) {
 }
 
 bool cndObjFacingDirection(tagEVT cnd, CRun* rh, CObject*) {
-    const eventParam p = cnd.firstParam();
+    const eventParam p = paramAt(cnd, 0);
     if (p.evpCode() == CODE_DIRECTIONS) {
         const auto mask = static_cast<uint32_t>(p.dataInt(0));
         return keepStateXorNot(cnd, rh, [&](const CObject& ho) {
@@ -147,17 +147,17 @@ bool cndObjNamedNodeReached(tagEVT cnd, CRun* rh, CObject*) {
     CExpressionEvaluator& ev = rh->evaluator();
     return filterSelection(rh, cnd.evtOiList(), [&](CObject& ho) {
         if (!markIsRecent(ho, ho.hoMark1)) return false;
-        return nodeNameIs(ho, ev.get_EventExpressionStringNoCopy(cnd.firstParam()));
+        return nodeNameIs(ho, ev.get_EventExpressionStringNoCopy(paramAt(cnd, 0)));
     });
 }
 
 bool cndObjNamedNodeReachedEvent(tagEVT cnd, CRun* rh, CObject* trigger) {
-    const std::string& name = rh->evaluator().get_EventExpressionStringNoCopy(cnd.firstParam());
+    const std::string& name = rh->evaluator().get_EventExpressionStringNoCopy(paramAt(cnd, 0));
     return isObject(trigger) && nodeNameIs(*trigger, name);
 }
 
 bool testObjectWindowMargin(tagEVT cnd, CRun* rh, CObject& ho) {
-    const int64_t m = rh->evaluator().get_EventExpressionInt(cnd.firstParam());
+    const int64_t m = rh->evaluator().get_EventExpressionInt(paramAt(cnd, 0));
     const int64_t left = int64_t{ho.getX()} - ho.hoImgXSpot;
     const int64_t right = left + ho.hoImgWidth;
     const int64_t top = int64_t{ho.getY()} - ho.hoImgYSpot;

@@ -80,16 +80,16 @@ DoubleOperand::DoubleOperand(eventParam param, CRun* rh, bool once)
     value = constant;
 }
 
-eventParam paramAt(tagEVT record, int n) {
+eventParam paramAt(tagEVT record, int n, int dataBytes) {
     // Room for the largest data a routine reads from one parameter; writes into it are lost.
     alignas(8) static uint8_t emptyParam[64];
-    if (n < 0 || n >= record.evtNParams()) {
-        std::fill(std::begin(emptyParam), std::end(emptyParam), uint8_t{0});
-        return eventParam(emptyParam);
+    if (n >= 0 && n < record.evtNParams()) {
+        eventParam p = record.firstParam();
+        for (int i = 0; i < n; ++i) p = p.next();
+        if (p.evpSize() - eventParam::HEADER_SIZE >= dataBytes) return p;
     }
-    eventParam p = record.firstParam();
-    for (int i = 0; i < n; ++i) p = p.next();
-    return p;
+    std::fill(std::begin(emptyParam), std::end(emptyParam), uint8_t{0});
+    return eventParam(emptyParam);
 }
 
 }  // namespace cndtools

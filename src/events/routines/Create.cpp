@@ -10,11 +10,14 @@
 #include "app/CRunFrame.h"
 #include "events/CEventProgram.h"
 #include "events/Routines.h"
+#include "events/routines/ConditionTools.h"
 #include "events/routines/TableBuilder.h"
 #include "graphics/CImageBank.h"
 #include "run/CRun.h"
 
 namespace {
+
+using cndtools::paramAt;
 
 using tables::atConditions;
 using tables::atNumbers;
@@ -133,7 +136,7 @@ void afterCreation(CRun* rh, CObject* ho, int32_t layer) {
 // Creates the object of the creation parameter at its position; relative to a parent list, once
 // per parent instance (the action asks for another pass while instances are left).
 void actCrtCreate(tagEVT act, CRun* rh) {
-    const eventParam p = act.firstParam();
+    const eventParam p = paramAt(act, 0);
     if (p.evpSize() - eventParam::HEADER_SIZE < CREATE_DATA_SIZE) return;
     PositionResult pos;
     if (!readPositionParam(rh, p.data(), REQUEST_CREATE, pos)) return;

@@ -46,7 +46,7 @@ bool pointerIn(const Zone& z, const CRun* rh) {
 }
 
 int16_t clickKind(tagEVT cnd) {
-    return cnd.firstParam().dataShort(0);
+    return paramAt(cnd, 0).dataShort(0);
 }
 // The click being handled by the raised event, and the click of this tick.
 int16_t handledClick(const CRun* rh) {

@@ -4,10 +4,13 @@
 #include "app/CRunApp.h"
 #include "events/CExpressionEvaluator.h"
 #include "events/Routines.h"
+#include "events/routines/ConditionTools.h"
 #include "events/routines/TableBuilder.h"
 #include "run/CRun.h"
 
 namespace {
+
+using cndtools::paramAt;
 
 using tables::atConditions;
 using tables::atNumbers;
@@ -58,7 +61,7 @@ void actFrmRestartFrame(tagEVT, CRun* rh) {
 // By a frame handle, or by a frame number from 1; a handle no frame has, or a number outside
 // 1 to 4096, changes nothing.
 void actFrmJumpFrame(tagEVT act, CRun* rh) {
-    const eventParam p = act.firstParam();
+    const eventParam p = paramAt(act, 0);
     if (p.evpCode() == CODE_FRAME) {
         const int16_t handle = p.dataShort(0);
         if (rh->rhApp->HCellToNCell(handle) < 0) return;

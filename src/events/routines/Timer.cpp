@@ -31,17 +31,17 @@ int32_t readTime(eventParam p, CRun* rh) {
 }
 
 bool cndTimGreater(tagEVT cnd, CRun* rh, CObject*) {
-    return rh->rhTimer > readTime(cnd.firstParam(), rh);
+    return rh->rhTimer > readTime(paramAt(cnd, 0), rh);
 }
 
 bool cndTimLess(tagEVT cnd, CRun* rh, CObject*) {
-    return rh->rhTimer <= readTime(cnd.firstParam(), rh);
+    return rh->rhTimer <= readTime(paramAt(cnd, 0), rh);
 }
 
 // True once, on the first evaluation at or after the time; the done flag is the record's.
 bool cndTimEqualsEvent(tagEVT cnd, CRun* rh, CObject*) {
     if (cnd.evtFlags() & tagEVT::EVFLAGS_DONE) return false;
-    if (rh->rhTimer < cnd.firstParam().dataInt(0)) return false;
+    if (rh->rhTimer < paramAt(cnd, 0).dataInt(0)) return false;
     cnd.setEvtFlags(cnd.evtFlags() | tagEVT::EVFLAGS_DONE);
     return true;
 }
@@ -49,7 +49,7 @@ bool cndTimEqualsEvent(tagEVT cnd, CRun* rh, CObject*) {
 // The countdown of the parameter runs out every interval. An interval of 0 or less is true on
 // every tick; its countdown stays at 0 rather than sinking until it wraps.
 bool cndTimEvery(tagEVT cnd, CRun* rh, CObject*) {
-    eventParam p = cnd.firstParam();
+    eventParam p = paramAt(cnd, 0, 8);
     const int32_t interval = p.dataInt(0);
     const int32_t left = wrapSub(p.dataInt(4), rh->rhTimerDelta);
     if (left > 0) {
@@ -61,19 +61,19 @@ bool cndTimEvery(tagEVT cnd, CRun* rh, CObject*) {
 }
 
 bool cndTimInactivity(tagEVT cnd, CRun* rh, CObject*) {
-    return rh->rh4TimeOut > readTime(cnd.firstParam(), rh);
+    return rh->rh4TimeOut > readTime(paramAt(cnd, 0), rh);
 }
 
 bool cndTimOnEvent(tagEVT cnd, CRun* rh, CObject*) {
-    const std::string& name = rh->evaluator().get_EventExpressionStringNoCopy(cnd.firstParam());
+    const std::string& name = rh->evaluator().get_EventExpressionStringNoCopy(paramAt(cnd, 0));
     return text::compareCaseInsensitive(name, rh->timerEventName) == 0;
 }
 
 // True on the first tick at or after the time, and again on any later tick that follows one in
 // which it was not evaluated: the second parameter keeps the loop it expects next.
 bool cndTimEqualsLoop(tagEVT cnd, CRun* rh, CObject*) {
-    if (rh->rhTimer < readTime(cnd.firstParam(), rh)) return false;
-    eventParam counter = paramAt(cnd, 1);
+    if (rh->rhTimer < readTime(paramAt(cnd, 0), rh)) return false;
+    eventParam counter = paramAt(cnd, 1, 4);
     const bool fresh = counter.dataInt(0) != rh->rhLoopCount;
     counter.setDataInt(0, wrapAdd(rh->rhLoopCount, 1));
     return fresh;
@@ -82,8 +82,8 @@ bool cndTimEqualsLoop(tagEVT cnd, CRun* rh, CObject*) {
 // The second parameter keeps 2 x countdown + 1 once started (bit 0 marks it started). An
 // interval of 0 or less is true on every tick, its countdown held at 0.
 bool cndTimEveryExp(tagEVT cnd, CRun* rh, CObject*) {
-    const eventParam time = cnd.firstParam();
-    eventParam state = paramAt(cnd, 1);
+    const eventParam time = paramAt(cnd, 0);
+    eventParam state = paramAt(cnd, 1, 4);
     auto restart = [&](int32_t from) {
         const int32_t interval = readTime(time, rh);
         state.setDataInt(0, interval > 0 ? wrapAdd(from, wrapMul(interval, 2)) | 1 : 1);
@@ -103,7 +103,7 @@ bool cndTimEveryExp(tagEVT cnd, CRun* rh, CObject*) {
 
 // The clock goes on from the time given; the timer-reached conditions learn which are past.
 void actTimSetTimer(tagEVT act, CRun* rh) {
-    const int32_t t = readTime(act.firstParam(), rh);
+    const int32_t t = readTime(paramAt(act, 0), rh);
     rh->rhTimer = t;
     rh->rhTimerOld = rh->getAbsoluteTime() - t;
     if (rh->rhEvtProg) rh->rhEvtProg->restartTimerEvents();
@@ -112,7 +112,7 @@ void actTimSetTimer(tagEVT act, CRun* rh) {
 void actTimAddEventAfter(tagEVT act, CRun* rh) {
     tagTimerEvent event;
     event.kind = EVENT_ONCE;
-    event.firstTime = intmath::doubleToInt(rh->rhTimer + readTime(act.firstParam(), rh));
+    event.firstTime = intmath::doubleToInt(rh->rhTimer + readTime(paramAt(act, 0), rh));
     event.name = rh->evaluator().get_EventExpressionStringNoCopy(paramAt(act, 1));
     rh->rh4TimerEvents.push_back(std::move(event));
 }
@@ -121,7 +121,7 @@ void actTimAddEventAfter(tagEVT act, CRun* rh) {
 void actTimAddEventEvery(tagEVT act, CRun* rh) {
     tagTimerEvent event;
     event.kind = EVENT_REPEATING;
-    event.firstTime = intmath::doubleToInt(rh->rhTimer + readTime(act.firstParam(), rh));
+    event.firstTime = intmath::doubleToInt(rh->rhTimer + readTime(paramAt(act, 0), rh));
     event.remaining = rh->evaluator().get_EventExpressionInt(paramAt(act, 1));
     event.interval = readTime(paramAt(act, 2), rh);
     event.name = rh->evaluator().get_EventExpressionStringNoCopy(paramAt(act, 3));

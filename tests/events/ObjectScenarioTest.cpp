@@ -1,0 +1,230 @@
+// Small games run headless for a few ticks: frame changes, clicks on objects, timers and timer
+// events, creation and destruction, alterable values compared and written.
+#include <gtest/gtest.h>
+
+#include "../run/RunFixture.h"
+#include "EventWriter.h"
+#include "FrameEventsWriter.h"
+
+using namespace runfix;
+
+namespace {
+
+using E = ExpressionWriter;
+
+constexpr int16_t KEYBOARD = -6, CREATE = -5, TIMER = -4, FRAME = -3, ACTIVE = 2;
+constexpr int16_t CODE_EXPRESSION = 22, CODE_VALUE_NUMBER = 50, CODE_STRING_EXPRESSION = 45;
+constexpr int16_t CODE_CREATE = 21, CODE_CLICK_KIND = 32;
+
+GroupRecord on(EventRecord cnd, std::vector<EventRecord> actions) {
+    return eventGroup({std::move(cnd)}, std::move(actions));
+}
+EventRecord startOfFrame() {
+    return condition(FRAME, -1);
+}
+ParamRecord number(int32_t n) {
+    return expressionParam(E().integer(n), CODE_EXPRESSION);
+}
+ParamRecord name(const std::string& text) {
+    return expressionParam(E().text(text), CODE_STRING_EXPRESSION);
+}
+
+// Alterable value n of an object info: set, add, subtract.
+EventRecord changeValue(int16_t oi, int16_t action, int16_t n, const E& value) {
+    return ::action(ACTIVE, action, {shortParam(CODE_VALUE_NUMBER, n), expressionParam(value)}, oi);
+}
+EventRecord setValue(int16_t oi, int16_t n, const E& value) {
+    return changeValue(oi, 31, n, value);
+}
+EventRecord addValue(int16_t oi, int16_t n, const E& value) {
+    return changeValue(oi, 32, n, value);
+}
+EventRecord subValue(int16_t oi, int16_t n, const E& value) {
+    return changeValue(oi, 33, n, value);
+}
+int32_t valueOf(const CObject* ho, int n) {
+    return ho ? ho->rov->getValue(n).getInt() : -999;
+}
+
+// The creation parameter: absolute at (x, y) on layer 0, or relative to a parent object info.
+ParamRecord creation(int16_t oi, int16_t x, int16_t y, int16_t parent = -1) {
+    ByteWriter w;
+    w.i16(parent);
+    w.u16(0);  // position flags
+    w.i16(x);
+    w.i16(y);
+    w.zeros(4);     // polar distance and angle
+    w.u32(1);       // direction 0
+    w.i16(ACTIVE);  // parent type
+    w.i16(-1);      // parent object list, filled by assembly
+    w.i16(0);       // layer
+    w.i16(-1);      // level object, filled by assembly
+    w.i16(oi);
+    return {CODE_CREATE, w.bytes};
+}
+EventRecord create(int16_t oi, int16_t x, int16_t y, int16_t parent = -1) {
+    return action(CREATE, 0, {creation(oi, x, y, parent)}, oi);
+}
+
+// The objects of an object info, by x.
+std::vector<CObject*> objectsOf(RunHarness& h, int16_t oi) {
+    std::vector<CObject*> list;
+    for (auto& ho : h.run().rhObjectList)
+        if (ho && ho->hoOi == oi) list.push_back(ho.get());
+    std::sort(list.begin(), list.end(), [](CObject* a, CObject* b) { return a->hoX < b->hoX; });
+    return list;
+}
+
+// Frames 1 to 4, each left after 30 ms (a frame left in its first tick would let the
+// application start the next one in the same call): the first goes to the next, the second to
+// frame number 4, the fourth back to the previous one (the third), which ends the application.
+TEST(ObjectScenario, FrameChangesFollowTheActions) {
+    FrameLayout f1, f2, f3, f4;
+    const EventRecord later = condition(TIMER, -1, {timerParam(30)});
+    f1.events = {on(later, {action(FRAME, 0)})};
+    f2.events = {on(later, {action(FRAME, 2, {number(4)})})};
+    f3.events = {on(later, {action(FRAME, 4)})};
+    f4.events = {on(later, {action(FRAME, 1)})};
+    RunHarness h(applicationBytes({f1, f2, f3, f4}));
+    ASSERT_TRUE(h.loaded);
+    ASSERT_TRUE(h.app.startApplication());
+    std::vector<int> visited;
+    for (int i = 0; i < 20 && h.app.playApplication(false); ++i) {
+        h.now += 20;
+        if (visited.empty() || visited.back() != h.app.currentFrame)
+            visited.push_back(h.app.currentFrame);
+    }
+    EXPECT_EQ(visited, (std::vector<int>{0, 1, 3, 2}));
+    EXPECT_EQ(h.app.appRunningState, CRunApp::STATE_END);
+}
+
+// Two objects without sprites, with values: a click adds 5 to the clicked one's value 0.
+TEST(ObjectScenario, ClickOnAnObjectActsOnThatObject) {
+    FrameLayout f;
+    f.objects = {{10, OI_PLAIN, 100, 100, 0, 0, 0}, {11, OI_PLAIN, 200, 100, 0, 0, 0}};
+    const ParamRecord single = shortParam(CODE_CLICK_KIND, 0);
+    f.events = {on(condition(KEYBOARD, -7, {single, objectParam(OI_PLAIN, ACTIVE)}),
+                   {addValue(OI_PLAIN, 0, E().integer(5))})};
+    RunHarness h(applicationBytes({f}));
+    ASSERT_TRUE(h.loaded && h.start());
+    h.tick();
+    for (CObject* ho : objectsOf(h, OI_PLAIN)) {
+        ho->hoImgWidth = ho->hoImgHeight = 20;
+        ho->hoImgXSpot = ho->hoImgYSpot = 0;
+    }
+    CRun& rh = h.run();
+    rh.rh2MouseX = 205;
+    rh.rh2MouseY = 119;
+    h.events().onMouseButton(1);
+    std::vector<CObject*> plains = objectsOf(h, OI_PLAIN);
+    EXPECT_EQ(valueOf(plains[0], 0), 0);
+    EXPECT_EQ(valueOf(plains[1], 0), 5);
+    h.events().onMouseButton(2);
+    EXPECT_EQ(valueOf(plains[1], 0), 5) << "a double click is another kind";
+    rh.rh2MouseX = 100;
+    h.events().onMouseButton(1);
+    EXPECT_EQ(valueOf(plains[0], 0), 5);
+    EXPECT_EQ(valueOf(plains[1], 0), 5);
+}
+
+// Ticks of 20 ms. Hero values 10 to 13 count: every 100 ms; each tick past 250 ms; a named
+// event every 40 ms from 50 ms three times; a named event without interval, once a tick.
+TEST(ObjectScenario, TimersAndTimerEventsCountTicks) {
+    FrameLayout f;
+    f.objects = {{10, OI_HERO, 100, 50, 0, 0, 0}};
+    f.events = {
+        on(alwaysCondition(condition(TIMER, -4, {everyParam(100, 0)})),
+           {addValue(OI_HERO, 10, E().integer(1))}),
+        on(condition(TIMER, -1, {timerParam(250)}), {addValue(OI_HERO, 11, E().integer(1))}),
+        on(startOfFrame(), {action(TIMER, 2, {number(50), number(3), timerParam(40), name("beat")}),
+                            action(TIMER, 2, {number(0), number(0), timerParam(0), name("spin")})}),
+        on(condition(TIMER, -6, {name("BEAT")}), {addValue(OI_HERO, 12, E().integer(1))}),
+        on(condition(TIMER, -6, {name("spin")}), {addValue(OI_HERO, 13, E().integer(1))}),
+    };
+    RunHarness h(applicationBytes({f}));
+    ASSERT_TRUE(h.loaded && h.start());
+    for (int i = 0; i < 15; ++i) h.tick(20);
+    const CObject* hero = objectsOf(h, OI_HERO)[0];
+    EXPECT_EQ(h.run().rhTimer, 300);
+    EXPECT_EQ(valueOf(hero, 10), 3) << "at 100, 200 and 300 ms";
+    EXPECT_EQ(valueOf(hero, 11), 3) << "at 260, 280 and 300 ms";
+    EXPECT_EQ(valueOf(hero, 12), 3) << "due at 70 ms: at 80, 120 and 160 ms, then removed";
+    EXPECT_EQ(valueOf(hero, 13), 15) << "once in every tick";
+    EXPECT_EQ(h.run().rh4TimerEvents.size(), 1u);
+}
+
+// The frame starts by creating a third hero, which the value actions of the same group then
+// act on alone, and one "Late" object at each hero's position plus (5, 7); from 30 ms on, a hero
+// whose value 5 is 99 is destroyed.
+TEST(ObjectScenario, CreatedObjectsAreActedOnAndDestroyed) {
+    FrameLayout f;
+    f.objects = {{10, OI_HERO, 100, 50, 0, 0, 0},
+                 {11, OI_HERO, 200, 50, 0, 0, 0},
+                 {12, OI_LATE, 0, 0, 0, 0, 0}};
+    f.events = {
+        on(startOfFrame(), {create(OI_LATE, 5, 7, OI_HERO)}),
+        on(startOfFrame(), {create(OI_HERO, 300, 40), setValue(OI_HERO, 5, E().integer(99)),
+                            subValue(OI_HERO, 0, E().real(2.5)),
+                            addValue(OI_HERO, 0, E().integer(1).add().integer(1)),
+                            setValue(OI_HERO, 30, E().integer(8))}),
+        eventGroup({alwaysCondition(condition(
+                        ACTIVE, -27, {shortParam(CODE_VALUE_NUMBER, 5), number(99)}, OI_HERO)),
+                    condition(TIMER, -1, {timerParam(30)})},
+                   {action(ACTIVE, 24, {}, OI_HERO)}),
+    };
+    RunHarness h(applicationBytes({f}));
+    ASSERT_TRUE(h.loaded && h.start());
+    h.tick();
+    std::vector<CObject*> heroes = objectsOf(h, OI_HERO);
+    ASSERT_EQ(heroes.size(), 3u);
+    const CObject* created = heroes[2];
+    EXPECT_EQ(created->hoY, 40);
+    EXPECT_EQ(valueOf(created, 5), 99);
+    EXPECT_EQ(created->rov->getValue(0).getDouble(), 6.5) << "7 - 2.5 + (1 + 1)";
+    EXPECT_EQ(created->rov->rvNumberOfValues, 40) << "value 30 grew the values to 40";
+    EXPECT_EQ(valueOf(created, 30), 8);
+    for (int i : {0, 1}) {
+        EXPECT_EQ(valueOf(heroes[i], 5), 0) << "the frame's own heroes are left alone";
+        EXPECT_EQ(valueOf(heroes[i], 0), 7);
+    }
+    std::vector<CObject*> late = objectsOf(h, OI_LATE);
+    ASSERT_EQ(late.size(), 2u) << "one for each hero";
+    EXPECT_EQ(late[0]->hoX, 105);
+    EXPECT_EQ(late[0]->hoY, 57);
+    EXPECT_EQ(late[1]->hoX, 205);
+
+    h.tick();
+    heroes = objectsOf(h, OI_HERO);
+    ASSERT_EQ(heroes.size(), 2u) << "the created hero is gone";
+    EXPECT_EQ(heroes[1]->hoX, 200);
+    EXPECT_EQ(h.run().rhNObjects, 4);
+}
+
+// Actions that cannot be carried out change nothing and do not stop the group: a creation
+// relative to an object info without instances, writes to a negative index, to an index no
+// object could hold, to an object without values, and a second destruction of an object.
+TEST(ObjectScenario, ActionsOutOfReachChangeNothing) {
+    FrameLayout f;
+    f.objects = {{10, OI_HERO, 100, 50, 0, 0, 0},
+                 {11, OI_GHOST, 200, 50, 0, 0, 0},
+                 {12, OI_LATE, 0, 0, 0, 0, 0}};
+    const ParamRecord huge = expressionParam(E().integer(1 << 30), 53);
+    f.events = {on(startOfFrame(),
+                   {create(OI_HERO, 5, 5, OI_LATE), setValue(OI_HERO, -1, E().integer(5)),
+                    action(ACTIVE, 31, {huge, expressionParam(E().integer(5))}, OI_HERO),
+                    setValue(OI_GHOST, 0, E().integer(5)), addValue(OI_HERO, 1, E().integer(4)),
+                    action(ACTIVE, 24, {}, OI_GHOST), action(ACTIVE, 24, {}, OI_GHOST)})};
+    RunHarness h(applicationBytes({f}));
+    ASSERT_TRUE(h.loaded && h.start());
+    h.tick();
+    ASSERT_EQ(objectsOf(h, OI_HERO).size(), 1u);
+    const CObject* hero = objectsOf(h, OI_HERO)[0];
+    EXPECT_EQ(hero->rov->rvNumberOfValues, 26);
+    EXPECT_EQ(valueOf(hero, 0), 7);
+    EXPECT_EQ(valueOf(hero, 1), 1) << "-3 + 4: the actions after them still ran";
+    EXPECT_TRUE(objectsOf(h, OI_GHOST).empty());
+    EXPECT_EQ(h.run().rhNObjects, 1);
+    EXPECT_EQ(h.run().rhDestroyPos, 0);
+}
+
+}  // namespace
