@@ -175,10 +175,51 @@ bool writeSeeds(const fs::path& folder, const Seeds& seeds) {
 
 bool eventSeeds(const fs::path& folder) { return writeSeeds(folder, eventLoadSeeds()); }
 
+// Programs for the small running game of fuzz_event_run (actives 0 and 1, two frames), each
+// after two bytes choosing the clicks and the pointer.
+Seeds eventRunSeeds() {
+    constexpr int16_t ACTIVE = 2, A = 0, B = 1, VALUE = 50, EXPR = 22;
+    auto value = [](int32_t v) { return expressionParam(ExpressionWriter().integer(v)); };
+    auto compareA = [&](int32_t v) {
+        return alwaysCondition(condition(
+            ACTIVE, -27, {shortParam(VALUE, 0), expressionParam(ExpressionWriter().integer(v), EXPR, 0)},
+            A));
+    };
+    const EventRecord click = condition(-6, -5, {shortParam(VALUE, 0)});
+    const std::vector<GroupRecord> objects = {
+        eventGroup({compareA(1)}, {action(ACTIVE, 31, {shortParam(VALUE, 1), value(9)}, A),
+                                   action(ACTIVE, 24, {}, B)}),
+        eventGroup({alwaysCondition(condition(-4, -4, {everyParam(250)}))},
+                   {action(-5, 0, {creationParam(A, ACTIVE, 12, 12)}, A)}),
+        eventGroup({condition(-6, -7, {shortParam(VALUE, 0), objectParam(A, ACTIVE)})},
+                   {action(ACTIVE, 24, {}, A)}),
+        eventGroup({condition(-4, -1, {timerParam(1000)})}, {action(-3, 0)}),
+    };
+    const std::vector<GroupRecord> flow = {
+        eventGroup({click}, {action(-1, 14, {loopNameParam("run"), value(3)})}),
+        eventGroup({condition(-1, -16, {loopNameParam("run")})},
+                   {action(-1, 5, {shortParam(VALUE, 0), value(1)})}),
+        eventGroup({compareA(1), condition(-1, -24), compareA(2)},
+                   {action(ACTIVE, 32, {shortParam(VALUE, 0), value(1)}, A)}),
+        eventGroup({alwaysCondition(condition(-1, -6))}, {action(-4, 1, {timerParam(100), loopNameParam("t")})}),
+        eventGroup({condition(-4, -6, {loopNameParam("t")})}, {action(-3, 2, {value(2)})}),
+    };
+    Seeds seeds;
+    for (const auto& [name, groups] :
+         {std::pair{"objects", objects}, std::pair{"flow", flow}}) {
+        Bytes bytes = {0x2D, 0x23};
+        const Bytes chunk = eventsChunk(groups, eventHeaderWithCounts());
+        bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+        seeds.emplace_back(name, bytes);
+    }
+    return seeds;
+}
+
 // Seed writers by fuzz target; a target without one starts from an empty corpus.
 const std::map<std::string, std::function<bool(const fs::path&)>> seedWriters = {
     {"fuzz_app_load", appLoadSeeds},
     {"fuzz_event_load", eventSeeds},
+    {"fuzz_event_run", [](const fs::path& folder) { return writeSeeds(folder, eventRunSeeds()); }},
     {"fuzz_image_decode",
      [](const fs::path& folder) { return bankwriters::writeImageSeeds(folder.string()); }},
 };

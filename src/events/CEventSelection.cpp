@@ -10,7 +10,6 @@
 
 namespace {
 constexpr int16_t QUALIFIER_BIT = static_cast<int16_t>(0x8000);
-constexpr int32_t TYPE_BITS = 128;
 
 void makeEmpty(CObjInfo& oil, int32_t eventCount) {
     oil.oilEventCount = eventCount;

@@ -4,6 +4,8 @@
 // object destroyed in between is never reached.
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <vector>
 
 #include "events/CEventProgram.h"
@@ -15,6 +17,15 @@
 
 namespace {
 constexpr uint32_t LIST_END = 0xFFFFFFFF;
+// Firings of one repeating timer event that a tick catches up with at most.
+constexpr int MAX_TIMER_CATCH_UP = 100;
+
+// A game-clock time in milliseconds, held within the 32-bit range.
+int32_t clampedTime(double ms) {
+    if (ms >= INT32_MAX) return INT32_MAX;
+    if (ms <= INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(ms);
+}
 constexpr int32_t EVENT_START_OF_FRAME = eventCode(objtype::STORYBOARD, -1);
 constexpr int32_t EVENT_TIMER_GREATER = eventCode(objtype::TIMER, -1);
 constexpr int32_t EVENT_TIMER_LOWER = eventCode(objtype::TIMER, -2);
@@ -111,16 +122,19 @@ void CEventProgram::fireTimerEvent(const std::string& name) {
         computeEventList(list, globalTrigger());
 }
 
-// Records are reached by index: the events fired may append records (and so move them), and
-// records appended meanwhile are due like the others. A repeating record fires once per interval
-// the clock passed; one with an interval of 0 or less fires once per tick.
+// Records are reached by index: the events fired may append records (and so move them).
+// Records appended meanwhile wait for the next tick, so an event that makes a new one already
+// due cannot keep the tick going. A repeating record fires once per interval the clock passed,
+// at most MAX_TIMER_CATCH_UP times in a tick (then it skips to the clock); one with an interval
+// of 0 or less fires once per tick.
 void CEventProgram::handle_TimerEvents() {
     if (!rhPtr) return;
     std::vector<tagTimerEvent>& records = rhPtr->rh4TimerEvents;
     if (records.empty()) return;
     const double clock = rhPtr->rhTimer;
     bool anyDone = false;
-    for (size_t i = 0; i < records.size(); ++i) {
+    const size_t due = records.size();
+    for (size_t i = 0; i < due; ++i) {
         if (records[i].done || clock < records[i].firstTime) continue;
         if (records[i].kind == 0) {
             fireTimerEvent(records[i].name);
@@ -128,7 +142,14 @@ void CEventProgram::handle_TimerEvents() {
             continue;
         }
         if (records[i].nextTime == 0) records[i].nextTime = static_cast<int32_t>(clock);
-        while (!records[i].done && clock >= records[i].nextTime) {
+        for (int fired = 0; !records[i].done && clock >= records[i].nextTime; ++fired) {
+            if (fired == MAX_TIMER_CATCH_UP) {
+                // Too far behind: the missed intervals are skipped to the first after the clock.
+                tagTimerEvent& record = records[i];
+                const double missed = std::floor((clock - record.nextTime) / record.interval) + 1;
+                record.nextTime = clampedTime(record.nextTime + missed * record.interval);
+                break;
+            }
             rhCurParam[1] = records[i].index;
             fireTimerEvent(records[i].name);
             tagTimerEvent& record = records[i];
@@ -138,7 +159,7 @@ void CEventProgram::handle_TimerEvents() {
                 break;
             }
             if (record.interval <= 0) break;
-            record.nextTime += record.interval;
+            record.nextTime = clampedTime(static_cast<double>(record.nextTime) + record.interval);
         }
     }
     if (anyDone) std::erase_if(records, [](const tagTimerEvent& t) { return t.done; });

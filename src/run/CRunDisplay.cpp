@@ -42,7 +42,6 @@ constexpr int32_t SPRITE_FLAG_NOSAVE = 0x0200;
 constexpr int32_t SPRITE_FLAGS_PLATFORM = 0x20020;
 constexpr int32_t SPRITE_FLAGS_OBSTACLE = 0x10020;
 constexpr int32_t SPRITE_FLAG_BOX = 0x100;
-constexpr int32_t INK_SHADER = 13;
 constexpr int32_t MASK_LIMIT = 32767;
 
 // What a backdrop level object is drawn and painted as.

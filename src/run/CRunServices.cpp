@@ -37,7 +37,7 @@ constexpr std::array<Slope, 9> SLOPES{{{2599, 0},
 
 CLoop* CRun::addFastLoop(std::string_view name, int32_t* index) {
     for (size_t i = 0; i < rh4FastLoops.size(); ++i) {
-        if (!text::compareCaseInsensitive(rh4FastLoops[i]->name, name) == 0) continue;
+        if (text::compareCaseInsensitive(rh4FastLoops[i]->name, name) != 0) continue;
         if (index) *index = static_cast<int32_t>(i);
         return rh4FastLoops[i].get();
     }

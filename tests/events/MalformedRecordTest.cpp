@@ -1,12 +1,23 @@
 // Routines given records that lack the parameters they read: the program check verifies each
-// parameter but not which ones a routine expects, so every routine must stay inside its record
-// (each record here sits in a buffer of its own size, watched by the address sanitizer).
+// parameter but not which ones a routine expects, so every routine must stay inside the program
+// (each record here is the last of a program: it is followed by the zeros the program keeps
+// after its end, and the buffer ends there, watched by the address sanitizer).
 #include "ObjectRoutineFixture.h"
 #include "events/RoutineTables.h"
 
 using namespace objfix;
 
 namespace {
+
+// A record as the last of a program, in a buffer of exactly that size.
+struct LastRecord {
+    LastRecord(const EventRecord& r, bool isCondition) : bytes(eventRecordBytes(r, isCondition)) {
+        bytes.resize(bytes.size() + 4 + CEventProgram::TRAILING_ZEROS, 0);
+        bytes.shrink_to_fit();
+    }
+    tagEVT evt() { return tagEVT(bytes.data()); }
+    Bytes bytes;
+};
 
 struct Family {
     int16_t type;
@@ -18,27 +29,33 @@ struct Family {
 constexpr Family kFamilies[] = {{-7, 6, 11},  {-6, 12, 2},  {-5, 23, 2}, {-4, 8, 3},
                                 {-3, 10, 21}, {-2, 9, 0},   {-1, 43, 45}, {TYPE_ACTIVE, 80, 80}};
 
+// Each record with no parameter, then with one 16-bit parameter where the routine may want more.
 TEST(MalformedRecords, RoutinesWithoutTheirParametersStayInsideTheRecord) {
     ObjectGame g;
     ASSERT_TRUE(g.started);
+    for (const std::vector<ParamRecord>& params :
+         {std::vector<ParamRecord>{}, std::vector<ParamRecord>{shortParam(CODE_SHORT, 1)}})
     for (const Family& f : kFamilies) {
         for (int n = 1; n <= f.conditions; ++n) {
             if (!hasConditionRoutine(f.type, -n)) continue;
             SCOPED_TRACE(::testing::Message() << "condition " << f.type << " " << -n);
-            EventRecord r = condition(f.type, static_cast<int16_t>(-n));
+            EventRecord r = condition(f.type, static_cast<int16_t>(-n), params);
             if (f.type >= 0) r.oiList = g.index(g.hero);
+            const size_t entry = static_cast<size_t>(f.type + 7);
+            LastRecord record(r, true);
             g.nextEvent();
-            g.poll(r);
+            conditionDispatch[entry](record.evt(), &g.run(), nullptr);
             g.nextEvent();
-            g.raise(r);
+            eventConditionDispatch[entry](record.evt(), &g.run(), CEventProgram::globalTrigger());
         }
         for (int n = 0; n < f.actions; ++n) {
             if (!hasActionRoutine(f.type, n)) continue;
             SCOPED_TRACE(::testing::Message() << "action " << f.type << " " << n);
-            EventRecord r = action(f.type, static_cast<int16_t>(n));
+            EventRecord r = action(f.type, static_cast<int16_t>(n), params);
             if (f.type >= 0) r.oiList = g.index(g.hero);
             // Frame changes and pauses only set the quit code; keep the frame running.
-            g.act(r);
+            LastRecord record(r, false);
+            actionDispatch[static_cast<size_t>(f.type + 7)](record.evt(), &g.run());
             g.run().rhQuit = 0;
         }
     }

@@ -196,6 +196,43 @@ TEST(TimerEvents, OnTimerEventListIsEvaluatedOncePerFiring) {
     EXPECT_TRUE(rh.rh4TimerEvents.empty());
 }
 
+// An on-timer-event group that makes a new event already due: the new one waits for the next
+// tick instead of keeping this one going for ever.
+TEST(TimerEvents, EventMadeWhileFiringWaitsForTheNextTick) {
+    constexpr int16_t ADD_EVENT_AFTER = 1;
+    AssembledGame g({group({condition(TIMER, CND_ON_TIMER_EVENT, {loopNameParam("echo")})},
+                           {action(TIMER, ADD_EVENT_AFTER, {timerParam(0), loopNameParam("echo")})})});
+    ASSERT_TRUE(g.started);
+    CRun& rh = g.run();
+    rh.rh4TimerEvents = {onceAt("echo", 100)};
+    for (int tick = 1; tick <= 3; ++tick) {
+        EXPECT_EQ(evaluationsOf(g, [&] {
+                      rh.rhTimer = 100 + tick;
+                      g.events().handle_TimerEvents();
+                  }),
+                  1)
+            << tick;
+        ASSERT_EQ(rh.rh4TimerEvents.size(), 1u) << "the echo, due next tick";
+    }
+}
+
+// A clock set far ahead of a repeating event catches up a bounded number of firings, then the
+// event goes on from the clock.
+TEST(TimerEvents, RepeatingEventFarBehindCatchesUpABoundedNumberOfFirings) {
+    TimerGame g;
+    ASSERT_TRUE(g.started);
+    g.records().push_back(every("tick", 0, 1, 0));
+    g.at(5);
+    ASSERT_EQ(g.records().size(), 1u);
+    EXPECT_EQ(g.records()[0].index, 1);
+    g.at(1e9);
+    EXPECT_EQ(g.records()[0].index, 101);
+    EXPECT_GT(g.records()[0].nextTime, 1e9);
+    EXPECT_LE(g.records()[0].nextTime, 1e9 + 1);
+    g.at(1e9 + 1);
+    EXPECT_EQ(g.records()[0].index, 102);
+}
+
 TEST(TimerEvents, SettingTheClockMarksTheTimesAlreadyPassed) {
     AssembledGame g({group({condition(TIMER, CND_TIMER_REACHED, {timerParam(300)})}),
                      group({condition(TIMER, CND_TIMER_REACHED, {timerParam(800)})})});

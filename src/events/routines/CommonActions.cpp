@@ -63,7 +63,7 @@ void changeAltValue(tagEVT act, CRun* rh, Change change) {
                               : pIndex.dataShort(0);
     if (index < 0 || !ho->rov || !makeRoomFor(*ho->rov, index)) return;
     const tagEXP first = pValue.firstToken();
-    if (isConstantOperand(first)) {
+    if (paramcode::isExpression(pValue.evpCode()) && isConstantOperand(first)) {
         applyConstant(ho->rov->rvValues[static_cast<size_t>(index)], first, change);
         return;
     }

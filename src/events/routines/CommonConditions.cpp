@@ -136,7 +136,7 @@ bool cndObjCompareLOValue(tagEVT cnd, CRun* rh, CObject*) {
 
 bool cndObjCompareAltValue(tagEVT cnd, CRun* rh, CObject*) {
     const eventParam pIndex = paramAt(cnd, 0);
-    const eventParam pValue = pIndex.next();
+    const eventParam pValue = paramAt(cnd, 1);
     CExpressionEvaluator& ev = rh->evaluator();
     const int16_t code = pValue.comparison();
     if (!rh->rhEvtProg->evt_FirstObject(cnd.evtOiList())) return false;
@@ -159,7 +159,7 @@ bool cndObjCompareAltValue(tagEVT cnd, CRun* rh, CObject*) {
 // The second parameter holds one constant token: an integer, or a double for any other code.
 bool cndObjCompareAltValueConst(tagEVT cnd, CRun* rh, CObject*) {
     const eventParam pIndex = paramAt(cnd, 0);
-    const eventParam pValue = pIndex.next();
+    const eventParam pValue = paramAt(cnd, 1);
     const int32_t index = pIndex.dataShort(0);
     const int16_t code = pValue.comparison();
     const tagEXP constant = pValue.firstToken();
@@ -174,7 +174,7 @@ bool cndObjCompareAltValueConst(tagEVT cnd, CRun* rh, CObject*) {
 
 bool cndObjCompareAltString(tagEVT cnd, CRun* rh, CObject*) {
     const eventParam pIndex = paramAt(cnd, 0);
-    const eventParam pValue = pIndex.next();
+    const eventParam pValue = paramAt(cnd, 1);
     CExpressionEvaluator& ev = rh->evaluator();
     const int16_t code = pValue.comparison();
     if (!rh->rhEvtProg->evt_FirstObject(cnd.evtOiList())) return false;

@@ -52,6 +52,7 @@ bool compareText(std::string_view text, const CValue& value, int16_t code) {
 }
 
 bool readLoneConstant(eventParam param, CExpressionEvaluator& ev, double& value) {
+    if (!paramcode::isExpression(param.evpCode())) return false;
     const tagEXP token = param.firstToken();
     const int32_t code = token.expCode();
     if (code != expcode::LONG_CONST && code != expcode::DOUBLE_CONST) return false;

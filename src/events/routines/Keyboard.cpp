@@ -22,19 +22,18 @@ struct Zone {
     int32_t left, top, right, bottom;
 };
 
-// A zone parameter, or the four integer expressions of the parameters after it.
-Zone readZone(eventParam p, CRun* rh) {
+// The zone of a click-in-zone condition: its second parameter, or the four integer expressions
+// of the parameters after it.
+Zone readZone(tagEVT cnd, CRun* rh) {
+    const eventParam p = paramAt(cnd, 1);
     if (p.evpCode() == CODE_ZONE)
         return {p.dataShort(0), p.dataShort(2), p.dataShort(4), p.dataShort(6)};
     CExpressionEvaluator& ev = rh->evaluator();
     Zone z{};
-    p = p.next();
-    z.left = ev.get_EventExpressionInt(p);
-    p = p.next();
-    z.top = ev.get_EventExpressionInt(p);
-    p = p.next();
-    z.right = ev.get_EventExpressionInt(p);
-    z.bottom = ev.get_EventExpressionInt(p.next());
+    z.left = ev.get_EventExpressionInt(paramAt(cnd, 2));
+    z.top = ev.get_EventExpressionInt(paramAt(cnd, 3));
+    z.right = ev.get_EventExpressionInt(paramAt(cnd, 4));
+    z.bottom = ev.get_EventExpressionInt(paramAt(cnd, 5));
     return z;
 }
 
@@ -64,11 +63,11 @@ bool cndKbdClick(tagEVT cnd, CRun* rh, CObject*) {
 }
 
 bool cndKbdClickZoneEvent(tagEVT cnd, CRun* rh, CObject*) {
-    const Zone z = readZone(paramAt(cnd, 1), rh);
+    const Zone z = readZone(cnd, rh);
     return clickKind(cnd) == handledClick(rh) && pointerIn(z, rh);
 }
 bool cndKbdClickZone(tagEVT cnd, CRun* rh, CObject*) {
-    const Zone z = readZone(paramAt(cnd, 1), rh);
+    const Zone z = readZone(cnd, rh);
     return clickKind(cnd) == tickClick(rh) && pointerIn(z, rh);
 }
 

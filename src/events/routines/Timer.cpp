@@ -27,7 +27,7 @@ constexpr int32_t EVENT_ONCE = 0, EVENT_REPEATING = 1;
 // A time in milliseconds: an integer expression, or a 32-bit constant for any other code.
 int32_t readTime(eventParam p, CRun* rh) {
     if (p.evpCode() == CODE_TIME_EXPRESSION) return rh->evaluator().get_EventExpressionInt(p);
-    return p.dataInt(0);
+    return p.evpSize() - eventParam::HEADER_SIZE >= 4 ? p.dataInt(0) : 0;
 }
 
 bool cndTimGreater(tagEVT cnd, CRun* rh, CObject*) {
