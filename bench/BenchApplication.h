@@ -2,6 +2,7 @@
 // A generated application for the runtime benchmarks: one frame of 640 x 480 with one active
 // object info, placed once, room for `objects` objects, and an event program.
 #include <cstdint>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "PxtWriter.h"
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
+#include "run/CFrameRunner.h"
+#include "run/CRun.h"
 
 namespace benchsupport {
 
@@ -35,5 +38,28 @@ inline std::vector<uint8_t> oneActiveApplication(int objects,
     }));
     return w.build();
 }
+
+// The first frame of an application running, with its level object and `objects` - 1 more
+// actives spread over the window; the game clock moves 16 ms a tick. ok: all of them exist.
+struct RunningFrame {
+    RunningFrame(std::vector<uint8_t> bytes, int objects)
+        : file(CFile::initWithNSData(std::move(bytes))) {
+        app.initWithFile(file);
+        ok = app.load() && runner.loadFrame(0);
+        if (!ok) return;
+        runner.prepareFrame();
+        runner.initRunLoop(false);
+        CRun& rh = runner.run();
+        rh.clock = [this] { return now += 16.0; };
+        for (int i = 1; i < objects; ++i)
+            rh.f_CreateObject(-1, kActive, (i * 7) % 640, (i * 13) % 480, 0, 0, 0, -1);
+        ok = rh.rhNObjects == objects;
+    }
+    CFile file;
+    CRunApp app;
+    CFrameRunner runner{app};
+    double now = 0;
+    bool ok = false;
+};
 
 }  // namespace benchsupport

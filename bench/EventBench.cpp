@@ -49,33 +49,14 @@ std::vector<uint8_t> application() {
     return benchsupport::oneActiveApplication(kObjects, active, program());
 }
 
-// A running frame of kObjects actives whose value A spreads them over kClasses classes.
-struct BusyFrame {
-    BusyFrame() : file(CFile::initWithNSData(application())) {
-        app.initWithFile(file);
-        ok = app.load() && runner.loadFrame(0);
-        if (!ok) return;
-        runner.prepareFrame();
-        runner.initRunLoop(false);
-        CRun& rh = runner.run();
-        rh.clock = [this] { return now += 16.0; };
-        for (int i = 1; i < kObjects; ++i)
-            rh.f_CreateObject(-1, kActive, (i * 7) % 640, (i * 13) % 480, 0, 0, 0, -1);
-        for (int n = 0; n < kObjects; ++n) {
-            CObject* ho = rh.rhObjectList[static_cast<size_t>(n)].get();
-            if (ho && ho->rov) ho->rov->rvValues[0].forceInt(n % kClasses);
-        }
-    }
-    CFile file;
-    CRunApp app;
-    CFrameRunner runner{app};
-    double now = 0;
-    bool ok = false;
-};
-
 void BM_EventTick(benchmark::State& state) {
-    BusyFrame frame;
-    if (!frame.ok || frame.runner.run().rhNObjects != kObjects) {
+    benchsupport::RunningFrame frame(application(), kObjects);
+    // Value A spreads the objects over kClasses classes.
+    for (int n = 0; n < kObjects; ++n) {
+        CObject* ho = frame.runner.run().getObject(n);
+        if (ho && ho->rov) ho->rov->rvValues[0].forceInt(n % kClasses);
+    }
+    if (!frame.ok) {
         state.SkipWithError("the frame did not start");
         return;
     }

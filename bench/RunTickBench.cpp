@@ -30,29 +30,9 @@ std::vector<uint8_t> application() {
     return benchsupport::oneActiveApplication(kObjects, active);
 }
 
-// A running frame of kObjects actives spread over the window.
-struct BusyFrame {
-    BusyFrame() : file(CFile::initWithNSData(application())) {
-        app.initWithFile(file);
-        ok = app.load() && runner.loadFrame(0);
-        if (!ok) return;
-        runner.prepareFrame();
-        runner.initRunLoop(false);
-        CRun& rh = runner.run();
-        rh.clock = [this] { return now += 16.0; };
-        for (int i = 1; i < kObjects; ++i)
-            rh.f_CreateObject(-1, kActive, (i * 7) % 640, (i * 13) % 480, 0, 0, 0, -1);
-    }
-    CFile file;
-    CRunApp app;
-    CFrameRunner runner{app};
-    double now = 0;
-    bool ok = false;
-};
-
 void BM_RunTick(benchmark::State& state) {
-    BusyFrame frame;
-    if (!frame.ok || frame.runner.run().rhNObjects != kObjects) {
+    benchsupport::RunningFrame frame(application(), kObjects);
+    if (!frame.ok) {
         state.SkipWithError("the frame did not start");
         return;
     }

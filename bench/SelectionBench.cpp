@@ -29,26 +29,8 @@ std::vector<uint8_t> application() {
     return benchsupport::oneActiveApplication(kObjects, active);
 }
 
-struct CrowdedFrame {
-    CrowdedFrame() : file(CFile::initWithNSData(application())) {
-        app.initWithFile(file);
-        ok = app.load() && runner.loadFrame(0);
-        if (!ok) return;
-        runner.prepareFrame();
-        runner.initRunLoop(false);
-        // The level object (which loads the definition) is the first instance.
-        for (int i = 1; i < kObjects; ++i)
-            runner.run().f_CreateObject(-1, kActive, i % 640, (i * 13) % 480, 0, 0, 0, -1);
-        ok = runner.run().rhNObjects == kObjects;
-    }
-    CFile file;
-    CRunApp app;
-    CFrameRunner runner{app};
-    bool ok = false;
-};
-
 void BM_SelectHalf(benchmark::State& state) {
-    CrowdedFrame frame;
+    benchsupport::RunningFrame frame(application(), kObjects);
     if (!frame.ok) {
         state.SkipWithError("the frame did not start");
         return;
@@ -73,7 +55,7 @@ BENCHMARK(BM_SelectHalf)->Unit(benchmark::kMicrosecond);
 
 // Baseline: the same test over a vector of the objects, keeping the passing ones.
 void BM_VectorFilterBaseline(benchmark::State& state) {
-    CrowdedFrame frame;
+    benchsupport::RunningFrame frame(application(), kObjects);
     if (!frame.ok) {
         state.SkipWithError("the frame did not start");
         return;
