@@ -228,3 +228,34 @@ TEST(ObjectScenario, ActionsOutOfReachChangeNothing) {
 }
 
 }  // namespace
+
+// An OR group acts on the objects its true blocks selected: with the filter kind, the heroes left
+// of 75 and right of 150 (not the one between); with the first kind and no true block, on none.
+TEST(ObjectScenario, OrGroupActsOnTheObjectsOfItsTrueBlocks) {
+    constexpr int16_t SYSTEM = -1, OR_FIRST_KIND = -24, OR_FILTER = -25, COMPARE_X = -17;
+    constexpr int16_t LOWER = 3, GREATER = 5;
+    auto xIs = [](int16_t comparison, int32_t x) {
+        return alwaysCondition(condition(
+            ACTIVE, COMPARE_X, {expressionParam(E().integer(x), CODE_EXPRESSION, comparison)},
+            OI_HERO));
+    };
+    FrameLayout f;
+    f.objects = {{10, OI_HERO, 50, 50, 0, 0, 0},
+                 {11, OI_HERO, 100, 50, 0, 0, 0},
+                 {12, OI_HERO, 200, 50, 0, 0, 0}};
+    f.events = {
+        eventGroup({xIs(LOWER, 75), condition(SYSTEM, OR_FILTER), xIs(GREATER, 150)},
+                   {setValue(OI_HERO, 5, E().integer(42))}),
+        eventGroup({xIs(LOWER, 0), condition(SYSTEM, OR_FIRST_KIND), xIs(GREATER, 999)},
+                   {setValue(OI_HERO, 6, E().integer(1))}),
+    };
+    RunHarness h(applicationBytes({f}));
+    ASSERT_TRUE(h.loaded && h.start());
+    h.tick();
+    const std::vector<CObject*> heroes = objectsOf(h, OI_HERO);
+    ASSERT_EQ(heroes.size(), 3u);
+    EXPECT_EQ(valueOf(heroes[0], 5), 42);
+    EXPECT_EQ(valueOf(heroes[1], 5), 0);
+    EXPECT_EQ(valueOf(heroes[2], 5), 42);
+    for (const CObject* ho : heroes) EXPECT_EQ(valueOf(ho, 6), 0);
+}
