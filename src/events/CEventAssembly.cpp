@@ -77,15 +77,8 @@ std::vector<CObjInfo*> CEventAssembly::objectInfos(int16_t oiList) const {
     return list;
 }
 
-std::optional<eventParam> CEventAssembly::paramAt(tagEVT record, int n) const {
-    if (n >= record.evtNParams()) return std::nullopt;
-    eventParam p = record.firstParam();
-    for (int i = 0; i < n; ++i) p = p.next();
-    return p;
-}
-
 std::optional<CEventAssembly::ObjectSide> CEventAssembly::objectParam(tagEVT record, int n) const {
-    const std::optional<eventParam> p = paramAt(record, n);
+    const std::optional<eventParam> p = findParam(record, n);
     if (!p || p->evpCode() != paramcode::OBJECT) return std::nullopt;
     return ObjectSide{p->dataShort(0), p->dataShort(2), p->dataShort(4)};
 }
@@ -184,7 +177,7 @@ void CEventAssembly::convertString(tagEXP token) {
 void CEventAssembly::registerLoopNames(tagEVT action) {
     const int16_t number = action.evtNum();
     if (number != ACT_START_LOOP && number != ACT_STOP_LOOP && number != ACT_SET_LOOP_INDEX) return;
-    std::optional<eventParam> p = paramAt(action, 0);
+    std::optional<eventParam> p = findParam(action, 0);
     if (!p) return;
     if (number == ACT_START_LOOP && p->evpSize() >= eventParam::HEADER_SIZE + 2)
         p->setDataShort(0, 0);

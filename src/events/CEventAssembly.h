@@ -55,7 +55,6 @@ class CEventAssembly {
     std::vector<CObjInfo*> objectInfos(int16_t oiList) const;
     // The constant loop name of an expression parameter made of one string constant.
     std::optional<std::string> constantName(eventParam param) const;
-    std::optional<eventParam> paramAt(tagEVT record, int n) const;
     std::optional<ObjectSide> objectParam(tagEVT record, int n) const;
 
     // Step 1: object lists, string constants, level objects, fast-loop names.

@@ -180,7 +180,7 @@ bool CEventAssembly::numberForEachLoops() {
                 continue;
             }
             if (record.evtNum() != CND_FOR_EACH) continue;
-            const std::optional<eventParam> p = paramAt(record, 0);
+            const std::optional<eventParam> p = findParam(record, 0);
             const std::optional<std::string> name = p ? constantName(*p) : std::nullopt;
             if (!name) return false;
             ++(record.evtType() == objtype::ACTIVE ? activeUses : uses)[paths::upperCase(*name)];
@@ -205,7 +205,7 @@ bool CEventAssembly::numberForEachLoops() {
 
 void CEventAssembly::renumberForEach(tagEVT cnd) {
     if (cnd.evtType() < objtype::ACTIVE || cnd.evtNum() != CND_FOR_EACH) return;
-    const std::optional<eventParam> p = paramAt(cnd, 0);
+    const std::optional<eventParam> p = findParam(cnd, 0);
     const std::optional<std::string> name = p ? constantName(*p) : std::nullopt;
     if (!name) return;
     const auto& names = cnd.evtType() == objtype::ACTIVE ? ev.onEachLoopConditionIndexesActives

@@ -49,7 +49,7 @@ int32_t CEventAssembly::wrapOf(const CObjInfo& oil, size_t block) {
         const tagEVG group(ev.atOffset(lists[at]));
         const tagEVT cnd(ev.atOffset(lists[at + 1]));
         if (!holdsAction(group, ev.evg_FindAction(group, 1), oil.oilType, ACT_WRAP)) continue;
-        const std::optional<eventParam> p = paramAt(cnd, 0);
+        const std::optional<eventParam> p = findParam(cnd, 0);
         if (p && p->evpSize() >= eventParam::HEADER_SIZE + 2)
             wrap |= static_cast<uint16_t>(p->dataShort(0));
     }

@@ -191,7 +191,7 @@ void CEventAssembly::openChildList(tagEVG group) {
     tagEVT act = ev.evg_FindAction(group, 1);
     for (int i = 0; i < group.evgNAct(); ++i, act = act.next()) {
         if (act.evtType() != objtype::SYSTEM || act.evtNum() != ACT_RUN_CHILD_EVENTS) continue;
-        const std::optional<eventParam> p = paramAt(act, 0);
+        const std::optional<eventParam> p = findParam(act, 0);
         if (p && p->evpCode() == paramcode::CHILD_OBJECTS) builder.parentParam = p->ptr;
         break;
     }
@@ -219,7 +219,7 @@ void CEventAssembly::allocateLists() {
 // An on-loop condition with a constant name: its group joins the fast-loop record of that name,
 // and every start-loop action of that name keeps the record's number (counted from 1).
 void CEventAssembly::registerOnLoop(tagEVG group, tagEVT cnd) {
-    const std::optional<eventParam> p = paramAt(cnd, 0);
+    const std::optional<eventParam> p = findParam(cnd, 0);
     const std::optional<std::string> name = p ? constantName(*p) : std::nullopt;
     if (!name) {
         run.rh4ComplexOnLoop = true;

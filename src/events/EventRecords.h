@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 static_assert(std::endian::native == std::endian::little,
               "event records are read in place as little-endian");
@@ -278,4 +279,14 @@ inline eventParam tagEVT::firstParam() const {
 }
 inline tagEXP eventParam::firstToken() const {
     return tagEXP(data() + 2);
+}
+
+// The n-th parameter of a record (from 0), when the record has it and its data holds at least
+// dataBytes bytes. The program check verifies each parameter, not which ones a routine reads.
+inline std::optional<eventParam> findParam(tagEVT record, int n, int dataBytes = 0) {
+    if (n < 0 || n >= record.evtNParams()) return std::nullopt;
+    eventParam p = record.firstParam();
+    for (int i = 0; i < n; ++i) p = p.next();
+    if (p.evpSize() - eventParam::HEADER_SIZE < dataBytes) return std::nullopt;
+    return p;
 }

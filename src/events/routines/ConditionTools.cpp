@@ -82,13 +82,9 @@ DoubleOperand::DoubleOperand(eventParam param, CRun* rh, bool once)
 }
 
 eventParam paramAt(tagEVT record, int n, int dataBytes) {
+    if (const std::optional<eventParam> p = findParam(record, n, dataBytes)) return *p;
     // Room for the largest data a routine reads from one parameter; writes into it are lost.
     alignas(8) static uint8_t emptyParam[64];
-    if (n >= 0 && n < record.evtNParams()) {
-        eventParam p = record.firstParam();
-        for (int i = 0; i < n; ++i) p = p.next();
-        if (p.evpSize() - eventParam::HEADER_SIZE >= dataBytes) return p;
-    }
     std::fill(std::begin(emptyParam), std::end(emptyParam), uint8_t{0});
     return eventParam(emptyParam);
 }

@@ -42,9 +42,9 @@ bool compareValueDouble(const CValue& value, double x, int16_t code);
 // number is different from any text and neither lower nor greater.
 bool compareText(std::string_view text, const CValue& value, int16_t code);
 
-// The n-th parameter of a record (from 0). An empty parameter (code 0, zero data) when the
-// record has fewer, or when that one holds fewer than dataBytes bytes of data: a routine given
-// a malformed record reads zeros, and what it writes there touches no other record.
+// The n-th parameter of a record (findParam), or an empty parameter (code 0, zero data) without
+// it: a routine given a malformed record reads zeros, and what it writes there touches no other
+// record.
 eventParam paramAt(tagEVT record, int n, int dataBytes = 0);
 
 // Whether a condition asks for its first expression to be evaluated once for the selection.

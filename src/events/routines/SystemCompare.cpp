@@ -149,7 +149,7 @@ bool cndSysChance(tagEVT cnd, CRun* rh, CObject*) {
 }
 
 bool cndSysRunningOnPlatform(tagEVT cnd, CRun* rh, CObject*) {
-    const std::optional<eventParam> p = sysparam::at(cnd, 0, 2);
+    const std::optional<eventParam> p = findParam(cnd, 0, 2);
     if (!p) return false;
     int32_t platform = 0;
     if (p->evpCode() == CODE_PLATFORM)

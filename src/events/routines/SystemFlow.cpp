@@ -37,7 +37,7 @@ uint32_t hundredths(int32_t ms) {
 // keeps it). An expression interval is read again each time the gate is met.
 bool cndSysRestrictFor(tagEVT cnd, CRun* rh, CObject*) {
     tagEVG g = currentGroup(rh);
-    const std::optional<eventParam> p = sysparam::at(cnd, 0, 4);
+    const std::optional<eventParam> p = findParam(cnd, 0, 4);
     if (!g.ptr || !p) return false;
     const bool isExpression = p->evpCode() == CODE_TIME_EXPRESSION;
     if (has(g, evgflags::NOMORE)) {
@@ -113,14 +113,14 @@ void actSysDeactivateGroup(tagEVT act, CRun* rh) {
 // The action runner runs the child events after the group's actions; it reads the child list
 // and the object infos from the action's parameter, so an action without it asks for nothing.
 void actSysRunChildEvents(tagEVT act, CRun* rh) {
-    const std::optional<eventParam> p = sysparam::at(act, 0, 4);
+    const std::optional<eventParam> p = findParam(act, 0, 4);
     if (p && p->evpCode() == paramcode::CHILD_OBJECTS) rh->rhChildEventToExecute = act;
 }
 
 // The first condition of a child group: the selection the parent saved is restored for the
 // object infos of its list.
 bool cndSysChildEventRestore(tagEVT cnd, CRun* rh, CObject*) {
-    const std::optional<eventParam> p = sysparam::at(cnd, 0, 6);
+    const std::optional<eventParam> p = findParam(cnd, 0, 6);
     if (!p || p->evpCode() != paramcode::CHILD_OBJECTS) return true;
     const uint8_t* pairs = p->data() + 4;
     if (evbytes::get<int16_t>(pairs) == -1 || rh->rhChildEventSelectionStack.empty()) return true;

@@ -119,7 +119,7 @@ void deactivationWalk(tagEVG start) {
 namespace sysgroups {
 
 std::optional<tagEVG> referencedBlock(CEventProgram& program, tagEVT record) {
-    const std::optional<eventParam> p = sysparam::at(record, 0, 4);
+    const std::optional<eventParam> p = findParam(record, 0, 4);
     if (!p) return std::nullopt;
     const auto begin = reinterpret_cast<uintptr_t>(program.pEvents.data());
     const auto size = static_cast<int64_t>(program.pEvents.size());

@@ -23,22 +23,14 @@ std::optional<tagEXP> constantToken(tagEVT evt, int n, int bytes) {
 
 namespace sysparam {
 
-std::optional<eventParam> at(tagEVT evt, int n, int dataBytes) {
-    if (n < 0 || n >= evt.evtNParams()) return std::nullopt;
-    eventParam p = evt.firstParam();
-    for (int i = 0; i < n; ++i) p = p.next();
-    if (p.evpSize() - eventParam::HEADER_SIZE < dataBytes) return std::nullopt;
-    return p;
-}
-
 std::optional<eventParam> expression(tagEVT evt, int n) {
-    const std::optional<eventParam> p = at(evt, n);
+    const std::optional<eventParam> p = findParam(evt, n);
     if (!p || !paramcode::isExpression(p->evpCode())) return std::nullopt;
     return p;
 }
 
 std::optional<int32_t> globalIndex(CRun* rh, tagEVT evt, int n, bool code59) {
-    const std::optional<eventParam> p = at(evt, n, 2);
+    const std::optional<eventParam> p = findParam(evt, n, 2);
     if (!p) return std::nullopt;
     const int16_t code = p->evpCode();
     if (code == CODE_GLOBAL_EXPRESSION || (code59 && code == CODE_GLOBAL_EXPRESSION_ACTIONS))
@@ -47,7 +39,7 @@ std::optional<int32_t> globalIndex(CRun* rh, tagEVT evt, int n, bool code59) {
 }
 
 std::optional<int32_t> globalIndexByExpression(CRun* rh, tagEVT evt, int n) {
-    const std::optional<eventParam> p = at(evt, n, 2);
+    const std::optional<eventParam> p = findParam(evt, n, 2);
     if (!p) return std::nullopt;
     if (!paramcode::isExpression(p->evpCode())) return p->dataShort(0);
     return intmath::wrapSub(rh->evaluator().get_EventExpressionInt(*p), 1);

@@ -18,8 +18,6 @@ class CObject;
 // false) without them.
 namespace sysparam {
 
-// Parameter n (from 0) when the record has it and its data holds at least `dataBytes`.
-std::optional<eventParam> at(tagEVT evt, int n, int dataBytes = 0);
 // Parameter n when it is an expression parameter.
 std::optional<eventParam> expression(tagEVT evt, int n);
 // The index of a global value or string: an expression counted from 1 when the parameter's code
