@@ -21,8 +21,7 @@ CValue& CExpressionEvaluator::getExpression() {
     if (start + 1 >= STACK_SIZE) {
         // Only a program whose routines read other arguments than they were given gets here:
         // the check refuses expressions deeper than the stacks.
-        overflowValue.forceInt(0);
-        return overflowValue;
+        return zero();
     }
     rh4Operators[static_cast<size_t>(start)] = 0;
     rh4PosPile = start + 1;
@@ -61,10 +60,7 @@ const std::string& CExpressionEvaluator::stringConstant(uint16_t index) const {
 CValue& CExpressionEvaluator::startAt(eventParam param) {
     // Only expression parameters hold tokens the program check has verified; a routine asking
     // for an expression where the record holds something else gets 0.
-    if (!paramcode::isExpression(param.evpCode())) {
-        overflowValue.forceInt(0);
-        return overflowValue;
-    }
+    if (!paramcode::isExpression(param.evpCode())) return zero();
     rh4ExpToken = param.firstToken();
     return getExpression();
 }

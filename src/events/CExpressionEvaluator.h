@@ -91,6 +91,11 @@ class CExpressionEvaluator {
     CValue& nextTempSlot();
     void applyOperator(int32_t code);
 
-    // Answered instead of a stack entry when an expression would pass the stack's end.
-    CValue overflowValue;
+    // Integer 0, answered when nothing can be evaluated: an expression that would pass the
+    // stack's end, or a parameter that holds no expression.
+    CValue zeroValue;
+    CValue& zero() {
+        zeroValue.forceInt(0);
+        return zeroValue;
+    }
 };

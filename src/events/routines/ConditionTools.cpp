@@ -83,8 +83,8 @@ DoubleOperand::DoubleOperand(eventParam param, CRun* rh, bool once)
 
 eventParam paramAt(tagEVT record, int n, int dataBytes) {
     if (const std::optional<eventParam> p = findParam(record, n, dataBytes)) return *p;
-    // Room for the largest data a routine reads from one parameter; writes into it are lost.
-    alignas(8) static uint8_t emptyParam[64];
+    // As many zeros as the program keeps after its end; writes into them are lost.
+    alignas(8) static uint8_t emptyParam[CEventProgram::TRAILING_ZEROS];
     std::fill(std::begin(emptyParam), std::end(emptyParam), uint8_t{0});
     return eventParam(emptyParam);
 }
