@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "BenchApplication.h"
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "app/CRunApp.h"
 #include "run/CFrameRunner.h"
 #include "run/CRun.h"

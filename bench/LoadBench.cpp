@@ -13,7 +13,7 @@
 #include "app/COIList.h"
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "events/CEventProgram.h"
 #include "graphics/CImageBank.h"
 

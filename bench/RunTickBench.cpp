@@ -11,7 +11,7 @@
 #include "FrameWriters.h"
 #include "ObjectWriters.h"
 #include "PxtWriter.h"
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
 #include "run/CFrameRunner.h"

@@ -6,9 +6,9 @@
 #include <optional>
 #include <span>
 
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "app/CRunApp.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
 #include "run/CObjInfo.h"

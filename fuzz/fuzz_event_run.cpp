@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "GameWriter.h"
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "events/CEventProgram.h"
 #include "run/CFrameRunner.h"
 #include "run/CRun.h"

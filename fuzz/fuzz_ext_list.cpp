@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "app/CRunApp.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "extensions/CExtLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,9 +4,9 @@
 #include <optional>
 #include <span>
 
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "app/CRunFrame.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "events/CEventProgram.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/CFile.h"
-#include "app/Log.h"
+#include "base/CFile.h"
+#include "base/Log.h"
 #include "graphics/CImage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/AES.h"
-#include "app/Log.h"
+#include "base/Compression.h"
+#include "base/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plog::setLevel(plog::Level::Error);
     constexpr size_t kLimit = 1 << 20;
     const std::span<const uint8_t> bytes(data, size);
-    if (auto out = AES::zlibInflate(bytes, kLimit); out && out->size() > kLimit) std::abort();
-    if (auto out = AES::gzipInflate(bytes, kLimit); out && out->size() > kLimit) std::abort();
+    if (auto out = compression::zlibInflate(bytes, kLimit); out && out->size() > kLimit) std::abort();
+    if (auto out = compression::gzipInflate(bytes, kLimit); out && out->size() > kLimit) std::abort();
     return 0;
 }

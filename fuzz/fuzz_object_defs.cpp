@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "app/COIList.h"
-#include "app/Log.h"
+#include "base/Log.h"
 
 namespace {
 

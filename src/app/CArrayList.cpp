@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/CListItem.h"
-#include "app/TextCase.h"
+#include "base/TextCase.h"
 
 void CArrayList::getArray(size_t n) {
     if (pArray && n < length) return;

@@ -5,7 +5,7 @@
 
 #include "app/CArrayList.h"
 #include "app/CListItem.h"
-#include "app/Log.h"
+#include "base/Log.h"
 
 namespace {
 

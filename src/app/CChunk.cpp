@@ -1,6 +1,6 @@
 #include "app/CChunk.h"
 
-#include "app/CFile.h"
+#include "base/CFile.h"
 
 int16_t CChunk::readHeader(CFile& file) {
     chID = file.readAShort();

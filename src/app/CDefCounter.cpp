@@ -1,6 +1,6 @@
 #include "app/CDefCounter.h"
 
-#include "app/CFile.h"
+#include "base/CFile.h"
 
 bool CDefCounter::load(CFile& file) {
     file.skipBytes(2);

@@ -1,7 +1,7 @@
 #include "app/CDefStrings.h"
 
-#include "app/CFile.h"
-#include "app/Log.h"
+#include "base/CFile.h"
+#include "base/Log.h"
 
 bool CDefStrings::load(CFile& file) {
     nStrings = file.readAShort();

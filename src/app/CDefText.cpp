@@ -1,6 +1,6 @@
 #include "app/CDefText.h"
 
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "app/EnumHandle.h"
 
 void CDefText::load(CFile& file) {

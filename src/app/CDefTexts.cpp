@@ -1,8 +1,8 @@
 #include "app/CDefTexts.h"
 
-#include "app/CFile.h"
-#include "app/Log.h"
-#include "app/SubReader.h"
+#include "base/CFile.h"
+#include "base/Log.h"
+#include "base/SubReader.h"
 
 bool CDefTexts::load(CFile& file) {
     // The text offsets count from the start of this record.

@@ -1,6 +1,6 @@
 #include "app/CDefVRK.h"
 
-#include "app/CFile.h"
+#include "base/CFile.h"
 
 bool CDefVRK::load(CFile& file) {
     file.skipBytes(4);

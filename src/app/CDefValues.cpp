@@ -1,7 +1,7 @@
 #include "app/CDefValues.h"
 
-#include "app/CFile.h"
-#include "app/Log.h"
+#include "base/CFile.h"
+#include "base/Log.h"
 
 bool CDefValues::load(CFile& file, bool withFlags) {
     nValues = file.readAShort();

@@ -1,6 +1,6 @@
 #include "app/CEmbeddedFile.h"
 
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "app/CRunApp.h"
 
 bool CEmbeddedFile::preLoad(CFile& reader, uint64_t base) {

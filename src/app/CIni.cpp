@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "app/CRunApp.h"
-#include "app/Log.h"
-#include "app/TextCase.h"
+#include "base/Log.h"
+#include "base/TextCase.h"
 
 namespace {
 

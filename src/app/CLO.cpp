@@ -1,6 +1,6 @@
 #include "app/CLO.h"
 
-#include "app/CFile.h"
+#include "base/CFile.h"
 
 void CLO::load(CFile& file) {
     loHandle = file.readAShort();

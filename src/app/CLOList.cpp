@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/CFile.h"
+#include "base/CFile.h"
 
 namespace {
 // Indexes and handles are 16-bit: a list longer than this cannot be indexed.

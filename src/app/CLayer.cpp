@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/CFile.h"
+#include "base/CFile.h"
 
 namespace {
 // Coefficient times position, to nearest with halves away from zero.

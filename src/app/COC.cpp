@@ -1,6 +1,6 @@
 #include "app/COC.h"
 
-#include "app/CFile.h"
+#include "base/CFile.h"
 
 void COC::loadBackdropHead(CFile& file) {
     file.skipBytes(4);

@@ -1,6 +1,6 @@
 #include "app/COCBackground.h"
 
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "app/EnumHandle.h"
 
 bool COCBackground::load(CFile& file, int16_t, COI* coi) {

@@ -1,6 +1,6 @@
 #include "app/COCQBackdrop.h"
 
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "app/COI.h"
 #include "app/EnumHandle.h"
 #include "graphics/CImage.h"

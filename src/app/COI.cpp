@@ -1,12 +1,12 @@
 #include "app/COI.h"
 
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "app/COCBackground.h"
 #include "app/COCQBackdrop.h"
 #include "app/CObjectCommon.h"
 #include "app/CRunApp.h"
-#include "app/Log.h"
-#include "app/SubReader.h"
+#include "base/Log.h"
+#include "base/SubReader.h"
 #include "graphics/CFontBank.h"
 #include "graphics/CImageBank.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/COC.h"
-#include "graphics/IEnum.h"
+#include "app/IEnum.h"
 
 class CFile;
 class CRunApp;

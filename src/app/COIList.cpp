@@ -1,9 +1,9 @@
 #include "app/COIList.h"
 
 #include "app/CChunk.h"
-#include "app/CFile.h"
-#include "app/Log.h"
-#include "app/SubReader.h"
+#include "base/CFile.h"
+#include "base/Log.h"
+#include "base/SubReader.h"
 
 namespace {
 constexpr int16_t CHUNK_OIHEADER = 0x4444;

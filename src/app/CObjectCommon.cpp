@@ -3,9 +3,9 @@
 #include "app/CDefCounter.h"
 #include "app/CDefTexts.h"
 #include "app/CDefVRK.h"
-#include "app/CFile.h"
-#include "app/Log.h"
-#include "app/SubReader.h"
+#include "base/CFile.h"
+#include "base/Log.h"
+#include "base/SubReader.h"
 
 namespace {
 

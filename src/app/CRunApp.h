@@ -13,7 +13,7 @@
 
 #include "app/CEmbeddedFile.h"
 #include "app/Clipboard.h"
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "platform/Folders.h"
 
 // The state machine and the global values.

@@ -8,9 +8,9 @@
 #include <iterator>
 
 #include "app/CRunApp.h"
-#include "app/Log.h"
-#include "app/Paths.h"
-#include "app/TextEncoding.h"
+#include "base/Log.h"
+#include "base/Paths.h"
+#include "base/TextEncoding.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include "app/CRunView.h"
 #include "app/CSysEvent.h"
 #include "app/IFrameRunner.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "input/CJoystickAcc.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "app/CRunFrame.h"
 
 #include "app/CChunk.h"
-#include "app/CFile.h"
-#include "app/Log.h"
+#include "base/CFile.h"
+#include "base/Log.h"
 #include "events/CEventProgram.h"
 #include "graphics/CColMask.h"
 

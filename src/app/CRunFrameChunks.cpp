@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "app/CRunFrame.h"
 
 namespace {

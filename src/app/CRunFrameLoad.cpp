@@ -7,7 +7,7 @@
 #include "app/CObjectCommon.h"
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "graphics/CFontBank.h"
 #include "graphics/CImage.h"
 #include "graphics/CImageBank.h"

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/IntMath.h"
+#include "base/IntMath.h"
 #include "graphics/CFont.h"
 #include "graphics/RenderTypes.h"
 #include "graphics/TextDrawing.h"
-#include "app/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 int CServices::textTop(int16_t flags, int rectTop, int rectBottom, double textHeight) {
     const int64_t middle = (static_cast<int64_t>(rectTop) + rectBottom) / 2;  // integer halving

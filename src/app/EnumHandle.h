@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "graphics/IEnum.h"
+#include "app/IEnum.h"
 
 // Passes the handle to the bank (when there is one) and stores the answer unless it is -1.
 inline void enumHandle(IEnum* bank, int16_t& handle) {

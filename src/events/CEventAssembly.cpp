@@ -4,7 +4,7 @@
 
 #include "app/CLOList.h"
 #include "app/CRunFrame.h"
-#include "app/TextEncoding.h"
+#include "base/TextEncoding.h"
 #include "events/CEventProgram.h"
 #include "run/CObjInfo.h"
 #include "run/CRun.h"

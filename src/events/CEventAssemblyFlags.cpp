@@ -8,7 +8,7 @@
 #include "app/COIList.h"
 #include "app/CObjectCommon.h"
 #include "app/CRunApp.h"
-#include "app/Paths.h"
+#include "base/Paths.h"
 #include "events/CEventAssembly.h"
 #include "events/CEventProgram.h"
 #include "graphics/CImage.h"

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "app/CRunApp.h"
-#include "app/TextCase.h"
+#include "base/TextCase.h"
 #include "events/CEventAssembly.h"
 #include "events/CEventProgram.h"
 #include "extensions/CExtLoader.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "app/COI.h"
 #include "app/COIList.h"
 #include "app/CRunApp.h"

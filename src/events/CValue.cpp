@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/IntMath.h"
-#include "app/TextCase.h"
+#include "base/IntMath.h"
+#include "base/TextCase.h"
 
 using intmath::doubleToInt;
 

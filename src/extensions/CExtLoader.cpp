@@ -4,10 +4,10 @@
 #include <cinttypes>
 #include <cstdlib>
 
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "app/CRunApp.h"
-#include "app/Log.h"
-#include "app/TextCase.h"
+#include "base/Log.h"
+#include "base/TextCase.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/CFile.h"
+#include "base/CFile.h"
 
 namespace bankchunk {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "graphics/CMask.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "app/CFile.h"
+#include "base/CFile.h"
 
 bool CEffect::fillParams(CFile& file, uint64_t blockStart, uint64_t nameOffset,
                          uint64_t typeOffset) {

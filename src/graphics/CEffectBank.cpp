@@ -1,7 +1,7 @@
 #include "graphics/CEffectBank.h"
 
-#include "app/CFile.h"
-#include "app/Log.h"
+#include "base/CFile.h"
+#include "base/Log.h"
 #include "graphics/BankChunk.h"
 #include "graphics/CEffect.h"
 

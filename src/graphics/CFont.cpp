@@ -1,6 +1,6 @@
 #include "graphics/CFont.h"
 
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "platform/FontRasterizer.h"
 
 CFont::CFont() = default;

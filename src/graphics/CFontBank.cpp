@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "app/CRunApp.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "graphics/BankChunk.h"
 #include "graphics/CFont.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "graphics/CFontInfo.h"
-#include "graphics/IEnum.h"
+#include "app/IEnum.h"
 
 class CRunApp;
 class CFile;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+class CFile;
+
 class CFontInfo {
 public:
     int32_t lfHeight = 8;     // positive once read from a LOGFONT record
@@ -17,3 +19,8 @@ public:
     void setName(std::string name) { lfFaceName = std::move(name); }
     bool operator==(const CFontInfo&) const = default;
 };
+
+// LOGFONT records (60 or 92 bytes, as the file's text is 8-bit or UTF-16; 50 bytes for the
+// 16-bit form, whose face name is always 8-bit).
+CFontInfo readLogFont(CFile& file);
+CFontInfo readLogFont16(CFile& file);

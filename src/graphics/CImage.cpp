@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/CFile.h"
-#include "app/Log.h"
+#include "base/CFile.h"
+#include "base/Log.h"
 #include "graphics/CMask.h"
 #include "graphics/CRenderer.h"
 #include "graphics/ImageCodec.h"

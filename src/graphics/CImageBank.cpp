@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "app/CRunApp.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "graphics/BankChunk.h"
 #include "graphics/CImage.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "graphics/CRenderer.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "graphics/CShader.h"
 #include "graphics/CTexture.h"
 #include "graphics/IRenderLayer.h"

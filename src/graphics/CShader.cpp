@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "graphics/CRenderer.h"
 #include "graphics/CTexture.h"
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <memory>
 
-#include "app/Log.h"
+#include "base/Log.h"
 
 namespace imagecodec {
 

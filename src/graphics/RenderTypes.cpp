@@ -3,7 +3,7 @@
 #include <bit>
 #include <cmath>
 
-#include "app/CFile.h"
+#include "base/CFile.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "movements/CAnim.h"
 
-#include "app/CFile.h"
-#include "app/Log.h"
+#include "base/CFile.h"
+#include "base/Log.h"
 
 bool CAnim::load(CFile& file) {
     const uint64_t start = file.getFilePointer();

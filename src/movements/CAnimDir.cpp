@@ -1,7 +1,7 @@
 #include "movements/CAnimDir.h"
 
-#include "app/CFile.h"
-#include "app/Log.h"
+#include "base/CFile.h"
+#include "base/Log.h"
 #include "app/EnumHandle.h"
 
 bool CAnimDir::load(CFile& file) {

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "app/CFile.h"
-#include "app/Log.h"
-#include "app/SubReader.h"
+#include "base/CFile.h"
+#include "base/Log.h"
+#include "base/SubReader.h"
 
 namespace {
 

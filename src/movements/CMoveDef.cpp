@@ -1,7 +1,7 @@
 #include "movements/CMoveDef.h"
 
-#include "app/CFile.h"
-#include "app/Log.h"
+#include "base/CFile.h"
+#include "base/Log.h"
 
 void CMoveDef::setData(int16_t type, int16_t control, uint8_t moveAtStart, uint32_t dirAtStart,
                        uint8_t options) {

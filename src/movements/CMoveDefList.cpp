@@ -5,10 +5,10 @@
 
 #include <array>
 
-#include "app/CFile.h"
-#include "app/Log.h"
-#include "app/SubReader.h"
-#include "app/TextEncoding.h"
+#include "base/CFile.h"
+#include "base/Log.h"
+#include "base/SubReader.h"
+#include "base/TextEncoding.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "movements/CPathStep.h"
 
-#include "app/CFile.h"
+#include "base/CFile.h"
 
 void CPathStep::load(CFile& file) {
     mdSpeed = file.readAByte();

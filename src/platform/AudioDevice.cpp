@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/Log.h"
+#include "base/Log.h"
 
 namespace {
 

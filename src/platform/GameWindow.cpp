@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "app/Log.h"
+#include "base/Log.h"
 
 namespace {
 
@@ -68,7 +68,8 @@ void keepGlDriverLoaded() {
 class SdlGlWindow final : public GameWindow {
   public:
     static std::unique_ptr<GameWindow> open(const char* driver, Uint32 flags,
-                                            const std::string& title, int width, int height) {
+                                            const std::string& title, int width, int height,
+                                            int firstMajor) {
         auto video = SdlVideo::start(driver);
         if (!video) return nullptr;
         // The profile must be chosen before the window so that its surface suits GL ES.
@@ -81,9 +82,9 @@ class SdlGlWindow final : public GameWindow {
             LOG_ERROR("Cannot open a %dx%d window: %s", width, height, SDL_GetError());
             return nullptr;
         }
-        int major = 3;
+        int major = firstMajor;
         ContextHandle context = createContext(window.get(), major);
-        if (!context) {
+        if (!context && major > 2) {
             LOG_INFO("No GL ES 3 context (%s); trying GL ES 2", SDL_GetError());
             major = 2;
             context = createContext(window.get(), major);
@@ -113,6 +114,9 @@ class SdlGlWindow final : public GameWindow {
     int glMajorVersion() const override { return major; }
     void present() override { SDL_GL_SwapWindow(window.get()); }
     void makeCurrent() override { SDL_GL_MakeCurrent(window.get(), context.get()); }
+    void resize(int width, int height) override {
+        SDL_SetWindowSize(window.get(), width, height);
+    }
 
   private:
     SdlGlWindow(std::unique_ptr<SdlVideo> video, WindowHandle window, ContextHandle context,
@@ -138,9 +142,14 @@ class SdlGlWindow final : public GameWindow {
 }  // namespace
 
 std::unique_ptr<GameWindow> openDisplayWindow(const std::string& title, int width, int height) {
-    return SdlGlWindow::open(nullptr, SDL_WINDOW_SHOWN, title, width, height);
+    return SdlGlWindow::open(nullptr, SDL_WINDOW_SHOWN, title, width, height, 3);
 }
 
 std::unique_ptr<GameWindow> openOffscreenWindow(const std::string& title, int width, int height) {
-    return SdlGlWindow::open("offscreen", SDL_WINDOW_HIDDEN, title, width, height);
+    return openOffscreenWindowES(title, width, height, 3);
+}
+
+std::unique_ptr<GameWindow> openOffscreenWindowES(const std::string& title, int width, int height,
+                                                  int glMajor) {
+    return SdlGlWindow::open("offscreen", SDL_WINDOW_HIDDEN, title, width, height, glMajor);
 }

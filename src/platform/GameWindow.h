@@ -18,6 +18,8 @@ class GameWindow : public IRenderSurface, public IMainScreen {
     virtual int glMajorVersion() const = 0;
     // Shows what was drawn since the last call.
     void present() override = 0;
+    // Changes the size of the window (in window points).
+    virtual void resize(int width, int height) = 0;
 
     Vec2i size() override { return {width(), height()}; }
     bool isES2() override { return glMajorVersion() < 3; }
@@ -32,3 +34,7 @@ std::unique_ptr<GameWindow> openDisplayWindow(const std::string& title, int widt
 // An invisible window drawn in memory (SDL's "offscreen" video driver), for runs without a
 // display: the game still runs and draws exactly as it would on screen.
 std::unique_ptr<GameWindow> openOffscreenWindow(const std::string& title, int width, int height);
+// The same with a GL ES context of the given major version at most: 2 makes an ES 2 context
+// from the start (how the renderer's ES 2 path is exercised).
+std::unique_ptr<GameWindow> openOffscreenWindowES(const std::string& title, int width, int height,
+                                                  int glMajor);

@@ -10,7 +10,7 @@
 #include "app/CObjectCommon.h"
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
 #include "events/CLoop.h"

@@ -9,7 +9,7 @@
 #include "app/CObjectCommon.h"
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "events/CEventProgram.h"
 #include "run/CCreateObjectInfo.h"
 #include "run/CRun.h"

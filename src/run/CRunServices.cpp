@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "app/CRunApp.h"
-#include "app/TextCase.h"
+#include "base/TextCase.h"
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
 #include "events/CLoop.h"

@@ -1,6 +1,6 @@
 #include "sound/CALPlayer.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "platform/AudioDevice.h"
 
 CALPlayer::CALPlayer() {

@@ -8,7 +8,7 @@
 
 #include "app/CArrayList.h"
 #include "app/CListItem.h"
-#include "app/TextCase.h"
+#include "base/TextCase.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "app/CIni.h"
 #include "app/CRunApp.h"
-#include "app/Log.h"
+#include "base/Log.h"
 
 namespace fs = std::filesystem;
 

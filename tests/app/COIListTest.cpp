@@ -6,10 +6,10 @@
 
 #include "ObjectWriters.h"
 #include "PxtWriter.h"
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "app/COCBackground.h"
 #include "app/CObjectCommon.h"
-#include "app/Log.h"
+#include "base/Log.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "PxtWriter.h"
 #include "SoundWriter.h"
 #include "app/CChunk.h"
-#include "app/Log.h"
+#include "base/Log.h"
 
 namespace {
 

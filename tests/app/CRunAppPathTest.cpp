@@ -2,7 +2,7 @@
 
 #include "LoadTestSupport.h"
 #include "PxtWriter.h"
-#include "app/Paths.h"
+#include "base/Paths.h"
 
 namespace fs = std::filesystem;
 

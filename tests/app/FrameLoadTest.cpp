@@ -5,9 +5,9 @@
 #include "EventWriter.h"
 #include "FrameWriters.h"
 #include "PxtWriter.h"
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "app/CRunFrame.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "events/CEventProgram.h"
 
 namespace {

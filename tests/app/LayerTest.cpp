@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FrameWriters.h"
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "app/CLayer.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "FrameWriters.h"
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "app/CLOList.h"
 
 namespace {

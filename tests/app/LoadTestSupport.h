@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "app/CRunApp.h"
 
 // An application loaded from bytes held in memory.

@@ -8,11 +8,11 @@
 #include "app/CDefCounter.h"
 #include "app/CDefTexts.h"
 #include "app/CDefVRK.h"
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "app/COCBackground.h"
 #include "app/COCQBackdrop.h"
-#include "app/Log.h"
-#include "graphics/IEnum.h"
+#include "base/Log.h"
+#include "app/IEnum.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "EventWriter.h"
 #include "FrameWriters.h"
 #include "PxtWriter.h"
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "events/CEventProgram.h"
 
 namespace {

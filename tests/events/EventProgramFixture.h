@@ -7,7 +7,7 @@
 #include <string>
 
 #include "EventWriter.h"
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "events/CEventProgram.h"
 
 inline CLOList::OITypeOf testDirectory() {

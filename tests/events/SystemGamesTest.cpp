@@ -12,7 +12,7 @@
 #include "GameWriter.h"
 #include "SystemEventsFixture.h"
 #include "app/CRunApp.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "events/CEventProgram.h"
 #include "events/CLoop.h"
 #include "run/CRun.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ExtensionWriter.h"
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "app/CRunApp.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "extensions/CExtLoader.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "BankWriters.h"
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "app/CRunApp.h"
 
 struct BankFixture {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BankFixture.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "graphics/CFont.h"
 #include "graphics/CFontBank.h"
 

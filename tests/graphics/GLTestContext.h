@@ -1,34 +1,30 @@
 #pragma once
-// A hidden SDL window with a GL ES context for drawing tests (offscreen video driver), and the
-// render surface over it that the renderer is built against.
-
-#include <SDL.h>
+// A hidden window with a GL ES context for drawing tests (the platform's offscreen window), and
+// the render surface over it that the renderer is built against.
 
 #include <memory>
 
 #include "graphics/IRenderSurface.h"
+#include "platform/GameWindow.h"
 
 class GLTestContext : public IRenderSurface {
   public:
-    // Requests an ES context of that major version; ok() tells whether one was made.
+    // Requests an ES context of that major version; ok() tells whether one was made. claimES2
+    // makes the renderer take the ES 2 path whatever the context is.
     explicit GLTestContext(int width = 64, int height = 64, int majorVersion = 3,
                            bool claimES2 = false);
-    ~GLTestContext() override;
-    GLTestContext(const GLTestContext&) = delete;
-    GLTestContext& operator=(const GLTestContext&) = delete;
 
-    bool ok() const { return context != nullptr; }
+    bool ok() const { return window != nullptr; }
 
-    void makeCurrent() override;
+    void makeCurrent() override { window->makeCurrent(); }
     void present() override;
-    Vec2i size() override;
+    Vec2i size() override { return {window->width(), window->height()}; }
     bool isES2() override { return es2; }
 
-    void resize(int width, int height);
+    void resize(int width, int height) { window->resize(width, height); }
     int presentCount = 0;
 
   private:
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
+    std::unique_ptr<GameWindow> window;
     bool es2 = false;
 };

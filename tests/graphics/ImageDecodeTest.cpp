@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ImageFixture.h"
-#include "app/Log.h"
+#include "base/Log.h"
 
 using bankwriters::ImageRecord;
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "BankWriters.h"
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "graphics/CImage.h"
 
 struct RecordImage {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "PxtWriter.h"
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "graphics/Array.h"
 #include "graphics/CTexture.h"
 #include "graphics/RenderTypes.h"

@@ -4,7 +4,7 @@
 #include "input/CJoystick.h"
 #include "input/CJoystickAcc.h"
 #include "input/CJoystickGamepad.h"
-#include "platform/ScriptedInputDevices.h"
+#include "player/ScriptedInputDevices.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <map>
 
 #include "ObjectWriters.h"
-#include "app/CFile.h"
-#include "app/Log.h"
-#include "graphics/IEnum.h"
+#include "base/CFile.h"
+#include "base/Log.h"
+#include "app/IEnum.h"
 
 namespace {
 

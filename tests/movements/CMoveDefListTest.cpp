@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ObjectWriters.h"
-#include "app/CFile.h"
-#include "app/Log.h"
+#include "base/CFile.h"
+#include "base/Log.h"
 
 namespace {
 

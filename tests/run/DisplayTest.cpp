@@ -59,7 +59,7 @@ struct DemoGame {
 struct Screen : public ::testing::Test {
     void SetUp() override {
         gl = std::make_unique<GLTestContext>(kWindow, kWindow);
-        ASSERT_TRUE(gl->ok()) << SDL_GetError();
+        ASSERT_TRUE(gl->ok()) << "no offscreen GL ES window (the log says why)";
         renderer = std::make_unique<CRenderer>(
             *gl, std::filesystem::path(PLAYER_SOURCE_RESOURCES) / "shaders");
         ASSERT_TRUE(renderer->isValid());

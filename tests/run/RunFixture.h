@@ -16,7 +16,7 @@
 #include "FrameWriters.h"
 #include "ObjectWriters.h"
 #include "PxtWriter.h"
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "app/COI.h"
 #include "app/COIList.h"
 #include "app/CRunApp.h"

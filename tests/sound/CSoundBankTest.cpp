@@ -3,9 +3,9 @@
 #include <functional>
 
 #include "SoundWriter.h"
-#include "app/CFile.h"
+#include "base/CFile.h"
 #include "app/CRunApp.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "sound/CSoundBank.h"
 
 namespace {

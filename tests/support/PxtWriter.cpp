@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "app/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 namespace {
 // UTF-8 to the 8-bit field: code points below 256 as themselves, anything else as '?'.

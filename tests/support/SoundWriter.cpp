@@ -1,6 +1,6 @@
 #include "SoundWriter.h"
 
-#include "app/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 void writeSoundRecord(ByteWriter& w, const SoundRecord& record) {
     size_t characters = text::utf16Length(record.name);

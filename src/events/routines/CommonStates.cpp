@@ -5,7 +5,7 @@
 // time yet. Until they do, every object reads as one without those parts: not bouncing, not
 // reversed, playing no animation and having finished none; the path-node conditions keep only
 // objects whose movement type is a path, which nothing sets yet.
-#include "app/TextCase.h"
+#include "base/TextCase.h"
 #include "events/routines/CommonRoutines.h"
 #include "events/routines/ConditionTools.h"
 

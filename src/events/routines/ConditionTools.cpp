@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/IntMath.h"
-#include "app/TextCase.h"
+#include "base/IntMath.h"
+#include "base/TextCase.h"
 
 namespace cndtools {
 

@@ -1,5 +1,5 @@
 // The filler routines shared by every table, and the one stand-in for routines still to come.
-#include "app/Log.h"
+#include "base/Log.h"
 #include "events/CExpressionEvaluator.h"
 #include "events/Routines.h"
 

@@ -1,6 +1,6 @@
 // System routines on the flow of events: the gates of a group (once, repeat, restrict for a
 // time, one action while looping), group activation, and child events.
-#include "app/IntMath.h"
+#include "base/IntMath.h"
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
 #include "events/routines/SystemGroups.h"

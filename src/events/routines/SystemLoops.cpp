@@ -4,9 +4,9 @@
 // after every pass, so nothing a pass does can leave a loop holding a stale record.
 #include <string_view>
 
-#include "app/IntMath.h"
-#include "app/Log.h"
-#include "app/TextCase.h"
+#include "base/IntMath.h"
+#include "base/Log.h"
+#include "base/TextCase.h"
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
 #include "events/CLoop.h"

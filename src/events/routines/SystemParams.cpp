@@ -1,5 +1,5 @@
 // The parameter readers of the system routines.
-#include "app/IntMath.h"
+#include "base/IntMath.h"
 #include "events/CExpressionEvaluator.h"
 #include "events/routines/SystemRoutines.h"
 #include "run/CRun.h"

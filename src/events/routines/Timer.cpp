@@ -2,8 +2,8 @@
 // conditions, user inactivity, named timer events, and the actions that set the clock and make
 // named timer events. Every condition keeps its state in its own record in the event program
 // (reset when the program is prepared), never outside it.
-#include "app/IntMath.h"
-#include "app/TextCase.h"
+#include "base/IntMath.h"
+#include "base/TextCase.h"
 #include "events/CExpressionEvaluator.h"
 #include "events/Routines.h"
 #include "events/routines/ConditionTools.h"

@@ -1,0 +1,28 @@
+#include "base/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace plog {
+
+namespace {
+Level gLevel = Level::Info;
+unsigned long gErrors = 0;
+}  // namespace
+
+void setLevel(Level level) { gLevel = level; }
+Level level() { return gLevel; }
+unsigned long errorCount() { return gErrors; }
+
+void write(Level lvl, const char* fmt, ...) {
+    if (lvl == Level::Error) ++gErrors;
+    if (static_cast<int>(lvl) > static_cast<int>(gLevel)) return;
+    char buffer[2048];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(buffer, sizeof buffer, fmt, args);
+    va_end(args);
+    std::fprintf(stderr, "player: %s\n", buffer);
+}
+
+}  // namespace plog

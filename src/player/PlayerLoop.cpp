@@ -1,0 +1,226 @@
+#include "player/PlayerLoop.h"
+
+#include <cmath>
+#include <vector>
+
+#include "app/CRunApp.h"
+#include "app/CRunView.h"
+#include "base/Log.h"
+#include "platform/WindowEvents.h"
+#include "player/RuntimeIPhoneAppDelegate.h"
+
+namespace {
+
+// The mouse is one touch; fingers are numbered after it.
+constexpr int64_t mouseTouchId = 0;
+
+std::vector<PlatformTouch> oneTouch(int64_t id, double x, double y, int taps = 1) {
+    return {PlatformTouch{id, x, y, taps}};
+}
+
+}  // namespace
+
+PlayerLoop::PlayerLoop(RuntimeIPhoneAppDelegate& delegate, InputScript script, Options options)
+    : delegate(&delegate), script(std::move(script)), options(options) {}
+
+PlayerLoop::End PlayerLoop::run() {
+    CRunApp& app = *delegate->runApp;
+    if (app.frameMaxIndex <= 0) {
+        LOG_DEBUG("The application has no frame: nothing to run");
+        return End::GameEnded;
+    }
+    lastVBLCount = app.VBLCount;
+    becomeActive();
+    while (true) {
+        countTicks();
+        if (gameEnded()) return End::GameEnded;
+        if (quitAsked) return End::Quit;
+        if (options.ticks && tickCount >= *options.ticks) return End::TickLimit;
+        if (scriptReplayedFor <= tickCount) {
+            scriptReplayedFor = tickCount + 1;
+            replayScript(scriptReplayedFor);
+        } else if (delegate->runView->isClockRunning()) {
+            clockTick();
+        } else {
+            idleTick();
+        }
+    }
+}
+
+bool PlayerLoop::gameEnded() const {
+    return !delegate->runApp || delegate->runApp->appRunningState == CRunApp::STATE_END;
+}
+
+void PlayerLoop::countTicks() {
+    if (!delegate->runApp) return;
+    const int count = delegate->runApp->VBLCount;
+    tickCount += static_cast<uint64_t>(count - lastVBLCount);
+    lastVBLCount = count;
+}
+
+void PlayerLoop::clockTick() {
+    CRunView& view = *delegate->runView;
+    idling = false;
+    if (options.fast) {
+        handleWindowEvents(0);
+        if (!quitAsked && view.isClockRunning()) view.timerEntry();
+    } else {
+        handleWindowEvents(view.secondsUntilNextTimer().value_or(0));
+        if (!quitAsked) view.runDueTimers();
+    }
+}
+
+void PlayerLoop::idleTick() {
+    const double period = delegate->runView->frameClock().period();
+    const double now = time.now();
+    if (!idling) {
+        idling = true;
+        idleDue = now + period;
+    }
+    if (!options.fast && now < idleDue) {
+        handleWindowEvents(idleDue - now);
+        return;
+    }
+    handleWindowEvents(0);
+    if (quitAsked || delegate->runView->isClockRunning()) return;
+    ++tickCount;
+    idleDue = now + period;
+}
+
+void PlayerLoop::replayScript(uint64_t tick) {
+    // The script's time line: its ticks at the game's frame rate.
+    const double seconds = static_cast<double>(tick) * delegate->runView->frameClock().period();
+    for (const ScriptEvent& event : script.eventsForTick(tick)) replay(event, seconds);
+}
+
+void PlayerLoop::replayTouch(const ScriptEvent& event, double seconds) {
+    using Kind = ScriptEvent::Kind;
+    CRunView& view = *delegate->runView;
+    const int64_t id = event.touchId;
+    switch (event.kind) {
+        case Kind::TouchBegan:
+            view.touchesBegan(
+                oneTouch(id, event.x, event.y, scriptTaps.began(id, event.x, event.y, seconds)));
+            break;
+        case Kind::TouchMoved:
+            view.touchesMoved(oneTouch(id, event.x, event.y));
+            break;
+        case Kind::TouchEnded:
+            scriptTaps.ended(id, seconds);
+            view.touchesEnded(oneTouch(id, event.x, event.y));
+            break;
+        case Kind::TouchCancelled:
+            scriptTaps.cancelled(id);
+            view.touchesCancelled(oneTouch(id, event.x, event.y));
+            break;
+        default:  // not a touch
+            break;
+    }
+}
+
+void PlayerLoop::replay(const ScriptEvent& event, double seconds) {
+    using Kind = ScriptEvent::Kind;
+    switch (event.kind) {
+        case Kind::TouchBegan:
+        case Kind::TouchMoved:
+        case Kind::TouchEnded:
+        case Kind::TouchCancelled:
+            replayTouch(event, seconds);
+            break;
+        case Kind::Joystick:
+            delegate->inputDevices.setJoystickBits(event.bits);
+            break;
+        case Kind::Accel:
+            delegate->inputDevices.setAcceleration({event.x, event.y, event.z});
+            break;
+        case Kind::Active:
+            active = true;
+            delegate->applicationDidBecomeActive();
+            break;
+        case Kind::ResignActive:
+            active = false;
+            delegate->applicationWillResignActive();
+            break;
+        case Kind::Background:
+            delegate->applicationDidEnterBackground();
+            break;
+        case Kind::Foreground:
+            delegate->applicationWillEnterForeground();
+            break;
+        case Kind::MemoryWarning:
+            delegate->applicationDidReceiveMemoryWarning();
+            break;
+        case Kind::Quit:
+            quitAsked = true;
+            break;
+    }
+}
+
+void PlayerLoop::handleWindowEvents(double waitSeconds) {
+    pollWindowEvents(waitSeconds, [this](const WindowEvent& event) { handleWindowEvent(event); });
+}
+
+void PlayerLoop::handleWindowEvent(const WindowEvent& event) {
+    CRunView& view = *delegate->runView;
+    using Kind = WindowEvent::Kind;
+    switch (event.kind) {
+        case Kind::Quit:
+            quitAsked = true;
+            break;
+        case Kind::FocusLost:
+            resignActive();
+            break;
+        case Kind::FocusGained:
+            if (!minimised) becomeActive();
+            break;
+        case Kind::Minimised:
+            resignActive();
+            if (!minimised) delegate->applicationDidEnterBackground();
+            minimised = true;
+            break;
+        case Kind::Restored:
+            if (minimised) delegate->applicationWillEnterForeground();
+            minimised = false;
+            break;
+        case Kind::MouseDown:
+            mouseDown = true;
+            view.touchesBegan(oneTouch(mouseTouchId, event.x, event.y, event.clicks));
+            break;
+        case Kind::MouseMoved:
+            if (mouseDown) view.touchesMoved(oneTouch(mouseTouchId, event.x, event.y));
+            break;
+        case Kind::MouseUp:
+            if (!mouseDown) break;
+            mouseDown = false;
+            view.touchesEnded(oneTouch(mouseTouchId, event.x, event.y));
+            break;
+        case Kind::FingerDown:
+        case Kind::FingerMoved:
+        case Kind::FingerUp: {
+            // Finger positions are fractions of the window, made window points like the mouse's.
+            const ScreenSize points = delegate->window->boundsSize();
+            const int64_t id = event.finger + 1;
+            const double x = event.x * points.width, y = event.y * points.height;
+            if (event.kind == Kind::FingerDown)
+                view.touchesBegan(oneTouch(id, x, y, fingerTaps.began(id, x, y, event.seconds)));
+            if (event.kind == Kind::FingerMoved) view.touchesMoved(oneTouch(id, x, y));
+            if (event.kind == Kind::FingerUp) {
+                fingerTaps.ended(id, event.seconds);
+                view.touchesEnded(oneTouch(id, x, y));
+            }
+            break;
+        }
+    }
+}
+
+void PlayerLoop::becomeActive() {
+    if (active) return;
+    active = true;
+    delegate->applicationDidBecomeActive();
+}
+
+void PlayerLoop::resignActive() {
+    if (!active) return;
+    active = false;
+    delegate->applicationWillResignActive();
+}

@@ -1,0 +1,217 @@
+#include "player/RuntimeIPhoneAppDelegate.h"
+
+#include <system_error>
+
+#include "app/CIni.h"
+#include "app/CRunApp.h"
+#include "app/CRunView.h"
+#include "base/Log.h"
+#include "app/MainView.h"
+#include "app/RendererViewLink.h"
+#include "app/RunAppViewLink.h"
+#include "graphics/CRenderer.h"
+#include "input/CJoystickGamepad.h"
+#include "player/CommandLine.h"
+#include "player/CrashHandler.h"
+#include "player/PlayerRunHooks.h"
+#include "platform/SystemClipboard.h"
+#include "run/CFrameRunner.h"
+#include "run/CRun.h"
+#include "sound/CALPlayer.h"
+#include "sound/CSoundPlayer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* APPLICATION_FILE = "Application.pxt";
+// The window's size until the application header gives the game's own.
+constexpr int DEFAULT_WINDOW_WIDTH = 640;
+constexpr int DEFAULT_WINDOW_HEIGHT = 480;
+
+bool isFolder(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_directory(path, ec);
+}
+
+// The folder the game came from: GAME's folder, or the player's own when none is given.
+fs::path bundleFolder(const std::string& game) {
+    if (game.empty()) return executableFolder();
+    if (isFolder(game)) return fs::path(game);
+    return fs::absolute(fs::path(game)).parent_path();
+}
+
+}  // namespace
+
+std::string chooseBundleId(const CommandLine& commandLine) {
+    if (!commandLine.bundleId.empty()) return commandLine.bundleId;
+    if (commandLine.game.empty() || isFolder(commandLine.game))
+        return fs::path(APPLICATION_FILE).stem().string();
+    return fs::path(commandLine.game).stem().string();
+}
+
+ApplicationPath chooseApplicationPath(const std::string& game, const AppFolders& folders) {
+    if (!game.empty()) {
+        return {isFolder(game) ? fs::path(game) / APPLICATION_FILE : fs::path(game), false};
+    }
+    std::error_code ec;
+    if (!folders.applicationSupport.empty() && fs::exists(folders.applicationSupport, ec))
+        return {folders.applicationSupport / APPLICATION_FILE, true};
+    return {folders.bundle / APPLICATION_FILE, false};
+}
+
+RuntimeIPhoneAppDelegate::RuntimeIPhoneAppDelegate(WindowOpener openWindow)
+    : openWindow(std::move(openWindow)) {}
+
+RuntimeIPhoneAppDelegate::~RuntimeIPhoneAppDelegate() {
+    if (CRunApp::getRunApp() == runApp.get()) CRunApp::setRunApp(nullptr);
+    runApp.reset();
+    mainView.reset();
+    viewLink.reset();
+    runView.reset();
+    viewRenderer.reset();
+    renderer.reset();
+    window.reset();
+}
+
+bool RuntimeIPhoneAppDelegate::hasRun() const {
+    return runApp && runApp->frameRunner;
+}
+
+bool RuntimeIPhoneAppDelegate::application(const CommandLine& commandLine) {
+    installUncaughtExceptionHandler();
+    // Device orientation notices have no counterpart here: the window does not rotate.
+
+    std::string bundleId = chooseBundleId(commandLine);
+    folders = makeAppFolders(commandLine.dataDir, bundleId, bundleFolder(commandLine.game));
+    ApplicationPath chosen = chooseApplicationPath(commandLine.game, folders);
+    appPath = chosen.path.string();
+    usesApplicationSupportCopy = chosen.fromApplicationSupport;
+    LOG_DEBUG("Application file: %s (bundle id %s)", appPath.c_str(), bundleId.c_str());
+
+    runApp = std::make_unique<CRunApp>();
+    runApp->folders = folders;
+    runApp->initWithPath(appPath);
+    CRunApp::setRunApp(runApp.get());
+    joystickGamepad = std::make_unique<CJoystickGamepad>(runApp.get(), &inputDevices);
+    eventSubscribers.clear();
+    if (!runApp->load()) {
+        std::error_code ec;
+        LOG_ERROR("Cannot load the application file %s%s", appPath.c_str(),
+                  fs::exists(appPath, ec) ? "" : ": no such file");
+        return false;
+    }
+
+    // The window takes the game's size; a file without one gets the default size.
+    const int width = runApp->gaCxWin > 0 ? runApp->gaCxWin : DEFAULT_WINDOW_WIDTH;
+    const int height = runApp->gaCyWin > 0 ? runApp->gaCyWin : DEFAULT_WINDOW_HEIGHT;
+    window = openWindow ? openWindow(bundleId, width, height) : nullptr;
+    if (!window) {
+        LOG_ERROR("Cannot open the game's window");
+        return false;
+    }
+    if (!createViewAndRenderer()) return false;
+    attachScreenAndInput();
+    runApp->clipboard = openSystemClipboard();
+    runApp->expansion_available = usesApplicationSupportCopy;
+    installFrameRunner();
+    viewLink = std::make_unique<RunAppViewLink>(*runApp);
+    runView->initApplication(viewLink.get());
+    return true;
+}
+
+bool RuntimeIPhoneAppDelegate::createViewAndRenderer() {
+    renderer = std::make_unique<CRenderer>(*window, folders.resources / "shaders");
+    if (!renderer->isValid()) {
+        LOG_ERROR("Cannot draw in the game's window (shaders from %s)",
+                  (folders.resources / "shaders").c_str());
+        return false;
+    }
+    runApp->renderer = renderer.get();
+    // The view starts black until the first frame draws.
+    renderer->clearToBackground(0);
+    viewRenderer = std::make_unique<RendererViewLink>(*renderer);
+    runView = std::make_unique<CRunView>(clock, viewRenderer.get());
+    return true;
+}
+
+void RuntimeIPhoneAppDelegate::attachScreenAndInput() {
+    runApp->joystickGamepad = joystickGamepad.get();
+    runApp->motionSource = &inputDevices;
+    runApp->mainScreen = window.get();
+    mainView = std::make_unique<MainView>(runApp.get());
+    runApp->mainView = mainView.get();
+    runApp->UpdateViewport();
+}
+
+void RuntimeIPhoneAppDelegate::installFrameRunner() {
+    auto runner = std::make_unique<CFrameRunner>(*runApp);
+    runner->run().setHooks(std::make_unique<PlayerRunHooks>(*joystickGamepad, *runApp));
+    runApp->frameRunner = std::move(runner);
+}
+
+void RuntimeIPhoneAppDelegate::applicationDidBecomeActive() {
+    if (!runApp) return;
+    if (hasRun() && !(runApp->soundPlayer && runApp->soundPlayer->pausedBy == 1)) {
+        LOG_INFO("resuming ...");
+        if (runApp->ALPlayer) runApp->ALPlayer->resetSources();
+    }
+    if (runView) runView->resumeTimer();
+    notifySubscribers(&IOSEventSubscriber::applicationDidBecomeActive);
+}
+
+void RuntimeIPhoneAppDelegate::applicationWillResignActive() {
+    if (!hasRun()) return;
+    CIni::saveAllOpenINIfiles();
+    notifySubscribers(&IOSEventSubscriber::applicationWillResignActive);
+    // One more step of the running frame. Its quit code is kept, not dropped: a frame that
+    // ends in this step ends at the next tick, and a frame that already has a quit code takes
+    // no further step, so the end of a frame never runs twice.
+    if (runApp->appRunningState == CRunApp::STATE_RUNNING) runApp->loopFrame();
+    if (runView) runView->pauseTimer();
+}
+
+void RuntimeIPhoneAppDelegate::applicationDidEnterBackground() {
+    if (!hasRun()) return;
+    if (runApp->ALPlayer) runApp->ALPlayer->beginInterruption();
+    CIni::saveAllOpenINIfiles();
+    notifySubscribers(&IOSEventSubscriber::applicationDidEnterBackground);
+}
+
+void RuntimeIPhoneAppDelegate::applicationWillEnterForeground() {
+    if (!hasRun()) return;
+    if (renderer) {
+        renderer->makeCurrent();
+        renderer->clearToBackground(0);  // the view's background is black
+    }
+    if (runApp->ALPlayer) runApp->ALPlayer->endInterruption();
+    notifySubscribers(&IOSEventSubscriber::applicationWillEnterForeground);
+}
+
+void RuntimeIPhoneAppDelegate::applicationDidReceiveMemoryWarning() {
+    if (!hasRun()) return;
+    notifySubscribers(&IOSEventSubscriber::applicationDidReceiveMemoryWarning);
+    if (renderer) renderer->cleanMemory();
+}
+
+void RuntimeIPhoneAppDelegate::applicationWillTerminate() {
+    if (!runApp) return;
+    CIni::saveAllOpenINIfiles();
+    notifySubscribers(&IOSEventSubscriber::applicationWillTerminate);
+    if (hasRun()) runApp->endApplication();
+    if (CRunApp::getRunApp() == runApp.get()) CRunApp::setRunApp(nullptr);
+    runApp.reset();
+}
+
+void RuntimeIPhoneAppDelegate::registerForiOSEvents(IOSEventSubscriber* subscriber) {
+    if (subscriber) eventSubscribers.push_back(subscriber);
+}
+
+void RuntimeIPhoneAppDelegate::unregisterForiOSEvents(IOSEventSubscriber* subscriber) {
+    std::erase(eventSubscribers, subscriber);
+}
+
+void RuntimeIPhoneAppDelegate::notifySubscribers(void (IOSEventSubscriber::*call)()) {
+    // By index: a subscriber may register or unregister others while it is being called.
+    for (size_t i = 0; i < eventSubscribers.size(); ++i) (eventSubscribers[i]->*call)();
+}

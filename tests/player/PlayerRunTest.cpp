@@ -1,0 +1,237 @@
+// Runs the built player program and checks its exit status and messages.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+
+#include "FrameEventsWriter.h"
+#include "GameWriter.h"
+#include "PngReader.h"
+#include "TestFiles.h"
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string output;  // stdout and stderr together
+};
+
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+RunResult runPlayer(const std::vector<std::string>& args) {
+    std::string command = quoted(PLAYER_BINARY);
+    for (const std::string& arg : args) command += " " + quoted(arg);
+    command += " 2>&1";
+    RunResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+    int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+TEST(Player, MissingFileExitsOneNamingThePath) {
+    ScratchFolder scratch;
+    std::string path = (scratch.path / "absent.pxt").string();
+    RunResult run = runPlayer({"--headless", "--data-dir", scratch.path.string(), path});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find(path), std::string::npos) << run.output;
+}
+
+TEST(Player, BadMagicExitsOne) {
+    ScratchFolder scratch;
+    writeFile(scratch.path / "bad.pxt", minimalApplication("QZWX"));
+    RunResult run = runPlayer(
+        {"--headless", "--data-dir", scratch.path.string(), (scratch.path / "bad.pxt").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("Invalid PXT file format"), std::string::npos) << run.output;
+}
+
+TEST(Player, ValidFileLoadsAndExitsZero) {
+    ScratchFolder scratch;
+    writeFile(scratch.path / "game" / "Application.pxt", minimalApplication());
+    RunResult run = runPlayer({"--headless", "-v", "--data-dir", scratch.path.string(),
+                               (scratch.path / "game").string()});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Loaded " + (scratch.path / "game" / "Application.pxt").string()),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Window: "), std::string::npos) << run.output;
+}
+
+TEST(Player, QuietRunWritesNothing) {
+    ScratchFolder scratch;
+    writeFile(scratch.path / "a.pxt", minimalApplication());
+    RunResult run = runPlayer({"-q", "--headless", "--data-dir", scratch.path.string(),
+                               (scratch.path / "a.pxt").string()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "");
+}
+
+TEST(Player, CommandLineAnswers) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{"--no-such-option"}, 2, "unknown option --no-such-option"},
+        {{"--ticks", "many"}, 2, "--ticks needs a whole number"},
+        {{"--help"}, 0, "usage: player [options] [GAME]"},
+        {{"-h", "--bogus"}, 2, "unknown option --bogus"},
+        {{"--version"}, 0, "player " PLAYER_VERSION},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        RunResult run = runPlayer(c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE(run.output.find(c.text), std::string::npos) << run.output;
+    }
+}
+
+TEST(Player, DefaultFileComesFromAnExistingApplicationSupportFolder) {
+    ScratchFolder scratch;
+    std::filesystem::create_directories(scratch.path / "Application Support" / "com.a.b");
+    RunResult run =
+        runPlayer({"--headless", "--data-dir", scratch.path.string(), "--bundle-id", "com.a.b"});
+    EXPECT_EQ(run.status, 1);
+    std::string expected =
+        (scratch.path / "Application Support" / "com.a.b" / "Application.pxt").string();
+    EXPECT_NE(run.output.find(expected), std::string::npos) << run.output;
+}
+
+// A one-frame game in its folder, a script beside it, and the arguments to run them.
+struct GameRun {
+    explicit GameRun(const std::string& script = "", int framesPerSecond = 60) {
+        writeFile(scratch.path / "game.pxt", oneFrameGame(320, 240, 0x00336699, framesPerSecond));
+        std::ofstream(scratch.path / "input.txt") << script;
+    }
+    std::vector<std::string> args(std::vector<std::string> extra) const {
+        std::vector<std::string> all = {"--headless", "-v", "--data-dir", scratch.path.string()};
+        all.insert(all.end(), extra.begin(), extra.end());
+        all.push_back((scratch.path / "game.pxt").string());
+        return all;
+    }
+    std::string input() const { return (scratch.path / "input.txt").string(); }
+    std::filesystem::path screenshot() const { return scratch.path / "out.png"; }
+    ScratchFolder scratch;
+};
+
+// The game has no objects: the picture is the frame's background colour all over.
+TEST(Player, RunsTheTicksAndWritesTheLastPictureAsPng) {
+    const std::vector<int> kExpected = {0x99, 0x66, 0x33, 255};
+    GameRun game;
+    RunResult run = runPlayer(
+        game.args({"--fast", "--ticks", "5", "--screenshot", game.screenshot().string()}));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Stopped after 5 ticks in "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(" s: tick limit"), std::string::npos) << run.output;
+    std::optional<Picture> picture = readPng(game.screenshot());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 320);
+    EXPECT_EQ(picture->height, 240);
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{319, 239}, std::pair{160, 100}}) {
+        const uint8_t* p = picture->at(x, y);
+        EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), kExpected) << x << "," << y;
+    }
+    EXPECT_FALSE(std::filesystem::exists(game.screenshot().string() + ".tmp"));
+}
+
+// The seconds the loop ran, from the -v report.
+double runSeconds(const std::string& output) {
+    const size_t at = output.find(" ticks in ");
+    return at == std::string::npos ? -1 : std::atof(output.c_str() + at + 10);
+}
+
+TEST(Player, RunsAtTheGamesFrameRateUnlessFast) {
+    GameRun game("", 5);
+    RunResult paced = runPlayer(game.args({"--ticks", "10"}));
+    EXPECT_EQ(paced.status, 0) << paced.output;
+    // Ten periods of 200 ms: the first tick comes one period after the clock starts.
+    EXPECT_GE(runSeconds(paced.output), 1.9) << paced.output;
+    EXPECT_LT(runSeconds(paced.output), 10.0) << paced.output;
+    RunResult fast = runPlayer(game.args({"--fast", "--ticks", "10"}));
+    EXPECT_GE(runSeconds(fast.output), 0.0) << fast.output;
+    EXPECT_LT(runSeconds(fast.output), 1.9) << fast.output;
+}
+
+TEST(Player, BadScriptLineExitsTwoNamingTheLineBeforeTheGameStarts) {
+    GameRun game("# fine\n1 joystick 3\n2 touch-began 1 x 3\n");
+    RunResult run =
+        runPlayer(game.args({"--input", game.input(), "--screenshot", game.screenshot().string()}));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find(game.input() + ": line 3: \"x\" is not a number"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("Loaded "), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(game.screenshot()));
+}
+
+TEST(Player, MissingScriptExitsTwo) {
+    GameRun game;
+    RunResult run = runPlayer(game.args({"--input", game.input() + ".absent"}));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find("cannot read"), std::string::npos) << run.output;
+}
+
+TEST(Player, ScriptedQuitEndsTheRun) {
+    GameRun game("1 touch-began 1 10 10\n2 touch-ended 1 10 10\n3 quit\n9 resign-active\n");
+    RunResult run = runPlayer(game.args({"--fast", "--input", game.input()}));
+    EXPECT_EQ(run.status, 0) << run.output;
+    // The quit comes at the start of tick 3, so two ticks ran.
+    EXPECT_NE(run.output.find("Stopped after 2 ticks in "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(" s: quit"), std::string::npos) << run.output;
+}
+
+// Two frames of their own colours; a click on the first goes to the second. Without the click
+// the run stays on the first frame.
+TEST(Player, ScriptedClickRunsTheGamesEventAndChangesTheFrame) {
+    constexpr int16_t KEYBOARD_AND_MOUSE = -6, CLICK = -5, FRAME = -3, NEXT_FRAME = 0;
+    constexpr int16_t CLICK_KIND_PARAM = 50, SINGLE_CLICK = 0;
+    GameWriter writer;
+    writer.pxt.header->widthSetting = 320;
+    writer.pxt.header->heightSetting = 240;
+    GameFrame first;
+    first.width = 320;
+    first.height = 240;
+    first.background = 0x00336699;
+    setFrameProgram(first, {eventGroup({condition(KEYBOARD_AND_MOUSE, CLICK,
+                                                  {shortParam(CLICK_KIND_PARAM, SINGLE_CLICK)})},
+                                       {action(FRAME, NEXT_FRAME)})});
+    GameFrame second = first;
+    second.background = 0x00204080;
+    setFrameProgram(second, {});
+    writer.addFrame(first);
+    writer.addFrame(second);
+
+    struct Case {
+        const char* script;
+        std::vector<int> rgba;
+    } cases[] = {
+        {"", {0x99, 0x66, 0x33, 255}},
+        {"3 touch-began 1 100 100\n4 touch-ended 1 100 100\n", {0x80, 0x40, 0x20, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        GameRun game(c.script);
+        writeFile(game.scratch.path / "game.pxt", writer.build());
+        RunResult run = runPlayer(game.args({"--fast", "--ticks", "10", "--input", game.input(),
+                                             "--screenshot", game.screenshot().string()}));
+        EXPECT_EQ(run.status, 0) << run.output;
+        std::optional<Picture> picture = readPng(game.screenshot());
+        ASSERT_TRUE(picture);
+        const uint8_t* p = picture->at(160, 120);
+        EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), c.rgba) << run.output;
+    }
+}
+
+}  // namespace
