@@ -1,15 +1,13 @@
 // Files the game reads and writes by name: relative names, the lookup of a file's bytes in the
 // game's folders and the application file, write paths, and the decoding of text files.
-#include <unicode/ucnv.h>
-
 #include <algorithm>
-#include <climits>
 #include <fstream>
 #include <iterator>
 
 #include "app/CRunApp.h"
 #include "base/Log.h"
 #include "base/Paths.h"
+#include "base/TextCase.h"
 #include "base/TextEncoding.h"
 
 namespace fs = std::filesystem;
@@ -44,28 +42,6 @@ bool fitsWindows1252(std::span<const uint8_t> bytes) {
     });
 }
 
-// The bytes decoded from a single-byte code page; nothing when a byte has no character there.
-// The converter's tables give such bytes C1 control or private-use characters: those count as
-// having no character too.
-std::optional<std::string> decodeCodePage(const char* name, std::span<const uint8_t> bytes) {
-    if (bytes.size() > INT32_MAX / 2) return std::nullopt;
-    UErrorCode err = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, void (*)(UConverter*)> converter(ucnv_open(name, &err), ucnv_close);
-    if (U_FAILURE(err)) return std::nullopt;
-    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
-    std::u16string units(bytes.size() * 2 + 1, u'\0');
-    const int32_t n = ucnv_toUChars(
-        converter.get(), units.data(), static_cast<int32_t>(units.size()),
-        reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size()), &err);
-    if (U_FAILURE(err)) return std::nullopt;
-    units.resize(static_cast<size_t>(n));
-    const bool unassigned = std::any_of(units.begin(), units.end(), [](char16_t u) {
-        return (u >= 0x80 && u <= 0x9F) || (u >= 0xE000 && u <= 0xF8FF);
-    });
-    if (unassigned) return std::nullopt;
-    return utf8(units);
-}
-
 }  // namespace
 
 std::string CRunApp::getRelativePath(const std::string& name) const {
@@ -75,7 +51,7 @@ std::string CRunApp::getRelativePath(const std::string& name) const {
     const bool absolute = r16.size() >= 2 && (r16[1] == u':' || (r16[0] == u'/' && r16[1] == u'/'));
     if (!absolute) return r;
 
-    const std::u16string u16 = text::toUtf16(paths::upperCase(r));
+    const std::u16string u16 = text::toUtf16(text::upperCase(r));
     for (const std::string* folder : {&appEditorPathname, &appTargetPathname}) {
         if (folder->empty()) continue;  // an absent folder matches nothing
         const std::u16string f16 = text::toUtf16(*folder);
@@ -173,7 +149,7 @@ std::string CRunApp::stringGuessingEncoding(std::span<const uint8_t> bytes) {
     } else {
         for (const char* codePage :
              {"windows-1253", "windows-1254", "windows-1250", "windows-1251"}) {
-            if (auto decoded = decodeCodePage(codePage, bytes)) {
+            if (auto decoded = text::fromCodePage(codePage, bytes)) {
                 out = std::move(*decoded);
                 break;
             }

@@ -8,7 +8,7 @@
 #include "app/COIList.h"
 #include "app/CRunApp.h"
 #include "base/Log.h"
-#include "base/Paths.h"
+#include "base/TextCase.h"
 #include "extensions/CExtLoader.h"
 #include "graphics/CEffectBank.h"
 #include "graphics/CFontBank.h"
@@ -328,7 +328,7 @@ std::string CRunApp::folderOfPath(const std::string& path) {
     std::string folder = path;
     for (char& c : folder)
         if (c == '\\') c = '/';
-    folder = paths::upperCase(folder);
+    folder = text::upperCase(folder);
     const size_t slash = folder.rfind('/');
     if (slash != std::string::npos) folder.resize(slash);
     return folder;

@@ -24,16 +24,19 @@ void feed(z_stream& zs, std::span<const uint8_t> bytes, size_t& consumed) {
     }
 }
 
-// Output starts at one and a half times the input and doubles (up to the limit) when full.
-std::optional<std::vector<uint8_t>> inflateStream(std::span<const uint8_t> bytes, int windowBits,
-                                                  size_t limit) {
-    if (bytes.empty()) return std::vector<uint8_t>();
+// How an inflate into a bounded buffer stopped.
+enum class Stop { Ended, Damaged, InputEnded, Full, NotStarted };
+
+// Inflates the whole input into out, which starts at one and a half times the input and doubles
+// when full, never past limit bytes; out is left holding the bytes produced. Empty input is an
+// empty stream.
+Stop inflateInto(std::span<const uint8_t> bytes, int windowBits, size_t limit,
+                 std::vector<uint8_t>& out) {
+    out.clear();
+    if (bytes.empty()) return Stop::Ended;
     z_stream zs{};
-    if (inflateInit2(&zs, windowBits) != Z_OK) {
-        LOG_ERROR("Inflate: cannot start the decompressor");
-        return std::nullopt;
-    }
-    std::vector<uint8_t> out(std::min(limit, bytes.size() + bytes.size() / 2 + 1));
+    if (inflateInit2(&zs, windowBits) != Z_OK) return Stop::NotStarted;
+    out.resize(std::min(limit, bytes.size() + bytes.size() / 2 + 1));
     size_t consumed = 0;
     size_t produced = 0;
     int status = Z_OK;
@@ -54,15 +57,31 @@ std::optional<std::vector<uint8_t>> inflateStream(std::span<const uint8_t> bytes
         if (status == Z_BUF_ERROR) status = Z_OK;  // out of room: grow and go on
     }
     inflateEnd(&zs);
-    if (status != Z_STREAM_END) {
-        if (produced >= limit)
-            LOG_ERROR("Inflate: the data inflates beyond %zu bytes", limit);
-        else
-            LOG_ERROR("Inflate: damaged or truncated stream (%zu bytes)", bytes.size());
-        return std::nullopt;
-    }
     out.resize(produced);
-    return out;
+    switch (status) {
+        case Z_STREAM_END:
+            return Stop::Ended;
+        case Z_OK:
+            return Stop::Full;
+        case Z_BUF_ERROR:
+            return Stop::InputEnded;
+        default:
+            return Stop::Damaged;
+    }
+}
+
+std::optional<std::vector<uint8_t>> inflateStream(std::span<const uint8_t> bytes, int windowBits,
+                                                  size_t limit) {
+    std::vector<uint8_t> out;
+    const Stop stop = inflateInto(bytes, windowBits, limit, out);
+    if (stop == Stop::Ended) return out;
+    if (stop == Stop::NotStarted)
+        LOG_ERROR("Inflate: cannot start the decompressor");
+    else if (stop == Stop::Full)
+        LOG_ERROR("Inflate: the data inflates beyond %zu bytes", limit);
+    else
+        LOG_ERROR("Inflate: damaged or truncated stream (%zu bytes)", bytes.size());
+    return std::nullopt;
 }
 
 std::vector<uint8_t> deflateStream(std::span<const uint8_t> bytes, int windowBits) {
@@ -104,6 +123,27 @@ std::optional<std::vector<uint8_t>> gzipInflate(std::span<const uint8_t> bytes, 
 
 std::vector<uint8_t> gzipDeflate(std::span<const uint8_t> bytes) {
     return deflateStream(bytes, MAX_WBITS + 16);
+}
+
+InflateResult zlibInflateExact(std::span<const uint8_t> stream, uint64_t expected,
+                               std::vector<uint8_t>& out) {
+    // One byte more than expected tells a long stream from an exact one.
+    const size_t limit = expected < std::numeric_limits<size_t>::max()
+                             ? static_cast<size_t>(expected) + 1
+                             : std::numeric_limits<size_t>::max();
+    const Stop stop = inflateInto(stream, MAX_WBITS, limit, out);
+    InflateResult result = InflateResult::Ok;
+    if (stop == Stop::Damaged || stop == Stop::NotStarted)
+        result = InflateResult::Damaged;
+    else if (out.size() > expected)
+        result = InflateResult::TooLong;
+    else if (stop != Stop::Ended)
+        // Exactly enough output but an unfinished stream still counts as damaged.
+        result = out.size() == expected ? InflateResult::Damaged : InflateResult::TooShort;
+    else if (out.size() < expected)
+        result = InflateResult::TooShort;
+    if (result != InflateResult::Ok) out.clear();
+    return result;
 }
 
 }  // namespace compression

@@ -1,11 +1,7 @@
 #include "base/Paths.h"
 
-#include <unicode/ustring.h>
-
 #include <algorithm>
 #include <vector>
-
-#include "base/TextEncoding.h"
 
 namespace fs = std::filesystem;
 
@@ -46,22 +42,6 @@ bool isInside(const fs::path& folder, const fs::path& path) {
     if (!f.has_filename()) f = f.parent_path();  // "a/b/" is the folder "a/b"
     const fs::path p = path.lexically_normal();
     return std::mismatch(f.begin(), f.end(), p.begin(), p.end()).first == f.end();
-}
-
-std::string upperCase(std::string_view utf8) {
-    const std::u16string src = text::toUtf16(utf8);
-    std::u16string dst(src.size() + 16, u'\0');
-    UErrorCode err = U_ZERO_ERROR;
-    int32_t n = u_strToUpper(dst.data(), static_cast<int32_t>(dst.size()), src.data(),
-                             static_cast<int32_t>(src.size()), "", &err);
-    if (err == U_BUFFER_OVERFLOW_ERROR) {
-        dst.assign(static_cast<size_t>(n), u'\0');
-        err = U_ZERO_ERROR;
-        n = u_strToUpper(dst.data(), n, src.data(), static_cast<int32_t>(src.size()), "", &err);
-    }
-    if (U_FAILURE(err)) return std::string(utf8);
-    dst.resize(static_cast<size_t>(n));
-    return text::fromUtf16({reinterpret_cast<const uint16_t*>(dst.data()), dst.size()});
 }
 
 }  // namespace paths

@@ -18,7 +18,4 @@ std::optional<std::filesystem::path> confinedPath(const std::filesystem::path& r
 // True when path, taken as text, lies inside folder (or is the folder itself).
 bool isInside(const std::filesystem::path& folder, const std::filesystem::path& path);
 
-// The text upper-cased by the Unicode rules (for case-insensitive path comparisons).
-std::string upperCase(std::string_view utf8);
-
 }  // namespace paths

@@ -1,6 +1,6 @@
 #pragma once
-// Text comparison of UTF-8 strings through ICU: plain (canonically equivalent texts equal) and
-// without regard to case (Unicode full case folding).
+// Text comparison and case mapping of UTF-8 strings through ICU: plain (canonically equivalent
+// texts equal) and without regard to case (Unicode full case folding).
 
 #include <string>
 #include <string_view>
@@ -22,5 +22,9 @@ int compareCaseInsensitive(std::string_view a, std::string_view b);
 // True when the text's first UTF-16 units, as many as the prefix has, equal the prefix without
 // regard to case. A text shorter than the prefix never matches.
 bool startsWithCaseInsensitive(std::string_view utf8, std::string_view prefix);
+
+// The text upper-cased by the Unicode rules of no particular language (full mapping: one
+// character may become several, "ß" becomes "SS"). Invalid UTF-8 sequences become U+FFFD.
+std::string upperCase(std::string_view utf8);
 
 }  // namespace text

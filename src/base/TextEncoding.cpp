@@ -1,5 +1,11 @@
 #include "base/TextEncoding.h"
 
+#include <unicode/ucnv.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+
 namespace text {
 
 namespace {
@@ -59,6 +65,25 @@ std::string fromWindows1252(std::span<const uint8_t> bytes) {
             appendUtf8(out, b);
     }
     return out;
+}
+
+std::optional<std::string> fromCodePage(const char* name, std::span<const uint8_t> bytes) {
+    if (bytes.size() > INT32_MAX / 2) return std::nullopt;
+    UErrorCode err = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, void (*)(UConverter*)> converter(ucnv_open(name, &err), ucnv_close);
+    if (U_FAILURE(err)) return std::nullopt;
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+    std::u16string units(bytes.size() * 2 + 1, u'\0');
+    const int32_t n = ucnv_toUChars(
+        converter.get(), units.data(), static_cast<int32_t>(units.size()),
+        reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size()), &err);
+    if (U_FAILURE(err)) return std::nullopt;
+    units.resize(static_cast<size_t>(n));
+    const bool unassigned = std::any_of(units.begin(), units.end(), [](char16_t u) {
+        return (u >= 0x80 && u <= 0x9F) || (u >= 0xE000 && u <= 0xF8FF);
+    });
+    if (unassigned) return std::nullopt;
+    return fromUtf16({reinterpret_cast<const uint16_t*>(units.data()), units.size()});
 }
 
 std::string fromUtf16(std::span<const uint16_t> units) {

@@ -13,6 +13,12 @@ namespace text {
 // Windows-1252 bytes to UTF-8. The five unassigned bytes map to U+FFFD.
 std::string fromWindows1252(std::span<const uint8_t> bytes);
 
+// Bytes of a single-byte code page named as ICU names converters ("windows-1251") to UTF-8.
+// Nothing when the name is unknown or a byte has no character in that code page; a byte that
+// decodes to a C1 control (U+0080 to U+009F) or a private-use character counts as having none,
+// since converter tables fill their gaps with those.
+std::optional<std::string> fromCodePage(const char* name, std::span<const uint8_t> bytes);
+
 // UTF-16 little-endian units to UTF-8; unpaired surrogates become U+FFFD.
 std::string fromUtf16(std::span<const uint16_t> units);
 

@@ -8,7 +8,7 @@
 #include "app/COIList.h"
 #include "app/CObjectCommon.h"
 #include "app/CRunApp.h"
-#include "base/Paths.h"
+#include "base/TextCase.h"
 #include "events/CEventAssembly.h"
 #include "events/CEventProgram.h"
 #include "graphics/CImage.h"
@@ -183,7 +183,7 @@ bool CEventAssembly::numberForEachLoops() {
             const std::optional<eventParam> p = findParam(record, 0);
             const std::optional<std::string> name = p ? constantName(*p) : std::nullopt;
             if (!name) return false;
-            ++(record.evtType() == objtype::ACTIVE ? activeUses : uses)[paths::upperCase(*name)];
+            ++(record.evtType() == objtype::ACTIVE ? activeUses : uses)[text::upperCase(*name)];
         }
     }
     dropLeastUsed(uses, MAX_NAMES);
@@ -210,6 +210,6 @@ void CEventAssembly::renumberForEach(tagEVT cnd) {
     if (!name) return;
     const auto& names = cnd.evtType() == objtype::ACTIVE ? ev.onEachLoopConditionIndexesActives
                                                          : ev.onEachLoopConditionIndexes;
-    const auto it = names.find(paths::upperCase(*name));
+    const auto it = names.find(text::upperCase(*name));
     if (it != names.end()) cnd.setEvtCode(eventCode(cnd.evtType(), -it->second));
 }

@@ -4,9 +4,6 @@
 
 namespace {
 
-constexpr int COMMON_CONDITIONS = 80;  // numbers -1 to -80
-constexpr int COMMON_NUMBERS = 80;     // actions and expressions 0 to 79
-
 constexpr size_t indexOfType(int type) {
     return static_cast<size_t>(type - objtype::FIRST);
 }

@@ -20,6 +20,11 @@ extern const ActDispatchTable actionDispatch;
 // Every operand token of an expression.
 extern const ExpDispatchTable expressionDispatch;
 
+// Object types number the common routines first: conditions -1 to -COMMON_CONDITIONS, actions
+// and expressions 0 to COMMON_NUMBERS - 1; their own routines follow.
+constexpr int COMMON_CONDITIONS = 80;
+constexpr int COMMON_NUMBERS = 80;
+
 // Whether a number of an object type has a routine, by the dispatchers' index rules. The own
 // numbers of extension objects are answered by the extension and always accepted here.
 bool hasConditionRoutine(int type, int number);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/CFile.h"
+#include "base/Compression.h"
 #include "base/Log.h"
 #include "graphics/CMask.h"
 #include "graphics/CRenderer.h"
@@ -13,11 +14,11 @@ namespace {
 constexpr int32_t kFormatBytes[] = {4, 2, 2, 3, 2, 4};
 constexpr int kJpegFormat = 5;
 
-const char* inflateError(imagecodec::InflateResult r) {
+const char* inflateError(compression::InflateResult r) {
     switch (r) {
-        case imagecodec::InflateResult::TooShort:
+        case compression::InflateResult::TooShort:
             return "inflates short";
-        case imagecodec::InflateResult::TooLong:
+        case compression::InflateResult::TooLong:
             return "inflates long";
         default:
             return "is damaged";
@@ -145,8 +146,8 @@ bool CImage::decode() {
         if (!imagecodec::decodeJpeg(stored, width, height, bytes)) return false;
     } else {
         const uint64_t expected = expectedDataLength();
-        const auto r = imagecodec::inflateExact(stored, expected, bytes);
-        if (r != imagecodec::InflateResult::Ok) {
+        const auto r = compression::zlibInflateExact(stored, expected, bytes);
+        if (r != compression::InflateResult::Ok) {
             LOG_ERROR("Image %d: zlib data of %d bytes %s (%llu bytes expected)", handle, chunkSize,
                       inflateError(r), static_cast<unsigned long long>(expected));
             return false;

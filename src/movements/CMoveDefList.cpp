@@ -1,14 +1,11 @@
 #include "movements/CMoveDefList.h"
 
-#include <unicode/uchar.h>
-#include <unicode/ustring.h>
-
 #include <array>
 
 #include "base/CFile.h"
 #include "base/Log.h"
 #include "base/SubReader.h"
-#include "base/TextEncoding.h"
+#include "base/TextCase.h"
 
 namespace {
 
@@ -46,15 +43,8 @@ bool isPhysicsModule(const std::string& name) {
         "box2d8directions", "box2dspring",       "box2dspaceship",
         "box2dstatic",      "box2dracecar",      "box2daxial",
         "box2dplatform",    "box2dbouncingball", "box2dbackground"};
-    const std::u16string units = text::toUtf16(name);
-    for (const char* candidate : physicsModules) {
-        const std::u16string other = text::toUtf16(candidate);
-        UErrorCode status = U_ZERO_ERROR;
-        const int32_t order =
-            u_strCaseCompare(units.data(), static_cast<int32_t>(units.size()), other.data(),
-                             static_cast<int32_t>(other.size()), U_FOLD_CASE_DEFAULT, &status);
-        if (U_SUCCESS(status) && order == 0) return true;
-    }
+    for (const char* candidate : physicsModules)
+        if (text::compareCaseInsensitive(name, candidate) == 0) return true;
     return false;
 }
 

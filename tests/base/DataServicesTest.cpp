@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,22 @@ TEST(DataServices, Base64) {
     for (const auto& c : cases) EXPECT_EQ(base64::encode(bytesOf(c.in)), c.out);
     const std::vector<uint8_t> high = {0xFB, 0xFF, 0xBF};
     EXPECT_EQ(base64::encode(high), "+/+/");
+}
+
+// Each group of three bytes encodes on its own, so a slice of the input that starts at a multiple
+// of three encodes to the matching slice of the text, wherever the encoder cut its work.
+TEST(DataServices, Base64OfLargeInputs) {
+    const size_t n = (size_t{64} << 20) + 1;  // ends with a group of two bytes
+    const auto data = sample(n);
+    const std::string text = base64::encode(data);
+    ASSERT_EQ(text.size(), (n + 2) / 3 * 4);
+    EXPECT_EQ(text.find('='), text.size() - 1);
+    const std::span<const uint8_t> bytes(data);
+    constexpr size_t kStep = size_t{3} << 20;
+    for (size_t at = kStep - 12; at + 24 <= n; at += kStep)
+        EXPECT_EQ(base64::encode(bytes.subspan(at, 24)), text.substr(at / 3 * 4, 32)) << at;
+    const size_t tail = n - n % 3 - 3;
+    EXPECT_EQ(base64::encode(bytes.subspan(tail)), text.substr(tail / 3 * 4));
 }
 
 TEST(DataServices, DeflateInflateRoundTrips) {
@@ -93,6 +111,42 @@ TEST(DataServices, DamagedTruncatedOrOversizedStreamsGiveNothing) {
     EXPECT_EQ(compression::zlibInflate(z, data.size()), data);
     EXPECT_FALSE(compression::zlibInflate(z, data.size() - 1).has_value());
     EXPECT_FALSE(compression::gzipInflate(gz, 1000).has_value());
+}
+
+TEST(DataServices, ExactInflateTellsShortLongAndDamaged) {
+    using compression::InflateResult;
+    const auto data = sample(50000);
+    const auto z = compression::zlibDeflate(data);
+    auto badChecksum = z;
+    badChecksum.back() ^= 0x01;
+    const std::vector<uint8_t> half(z.begin(), z.begin() + static_cast<long>(z.size() / 2));
+    const std::vector<uint8_t> empty;
+    struct {
+        const char* what;
+        std::vector<uint8_t> stream;
+        uint64_t expected;
+        InflateResult result;
+    } cases[] = {
+        {"exact", z, data.size(), InflateResult::Ok},
+        {"one byte long", z, data.size() - 1, InflateResult::TooLong},
+        {"one byte short", z, data.size() + 1, InflateResult::TooShort},
+        {"no size at all", z, UINT64_MAX, InflateResult::TooShort},
+        {"cut in half", half, data.size(), InflateResult::TooShort},
+        // All the bytes but no checksum: the stream never ends.
+        {"no trailer", {z.begin(), z.end() - 4}, data.size(), InflateResult::Damaged},
+        {"wrong checksum", badChecksum, data.size(), InflateResult::Damaged},
+        {"gzip", compression::gzipDeflate(data), data.size(), InflateResult::Damaged},
+        {"not compressed", bytesOf("not compressed"), 14, InflateResult::Damaged},
+        {"empty for nothing", empty, 0, InflateResult::Ok},
+        {"empty for something", empty, 5, InflateResult::TooShort},
+    };
+    const unsigned long errors = plog::errorCount();
+    for (const auto& c : cases) {
+        std::vector<uint8_t> out = {1, 2, 3};
+        EXPECT_EQ(compression::zlibInflateExact(c.stream, c.expected, out), c.result) << c.what;
+        EXPECT_EQ(out, c.result == InflateResult::Ok && c.expected > 0 ? data : empty) << c.what;
+    }
+    EXPECT_EQ(plog::errorCount(), errors);  // the caller logs, naming what it inflated
 }
 
 TEST(DataServices, Md5) {

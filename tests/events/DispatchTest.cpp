@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "EventProgramFixture.h"
 #include "EventWriter.h"
 #include "PxtWriter.h"
 #include "events/CExpressionEvaluator.h"
@@ -9,37 +10,132 @@
 
 namespace {
 
-struct Sizes {
+// The program check against the tables' ends: for each table, the code of its last routine loads
+// and the next code is refused, and so is every code up to one past the table's end.
+enum class Kind { Condition, Action, Expression };
+
+struct TableEnd {
     const char* name;
-    const RoutineFamily& family;
-    size_t eventConditions, conditions, actions, expressions;
+    Kind kind;
+    int16_t type;
+    std::vector<bool> present;  // which entries hold a routine
+    int first;                  // the number of entry 0 (conditions count down from it)
 };
 
-TEST(Dispatch, FamilyTablesHaveTheirSizes) {
-    const Sizes sizes[] = {
-        {"player", playerRoutines, 6, 6, 11, 5},
-        {"keyboard", keyboardRoutines, 12, 12, 2, 3},
-        {"create", createRoutines, 23, 23, 4, 2},
-        {"timer", timerRoutines, 8, 8, 3, 6},
-        {"storyboard", storyboardRoutines, 10, 10, 38, 19},
-        {"sound", soundRoutines, 9, 9, 37, 13},
-        {"system", systemRoutines, 43, 43, 47, 70},
-        {"operators", operatorRoutines, 0, 0, 0, 10},
-        {"common", commonRoutines, 80, 80, 80, 47},
-        {"active", activeRoutines, 204, 204, 10, 4},
-        {"text", textRoutines, 0, 0, 9, 5},
-        {"question", questionRoutines, 3, 3, 1, 0},
-        {"counter", counterRoutines, 1, 1, 7, 5},
-        {"sub-application", subAppRoutines, 4, 4, 15, 3},
-    };
-    for (const Sizes& s : sizes) {
-        EXPECT_EQ(s.family.eventConditions.size(), s.eventConditions) << s.name;
-        EXPECT_EQ(s.family.conditions.size(), s.conditions) << s.name;
-        EXPECT_EQ(s.family.actions.size(), s.actions) << s.name;
-        EXPECT_EQ(s.family.expressions.size(), s.expressions) << s.name;
+template <class R>
+std::vector<bool> presence(std::span<const R> table) {
+    std::vector<bool> out;
+    for (R routine : table) out.push_back(routine != nullptr);
+    return out;
+}
+
+// A condition has a routine when both its raised and its polled form have one.
+std::vector<bool> presence(const RoutineFamily& family) {
+    std::vector<bool> out(std::max(family.eventConditions.size(), family.conditions.size()));
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = i < family.eventConditions.size() && family.eventConditions[i] != nullptr &&
+                 i < family.conditions.size() && family.conditions[i] != nullptr;
+    return out;
+}
+
+int numberAt(const TableEnd& t, size_t index) {
+    const int i = static_cast<int>(index);
+    if (t.kind == Kind::Condition) return t.first - i;
+    return t.first + i;
+}
+
+// The qualifier of headerWithQualifier() stands for the object of every object type.
+constexpr int16_t kQualifier = -100;
+// The most arguments a system function takes.
+constexpr int kMaxArguments = 4;
+
+// One group using the code: as its condition, its action, or a token of its action's expression.
+// A function token gets `arguments` integer arguments.
+std::string loadProblem(Kind kind, int16_t type, int number, int arguments = 0) {
+    const auto n = static_cast<int16_t>(number);
+    const int16_t oi = type >= objtype::ACTIVE ? kQualifier : 0;
+    GroupRecord g;
+    g.conditions.push_back(kind == Kind::Condition ? condition(type, n, {}, oi)
+                                                   : condition(objtype::SYSTEM, -1));
+    if (kind == Kind::Action) {
+        g.actions.push_back(action(type, n, {}, oi));
+    } else if (kind == Kind::Expression) {
+        ExpressionWriter e;
+        e.object(type, n, oi);
+        for (int i = 0; i < arguments; ++i) (i == 0 ? e : e.separator()).integer(0);
+        if (arguments > 0) e.close();
+        g.actions.push_back(action(objtype::COUNTER, COMMON_NUMBERS, {expressionParam(e)}, 3));
     }
-    EXPECT_EQ(binaryOperators.size(), 10u);
-    EXPECT_EQ(eventConditionDispatch.size(), 135u);
+    CEventProgram program;
+    std::string problem;
+    if (loadProgram(program, eventsChunk({g}, headerWithQualifier()), &problem)) return {};
+    return problem.empty() ? "refused" : problem;
+}
+
+// System functions are given the arguments they take: the first count that loads.
+bool loads(Kind kind, int16_t type, int number) {
+    const int most = kind == Kind::Expression && type == objtype::SYSTEM ? kMaxArguments : 0;
+    for (int arguments = 0; arguments <= most; ++arguments)
+        if (loadProblem(kind, type, number, arguments).empty()) return true;
+    return false;
+}
+
+bool refusedForItsCode(Kind kind, int16_t type, int number) {
+    return loadProblem(kind, type, number).find("has no routine") != std::string::npos;
+}
+
+TEST(Dispatch, ProgramCheckStopsAtTheEndOfEachTable) {
+    using K = Kind;
+    const struct {
+        const char* name;
+        int16_t type;
+        const RoutineFamily& family;
+        bool own;  // numbered after the common routines
+    } families[] = {
+        {"player", objtype::PLAYER, playerRoutines, false},
+        {"keyboard", objtype::KEYBOARD, keyboardRoutines, false},
+        {"create", objtype::CREATE, createRoutines, false},
+        {"timer", objtype::TIMER, timerRoutines, false},
+        {"storyboard", objtype::STORYBOARD, storyboardRoutines, false},
+        {"sound", objtype::SOUND, soundRoutines, false},
+        {"system", objtype::SYSTEM, systemRoutines, false},
+        {"common (score)", objtype::SCORE, commonRoutines, false},
+        {"active", objtype::ACTIVE, activeRoutines, true},
+        {"text", objtype::TEXT, textRoutines, true},
+        {"question", objtype::QUESTION, questionRoutines, true},
+        {"counter", objtype::COUNTER, counterRoutines, true},
+        {"sub-application", objtype::SUBAPP, subAppRoutines, true},
+    };
+    std::vector<TableEnd> tables;
+    for (const auto& f : families) {
+        const int expressionFirst = f.type == objtype::SYSTEM ? -1 : 0;  // -1: the parenthesis
+        tables.push_back({f.name, K::Condition, f.type, presence(f.family),
+                          f.own ? -COMMON_CONDITIONS - 1 : -1});
+        tables.push_back(
+            {f.name, K::Action, f.type, presence(f.family.actions), f.own ? COMMON_NUMBERS : 0});
+        tables.push_back({f.name, K::Expression, f.type, presence(f.family.expressions),
+                          f.own ? COMMON_NUMBERS : expressionFirst});
+    }
+
+    const char* kinds[] = {"condition", "action", "expression"};
+    for (const TableEnd& t : tables) {
+        SCOPED_TRACE(::testing::Message() << t.name << " " << kinds[static_cast<int>(t.kind)]);
+        const auto last = std::find(t.present.rbegin(), t.present.rend(), true);
+        size_t next = 0;  // an empty table refuses its first number
+        if (last != t.present.rend()) {
+            next = static_cast<size_t>(t.present.rend() - last);
+            EXPECT_TRUE(loads(t.kind, t.type, numberAt(t, next - 1))) << numberAt(t, next - 1);
+        }
+        for (size_t i = next; i <= t.present.size(); ++i)
+            EXPECT_TRUE(refusedForItsCode(t.kind, t.type, numberAt(t, i))) << numberAt(t, i);
+    }
+    // The by-type tables end at the last extension type.
+    for (const K kind : {K::Condition, K::Action, K::Expression}) {
+        const int own = kind == K::Condition ? -COMMON_CONDITIONS - 1 : COMMON_NUMBERS;
+        EXPECT_TRUE(loads(kind, objtype::LAST, own)) << kinds[static_cast<int>(kind)];
+        EXPECT_TRUE(refusedForItsCode(kind, objtype::LAST + 1, own))
+            << kinds[static_cast<int>(kind)];
+    }
 }
 
 // Fillers by condition number (entry -n-1, or -n-81 for the active's own).
