@@ -147,8 +147,10 @@ bool CEventCheck::parseOperand(int slot) {
                                        : "token " + std::to_string(token.expNum()) +
                                              " where an operand is expected");
     int arguments = UNKNOWN_ARGUMENTS;
-    if (token.expType() == objtype::SYSTEM)
-        arguments = systemArguments[static_cast<size_t>(token.expNum() + 1)];
+    // Bounded: a system expression added to its table without a count here has unknown arguments.
+    if (const auto at = static_cast<size_t>(token.expNum() + 1);
+        token.expType() == objtype::SYSTEM && at < systemArguments.size())
+        arguments = systemArguments[at];
     pos += static_cast<size_t>(token.expSize());
     if (arguments == 0) return true;
     // A function of another family has arguments when an operand follows its token.
