@@ -259,3 +259,91 @@ TEST(ObjectScenario, OrGroupActsOnTheObjectsOfItsTrueBlocks) {
     EXPECT_EQ(valueOf(heroes[2], 5), 42);
     for (const CObject* ho : heroes) EXPECT_EQ(valueOf(ho, 6), 0);
 }
+
+// What an action reaches when an earlier action of its group ran a fast loop. The loop keeps
+// the group's pass of the action loop (rh2ActionLoop, rh2ActionLoopCount) across its events but
+// neither the action counter (rh2ActionCount) nor the event counter (rh2EventCount). Games made
+// for the format depend on what follows from that, so a faster runner must keep it:
+// - an object info that the loop's actions asked for is, for the group's later actions, still
+//   in the loop's walk and reaches one object only: the loop's current object when the loop
+//   narrowed to it; when the loop walked every object, the walk's next one, which is its first
+//   again (the newest object), and no other, since a walk that ran out reports no objects left
+//   until another group's actions start it anew;
+// - the selection the loop's last group made is the current one: the later action reaches the
+//   objects it selected, and the group's own selection, from before the loop, is stale.
+// Three plains at x 50, 100 and 200 and one hero. The group ends with "add 1 to value 1 of
+// the plains"; the table gives its other conditions, whether it first runs loop "loop" once,
+// the loop group's conditions after its on-loop condition and its action, and value 1 of each
+// plain after the first tick. Each case runs with the loop's groups evaluated directly (a
+// constant on-loop name) and through the on-loop event (a computed one).
+TEST(ObjectScenario, ActionAfterAFastLoopReachesWhatTheLoopLeftCurrent) {
+    constexpr int16_t SYSTEM = -1, ONCE = -6, ON_LOOP = -16, START_LOOP = 14, COMPARE_X = -17;
+    constexpr int16_t LOWER = 3, GREATER = 5;
+    auto xIs = [](int16_t comparison, int32_t x) {
+        return condition(ACTIVE, COMPARE_X,
+                         {expressionParam(E().integer(x), CODE_EXPRESSION, comparison)}, OI_PLAIN);
+    };
+    struct Case {
+        const char* name;
+        std::vector<EventRecord> groupConditions;  // after the first-tick condition
+        bool startsLoop;
+        std::vector<EventRecord> loopConditions;  // after the on-loop condition
+        EventRecord loopAction;
+        const char* expected;  // value 1 of the plains, from left to right
+        int loopMarks;         // objects the loop's action reached
+    };
+    const std::vector<EventRecord> none, leftOf75{xIs(LOWER, 75)}, leftOf150{xIs(LOWER, 150)},
+        rightOf150{xIs(GREATER, 150)};
+    const EventRecord marksPlains = setValue(OI_PLAIN, 2, E().integer(9));
+    const EventRecord marksHero = setValue(OI_HERO, 2, E().integer(9));
+    const std::vector<Case> cases = {
+        {"no loop: every plain", none, false, none, marksPlains, "1 1 1", 0},
+        {"no loop: the group's selection", leftOf150, false, none, marksPlains, "1 1 0", 0},
+        {"the loop acted on one plain: that plain only", none, true, leftOf75, marksPlains, "1 0 0",
+         1},
+        {"the loop walked every plain: the walk's first plain only", none, true, none, marksPlains,
+         "0 0 1", 3},
+        {"the loop selected one plain and acted on none: that plain only", none, true, rightOf150,
+         marksHero, "0 0 1", 1},
+        {"the loop selected no plain: the group's own selection is stale, every plain", leftOf150,
+         true, none, marksHero, "1 1 1", 1},
+    };
+    const ParamRecord constantName = name("loop");
+    const ParamRecord computedName =
+        expressionParam(E().text("lo").add().text("op"), CODE_STRING_EXPRESSION);
+    for (const Case& c : cases) {
+        for (const ParamRecord* onLoopName : {&constantName, &computedName}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (onLoopName == &constantName ? " (direct)" : " (by event)"));
+            std::vector<EventRecord> conditions{alwaysCondition(condition(SYSTEM, ONCE))};
+            conditions.insert(conditions.end(), c.groupConditions.begin(), c.groupConditions.end());
+            std::vector<EventRecord> actions;
+            if (c.startsLoop)
+                actions.push_back(action(SYSTEM, START_LOOP, {name("loop"), number(1)}));
+            actions.push_back(addValue(OI_PLAIN, 1, E().integer(1)));
+            std::vector<EventRecord> loopConditions{condition(SYSTEM, ON_LOOP, {*onLoopName})};
+            loopConditions.insert(loopConditions.end(), c.loopConditions.begin(),
+                                  c.loopConditions.end());
+            FrameLayout f;
+            f.objects = {{10, OI_PLAIN, 50, 50, 0, 0, 0},
+                         {11, OI_PLAIN, 100, 50, 0, 0, 0},
+                         {12, OI_PLAIN, 200, 50, 0, 0, 0},
+                         {13, OI_HERO, 400, 50, 0, 0, 0}};
+            f.events = {eventGroup(conditions, actions),
+                        eventGroup(loopConditions, {c.loopAction})};
+            RunHarness h(applicationBytes({f}));
+            ASSERT_TRUE(h.loaded && h.start());
+            h.tick();
+            EXPECT_EQ(h.run().rh4ComplexOnLoop, onLoopName == &computedName);
+            std::string values;
+            int marks = 0;
+            for (const CObject* ho : objectsOf(h, OI_PLAIN)) {
+                values += (values.empty() ? "" : " ") + std::to_string(valueOf(ho, 1));
+                marks += valueOf(ho, 2) == 9;
+            }
+            marks += valueOf(objectsOf(h, OI_HERO)[0], 2) == 9;
+            EXPECT_EQ(values, c.expected);
+            EXPECT_EQ(marks, c.loopMarks);
+        }
+    }
+}
