@@ -11,7 +11,9 @@ constexpr int16_t CHUNK_OINAME = 0x4445;
 constexpr int16_t CHUNK_OIDEFINITION = 0x4446;
 constexpr int16_t CHUNK_OIEFFECT = 0x4448;
 constexpr uint64_t kHeaderSize = 16;
+constexpr uint64_t kChunkHeaderSize = 8;
 constexpr int32_t kMaxObjectInfos = 0x7FFF;
+constexpr int32_t kMaxHandles = 0x7FFF;
 }  // namespace
 
 bool COIList::preLoad(CFile& file) {
@@ -76,8 +78,12 @@ bool COIList::readChunk(CFile& file, int index, int16_t id, uint64_t size) {
             }
             oi = std::make_unique<COI>();
             oi->loadHeader(data);
-            if (oi->oiHandle < 0) {
-                LOG_ERROR("Object info %d: negative handle %d", index, oi->oiHandle);
+            // The handle tables hold highest handle + 1 entries, a count kept in 16 signed
+            // bits: handles run from 0 to 0x7FFE.
+            if (oi->oiHandle < 0 || oi->oiHandle >= kMaxHandles) {
+                LOG_ERROR("Object info %d: header chunk at 0x%llx: handle %d outside 0 to %d",
+                          index, static_cast<unsigned long long>(dataStart - kChunkHeaderSize),
+                          oi->oiHandle, kMaxHandles - 1);
                 return false;
             }
             if (oi->oiHandle >= oiMaxHandle) oiMaxHandle = static_cast<int16_t>(oi->oiHandle + 1);

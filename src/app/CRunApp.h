@@ -219,7 +219,8 @@ class CRunApp {
     bool startApplication();
     // One tick of the state machine; false once the application has ended.
     bool playApplication(bool stopAfterInit);
-    // 0, or -1 when the frame could not be loaded.
+    // 0, or -1 when the frame could not be loaded: the application then ends with
+    // frameStartFailed set.
     int startTheFrame();
     bool loopFrame();
     void endFrame();
@@ -265,6 +266,8 @@ class CRunApp {
     int currentFrame = -2;  // -2 before the first frame, -1 when the loaded one is not reused
     int levelQuit = 0;      // quit code of the running frame
     bool frameTransition = false;  // a fade transition runs
+    // The run ended because a frame could not be loaded or started (the log says why).
+    bool frameStartFailed = false;
     int parentOptions = 0;
     int VBLCount = 0;
     int mouseClick = 0;

@@ -32,6 +32,7 @@ bool CRunApp::startApplication() {
     currentFrame = -2;
     levelQuit = 0;
     frameTransition = false;
+    frameStartFailed = false;
     return true;
 }
 
@@ -95,11 +96,14 @@ int CRunApp::startTheFrame() {
     if (!frameRunner) {
         LOG_ERROR("No frame runner: the application cannot start a frame");
         appRunningState = STATE_END;
+        frameStartFailed = true;
         return -1;
     }
     if (nextFrame != currentFrame) {
         if (!frameRunner->loadFrame(nextFrame)) {
+            LOG_ERROR("Frame %d could not be loaded: the application ends", nextFrame);
             appRunningState = STATE_END;
+            frameStartFailed = true;
             return -1;
         }
         currentFrame = nextFrame;

@@ -158,5 +158,6 @@ std::string usageText() {
            "  -h, --help            this text\n"
            "  --version             the player's version\n"
            "exit status: 0 the game ended or the tick limit was reached; 1 the file could not be\n"
-           "opened or is not a valid application file; 2 bad command line.\n";
+           "opened or is not a valid application file, or it has no frame or a frame that cannot\n"
+           "be played; 2 bad command line.\n";
 }

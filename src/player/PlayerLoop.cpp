@@ -26,14 +26,14 @@ PlayerLoop::PlayerLoop(RuntimeIPhoneAppDelegate& delegate, InputScript script, O
 PlayerLoop::End PlayerLoop::run() {
     CRunApp& app = *delegate->runApp;
     if (app.frameMaxIndex <= 0) {
-        LOG_DEBUG("The application has no frame: nothing to run");
-        return End::GameEnded;
+        LOG_ERROR("The application has no frame to play");
+        return End::Failed;
     }
     lastVBLCount = app.VBLCount;
     becomeActive();
     while (true) {
         countTicks();
-        if (gameEnded()) return End::GameEnded;
+        if (gameEnded()) return frameFailed() ? End::Failed : End::GameEnded;
         if (quitAsked) return End::Quit;
         if (options.ticks && tickCount >= *options.ticks) return End::TickLimit;
         if (scriptReplayedFor <= tickCount) {
@@ -49,6 +49,10 @@ PlayerLoop::End PlayerLoop::run() {
 
 bool PlayerLoop::gameEnded() const {
     return !delegate->runApp || delegate->runApp->appRunningState == CRunApp::STATE_END;
+}
+
+bool PlayerLoop::frameFailed() const {
+    return delegate->runApp && delegate->runApp->frameStartFailed;
 }
 
 void PlayerLoop::countTicks() {

@@ -15,7 +15,8 @@ struct WindowEvent;
 
 class PlayerLoop {
   public:
-    enum class End { GameEnded, TickLimit, Quit };
+    // Failed: the application has no frame, or a frame could not be started (logged).
+    enum class End { GameEnded, TickLimit, Quit, Failed };
 
     struct Options {
         std::optional<uint64_t> ticks;  // stop after this many ticks
@@ -26,7 +27,7 @@ class PlayerLoop {
     PlayerLoop(RuntimeIPhoneAppDelegate& delegate, InputScript script, Options options);
 
     // Reports the application active (which starts its clock) and runs until the game ends,
-    // the tick limit is reached or a quit is asked for.
+    // the tick limit is reached, a quit is asked for or a frame fails to start.
     End run();
 
     // Ticks so far: the clock's calls that ran the game, and the periods during which the game
@@ -35,6 +36,7 @@ class PlayerLoop {
 
   private:
     bool gameEnded() const;
+    bool frameFailed() const;
     void countTicks();
     void replayScript(uint64_t tick);
     void replay(const ScriptEvent& event, double seconds);

@@ -105,9 +105,10 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(loop.ticks()), ran.count(),
               end == PlayerLoop::End::GameEnded   ? "the game ended"
               : end == PlayerLoop::End::TickLimit ? "tick limit"
-                                                  : "quit");
+              : end == PlayerLoop::End::Quit      ? "quit"
+                                                  : "a frame could not be played");
     bool saved = commandLine.screenshot.empty() ||
                  saveScreenshot(delegate.renderer.get(), commandLine.screenshot);
     delegate.applicationWillTerminate();
-    return saved ? EXIT_SUCCESS : EXIT_BAD_FILE;
+    return saved && end != PlayerLoop::End::Failed ? EXIT_SUCCESS : EXIT_BAD_FILE;
 }

@@ -229,6 +229,44 @@ TEST(COIList, MalformedDirectoriesFailWithALogLine) {
     }
 }
 
+// Standard base64 without line breaks; padding ends the data.
+Bytes fromBase64(std::string_view text) {
+    constexpr std::string_view alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    Bytes out;
+    uint32_t bits = 0;
+    int count = 0;
+    for (char c : text) {
+        const size_t value = alphabet.find(c);
+        if (value == std::string_view::npos) break;
+        bits = (bits << 6) | static_cast<uint32_t>(value);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out.push_back(static_cast<uint8_t>(bits >> count));
+        }
+    }
+    return out;
+}
+
+// A directory found by fuzzing: one object info of handle 0x7FFF, one past the handles the
+// 16-bit tables can hold. The first byte is the fuzz target's string-width choice.
+TEST(COIList, FuzzedDirectoryWithHandle7FFFIsRefused) {
+    const Bytes input = fromBase64(
+        "CgEAAABEREREIwAAAP9/AAAAIAAAebQ7AAAA/wCBADsAAAAAgQC0AAICAACAAAQAuru+RCMAAAAgAAAAIAAALrQ7"
+        "AAAA/wBggQA7AAAAAIEAtAACAgAAgMaAgH9/f39/IwMAAw==");
+    ASSERT_EQ(input.size(), 100u);
+    CFile file = CFile::initWithNSData(Bytes(input.begin() + 1, input.end()));
+    COIList list;
+    const auto errors = plog::errorCount();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(list.preLoad(file));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_GT(plog::errorCount(), errors);
+    EXPECT_NE(log.find("handle 32767 outside 0 to 32766"), std::string::npos) << log;
+    EXPECT_TRUE(list.oiHandleToIndex.empty());
+}
+
 TEST(COIList, DefinitionsFollowTheFramesThatPlaceThem) {
     Directory dir({{.handle = 0, .type = 1, .definition = objw::backdrop({.image = 4})},
                    {.handle = 1, .type = 2, .definition = activeWithImages({1})}});

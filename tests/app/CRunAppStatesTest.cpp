@@ -135,13 +135,30 @@ TEST(FrameChange, StopAfterInitStartsNoFrame) {
     EXPECT_EQ(g.frames->loads, std::vector<int>{0});
 }
 
-TEST(FrameChange, FrameThatCannotLoadEndsApplication) {
+TEST(FrameChange, FrameThatCannotLoadEndsApplicationAsAFailure) {
     Game g;
     g.frames->failingFrame = 0;
     EXPECT_FALSE(g.app.playApplication(false));
     EXPECT_EQ(g.app.appRunningState, CRunApp::STATE_END);
+    EXPECT_TRUE(g.app.frameStartFailed);
     EXPECT_FALSE(g.app.playApplication(false));
     EXPECT_EQ(g.frames->starts, 0);
+}
+
+// The next frame failing to load ends the run as a failure; a quit ends it as a success.
+TEST(FrameChange, OnlyAFrameThatCannotLoadMarksTheEndAsAFailure) {
+    for (const int code : {CRunApp::QUIT_NEXTFRAME, CRunApp::QUIT_APP}) {
+        SCOPED_TRACE(code);
+        Game g;
+        g.frames->failingFrame = 1;
+        ASSERT_TRUE(g.app.playApplication(false));
+        g.frames->quitCode = code;
+        EXPECT_FALSE(g.app.playApplication(false));
+        EXPECT_EQ(g.app.frameStartFailed, code == CRunApp::QUIT_NEXTFRAME);
+        // A restart of the application clears the mark.
+        g.app.startApplication();
+        EXPECT_FALSE(g.app.frameStartFailed);
+    }
 }
 
 TEST(FrameChange, EndedApplicationPlaysNoMore) {

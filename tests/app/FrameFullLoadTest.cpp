@@ -8,6 +8,7 @@
 #include "app/COI.h"
 #include "app/COIList.h"
 #include "app/CRunFrame.h"
+#include "base/Log.h"
 #include "events/CEventProgram.h"
 
 namespace {
@@ -127,6 +128,41 @@ TEST(FrameFullLoad, RefusedFrameLeavesDefinitionsAlone) {
     EXPECT_FALSE(a.load(second, 1));
     EXPECT_NE(a.log.find("frame 1: chunk 0x3334"), std::string::npos) << a.log;
     EXPECT_NE(a.app().OIList->getOIFromHandle(1)->oiOC, nullptr);
+}
+
+// Handle tables hold highest handle + 1 entries in 16 signed bits: 0x7FFE is the last handle
+// they can hold. A file with a larger or negative handle, placed in its frame, is refused with a
+// line naming the handle instead of sizing a table from it.
+TEST(FrameFullLoad, ObjectInfoHandlesOutsideTheTableRangeAreRefused) {
+    struct Case {
+        int16_t handle;
+        bool loads;
+    } cases[] = {{0x7FFE, true}, {0x7FFF, false}, {-1, false}, {-0x8000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handle);
+        PxtWriter w;
+        w.chunk(CRunApp::CHUNK_OBJECTDEFS,
+                objw::objectDirectory({objw::objectInfoRun(
+                    {c.handle, 7, 0, 0, 0, "Score", objw::objectCommon({})})}));
+        w.addFrame(frame({{0, c.handle, 10, 10, 0, 0, 0}}));
+        LoadedApp loaded(w.build());
+        const auto errors = plog::errorCount();
+        ASSERT_EQ(loaded.load(), c.loads) << loaded.log;
+        if (!c.loads) {
+            EXPECT_GT(plog::errorCount(), errors);
+            EXPECT_NE(loaded.log.find("handle " + std::to_string(c.handle) + " outside 0 to 32766"),
+                      std::string::npos)
+                << loaded.log;
+            continue;
+        }
+        CEventProgram events;
+        CRunFrame f(&loaded.app);
+        ASSERT_TRUE(f.loadFullFrame(0, &events, 640, 480));
+        const COI* oi = loaded.app.OIList->getOIFromHandle(c.handle);
+        ASSERT_NE(oi, nullptr);
+        EXPECT_NE(oi->oiOC, nullptr);
+        EXPECT_EQ(loaded.app.OIList->getFirstOI(), oi);
+    }
 }
 
 TEST(FrameFullLoad, FrameIndexOutsideTheTableFails) {

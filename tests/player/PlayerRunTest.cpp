@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <optional>
 
 #include "FrameEventsWriter.h"
 #include "GameWriter.h"
+#include "ObjectWriters.h"
 #include "PngReader.h"
 #include "TestFiles.h"
+#include "app/CRunApp.h"
 
 namespace {
 
@@ -59,9 +62,9 @@ TEST(Player, BadMagicExitsOne) {
 
 TEST(Player, ValidFileLoadsAndExitsZero) {
     ScratchFolder scratch;
-    writeFile(scratch.path / "game" / "Application.pxt", minimalApplication());
-    RunResult run = runPlayer({"--headless", "-v", "--data-dir", scratch.path.string(),
-                               (scratch.path / "game").string()});
+    writeFile(scratch.path / "game" / "Application.pxt", oneFrameGame(320, 240, 0));
+    RunResult run = runPlayer({"--headless", "-v", "--fast", "--ticks", "2", "--data-dir",
+                               scratch.path.string(), (scratch.path / "game").string()});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Loaded " + (scratch.path / "game" / "Application.pxt").string()),
               std::string::npos)
@@ -71,11 +74,91 @@ TEST(Player, ValidFileLoadsAndExitsZero) {
 
 TEST(Player, QuietRunWritesNothing) {
     ScratchFolder scratch;
-    writeFile(scratch.path / "a.pxt", minimalApplication());
-    RunResult run = runPlayer({"-q", "--headless", "--data-dir", scratch.path.string(),
-                               (scratch.path / "a.pxt").string()});
+    writeFile(scratch.path / "a.pxt", oneFrameGame(320, 240, 0));
+    RunResult run = runPlayer({"-q", "--headless", "--fast", "--ticks", "2", "--data-dir",
+                               scratch.path.string(), (scratch.path / "a.pxt").string()});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, "");
+}
+
+// A one-frame game whose events chunk holds these bytes.
+std::vector<uint8_t> gameWithEvents(Bytes events) {
+    GameWriter writer;
+    GameFrame frame;
+    frame.width = 320;
+    frame.height = 240;
+    frame.events.reset();
+    frame.extraChunks.push_back({CRunFrame::CHUNK_FRAMEEVENTS, std::move(events)});
+    writer.addFrame(frame);
+    return writer.build();
+}
+
+// The events chunk of one always group, with the 16-bit value at offset `at` of its program
+// replaced (offset 0 is the group's size, 16 its first record's size).
+Bytes spoiledProgram(size_t at, int16_t value) {
+    Bytes program = programBytes({eventGroup({condition(-1, -1)})});
+    program[at] = static_cast<uint8_t>(value);
+    program[at + 1] = static_cast<uint8_t>(static_cast<uint16_t>(value) >> 8);
+    return eventsChunkData(eventHeaderWithCounts(), {program});
+}
+
+// The events chunk of one group, with its one block's size grown past the chunk's end.
+Bytes blockPastTheChunk() {
+    const Bytes program = programBytes({eventGroup({condition(-1, -1)})});
+    Bytes chunk = eventsChunkData(eventHeaderWithCounts(), {program});
+    const Bytes tag = eventTag("ERev");
+    const auto at = std::search(chunk.begin(), chunk.end(), tag.begin(), tag.end()) + 4;
+    const auto grown = static_cast<uint32_t>(program.size() + 100);
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(grown >> (8 * i));
+    return chunk;
+}
+
+// One object info of the handle, placed in the one frame.
+std::vector<uint8_t> gameWithObjectHandle(int16_t handle) {
+    PxtWriter w;
+    w.chunk(CRunApp::CHUNK_OBJECTDEFS,
+            objw::objectDirectory(
+                {objw::objectInfoRun({handle, 7, 0, 0, 0, "Score", objw::objectCommon({})})}));
+    w.addFrame(frameInnerChunks({
+        {CRunFrame::CHUNK_FRAMEHEADER, frameHeaderData(320, 240, 0, 0)},
+        {CRunFrame::CHUNK_FRAMELAYERS, layersData({LayerRecord{}})},
+        {CRunFrame::CHUNK_FRAMEINSTANCES, levelObjectsData({{0, handle, 10, 10, 0, 0, 0}})},
+    }));
+    return w.build();
+}
+
+// Files that load or start badly: the player says why at its default log level and exits 1,
+// whether the fault is found when the file is read or when its frame starts.
+TEST(Player, UnplayableFilesExitOneWithTheReason) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"no frame", minimalApplication(), "The application has no frame to play"},
+        {"event block past its chunk", gameWithEvents(blockPastTheChunk()), "event block of "},
+        {"group size past the program", gameWithEvents(spoiledProgram(0, -2000)),
+         "event group 0 at offset 0x0: group size -2000 does not fit"},
+        {"record of size 0", gameWithEvents(spoiledProgram(16, 0)),
+         "event group 0 at offset 0x10: record size 0 does not fit"},
+        {"condition number outside its table",
+         gameWithEvents(eventsChunk({eventGroup({condition(-1, -44)})}, eventHeaderWithCounts())),
+         "condition -44 of object type -1 has no routine"},
+        {"object-info handle 0x7FFF", gameWithObjectHandle(0x7FFF),
+         "handle 32767 outside 0 to 32766"},
+        {"object-info handle -1", gameWithObjectHandle(-1), "handle -1 outside 0 to 32766"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder scratch;
+        writeFile(scratch.path / "game.pxt", c.bytes);
+        // The tick limit only bounds a run that wrongly goes on.
+        RunResult run = runPlayer({"--headless", "--fast", "--ticks", "5", "--data-dir",
+                                   scratch.path.string(), (scratch.path / "game.pxt").string()});
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find(c.logged), std::string::npos) << run.output;
+    }
 }
 
 TEST(Player, CommandLineAnswers) {
