@@ -7,7 +7,7 @@
 class CFile;
 
 class CShapeFill {
-public:
+  public:
     // ocFillType values.
     static constexpr int16_t kFillNone = 0;
     static constexpr int16_t kFillSolid = 1;
@@ -25,7 +25,7 @@ public:
     int32_t ocColor2 = 0;
     int32_t ocGradientFlags = 0;  // 0: left to right; other: top to bottom
 
-protected:
+  protected:
     // The two records differ in their fills: a counter display keeps a solid fill as one colour
     // and has no image fill; a quick backdrop has an image fill and reads a solid fill as a
     // gradient of one colour.

@@ -248,11 +248,9 @@ TEST(ObjectCommon, CounterShapeFillsReadOnlyTheirOwnBytes) {
         int32_t color2;
     };
     const Case cases[] = {
-        {"solid stays one colour", {.shape = 2, .fillType = 1, .color1 = 0x40, .color2 = 0x50},
-         0},
+        {"solid stays one colour", {.shape = 2, .fillType = 1, .color1 = 0x40, .color2 = 0x50}, 0},
         {"image fill holds no handle", {.shape = 2, .fillType = 3, .image = 9}, 0},
-        {"gradient", {.shape = 2, .fillType = 2, .color1 = 1, .color2 = 2, .gradientFlags = 1},
-         2},
+        {"gradient", {.shape = 2, .fillType = 2, .color1 = 1, .color2 = 2, .gradientFlags = 1}, 2},
         {"no fill", {.shape = 2, .fillType = 0}, 0},
     };
     for (const Case& c : cases) {
