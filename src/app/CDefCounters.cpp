@@ -20,7 +20,7 @@ bool CDefCounters::load(CFile& file) {
     odDisplayFlags = file.readAShort();
     odFont = file.readAShort();
     if (showsShape(odDisplayType)) {
-        loadShape(file);
+        loadShape(file, Owner::CounterDisplay);
     } else if (showsImages(odDisplayType)) {
         nFrames = file.readAShort();
         if (nFrames < 0) {
@@ -31,22 +31,6 @@ bool CDefCounters::load(CFile& file) {
         for (int16_t& frame : frames) frame = file.readAShort();
     }
     return true;
-}
-
-void CDefCounters::loadShape(CFile& file) {
-    ocBorderSize = file.readAShort();
-    ocBorderColor = file.readAColor();
-    ocShape = file.readAShort();
-    ocFillType = file.readAShort();
-    if (ocShape == 1) {
-        ocLineFlags = file.readAShort();
-    } else if (ocFillType == 2) {
-        ocColor1 = file.readAColor();
-        ocColor2 = file.readAColor();
-        ocGradientFlags = file.readAInt();
-    } else if (ocFillType == 1) {
-        ocColor1 = file.readAColor();
-    }
 }
 
 void CDefCounters::enumElements(IEnum* imageBank, IEnum* fontBank) {

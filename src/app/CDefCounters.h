@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/CShapeFill.h"
+
 class CFile;
 class IEnum;
 
-class CDefCounters {
+class CDefCounters : public CShapeFill {
 public:
     // Reads the display record at the reader's position. False (with a log line) when its
     // image count is negative.
@@ -21,17 +23,6 @@ public:
     int16_t odDisplayType = 0;
     int16_t odDisplayFlags = 0;
     int16_t odFont = 0;  // font handle
-    int16_t ocBorderSize = 0;
-    int32_t ocBorderColor = 0;
-    int16_t ocShape = 0;  // 1: line
-    int16_t ocFillType = 0;
-    int16_t ocLineFlags = 0;
-    int32_t ocColor1 = 0;
-    int32_t ocColor2 = 0;
-    int32_t ocGradientFlags = 0;
     int16_t nFrames = 0;
     std::vector<int16_t> frames;  // image handles of display types 1 and 4
-
-private:
-    void loadShape(CFile& file);
 };

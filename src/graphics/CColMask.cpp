@@ -209,21 +209,9 @@ bool CColMask::testRc(const std::vector<uint16_t>& plane, int32_t x, int32_t y, 
     const int64_t bottom = std::min<int64_t>(fy + h, mY2Clip) - mY1;
     if (left >= right || top >= bottom || plane.size() < size_t(lineWidth) * size_t(height))
         return false;
-    const auto a = static_cast<int32_t>(left >> 4);
-    const auto b = static_cast<int32_t>((right - 1) >> 4);
-    const uint16_t lm = CMask::leftMasks[left & 15];
-    const uint16_t rm = CMask::rightMasks[((right - 1) & 15) + 1];
-    for (auto row = static_cast<int32_t>(top); row < bottom; ++row) {
-        const uint16_t* words = plane.data() + size_t(row) * size_t(lineWidth);
-        if (a == b) {
-            if ((words[a] & lm & rm) != 0) return true;
-            continue;
-        }
-        if ((words[a] & lm) != 0 || (words[b] & rm) != 0) return true;
-        for (int32_t k = a + 1; k < b; ++k)
-            if (words[k] != 0) return true;
-    }
-    return false;
+    return CMask::anyBitInRect(plane.data(), lineWidth, static_cast<int32_t>(left),
+                               static_cast<int32_t>(top), static_cast<int32_t>(right),
+                               static_cast<int32_t>(bottom));
 }
 
 bool CColMask::testMask(const CMask& mask, int32_t yBase, int32_t x, int32_t y,

@@ -42,7 +42,6 @@ class CEffect {
     std::string name;
     std::string vertexData;
     std::string fragData;
-    bool hasStages = false;
     int32_t nParams = 0;
     int32_t options = 0;
     std::vector<CEffectParam> effectParams;

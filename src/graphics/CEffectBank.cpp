@@ -97,7 +97,6 @@ bool CEffectBank::loadEffect(CFile& bank, uint64_t recordStart, CEffect& effect)
         const std::string text = bank.readAString();
         effect.vertexData = getVertexBlock(text);
         effect.fragData = getFragmentBlock(text);
-        effect.hasStages = !text.empty();
     }
     effect.nParams = 0;
     if (paramOffset != 0) {

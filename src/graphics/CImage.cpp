@@ -105,7 +105,6 @@ bool CImage::preload(CFile& f) {
     offset = f.getFilePointer();
     file = &f;
     replacedColors.clear();
-    hasColorList = true;
     computeLineWidths();
     originalWidth = width;
     originalHeight = height;

@@ -128,7 +128,6 @@ class CImage : public CTexture {
     int16_t useCount = 0;
     int32_t chunkSize = 0;
     std::vector<ReplacedColor> replacedColors;
-    bool hasColorList = false;  // file images keep a list of replacements
     int16_t format = 0;
     int16_t flags = 0;
     int16_t bytesPrPixel = 4;

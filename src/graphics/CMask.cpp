@@ -217,14 +217,21 @@ bool CMask::testRect(int32_t yBase, int32_t x, int32_t y, int32_t w, int32_t h) 
     const int64_t right = std::min<int64_t>(static_cast<int64_t>(x) + w, width);
     top = std::max<int64_t>(top, 0);
     bottom = std::min<int64_t>(bottom, height);
-    if (left >= right || top >= bottom) return false;
+    if (left >= right || top >= bottom) return false;  // also keeps the narrowing below exact
+    return anyBitInRect(mask.data(), lineWidth, static_cast<int32_t>(left),
+                        static_cast<int32_t>(top), static_cast<int32_t>(right),
+                        static_cast<int32_t>(bottom));
+}
 
-    const auto a = static_cast<int32_t>(left >> 4);
-    const auto b = static_cast<int32_t>((right - 1) >> 4);
+bool CMask::anyBitInRect(const uint16_t* plane, int32_t lineWidth, int32_t left, int32_t top,
+                         int32_t right, int32_t bottom) {
+    if (left >= right || top >= bottom) return false;
+    const int32_t a = left >> 4;
+    const int32_t b = (right - 1) >> 4;
     const uint16_t lm = leftMasks[left & 15];
     const uint16_t rm = rightMasks[((right - 1) & 15) + 1];
-    for (auto yy = static_cast<int32_t>(top); yy < bottom; ++yy) {
-        const uint16_t* words = row(yy);
+    for (int32_t y = top; y < bottom; ++y) {
+        const uint16_t* words = plane + static_cast<size_t>(y) * static_cast<size_t>(lineWidth);
         if (a == b) {
             if ((words[a] & lm & rm) != 0) return true;
             continue;

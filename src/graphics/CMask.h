@@ -29,6 +29,10 @@ class CMask {
     // top-left corner when the hot spot pointers are null), and the hot spot's place in it.
     static void rotateRect(int32_t* width, int32_t* height, int32_t* hotX, int32_t* hotY,
                            float angle);
+    // A set bit in columns left <= x < right of rows top <= y < bottom of a plane of lineWidth
+    // words a row, laid out as a mask; the caller keeps the rectangle inside the plane.
+    static bool anyBitInRect(const uint16_t* plane, int32_t lineWidth, int32_t left, int32_t top,
+                             int32_t right, int32_t bottom);
 
     // Mask coordinates; outside the mask is empty.
     bool testPoint(int32_t x, int32_t y) const;

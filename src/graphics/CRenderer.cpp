@@ -33,8 +33,6 @@ CRenderer::CRenderer(IRenderSurface& drawable, const std::filesystem::path& shad
     surface.makeCurrent();
     isES2 = surface.isES2();
     const Vec2i logical = surface.size();
-    logicalWidth = logical.x;
-    logicalHeight = logical.y;
     resetState();
     gRenderer = this;
 

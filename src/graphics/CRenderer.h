@@ -142,8 +142,6 @@ class CRenderer {
     bool isES2 = false;
     int backingWidth = 0;
     int backingHeight = 0;
-    double logicalWidth = 0;
-    double logicalHeight = 0;
     int maxTextureSize = 0;
     int64_t textureMemory = 0;
     RenderTargetState currentTarget;

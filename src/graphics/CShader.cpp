@@ -25,6 +25,18 @@ std::string readText(const std::filesystem::path& path) {
     return text.str();
 }
 
+// The info log of a shader or program (glGetShaderiv with glGetShaderInfoLog, or the program
+// pair); empty when it has none.
+std::string infoLog(GLuint object, void (*getParameter)(GLuint, GLenum, GLint*),
+                    void (*getLog)(GLuint, GLsizei, GLsizei*, GLchar*)) {
+    GLint logLength = 0;
+    getParameter(object, GL_INFO_LOG_LENGTH, &logLength);
+    if (logLength <= 1) return {};
+    std::vector<char> log(static_cast<size_t>(logLength));
+    getLog(object, logLength, nullptr, log.data());
+    return std::string(log.data());
+}
+
 }  // namespace
 
 CShader::CShader(CRenderer* owner) : renderer(owner) {
@@ -54,15 +66,11 @@ bool CShader::compileShader(uint32_t& stage, const std::string& source, uint32_t
     glCompileShader(stage);
     GLint status = 0;
     glGetShaderiv(stage, GL_COMPILE_STATUS, &status);
-    GLint logLength = 0;
-    glGetShaderiv(stage, GL_INFO_LOG_LENGTH, &logLength);
-    if (logLength > 1) {
-        // A failed compile's log explains the failure; a successful one's only warns.
-        std::vector<char> log(static_cast<size_t>(logLength));
-        glGetShaderInfoLog(stage, logLength, nullptr, log.data());
+    // A failed compile's log explains the failure; a successful one's only warns.
+    const std::string log = infoLog(stage, glGetShaderiv, glGetShaderInfoLog);
+    if (!log.empty())
         plog::write(status == 0 ? plog::Level::Error : plog::Level::Debug,
-                    "Shader %s of type:%u compile log:\n%s", name.c_str(), type, log.data());
-    }
+                    "Shader %s of type:%u compile log:\n%s", name.c_str(), type, log.c_str());
     if (status == 0) {
         glDeleteShader(stage);
         stage = 0;
@@ -76,14 +84,10 @@ bool CShader::linkProgram(uint32_t prog) {
     glLinkProgram(prog);
     GLint status = 0;
     glGetProgramiv(prog, GL_LINK_STATUS, &status);
-    GLint logLength = 0;
-    glGetProgramiv(prog, GL_INFO_LOG_LENGTH, &logLength);
-    if (logLength > 1) {
-        std::vector<char> log(static_cast<size_t>(logLength));
-        glGetProgramInfoLog(prog, logLength, nullptr, log.data());
+    const std::string log = infoLog(prog, glGetProgramiv, glGetProgramInfoLog);
+    if (!log.empty())
         plog::write(status == 0 ? plog::Level::Error : plog::Level::Debug, "Program link log:\n%s",
-                    log.data());
-    }
+                    log.c_str());
     return status != 0;
 }
 

@@ -128,8 +128,6 @@ class CSpriteGen {
     void releaseLayerViews();
     // Point test of one candidate, the point in frame coordinates.
     bool pointHits(CSprite* sprite, int x, int y, int flags);
-    // The candidate filter shared by the tests: parity, collision flag, platform rule.
-    static bool candidateKeyMatches(const CSprite* sprite, int wantedKey, int layer);
     CImage* bankImage(int16_t handle) const;
 
     SpriteWindow window;

@@ -36,6 +36,22 @@ KeyMatch matchKey(const CSprite* s, int layer, int key) {
     return s->sprLayer == key ? KeyMatch::Test : KeyMatch::End;
 }
 
+// The filter the point and rectangle tests share: the layer key, the collision flag (unless
+// the test asks for every sprite) and the platform rule. A candidate to test gets the kind of
+// mask it is tested on.
+struct Candidate {
+    KeyMatch match;
+    int maskFlags;
+};
+Candidate filterCandidate(const CSprite* s, int layer, int key, int flags) {
+    const KeyMatch match = matchKey(s, layer, key);
+    if (match != KeyMatch::Test) return {match, 0};
+    if ((flags & CSpriteGen::SCF_EVENNOCOL) == 0 && (s->sprFlags & CSprite::SPR_COLLIDES) == 0)
+        return {KeyMatch::Skip, 0};
+    const int maskFlags = candidateMaskFlags(s, flags);
+    return {maskFlags >= 0 ? KeyMatch::Test : KeyMatch::Skip, maskFlags};
+}
+
 int32_t clampInt(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
@@ -100,21 +116,17 @@ CSprite* CSpriteGen::spriteCol_TestPoint(CSprite* start, int16_t layer, int x, i
     const int key = wantedKey(layer, flags);
     for (CSprite* s = start != nullptr ? start->objNext : firstSprite; s != nullptr;
          s = s->objNext) {
-        const KeyMatch match = matchKey(s, layer, key);
-        if (match == KeyMatch::End) return nullptr;
-        if (match == KeyMatch::Skip) continue;
-        if ((flags & SCF_EVENNOCOL) == 0 && (s->sprFlags & CSprite::SPR_COLLIDES) == 0) continue;
-        const int maskFlags = candidateMaskFlags(s, flags);
-        if (maskFlags >= 0 && pointHits(s, x, y, maskFlags)) return s;
+        const Candidate c = filterCandidate(s, layer, key, flags);
+        if (c.match == KeyMatch::End) return nullptr;
+        if (c.match == KeyMatch::Test && pointHits(s, x, y, c.maskFlags)) return s;
     }
     return nullptr;
 }
 
 bool CSpriteGen::spriteCol_TestPointOne(CSprite* s, int16_t layer, int x, int y, int flags) {
-    if (s == nullptr || matchKey(s, layer, wantedKey(layer, flags)) != KeyMatch::Test) return false;
-    if ((flags & SCF_EVENNOCOL) == 0 && (s->sprFlags & CSprite::SPR_COLLIDES) == 0) return false;
-    const int maskFlags = candidateMaskFlags(s, flags);
-    return maskFlags >= 0 && pointHits(s, x, y, maskFlags);
+    if (s == nullptr) return false;
+    const Candidate c = filterCandidate(s, layer, wantedKey(layer, flags), flags);
+    return c.match == KeyMatch::Test && pointHits(s, x, y, c.maskFlags);
 }
 
 CSprite* CSpriteGen::spriteCol_TestRect(CSprite* start, int layer, int x, int y, int w, int h,
@@ -123,17 +135,13 @@ CSprite* CSpriteGen::spriteCol_TestRect(CSprite* start, int layer, int x, int y,
     const int64_t right = int64_t{x} + w, bottom = int64_t{y} + h;
     for (CSprite* s = start != nullptr ? start->objNext : firstSprite; s != nullptr;
          s = s->objNext) {
-        const KeyMatch match = matchKey(s, layer, key);
-        if (match == KeyMatch::End) return nullptr;
-        if (match == KeyMatch::Skip) continue;
-        if ((flags & SCF_EVENNOCOL) == 0 && (s->sprFlags & CSprite::SPR_COLLIDES) == 0) continue;
-        if ((s->sprFlags & CSprite::SPR_DELETED) != 0) continue;
-        const int maskFlags = candidateMaskFlags(s, flags);
-        if (maskFlags < 0) continue;
+        const Candidate c = filterCandidate(s, layer, key, flags);
+        if (c.match == KeyMatch::End) return nullptr;
+        if (c.match == KeyMatch::Skip || (s->sprFlags & CSprite::SPR_DELETED) != 0) continue;
         if (!(s->sprX1 < right && s->sprX2 >= x && s->sprY1 < bottom && s->sprY2 >= y)) continue;
         if (boxDecides(*this, s)) return s;
         const CMask* mask =
-            getSpriteMask(s, -1, maskFlags, s->sprAngle, s->sprScaleX, s->sprScaleY);
+            getSpriteMask(s, -1, c.maskFlags, s->sprAngle, s->sprScaleX, s->sprScaleY);
         if (mask != nullptr && mask->testRect(0, clampInt(int64_t{x} - s->sprX1),
                                               clampInt(int64_t{y} - s->sprY1), w, h))
             return s;

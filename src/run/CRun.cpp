@@ -319,11 +319,6 @@ int CRun::createFrameObjects(bool fade) {
     return 0;
 }
 
-void CRun::createFromLevelObject(const CLO& lo, uint16_t flags) {
-    f_CreateObject(lo.loHandle, lo.loOiHandle, POSITION_FROM_LEVEL, POSITION_FROM_LEVEL, -1, flags,
-                   -1, -1);
-}
-
 void CRun::f_InitLoop_part2() {
     runHooks->resetSounds();
     rhTimerOld = getAbsoluteTime();

@@ -107,6 +107,9 @@ class CRun {
                              std::optional<int> tilt);
 
     // Objects.
+    // Creates an object of the object info in slot numCreation (-1: the lowest free one) and
+    // answers its slot, or -1. hlo names the level object it comes from (-1 for none): x or y
+    // POSITION_FROM_LEVEL and layer -1 then take the level object's.
     int f_CreateObject(int16_t hlo, int16_t oiHandle, int32_t x, int32_t y, int32_t dir,
                        uint16_t flags, int32_t layer, int32_t numCreation);
     void f_KillObject(int32_t number, bool fast);
@@ -295,6 +298,9 @@ class CRun {
     bool isUnderPointer(const CObject& ho) const;
     bool anythingUnderPointer() const;
     void createFromLevelObject(const CLO& lo, uint16_t flags);
+    // The creation once position and layer are known; hlo is only kept by the object.
+    int createObject(int16_t hlo, int16_t oiHandle, int32_t x, int32_t y, int32_t dir,
+                     uint16_t flags, int32_t layer, int32_t numCreation);
     int32_t findCreationSlot(int32_t numCreation) const;
     void makeParts(CObject& ho, CObjectCommon* oc, CCreateObjectInfo& cob);
     void raiseLastInstanceGone(CObject& ho);

@@ -49,8 +49,20 @@ int CRun::findCreationSlot(int32_t numCreation) const {
 
 int CRun::f_CreateObject(int16_t hlo, int16_t oiHandle, int32_t x, int32_t y, int32_t dir,
                          uint16_t flags, int32_t layer, int32_t numCreation) {
+    const CLO* lo = (hlo != -1 && rhFrame) ? rhFrame->LOList->getLOFromHandle(hlo) : nullptr;
+    if (x == POSITION_FROM_LEVEL) x = lo ? lo->loX : 0;
+    if (y == POSITION_FROM_LEVEL) y = lo ? lo->loY : 0;
+    if (layer == -1) layer = lo ? lo->loLayer : 0;
+    return createObject(hlo, oiHandle, x, y, dir, flags, layer, numCreation);
+}
+
+void CRun::createFromLevelObject(const CLO& lo, uint16_t flags) {
+    createObject(lo.loHandle, lo.loOiHandle, lo.loX, lo.loY, -1, flags, lo.loLayer, -1);
+}
+
+int CRun::createObject(int16_t hlo, int16_t oiHandle, int32_t x, int32_t y, int32_t dir,
+                       uint16_t flags, int32_t layer, int32_t numCreation) {
     CCreateObjectInfo cob;
-    CLO* lo = (hlo != -1 && rhFrame) ? rhFrame->LOList->getLOFromHandle(hlo) : nullptr;
     COI* oi = rhApp->OIList ? rhApp->OIList->getOIFromHandle(oiHandle) : nullptr;
     auto* oc = oi ? dynamic_cast<CObjectCommon*>(oi->oiOC.get()) : nullptr;
     CObjInfo* oil = getOIListFromHandle(oiHandle);
@@ -88,11 +100,6 @@ int CRun::f_CreateObject(int16_t hlo, int16_t oiHandle, int32_t x, int32_t y, in
     }
     ho.hoCommon = oc;
 
-    if (x == POSITION_FROM_LEVEL) x = lo ? lo->loX : 0;
-    if (y == POSITION_FROM_LEVEL) y = lo ? lo->loY : 0;
-    if (layer == -1) layer = lo ? lo->loLayer : 0;
-    cob.cobX = x;
-    cob.cobY = y;
     cob.cobLayer = layer;
     ho.hoLayer = layer;
     ho.setPosition(x, y);
@@ -100,7 +107,6 @@ int CRun::f_CreateObject(int16_t hlo, int16_t oiHandle, int32_t x, int32_t y, in
     cob.cobFlags = flags;
     if (!(oc->ocFlags2 & OCFLAGS2_VISIBLEATSTART)) cob.cobFlags |= CCreateObjectInfo::COF_HIDDEN;
     cob.cobDir = dir;
-    cob.cobLevObj = lo;
 
     makeParts(ho, oc, cob);
     ho.initObject(oc, cob);

@@ -6,6 +6,7 @@
 
 #include "ObjectWriters.h"
 #include "app/CDefCounter.h"
+#include "app/CDefCounters.h"
 #include "app/CDefTexts.h"
 #include "app/CDefVRK.h"
 #include "base/CFile.h"
@@ -235,6 +236,34 @@ TEST(ObjectCommon, CounterDisplayRecordsByDisplayType) {
         EXPECT_EQ(read.ocColor1, isLine ? 0 : want.shape.color1);
         EXPECT_EQ(read.ocColor2, isLine ? 0 : want.shape.color2);
         EXPECT_EQ(read.ocGradientFlags, isLine ? 0 : want.shape.gradientFlags);
+    }
+}
+
+// A counter's shape keeps a solid fill as one colour and has no image fill, unlike a quick
+// backdrop's: the record ends right after the fill type, and what follows is not read.
+TEST(ObjectCommon, CounterShapeFillsReadOnlyTheirOwnBytes) {
+    struct Case {
+        const char* what;
+        objw::ShapeRecord shape;
+        int32_t color2;
+    };
+    const Case cases[] = {
+        {"solid stays one colour", {.shape = 2, .fillType = 1, .color1 = 0x40, .color2 = 0x50}, 0},
+        {"image fill holds no handle", {.shape = 2, .fillType = 3, .image = 9}, 0},
+        {"gradient", {.shape = 2, .fillType = 2, .color1 = 1, .color2 = 2, .gradientFlags = 1}, 2},
+        {"no fill", {.shape = 2, .fillType = 0}, 0},
+    };
+    for (const Case& c : cases) {
+        Bytes bytes = objw::countersRecord({.displayType = 2, .shape = c.shape});
+        const size_t recordSize = bytes.size();
+        bytes.insert(bytes.end(), {0x7F, 0x7F});
+        CFile file = CFile::initWithNSData(bytes);
+        CDefCounters read;
+        ASSERT_TRUE(read.load(file)) << c.what;
+        EXPECT_EQ(file.getFilePointer(), recordSize) << c.what;
+        EXPECT_EQ(read.ocFillType, c.shape.fillType) << c.what;
+        EXPECT_EQ(read.ocColor1, c.shape.color1) << c.what;
+        EXPECT_EQ(read.ocColor2, c.color2) << c.what;
     }
 }
 
