@@ -98,8 +98,8 @@ Programs activePrograms() {
     auto value = [](int32_t v) { return expressionParam(ExpressionWriter().integer(v)); };
     auto compareA = [&](int32_t v) {
         return alwaysCondition(condition(
-            ACTIVE, -27, {shortParam(VALUE, 0), expressionParam(ExpressionWriter().integer(v), EXPR, 0)},
-            A));
+            ACTIVE, -27,
+            {shortParam(VALUE, 0), expressionParam(ExpressionWriter().integer(v), EXPR, 0)}, A));
     };
     const EventRecord click = condition(-6, -5, {shortParam(VALUE, 0)});
     const std::vector<GroupRecord> objects = {
@@ -117,7 +117,8 @@ Programs activePrograms() {
                    {action(-1, 5, {shortParam(VALUE, 0), value(1)})}),
         eventGroup({compareA(1), condition(-1, -24), compareA(2)},
                    {action(ACTIVE, 32, {shortParam(VALUE, 0), value(1)}, A)}),
-        eventGroup({alwaysCondition(condition(-1, -6))}, {action(-4, 1, {timerParam(100), loopNameParam("t")})}),
+        eventGroup({alwaysCondition(condition(-1, -6))},
+                   {action(-4, 1, {timerParam(100), loopNameParam("t")})}),
         eventGroup({condition(-4, -6, {loopNameParam("t")})}, {action(-3, 2, {value(2)})}),
     };
     return {{"objects", objects}, {"flow", flow}};
@@ -153,8 +154,15 @@ std::vector<objw::ObjectInfoRecord> activesWithEveryMovement(bool unicode) {
         {.type = 4, .typeData = objw::shortFields({70, 50, 2, 80, 9})},
         {.type = 5,
          .typeData = objw::pathData(5, 95, 1, 0, 1,
-                                    {{.speed = 40, .dir = 8, .dx = 3, .dy = -4, .cosinus = 9830,
-                                      .sinus = -13107, .length = 5, .pause = 7, .name = "Gate"},
+                                    {{.speed = 40,
+                                      .dir = 8,
+                                      .dx = 3,
+                                      .dy = -4,
+                                      .cosinus = 9830,
+                                      .sinus = -13107,
+                                      .length = 5,
+                                      .pause = 7,
+                                      .name = "Gate"},
                                      {.speed = 10, .dir = 16, .dx = -3, .length = 3}},
                                     unicode)},
         {.type = 9, .typeData = objw::shortFields({30, 40, 50, 2, 20, 60})},
@@ -173,12 +181,12 @@ std::vector<objw::ObjectInfoRecord> activesWithEveryMovement(bool unicode) {
         oc.qualifiers.fill(-1);
         oc.qualifiers[0] = static_cast<int16_t>(actives.size());
         oc.movements = objw::movementBlock(*movements, unicode);
-        oc.animations = objw::animationBlock(
-            3, {{0, {{0, walk}, {8, turn}}}, {2, {{16, walk}, {24, walk}}}});
+        oc.animations =
+            objw::animationBlock(3, {{0, {{0, walk}, {8, turn}}}, {2, {{16, walk}, {24, walk}}}});
         oc.values = objw::valuesRecord({1, 2, 3}, 0x1);
         oc.strings = objw::stringsRecord({"one", "two"}, unicode);
-        actives.push_back(objectInfo(2, actives.empty() ? "Walker" : "Bouncer",
-                                     objw::objectCommon(oc)));
+        actives.push_back(
+            objectInfo(2, actives.empty() ? "Walker" : "Bouncer", objw::objectCommon(oc)));
     }
     actives.back().flags = 0x1;  // loaded on call
     actives.back().effect = objw::EffectRecord{0, {10, -20}};
@@ -193,27 +201,37 @@ std::vector<objw::ObjectInfoRecord> otherKindsOfObject(bool unicode) {
     std::vector<objw::ObjectInfoRecord> kinds;
     const std::vector<objw::ShapeRecord> shapes = {
         {.shape = 2, .fillType = 1, .color1 = 0x0000FF},
-        {.borderSize = 2, .borderColor = 0x10, .shape = 2, .fillType = 2, .color1 = 0x20,
-         .color2 = 0x30, .gradientFlags = 1},
+        {.borderSize = 2,
+         .borderColor = 0x10,
+         .shape = 2,
+         .fillType = 2,
+         .color1 = 0x20,
+         .color2 = 0x30,
+         .gradientFlags = 1},
         {.borderSize = 1, .shape = 1, .fillType = 2, .lineFlags = 3},
         {.shape = 2, .fillType = 3, .image = 1},
     };
     for (const objw::ShapeRecord& shape : shapes)
         kinds.push_back(objectInfo(
-            0, "Quick", objw::quickBackdrop({.obstacleType = 1, .cx = 30, .cy = 40, .shape = shape})));
+            0, "Quick",
+            objw::quickBackdrop({.obstacleType = 1, .cx = 30, .cy = 40, .shape = shape})));
     kinds.push_back(objectInfo(1, "Ground", objw::backdrop({1, 1, 32, 8, 0})));
     const auto ownData = &objw::ObjectCommonRecord::ownData;
     kinds.push_back(objectInfo(
-        3, "Text", commonWith(ownData, objw::textsRecord(64, 16, {{.font = 0, .text = "Hi"}}, unicode))));
+        3, "Text",
+        commonWith(ownData, objw::textsRecord(64, 16, {{.font = 0, .text = "Hi"}}, unicode))));
     kinds.push_back(objectInfo(
         4, "Question",
-        commonWith(ownData, objw::textsRecord(
-                                100, 50, {{.text = "Why?"}, {.font = 1, .text = "Yes"}, {.text = "No"}},
-                                unicode))));
-    kinds.push_back(objectInfo(5, "Score", commonWith(ownData, objw::countersRecord({.displayType = 0}))));
+        commonWith(ownData,
+                   objw::textsRecord(100, 50,
+                                     {{.text = "Why?"}, {.font = 1, .text = "Yes"}, {.text = "No"}},
+                                     unicode))));
+    kinds.push_back(
+        objectInfo(5, "Score", commonWith(ownData, objw::countersRecord({.displayType = 0}))));
     kinds.push_back(objectInfo(
         6, "Lives",
-        commonWith(ownData, objw::countersRecord({.player = 1, .displayType = 1, .frames = {0, 1}}))));
+        commonWith(ownData,
+                   objw::countersRecord({.player = 1, .displayType = 1, .frames = {0, 1}}))));
     const std::vector<objw::CountersRecord> displays = {
         {.cx = 8, .cy = 9, .displayType = 1, .displayFlags = 4, .frames = {0, 1, 2}},
         {.displayType = 2, .shape = shapes[1]},
@@ -227,12 +245,11 @@ std::vector<objw::ObjectInfoRecord> otherKindsOfObject(bool unicode) {
         oc.ownData = objw::countersRecord(display);
         kinds.push_back(objectInfo(7, "Counter", objw::objectCommon(oc)));
     }
-    kinds.push_back(
-        objectInfo(9, "Sub", commonWith(ownData, objw::subApplicationRecord(320, 240, 2, 0, 0x41))));
     kinds.push_back(objectInfo(
-        32, "Extension",
-        commonWith(&objw::ObjectCommonRecord::extension,
-                   objw::extensionBlock(1, 0x1234, -7, Bytes(16, 0x5A)))));
+        9, "Sub", commonWith(ownData, objw::subApplicationRecord(320, 240, 2, 0, 0x41))));
+    kinds.push_back(objectInfo(32, "Extension",
+                               commonWith(&objw::ObjectCommonRecord::extension,
+                                          objw::extensionBlock(1, 0x1234, -7, Bytes(16, 0x5A)))));
     return kinds;
 }
 
@@ -336,24 +353,26 @@ std::vector<GameFrame> everyKindFrames(size_t objects, bool unicode) {
 std::vector<uint8_t> everyKindGame(bool unicode) {
     GameWriter g(unicode);
     g.pxt.appName = "Kinds";
-    for (int i = 0; i < 4; ++i) g.addImage(static_cast<int16_t>(4 + i), static_cast<int16_t>(3 + i));
+    for (int i = 0; i < 4; ++i)
+        g.addImage(static_cast<int16_t>(4 + i), static_cast<int16_t>(3 + i));
     const auto objects = everyKindOfObject(unicode);
     for (const auto& oi : objects) g.addObject(oi);
     g.pxt.chunk(kExtensionsChunk,
                 writeExtensionList({{.handle = 0, .name = "zqini", .subType = ""},
                                     {.handle = 1, .name = "Layer", .subType = ""}},
                                    2, unicode));
-    g.chunkAfterObjects(kFontsChunk, bankwriters::fontBankData(
-                                         {{.handle = 0}, {.handle = 1, .height = -20, .italic = 1,
-                                                          .faceName = "DejaVu Sans"}},
-                                         unicode));
+    g.chunkAfterObjects(
+        kFontsChunk,
+        bankwriters::fontBankData(
+            {{.handle = 0}, {.handle = 1, .height = -20, .italic = 1, .faceName = "DejaVu Sans"}},
+            unicode));
     ByteWriter sounds(unicode);
     writeSoundBank(sounds, 2, {{0, "beep", 10, {1, 2, 3}}, {1, "boom", 0, {}}});
     g.chunkAfterObjects(kSoundsChunk, sounds.bytes);
-    g.chunkAfterObjects(kEffectsChunk,
-                        bankwriters::effectBankData(
-                            {{"Blur", "void main() {}", 1, {{"radius", 0}, {"tint", 1}}},
-                             {"Plain", "", 0, {}, false}}));
+    g.chunkAfterObjects(
+        kEffectsChunk,
+        bankwriters::effectBankData({{"Blur", "void main() {}", 1, {{"radius", 0}, {"tint", 1}}},
+                                     {"Plain", "", 0, {}, false}}));
     for (GameFrame& frame : everyKindFrames(objects.size(), unicode)) g.addFrame(frame);
     return g.build();
 }
