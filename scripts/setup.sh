@@ -13,6 +13,8 @@ packages=(
   libicu-dev zlib1g-dev libturbojpeg0-dev libpng-dev libssl-dev
   # tests, benchmarks and fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+  # source checks
+  clang-format
 )
 
 missing=()

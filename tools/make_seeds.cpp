@@ -1,4 +1,5 @@
-// Writes a seed corpus for a fuzz target, made with our writers of the format.
+// Writes a seed corpus for a fuzz target, made with our writers of the format: every kind of
+// record tests/support can write reaches the targets that read it.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,99 +11,28 @@
 
 #include "BankWriters.h"
 #include "EventWriter.h"
+#include "ExtensionWriter.h"
 #include "FrameEventsWriter.h"
 #include "GameWriter.h"
+#include "ObjectWriters.h"
 #include "PxtWriter.h"
+#include "SoundWriter.h"
+#include "base/Compression.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-
-// A frame holding one inner chunk (any id) and a password chunk.
-std::vector<uint8_t> frameChunks(uint8_t tag) {
-    std::vector<uint8_t> inner = PxtWriter::chunkBytes(0x3334, {tag, 0, 0, 0});
-    const auto password = PxtWriter::chunkBytes(0x3336, {'p', 'w', 0});
-    inner.insert(inner.end(), password.begin(), password.end());
-    return inner;
-}
-
-PxtWriter fullApplication(bool unicode, int frames, int files) {
-    PxtWriter w(unicode);
-    w.header2 = PxtAppHeader2{0x40, 4, 1, 0x1};
-    w.appName = "Seed";
-    w.editorPath = "C:\\Games\\Seed\\seed.mfa";
-    w.targetPath = "C:\\Games\\Seed\\Build\\seed.pxt";
-    for (int i = 0; i < frames; ++i) {
-        w.addFrame(frameChunks(static_cast<uint8_t>(i)));
-        w.frameHandles.push_back(static_cast<int16_t>(i));
-    }
-    w.frameHandles.push_back(-1);
-    w.globalValues = {1, -2, 300000};
-    w.globalStrings = {"", "first", unicode ? "\xCE\xB1\xCE\xB2" : "caf\xC3\xA9"};
-    for (int i = 0; i < files; ++i) {
-        const std::string name = "C:\\Games\\Seed\\data\\file" + std::to_string(i) + ".txt";
-        w.embedFile(
-            name, std::vector<uint8_t>(static_cast<size_t>(i * 7), static_cast<uint8_t>('a' + i)));
-    }
-    w.chunk(0x6666, {0, 0, 0, 0});
-    w.chunk(0x2246, {0xE4, 0x04, 0, 0});
-    return w;
-}
-
-// A whole game: backdrops, actives (one loaded on call), a counter and images, placed in
-// frames that share some objects, one frame with every option chunk.
-std::vector<uint8_t> game(bool unicode, uint16_t options2, int frames) {
-    GameWriter g(unicode);
-    g.pxt.header2->hdr2Options2 = options2;
-    for (int i = 0; i < 4; ++i) g.addImage(static_cast<int16_t>(4 + i), 3);
-    const int16_t ground = g.addBackdrop("Ground", {1, 1, 32, 8, 0});
-    const int16_t hero = g.addActive("Hero", {1, 2});
-    const int16_t ghost = g.addActive("Ghost", {3}, 0x1);
-    const int16_t score = g.addCounter("Score", 0, 0, 10);
-    for (int i = 0; i < frames; ++i) {
-        GameFrame f;
-        f.name = "Frame " + std::to_string(i);
-        f.layers = {LayerRecord{}, LayerRecord{0x10, 0x8000, 0x10000, 0, 0, "Front"}};
-        f.place(ground, 0, 100).place(hero, 10, 10, 1);
-        if (i % 2) f.place(ghost, 20, 20).place(score, 0, 0, 1);
-        if (i == 0) {
-            f.flags = 0x100;
-            f.virtualRect = std::array<int32_t, 4>{0, 0, 640, 2000};
-            f.randomSeed = 7;
-            f.moveTimerBase = 3;
-            f.mobileOptions = std::array<int16_t, 2>{1, 0x43};
-            f.layerEffects = {LayerEffectRecord{}, LayerEffectRecord{13, 1, 0, {2, 3}}};
-            f.effect = GameFrame::Effect{13, 0, 0, {1}};
-        }
-        g.addFrame(f);
-    }
-    return g.build();
-}
-
-bool writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
-bool appLoadSeeds(const fs::path& folder) {
-    bool ok = writeBytes(folder / "game8.pxt", game(false, 0, 3));
-    ok = writeBytes(folder / "game16.pxt", game(true, 0x1, 2)) && ok;
-    ok = writeBytes(folder / "gameloadoncall.pxt", game(false, 0x3, 4)) && ok;
-    const std::vector<std::pair<std::string, PxtWriter>> seeds = {
-        {"minimal.pxt", PxtWriter()},
-        {"full8.pxt", fullApplication(false, 3, 2)},
-        {"full16.pxt", fullApplication(true, 3, 2)},
-        {"manyframes.pxt", fullApplication(false, 12, 0)},
-        {"manyfiles16.pxt", fullApplication(true, 1, 8)},
-    };
-    for (const auto& [name, writer] : seeds) ok = writer.writeTo(folder / name) && ok;
-    return ok;
-}
-
-
 using Seeds = std::vector<std::pair<std::string, Bytes>>;
+using Programs = std::vector<std::pair<std::string, std::vector<GroupRecord>>>;
+
+constexpr int16_t kExtensionsChunk = 0x2234;
+constexpr int16_t kEffectsChunk = 0x2243;
+constexpr int16_t kFontsChunk = 0x6667;
+constexpr int16_t kSoundsChunk = 0x6668;
+constexpr int16_t kLastChunk = 0x7F7F;
+
+// ---- Event programs -------------------------------------------------------------------------
 
 // Groups that make every kind of event list: collisions with stop actions, an OR group, fast
 // loops, for-each loops, a parent with its child events.
@@ -160,30 +90,16 @@ Seeds eventLoadSeeds() {
     return seeds;
 }
 
-bool writeSeeds(const fs::path& folder, const Seeds& seeds) {
-    for (const auto& [name, bytes] : seeds) {
-        std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            std::fprintf(stderr, "make_seeds: cannot write %s\n", name.c_str());
-            return false;
-        }
-    }
-    return true;
-}
-
-bool eventSeeds(const fs::path& folder) { return writeSeeds(folder, eventLoadSeeds()); }
-
-// Programs for the small running game of fuzz_event_run (actives 0 and 1, two frames), each
-// after two bytes choosing the clicks and the pointer.
-Seeds eventRunSeeds() {
+// Programs over two actives (handles 0 and 1, with values): "objects" acts on them (values,
+// creation, clicks on objects, timers) and holds no text; "flow" runs clicks, fast loops, an
+// OR group and queued timers, with 8-bit loop names.
+Programs activePrograms() {
     constexpr int16_t ACTIVE = 2, A = 0, B = 1, VALUE = 50, EXPR = 22;
     auto value = [](int32_t v) { return expressionParam(ExpressionWriter().integer(v)); };
     auto compareA = [&](int32_t v) {
         return alwaysCondition(condition(
-            ACTIVE, -27, {shortParam(VALUE, 0), expressionParam(ExpressionWriter().integer(v), EXPR, 0)},
-            A));
+            ACTIVE, -27,
+            {shortParam(VALUE, 0), expressionParam(ExpressionWriter().integer(v), EXPR, 0)}, A));
     };
     const EventRecord click = condition(-6, -5, {shortParam(VALUE, 0)});
     const std::vector<GroupRecord> objects = {
@@ -201,27 +117,392 @@ Seeds eventRunSeeds() {
                    {action(-1, 5, {shortParam(VALUE, 0), value(1)})}),
         eventGroup({compareA(1), condition(-1, -24), compareA(2)},
                    {action(ACTIVE, 32, {shortParam(VALUE, 0), value(1)}, A)}),
-        eventGroup({alwaysCondition(condition(-1, -6))}, {action(-4, 1, {timerParam(100), loopNameParam("t")})}),
+        eventGroup({alwaysCondition(condition(-1, -6))},
+                   {action(-4, 1, {timerParam(100), loopNameParam("t")})}),
         eventGroup({condition(-4, -6, {loopNameParam("t")})}, {action(-3, 2, {value(2)})}),
     };
+    return {{"objects", objects}, {"flow", flow}};
+}
+
+// ---- Object definitions ---------------------------------------------------------------------
+
+objw::ObjectInfoRecord objectInfo(int16_t type, const std::string& name, Bytes definition) {
+    objw::ObjectInfoRecord oi;
+    oi.type = type;
+    oi.name = name;
+    oi.definition = std::move(definition);
+    return oi;
+}
+
+Bytes commonWith(Bytes objw::ObjectCommonRecord::*block, Bytes data) {
+    objw::ObjectCommonRecord oc;
+    oc.*block = std::move(data);
+    return objw::objectCommon(oc);
+}
+
+// Two actives that show their images, with values, strings and an animation in several
+// directions; between them a movement of every type. Handles 0 and 1 in a game.
+std::vector<objw::ObjectInfoRecord> activesWithEveryMovement(bool unicode) {
+    using objw::MovementRecord;
+    const std::vector<MovementRecord> first = {
+        {.control = 1, .type = 0, .moveAtStart = 0, .opt = 1, .dirAtStart = 0x80000001u},
+        {.type = 1, .typeData = objw::shortFields({-10, 20, -30, 40, 5})},
+        {.type = 2, .typeData = objw::shortFields({50, 10, 20, 30, 4, 3, 1})},
+        {.type = 3, .typeData = objw::genericData(60, 11, 12, 13, 0xF0F0F0F0u)},
+    };
+    const std::vector<MovementRecord> second = {
+        {.type = 4, .typeData = objw::shortFields({70, 50, 2, 80, 9})},
+        {.type = 5,
+         .typeData = objw::pathData(5, 95, 1, 0, 1,
+                                    {{.speed = 40,
+                                      .dir = 8,
+                                      .dx = 3,
+                                      .dy = -4,
+                                      .cosinus = 9830,
+                                      .sinus = -13107,
+                                      .length = 5,
+                                      .pause = 7,
+                                      .name = "Gate"},
+                                     {.speed = 10, .dir = 16, .dx = -3, .length = 3}},
+                                    unicode)},
+        {.type = 9, .typeData = objw::shortFields({30, 40, 50, 2, 20, 60})},
+        {.type = 14,
+         .typeData = objw::moduleData({1, 2, 3}),
+         .moduleName = "Spinner.ext",
+         .moduleId = 0x12345678},
+    };
+    const objw::AnimDirRecord walk{.minSpeed = 10, .maxSpeed = 50, .frames = {0, 1, 2}};
+    const objw::AnimDirRecord turn{.maxSpeed = 100, .repeat = 2, .repeatFrame = 1, .frames = {3}};
+    std::vector<objw::ObjectInfoRecord> actives;
+    for (const auto* movements : {&first, &second}) {
+        objw::ObjectCommonRecord oc;
+        oc.oeFlags = 0x0320;
+        oc.flags2 = 0x0008;
+        oc.qualifiers.fill(-1);
+        oc.qualifiers[0] = static_cast<int16_t>(actives.size());
+        oc.movements = objw::movementBlock(*movements, unicode);
+        oc.animations =
+            objw::animationBlock(3, {{0, {{0, walk}, {8, turn}}}, {2, {{16, walk}, {24, walk}}}});
+        oc.values = objw::valuesRecord({1, 2, 3}, 0x1);
+        oc.strings = objw::stringsRecord({"one", "two"}, unicode);
+        actives.push_back(
+            objectInfo(2, actives.empty() ? "Walker" : "Bouncer", objw::objectCommon(oc)));
+    }
+    actives.back().flags = 0x1;  // loaded on call
+    actives.back().effect = objw::EffectRecord{0, {10, -20}};
+    actives.back().inkEffect = 13;
+    return actives;
+}
+
+// One object info of every other kind: quick backdrops of each fill, a backdrop, a text and a
+// question, score, lives, counters of each display type, a sub-application and an extension
+// object (type 32, extension handle 0).
+std::vector<objw::ObjectInfoRecord> otherKindsOfObject(bool unicode) {
+    std::vector<objw::ObjectInfoRecord> kinds;
+    const std::vector<objw::ShapeRecord> shapes = {
+        {.shape = 2, .fillType = 1, .color1 = 0x0000FF},
+        {.borderSize = 2,
+         .borderColor = 0x10,
+         .shape = 2,
+         .fillType = 2,
+         .color1 = 0x20,
+         .color2 = 0x30,
+         .gradientFlags = 1},
+        {.borderSize = 1, .shape = 1, .fillType = 2, .lineFlags = 3},
+        {.shape = 2, .fillType = 3, .image = 1},
+    };
+    for (const objw::ShapeRecord& shape : shapes)
+        kinds.push_back(objectInfo(
+            0, "Quick",
+            objw::quickBackdrop({.obstacleType = 1, .cx = 30, .cy = 40, .shape = shape})));
+    kinds.push_back(objectInfo(1, "Ground", objw::backdrop({1, 1, 32, 8, 0})));
+    const auto ownData = &objw::ObjectCommonRecord::ownData;
+    kinds.push_back(objectInfo(
+        3, "Text",
+        commonWith(ownData, objw::textsRecord(64, 16, {{.font = 0, .text = "Hi"}}, unicode))));
+    kinds.push_back(objectInfo(
+        4, "Question",
+        commonWith(ownData,
+                   objw::textsRecord(100, 50,
+                                     {{.text = "Why?"}, {.font = 1, .text = "Yes"}, {.text = "No"}},
+                                     unicode))));
+    kinds.push_back(
+        objectInfo(5, "Score", commonWith(ownData, objw::countersRecord({.displayType = 0}))));
+    kinds.push_back(objectInfo(
+        6, "Lives",
+        commonWith(ownData,
+                   objw::countersRecord({.player = 1, .displayType = 1, .frames = {0, 1}}))));
+    const std::vector<objw::CountersRecord> displays = {
+        {.cx = 8, .cy = 9, .displayType = 1, .displayFlags = 4, .frames = {0, 1, 2}},
+        {.displayType = 2, .shape = shapes[1]},
+        {.displayType = 3, .shape = shapes[0]},
+        {.displayType = 4, .frames = {3}},
+        {.displayType = 5, .font = 1, .shape = shapes[2]},
+    };
+    for (const objw::CountersRecord& display : displays) {
+        objw::ObjectCommonRecord oc;
+        oc.counter = objw::counterRecord(5, -10, 100);
+        oc.ownData = objw::countersRecord(display);
+        kinds.push_back(objectInfo(7, "Counter", objw::objectCommon(oc)));
+    }
+    kinds.push_back(objectInfo(
+        9, "Sub", commonWith(ownData, objw::subApplicationRecord(320, 240, 2, 0, 0x41))));
+    kinds.push_back(objectInfo(32, "Extension",
+                               commonWith(&objw::ObjectCommonRecord::extension,
+                                          objw::extensionBlock(1, 0x1234, -7, Bytes(16, 0x5A)))));
+    return kinds;
+}
+
+std::vector<objw::ObjectInfoRecord> everyKindOfObject(bool unicode) {
+    std::vector<objw::ObjectInfoRecord> all = activesWithEveryMovement(unicode);
+    for (auto& oi : otherKindsOfObject(unicode)) all.push_back(std::move(oi));
+    for (size_t i = 0; i < all.size(); ++i) all[i].handle = static_cast<int16_t>(i);
+    return all;
+}
+
+// ---- Games ----------------------------------------------------------------------------------
+
+// A frame holding one inner chunk (any id) and a password chunk.
+std::vector<uint8_t> frameChunks(uint8_t tag) {
+    std::vector<uint8_t> inner = PxtWriter::chunkBytes(0x3334, {tag, 0, 0, 0});
+    const auto password = PxtWriter::chunkBytes(0x3336, {'p', 'w', 0});
+    inner.insert(inner.end(), password.begin(), password.end());
+    return inner;
+}
+
+PxtWriter fullApplication(bool unicode, int frames, int files) {
+    PxtWriter w(unicode);
+    w.header2 = PxtAppHeader2{0x40, 4, 1, 0x1};
+    w.appName = "Seed";
+    w.editorPath = "C:\\Games\\Seed\\seed.mfa";
+    w.targetPath = "C:\\Games\\Seed\\Build\\seed.pxt";
+    for (int i = 0; i < frames; ++i) {
+        w.addFrame(frameChunks(static_cast<uint8_t>(i)));
+        w.frameHandles.push_back(static_cast<int16_t>(i));
+    }
+    w.frameHandles.push_back(-1);
+    w.globalValues = {1, -2, 300000};
+    w.globalStrings = {"", "first", unicode ? "\xCE\xB1\xCE\xB2" : "caf\xC3\xA9"};
+    for (int i = 0; i < files; ++i) {
+        const std::string name = "C:\\Games\\Seed\\data\\file" + std::to_string(i) + ".txt";
+        w.embedFile(
+            name, std::vector<uint8_t>(static_cast<size_t>(i * 7), static_cast<uint8_t>('a' + i)));
+    }
+    w.chunk(0x6666, {0, 0, 0, 0});
+    w.chunk(0x2246, {0xE4, 0x04, 0, 0});
+    return w;
+}
+
+// A frame with every option chunk: virtual rectangle, random seed, move timer, mobile
+// options, layer effects and the frame's own effect, on two layers.
+GameFrame frameWithEveryOption(const std::string& name) {
+    GameFrame f;
+    f.name = name;
+    f.layers = {LayerRecord{}, LayerRecord{0x10, 0x8000, 0x10000, 0, 0, "Front"}};
+    f.flags = 0x100;
+    f.virtualRect = std::array<int32_t, 4>{0, 0, 640, 2000};
+    f.randomSeed = 7;
+    f.moveTimerBase = 3;
+    f.mobileOptions = std::array<int16_t, 2>{1, 0x43};
+    f.layerEffects = {LayerEffectRecord{}, LayerEffectRecord{13, 1, 0, {2, 3}}};
+    f.effect = GameFrame::Effect{13, 0, 0, {1}};
+    return f;
+}
+
+// A whole game: backdrops, actives (one loaded on call), a counter and images, placed in
+// frames that share some objects, one frame with every option chunk.
+std::vector<uint8_t> game(bool unicode, uint16_t options2, int frames) {
+    GameWriter g(unicode);
+    g.pxt.header2->hdr2Options2 = options2;
+    for (int i = 0; i < 4; ++i) g.addImage(static_cast<int16_t>(4 + i), 3);
+    const int16_t ground = g.addBackdrop("Ground", {1, 1, 32, 8, 0});
+    const int16_t hero = g.addActive("Hero", {1, 2});
+    const int16_t ghost = g.addActive("Ghost", {3}, 0x1);
+    const int16_t score = g.addCounter("Score", 0, 0, 10);
+    for (int i = 0; i < frames; ++i) {
+        GameFrame f = i == 0 ? frameWithEveryOption("Frame 0") : GameFrame{};
+        if (i != 0) f.name = "Frame " + std::to_string(i);
+        f.layers = {LayerRecord{}, LayerRecord{0x10, 0x8000, 0x10000, 0, 0, "Front"}};
+        f.place(ground, 0, 100).place(hero, 10, 10, 1);
+        if (i % 2) f.place(ghost, 20, 20).place(score, 0, 0, 1);
+        g.addFrame(f);
+    }
+    return g.build();
+}
+
+// Frames placing every kind of object (each twice, on two layers), running the programs over
+// the two actives; the 8-bit game's second frame runs the flow program.
+std::vector<GameFrame> everyKindFrames(size_t objects, bool unicode) {
+    const Programs programs = activePrograms();
+    std::vector<GameFrame> frames = {frameWithEveryOption("Kinds"), GameFrame{}};
+    for (size_t f = 0; f < frames.size(); ++f) {
+        GameFrame& frame = frames[f];
+        frame.layers = {LayerRecord{}, LayerRecord{0x10, 0x8000, 0x10000, 0, 0, "Front"}};
+        for (size_t i = 0; i < objects; ++i) {
+            const auto handle = static_cast<int16_t>(i);
+            const auto at = static_cast<int32_t>(16 * i);
+            frame.place(handle, at, at / 2).place(handle, at + 8, 200, 1);
+        }
+        setFrameProgram(frame, programs[f == 1 && !unicode ? 1 : 0].second);
+    }
+    return frames;
+}
+
+// A game with every kind of object, every bank (images, fonts, sounds, effects) and the
+// extension list, in frames with programs.
+std::vector<uint8_t> everyKindGame(bool unicode) {
+    GameWriter g(unicode);
+    g.pxt.appName = "Kinds";
+    for (int i = 0; i < 4; ++i)
+        g.addImage(static_cast<int16_t>(4 + i), static_cast<int16_t>(3 + i));
+    const auto objects = everyKindOfObject(unicode);
+    for (const auto& oi : objects) g.addObject(oi);
+    g.pxt.chunk(kExtensionsChunk,
+                writeExtensionList({{.handle = 0, .name = "zqini", .subType = ""},
+                                    {.handle = 1, .name = "Layer", .subType = ""}},
+                                   2, unicode));
+    g.chunkAfterObjects(
+        kFontsChunk,
+        bankwriters::fontBankData(
+            {{.handle = 0}, {.handle = 1, .height = -20, .italic = 1, .faceName = "DejaVu Sans"}},
+            unicode));
+    ByteWriter sounds(unicode);
+    writeSoundBank(sounds, 2, {{0, "beep", 10, {1, 2, 3}}, {1, "boom", 0, {}}});
+    g.chunkAfterObjects(kSoundsChunk, sounds.bytes);
+    g.chunkAfterObjects(
+        kEffectsChunk,
+        bankwriters::effectBankData({{"Blur", "void main() {}", 1, {{"radius", 0}, {"tint", 1}}},
+                                     {"Plain", "", 0, {}, false}}));
+    for (GameFrame& frame : everyKindFrames(objects.size(), unicode)) g.addFrame(frame);
+    return g.build();
+}
+
+// ---- Seeds by target ------------------------------------------------------------------------
+
+Bytes prefixed(uint8_t first, const Bytes& rest) {
+    Bytes bytes{first};
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    return bytes;
+}
+
+Seeds appLoadSeeds() {
+    Seeds seeds = {
+        {"game8.pxt", game(false, 0, 3)},
+        {"game16.pxt", game(true, 0x1, 2)},
+        {"gameloadoncall.pxt", game(false, 0x3, 4)},
+        {"kinds8.pxt", everyKindGame(false)},
+        {"kinds16.pxt", everyKindGame(true)},
+        {"minimal.pxt", PxtWriter().build()},
+        {"full8.pxt", fullApplication(false, 3, 2).build()},
+        {"full16.pxt", fullApplication(true, 3, 2).build()},
+        {"manyframes.pxt", fullApplication(false, 12, 0).build()},
+        {"manyfiles16.pxt", fullApplication(true, 1, 8).build()},
+    };
+    return seeds;
+}
+
+// A frame's chunk list after the byte that chooses the width (bit 0) and whether the window
+// follows a smaller frame (bit 1).
+Seeds frameLoadSeeds() {
     Seeds seeds;
-    for (const auto& [name, groups] :
-         {std::pair{"objects", objects}, std::pair{"flow", flow}}) {
+    for (bool unicode : {false, true}) {
+        GameWriter g(unicode);
+        const auto objects = everyKindOfObject(unicode);
+        for (const auto& oi : objects) g.addObject(oi);
+        const auto frames = everyKindFrames(objects.size(), unicode);
+        for (size_t f = 0; f < frames.size(); ++f) {
+            Bytes list = g.frameChunks(frames[f]);
+            const Bytes last = PxtWriter::chunkBytes(kLastChunk, {});
+            list.insert(list.end(), last.begin(), last.end());
+            const auto flags = static_cast<uint8_t>((unicode ? 1 : 0) | (f == 1 ? 2 : 0));
+            seeds.emplace_back("frame" + std::to_string(f) + (unicode ? "_16" : "_8"),
+                               prefixed(flags, list));
+        }
+    }
+    return seeds;
+}
+
+// The object-info directory after the byte that chooses the width.
+Seeds objectDefsSeeds() {
+    Seeds seeds;
+    for (bool unicode : {false, true}) {
+        std::vector<Bytes> runs;
+        for (const auto& oi : everyKindOfObject(unicode))
+            runs.push_back(objw::objectInfoRun(oi, unicode));
+        seeds.emplace_back(unicode ? "kinds16" : "kinds8",
+                           prefixed(unicode ? 1 : 0, objw::objectDirectory(runs)));
+    }
+    return seeds;
+}
+
+// Extension lists naming known and unknown classes, in both widths; one record has a handle
+// past the table and one carries bytes after its strings.
+Seeds extListSeeds() {
+    const std::vector<ExtensionListRecord> records = {
+        {.handle = 0, .name = "zqini", .subType = ""},
+        {.handle = 1, .name = "Layer", .subType = "sub"},
+        {.handle = 2, .name = "parser", .subType = "", .extraBytes = 6},
+        {.handle = 3, .name = "Unknown", .subType = ""},
+        {.handle = 7, .name = "zqlist", .subType = ""},
+    };
+    return {{"list8", writeExtensionList(records, 4, false)},
+            {"list16", writeExtensionList(records, 4, true)}};
+}
+
+// zlib and gzip streams of text and of repeated bytes, and an empty stream of each.
+Seeds inflateSeeds() {
+    const std::string text = "The quick brown fox jumps over the lazy dog. 0123456789";
+    const Bytes textBytes(text.begin(), text.end());
+    const Bytes zeros(4096, 0);
+    return {
+        {"zlib_text", compression::zlibDeflate(textBytes)},
+        {"zlib_zeros", compression::zlibDeflate(zeros)},
+        {"zlib_empty", compression::zlibDeflate({})},
+        {"gzip_text", compression::gzipDeflate(textBytes)},
+        {"gzip_zeros", compression::gzipDeflate(zeros)},
+        {"gzip_empty", compression::gzipDeflate({})},
+    };
+}
+
+// The load seeds and the programs over actives.
+Seeds eventSeeds() {
+    Seeds seeds = eventLoadSeeds();
+    for (const auto& [name, groups] : activePrograms())
+        seeds.emplace_back("actives_" + name, eventsChunk(groups, eventHeaderWithCounts()));
+    return seeds;
+}
+
+// Programs for the small running game of fuzz_event_run (actives 0 and 1, two frames), each
+// after two bytes choosing the clicks and the pointer.
+Seeds eventRunSeeds() {
+    Seeds seeds;
+    for (const auto& [name, chunk] : eventSeeds()) {
         Bytes bytes = {0x2D, 0x23};
-        const Bytes chunk = eventsChunk(groups, eventHeaderWithCounts());
         bytes.insert(bytes.end(), chunk.begin(), chunk.end());
         seeds.emplace_back(name, bytes);
     }
     return seeds;
 }
 
-// Seed writers by fuzz target; a target without one starts from an empty corpus.
-const std::map<std::string, std::function<bool(const fs::path&)>> seedWriters = {
-    {"fuzz_app_load", appLoadSeeds},
-    {"fuzz_event_load", eventSeeds},
-    {"fuzz_event_run", [](const fs::path& folder) { return writeSeeds(folder, eventRunSeeds()); }},
-    {"fuzz_image_decode",
-     [](const fs::path& folder) { return bankwriters::writeImageSeeds(folder.string()); }},
+bool writeSeeds(const fs::path& folder, const Seeds& seeds) {
+    for (const auto& [name, bytes] : seeds) {
+        std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            std::fprintf(stderr, "make_seeds: cannot write %s\n", name.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// Seed makers by fuzz target; a target without one starts from an empty corpus.
+const std::map<std::string, std::function<Seeds()>> seedMakers = {
+    {"fuzz_app_load", appLoadSeeds},       {"fuzz_frame_load", frameLoadSeeds},
+    {"fuzz_object_defs", objectDefsSeeds}, {"fuzz_ext_list", extListSeeds},
+    {"fuzz_inflate", inflateSeeds},        {"fuzz_event_load", eventSeeds},
+    {"fuzz_event_run", eventRunSeeds},
 };
 
 }  // namespace
@@ -232,9 +513,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path folder = argv[2];
+    const std::string target = argv[1];
     std::error_code ec;
     fs::create_directories(folder, ec);
-    auto writer = seedWriters.find(argv[1]);
-    if (writer == seedWriters.end()) return 0;
-    return writer->second(folder) ? 0 : 1;
+    if (target == "fuzz_image_decode") return bankwriters::writeImageSeeds(folder.string()) ? 0 : 1;
+    auto maker = seedMakers.find(target);
+    if (maker == seedMakers.end()) return 0;
+    return writeSeeds(folder, maker->second()) ? 0 : 1;
 }
