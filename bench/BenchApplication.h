@@ -2,8 +2,8 @@
 // A generated application for the runtime benchmarks: one frame of 640 x 480 with one active
 // object info, placed once, room for `objects` objects, and an event program.
 #include <cstdint>
-#include <utility>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "EventWriter.h"

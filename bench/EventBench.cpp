@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "BenchApplication.h"
-#include "base/CFile.h"
 #include "app/CRunApp.h"
+#include "base/CFile.h"
 #include "run/CFrameRunner.h"
 #include "run/CRun.h"
 

@@ -11,9 +11,9 @@
 #include "FrameWriters.h"
 #include "ObjectWriters.h"
 #include "PxtWriter.h"
-#include "base/CFile.h"
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
+#include "base/CFile.h"
 #include "run/CFrameRunner.h"
 #include "run/CRun.h"
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <span>
 
-#include "base/CFile.h"
 #include "app/CRunApp.h"
+#include "base/CFile.h"
 #include "base/Log.h"
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "GameWriter.h"
-#include "base/CFile.h"
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
+#include "base/CFile.h"
 #include "base/Log.h"
 #include "events/CEventProgram.h"
 #include "run/CFrameRunner.h"

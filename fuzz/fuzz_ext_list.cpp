@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/CFile.h"
 #include "app/CRunApp.h"
+#include "base/CFile.h"
 #include "base/Log.h"
 #include "extensions/CExtLoader.h"
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <span>
 
-#include "base/CFile.h"
 #include "app/CRunFrame.h"
+#include "base/CFile.h"
 #include "base/Log.h"
 #include "events/CEventProgram.h"
 

@@ -11,7 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plog::setLevel(plog::Level::Error);
     constexpr size_t kLimit = 1 << 20;
     const std::span<const uint8_t> bytes(data, size);
-    if (auto out = compression::zlibInflate(bytes, kLimit); out && out->size() > kLimit) std::abort();
-    if (auto out = compression::gzipInflate(bytes, kLimit); out && out->size() > kLimit) std::abort();
+    if (auto out = compression::zlibInflate(bytes, kLimit); out && out->size() > kLimit)
+        std::abort();
+    if (auto out = compression::gzipInflate(bytes, kLimit); out && out->size() > kLimit)
+        std::abort();
     return 0;
 }

@@ -3,15 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/CFile.h"
 #include "app/COIList.h"
+#include "base/CFile.h"
 #include "base/Log.h"
 
 namespace {
 
 // A bank that renumbers every other handle, so that both answers are exercised.
 class FuzzBank : public IImageUseCounts {
-public:
+  public:
     int16_t enumerate(int16_t handle) override { return (handle & 1) ? -1 : handle / 2; }
     void copyUseCount() override {}
     void loadUnloaded() override {}

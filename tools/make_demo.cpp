@@ -91,15 +91,17 @@ struct Demo {
         return {
             eventGroup({condition(kFrame, kStartOfFrame)}, {countIn(0)}),
             eventGroup({alwaysCondition(condition(kTimer, kEvery, {everyParam(1000)}))},
-                       {action(kCreate, kCreateObject,
-                               {creationParam(jewel, kActive, 380, 300, 1)}, jewel),
+                       {action(kCreate, kCreateObject, {creationParam(jewel, kActive, 380, 300, 1)},
+                               jewel),
                         countIn(1)}),
-            eventGroup({condition(kMouse, kClickOnObject,
-                                  {shortParam(kShortCode, kSingleClick), objectParam(jewel, kActive)})},
-                       {action(kActive, kDestroy, {}, jewel)}),
-            eventGroup({condition(kMouse, kClickInZone,
-                                  {shortParam(kShortCode, kSingleClick), zoneParam(500, 40, 548, 88)})},
-                       {action(kFrame, kNextFrame)}),
+            eventGroup(
+                {condition(kMouse, kClickOnObject,
+                           {shortParam(kShortCode, kSingleClick), objectParam(jewel, kActive)})},
+                {action(kActive, kDestroy, {}, jewel)}),
+            eventGroup(
+                {condition(kMouse, kClickInZone,
+                           {shortParam(kShortCode, kSingleClick), zoneParam(500, 40, 548, 88)})},
+                {action(kFrame, kNextFrame)}),
             eventGroup({condition(kTimer, kTimerGreater, {timerParam(4000)})},
                        {action(kFrame, kNextFrame)}),
         };

@@ -6,7 +6,7 @@
 class CFile;
 
 class CChunk {
-public:
+  public:
     static constexpr int16_t CHUNK_LAST = 0x7F7F;
 
     int16_t chID = 0;

@@ -6,7 +6,7 @@
 #include "app/CDefObject.h"
 
 class CDefCounter : public CDefObject {
-public:
+  public:
     bool load(CFile& file) override;
 
     int32_t ctInit = 0;

@@ -1,13 +1,17 @@
 #include "app/CDefCounters.h"
 
+#include "app/EnumHandle.h"
 #include "base/CFile.h"
 #include "base/Log.h"
-#include "app/EnumHandle.h"
 
 namespace {
 // Display types that show images, and those drawn as a shape.
-bool showsImages(int16_t type) { return type == 1 || type == 4; }
-bool showsShape(int16_t type) { return type == 2 || type == 3 || type == 5; }
+bool showsImages(int16_t type) {
+    return type == 1 || type == 4;
+}
+bool showsShape(int16_t type) {
+    return type == 2 || type == 3 || type == 5;
+}
 constexpr int16_t kTextDisplay = 5;
 }  // namespace
 

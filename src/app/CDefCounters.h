@@ -11,7 +11,7 @@ class CFile;
 class IEnum;
 
 class CDefCounters : public CShapeFill {
-public:
+  public:
     // Reads the display record at the reader's position. False (with a log line) when its
     // image count is negative.
     [[nodiscard]] bool load(CFile& file);

@@ -5,7 +5,7 @@ class CFile;
 class IEnum;
 
 class CDefObject {
-public:
+  public:
     virtual ~CDefObject() = default;
     // Reads the record at the reader's position. False (with a log line) when malformed.
     [[nodiscard]] virtual bool load(CFile& file) { return true; }

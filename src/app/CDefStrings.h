@@ -8,7 +8,7 @@
 class CFile;
 
 class CDefStrings {
-public:
+  public:
     // Reads the record at the reader's position. False (with a log line) when the strings
     // leave the reader's data.
     [[nodiscard]] bool load(CFile& file);

@@ -1,7 +1,7 @@
 #include "app/CDefText.h"
 
-#include "base/CFile.h"
 #include "app/EnumHandle.h"
+#include "base/CFile.h"
 
 void CDefText::load(CFile& file) {
     tsFont = file.readAShort();
@@ -10,4 +10,6 @@ void CDefText::load(CFile& file) {
     tsText = file.readAString();
 }
 
-void CDefText::enumElements(IEnum*, IEnum* fontBank) { enumHandle(fontBank, tsFont); }
+void CDefText::enumElements(IEnum*, IEnum* fontBank) {
+    enumHandle(fontBank, tsFont);
+}

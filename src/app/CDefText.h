@@ -8,7 +8,7 @@ class CFile;
 class IEnum;
 
 class CDefText {
-public:
+  public:
     void load(CFile& file);
     void enumElements(IEnum* imageBank, IEnum* fontBank);
 

@@ -8,7 +8,7 @@
 #include "app/CDefText.h"
 
 class CDefTexts : public CDefObject {
-public:
+  public:
     bool load(CFile& file) override;
     void enumElements(IEnum* imageBank, IEnum* fontBank) override;
 

@@ -6,7 +6,7 @@
 #include "app/CDefObject.h"
 
 class CDefVRK : public CDefObject {
-public:
+  public:
     bool load(CFile& file) override;
 
     int32_t odCx = 0;

@@ -7,7 +7,7 @@
 class CFile;
 
 class CDefValues {
-public:
+  public:
     // Reads the record at the reader's position; the flags word is present only when
     // `withFlags`. False (with a log line) when the values leave the reader's data.
     [[nodiscard]] bool load(CFile& file, bool withFlags);

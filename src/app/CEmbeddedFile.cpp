@@ -1,7 +1,7 @@
 #include "app/CEmbeddedFile.h"
 
-#include "base/CFile.h"
 #include "app/CRunApp.h"
+#include "base/CFile.h"
 
 bool CEmbeddedFile::preLoad(CFile& reader, uint64_t base) {
     const uint16_t nameLength = reader.readAUnichar();

@@ -9,7 +9,7 @@ class COI;
 class IEnum;
 
 class COC {
-public:
+  public:
     virtual ~COC() = default;
 
     // Reads the definition record at the reader's position; its offsets count from there and
@@ -24,7 +24,7 @@ public:
     int32_t ocCx = 0;
     int32_t ocCy = 0;
 
-protected:
+  protected:
     // Reads the start shared by the backdrop records: 4 unused bytes, obstacle type, collision
     // mode and size.
     void loadBackdropHead(CFile& file);

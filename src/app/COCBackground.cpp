@@ -1,7 +1,7 @@
 #include "app/COCBackground.h"
 
-#include "base/CFile.h"
 #include "app/EnumHandle.h"
+#include "base/CFile.h"
 
 bool COCBackground::load(CFile& file, int16_t, COI* coi) {
     pCOI = coi;

@@ -4,7 +4,7 @@
 #include "app/COC.h"
 
 class COCBackground : public COC {
-public:
+  public:
     bool load(CFile& file, int16_t type, COI* coi) override;
     void enumElements(IEnum* imageBank, IEnum* fontBank) override;
 

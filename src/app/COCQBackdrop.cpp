@@ -1,8 +1,8 @@
 #include "app/COCQBackdrop.h"
 
-#include "base/CFile.h"
 #include "app/COI.h"
 #include "app/EnumHandle.h"
+#include "base/CFile.h"
 #include "graphics/CImage.h"
 #include "graphics/CImageBank.h"
 #include "graphics/CRenderer.h"

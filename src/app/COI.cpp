@@ -1,10 +1,10 @@
 #include "app/COI.h"
 
-#include "base/CFile.h"
 #include "app/COCBackground.h"
 #include "app/COCQBackdrop.h"
 #include "app/CObjectCommon.h"
 #include "app/CRunApp.h"
+#include "base/CFile.h"
 #include "base/Log.h"
 #include "base/SubReader.h"
 #include "graphics/CFontBank.h"
@@ -61,8 +61,8 @@ bool COI::load(CFile& file) {
     auto definition = makeDefinition(oiType);
     if (!definition->load(record, oiType, this)) return false;
     if (record.hasError()) {
-        LOG_ERROR("Object info %d (%s): definition at 0x%llx reads past its %llu bytes",
-                  oiHandle, oiName.c_str(), static_cast<unsigned long long>(oiFileOffset),
+        LOG_ERROR("Object info %d (%s): definition at 0x%llx reads past its %llu bytes", oiHandle,
+                  oiName.c_str(), static_cast<unsigned long long>(oiFileOffset),
                   static_cast<unsigned long long>(oiDefinitionSize));
         return false;
     }

@@ -16,14 +16,14 @@ class CRunApp;
 // The image bank's side of loading an object on call and discarding it: marking through
 // enumerate() framed by a snapshot of the use counts.
 class IImageUseCounts : public IEnum {
-public:
+  public:
     virtual void copyUseCount() = 0;
     virtual void loadUnloaded() = 0;
     virtual void unloadLoaded() = 0;
 };
 
 class COI {
-public:
+  public:
     // oiFlags bits.
     static constexpr uint16_t OIF_LOADONCALL = 0x1;
     static constexpr uint16_t OIF_DISCARDABLE = 0x2;
@@ -65,8 +65,8 @@ public:
     uint64_t oiEffectOffset = 0;        // position of the effect chunk's data; 0 when none
     std::vector<int32_t> oiEffectData;  // the effect's parameter values; empty when none
     std::string oiName;
-    std::unique_ptr<COC> oiOC;     // the definition while loaded
-    uint64_t oiFileOffset = 0;     // position of the definition chunk's data; 0 when none
-    uint64_t oiDefinitionSize = 0; // size of the definition chunk's data
+    std::unique_ptr<COC> oiOC;      // the definition while loaded
+    uint64_t oiFileOffset = 0;      // position of the definition chunk's data; 0 when none
+    uint64_t oiDefinitionSize = 0;  // size of the definition chunk's data
     int32_t oiLoadFlags = 0;
 };

@@ -20,8 +20,8 @@ bool COIList::preLoad(CFile& file) {
     const uint64_t start = file.getFilePointer();
     const int32_t count = file.readAInt();
     if (count < 0 || count > kMaxObjectInfos || file.hasError()) {
-        LOG_ERROR("Object infos at 0x%llx: %d object infos",
-                  static_cast<unsigned long long>(start), count);
+        LOG_ERROR("Object infos at 0x%llx: %d object infos", static_cast<unsigned long long>(start),
+                  count);
         return false;
     }
     oiMaxIndex = static_cast<int16_t>(count);
@@ -52,8 +52,7 @@ bool COIList::readRun(CFile& file, int index) {
             return false;
         }
         const uint64_t dataStart = file.getFilePointer();
-        if (chunk.chSize > 0 &&
-            !readChunk(file, index, id, static_cast<uint64_t>(chunk.chSize)))
+        if (chunk.chSize > 0 && !readChunk(file, index, id, static_cast<uint64_t>(chunk.chSize)))
             return false;
         file.seek(dataStart + static_cast<uint64_t>(chunk.chSize));
     }
@@ -174,7 +173,9 @@ COI* COIList::getNextOI() {
     return nullptr;
 }
 
-void COIList::resetToLoad() { std::fill(oiToLoad.begin(), oiToLoad.end(), 0); }
+void COIList::resetToLoad() {
+    std::fill(oiToLoad.begin(), oiToLoad.end(), 0);
+}
 
 void COIList::setToLoad(int handle) {
     if (indexOf(handle) >= 0) oiToLoad[static_cast<size_t>(handle)] = 1;

@@ -12,7 +12,7 @@ class CFile;
 class IEnum;
 
 class COIList {
-public:
+  public:
     COIList() = default;
 
     // Reads the directory at the reader's position (the start of the chunk's data). False (with
@@ -51,7 +51,7 @@ public:
     std::vector<uint8_t> oiLoaded;
     int32_t currentOI = 0;
 
-private:
+  private:
     [[nodiscard]] bool readRun(CFile& file, int index);
     [[nodiscard]] bool readChunk(CFile& file, int index, int16_t id, uint64_t size);
     [[nodiscard]] bool buildTables();

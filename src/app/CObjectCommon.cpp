@@ -14,7 +14,9 @@ constexpr uint16_t kFlags2ValueFlags = 0x80;
 
 // Strings, questions, scores, lives, counters and sub-applications have data of their own;
 // for other types the own-data offset is ignored.
-bool hasOwnData(int16_t type) { return (type >= 3 && type <= 7) || type == 9; }
+bool hasOwnData(int16_t type) {
+    return (type >= 3 && type <= 7) || type == 9;
+}
 
 // A reader over the definition from `offset` to its end, or an empty reader when the offset
 // leaves the definition (logged under `what`).
@@ -36,8 +38,8 @@ bool readRecord(const CFile& definition, int32_t offset, const char* what, Load 
     if (!recordAt(definition, offset, what, record)) return false;
     if (!load(record)) return false;
     if (record.hasError()) {
-        LOG_ERROR("Object definition: %s at offset %d reads past the end of the definition",
-                  what, offset);
+        LOG_ERROR("Object definition: %s at offset %d reads past the end of the definition", what,
+                  offset);
         return false;
     }
     return true;
@@ -123,8 +125,8 @@ bool CObjectCommon::loadRecords(CFile& file, const Offsets& offsets, int16_t typ
 bool CObjectCommon::loadExtension(CFile& file) {
     const int32_t size = file.readAInt();
     if (size < kExtensionHeaderSize || static_cast<uint64_t>(size) > file.length()) {
-        LOG_ERROR("Object definition: extension data of %d bytes (header %d, %llu available)",
-                  size, kExtensionHeaderSize, static_cast<unsigned long long>(file.length()));
+        LOG_ERROR("Object definition: extension data of %d bytes (header %d, %llu available)", size,
+                  kExtensionHeaderSize, static_cast<unsigned long long>(file.length()));
         return false;
     }
     file.skipBytes(4);

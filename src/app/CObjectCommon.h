@@ -16,7 +16,7 @@
 #include "movements/CMoveDefList.h"
 
 class CObjectCommon : public COC {
-public:
+  public:
     static constexpr int kHeaderSize = 62;
     static constexpr int kExtensionHeaderSize = 20;
 
@@ -46,7 +46,7 @@ public:
     int32_t ocPrivate = 0;
     COI* pCOI = nullptr;
 
-private:
+  private:
     // Offsets of the optional records, from the start of the definition; 0 when absent.
     struct Offsets {
         int32_t extension = 0, movements = 0, counter = 0, animations = 0, ownData = 0;

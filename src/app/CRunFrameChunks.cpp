@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "base/CFile.h"
 #include "app/CRunFrame.h"
+#include "base/CFile.h"
 
 namespace {
 // "n <what> in m bytes": a count that the chunk's data cannot hold.

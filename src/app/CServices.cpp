@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "base/IntMath.h"
+#include "base/TextEncoding.h"
 #include "graphics/CFont.h"
 #include "graphics/RenderTypes.h"
 #include "graphics/TextDrawing.h"
-#include "base/TextEncoding.h"
 
 int CServices::textTop(int16_t flags, int rectTop, int rectBottom, double textHeight) {
     const int64_t middle = (static_cast<int64_t>(rectTop) + rectBottom) / 2;  // integer halving

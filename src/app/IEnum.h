@@ -6,7 +6,7 @@
 #include <cstdint>
 
 class IEnum {
-public:
+  public:
     virtual ~IEnum() = default;
     virtual int16_t enumerate(int16_t handle) = 0;
 };

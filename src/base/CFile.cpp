@@ -34,7 +34,8 @@ CFile CFile::initWithMemoryMappedFile(const std::string& path) {
     if (fd < 0) return file;
     struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        void* address = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        void* address =
+            mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
         if (address != MAP_FAILED) {
             auto mapping = std::make_shared<Mapping>();
             mapping->address = address;
@@ -51,7 +52,8 @@ CFile CFile::initWithMemoryMappedFile(const std::string& path) {
 CFile CFile::initWithPath(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
     return initWithNSData(std::move(bytes));
 }
 
@@ -80,7 +82,9 @@ void CFile::seek(uint64_t pos) {
     if (pointer > maxLength) error = true;
 }
 
-void CFile::skipBytes(uint64_t n) { seek(saturatingAdd(pointer, n)); }
+void CFile::skipBytes(uint64_t n) {
+    seek(saturatingAdd(pointer, n));
+}
 
 void CFile::skipBack(uint64_t n) {
     if (n > pointer) {
@@ -109,8 +113,12 @@ int CFile::readUnsignedByte() {
     return pData[pointer++];
 }
 
-uint8_t CFile::readAByte() { return static_cast<uint8_t>(readUnsignedByte()); }
-int8_t CFile::readAChar() { return static_cast<int8_t>(readUnsignedByte()); }
+uint8_t CFile::readAByte() {
+    return static_cast<uint8_t>(readUnsignedByte());
+}
+int8_t CFile::readAChar() {
+    return static_cast<int8_t>(readUnsignedByte());
+}
 
 uint16_t CFile::readAUnichar() {
     const uint16_t lo = static_cast<uint16_t>(readUnsignedByte());
@@ -118,11 +126,14 @@ uint16_t CFile::readAUnichar() {
     return static_cast<uint16_t>(lo | (hi << 8));
 }
 
-int16_t CFile::readAShort() { return static_cast<int16_t>(readAUnichar()); }
+int16_t CFile::readAShort() {
+    return static_cast<int16_t>(readAUnichar());
+}
 
 int32_t CFile::readAInt() {
     uint32_t v = 0;
-    for (int shift = 0; shift < 32; shift += 8) v |= static_cast<uint32_t>(readUnsignedByte()) << shift;
+    for (int shift = 0; shift < 32; shift += 8)
+        v |= static_cast<uint32_t>(readUnsignedByte()) << shift;
     return static_cast<int32_t>(v);
 }
 
@@ -134,11 +145,14 @@ int32_t CFile::readAColor() {
     return r | (g << 8) | (b << 16);
 }
 
-float CFile::readAFloat() { return static_cast<float>(static_cast<double>(readAInt()) / 65536.0); }
+float CFile::readAFloat() {
+    return static_cast<float>(static_cast<double>(readAInt()) / 65536.0);
+}
 
 double CFile::readADouble() {
     uint64_t v = 0;
-    for (int shift = 0; shift < 64; shift += 8) v |= static_cast<uint64_t>(readUnsignedByte()) << shift;
+    for (int shift = 0; shift < 64; shift += 8)
+        v |= static_cast<uint64_t>(readUnsignedByte()) << shift;
     return static_cast<double>(static_cast<int64_t>(v)) / 4294967296.0;
 }
 
@@ -218,9 +232,13 @@ std::string CFile::readAString() {
     return text::fromWindows1252({pData + start, static_cast<size_t>(end - start)});
 }
 
-void CFile::skipAString() { (void)readAString(); }
+void CFile::skipAString() {
+    (void)readAString();
+}
 
-void CFile::skipStringOfLength(uint64_t n) { skipBytes(bUnicode ? saturatingAdd(n, n) : n); }
+void CFile::skipStringOfLength(uint64_t n) {
+    skipBytes(bUnicode ? saturatingAdd(n, n) : n);
+}
 
 std::string CFile::readAStringEOL() {
     auto isEnd = [](uint32_t c) { return c == 10 || c == 13; };
@@ -249,6 +267,5 @@ std::string CFile::readAStringEOL() {
         if (!(isEnd(next) && next != last)) pointer -= unit;
     }
     if (bUnicode) return text::fromUtf16(units);
-    return text::fromWindows1252(
-        {reinterpret_cast<const uint8_t*>(bytes8.data()), bytes8.size()});
+    return text::fromWindows1252({reinterpret_cast<const uint8_t*>(bytes8.data()), bytes8.size()});
 }

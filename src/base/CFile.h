@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-
 class CFile {
-public:
+  public:
     CFile() = default;  // an empty reader: every read fails
     CFile(CFile&&) noexcept = default;
     CFile& operator=(CFile&&) noexcept = default;
@@ -61,9 +60,9 @@ public:
     uint16_t readAUnichar();
     int32_t readAInt();
     uint32_t readAUInt() { return static_cast<uint32_t>(readAInt()); }
-    int32_t readAColor();    // 0x00BBGGRR; the fourth byte is dropped
-    float readAFloat();      // 16.16 fixed point
-    double readADouble();    // 32.32 fixed point
+    int32_t readAColor();  // 0x00BBGGRR; the fourth byte is dropped
+    float readAFloat();    // 16.16 fixed point
+    double readADouble();  // 32.32 fixed point
 
     // Blocks. A short read fills the rest with zeros.
     void readACharBuffer(uint8_t* buffer, uint64_t n);
@@ -80,7 +79,7 @@ public:
     void skipAString();
     void skipStringOfLength(uint64_t n);
 
-private:
+  private:
     // True when n bytes can be read at the position; otherwise sets the error flag.
     bool canRead(uint64_t n);
 

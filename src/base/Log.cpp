@@ -10,9 +10,15 @@ Level gLevel = Level::Info;
 unsigned long gErrors = 0;
 }  // namespace
 
-void setLevel(Level level) { gLevel = level; }
-Level level() { return gLevel; }
-unsigned long errorCount() { return gErrors; }
+void setLevel(Level level) {
+    gLevel = level;
+}
+Level level() {
+    return gLevel;
+}
+unsigned long errorCount() {
+    return gErrors;
+}
 
 void write(Level lvl, const char* fmt, ...) {
     if (lvl == Level::Error) ++gErrors;

@@ -19,11 +19,22 @@ constexpr char32_t kCp1252High[32] = {
 bool decodeUtf8(std::string_view s, size_t& i, char32_t& cp) {
     const auto b0 = static_cast<uint8_t>(s[i]);
     int extra;
-    if (b0 < 0x80) { cp = b0; ++i; return true; }
-    if ((b0 & 0xE0) == 0xC0) { cp = b0 & 0x1F; extra = 1; }
-    else if ((b0 & 0xF0) == 0xE0) { cp = b0 & 0x0F; extra = 2; }
-    else if ((b0 & 0xF8) == 0xF0) { cp = b0 & 0x07; extra = 3; }
-    else return false;
+    if (b0 < 0x80) {
+        cp = b0;
+        ++i;
+        return true;
+    }
+    if ((b0 & 0xE0) == 0xC0) {
+        cp = b0 & 0x1F;
+        extra = 1;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        cp = b0 & 0x0F;
+        extra = 2;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        cp = b0 & 0x07;
+        extra = 3;
+    } else
+        return false;
     if (s.size() - i <= static_cast<size_t>(extra)) return false;
     for (int k = 1; k <= extra; ++k) {
         const auto b = static_cast<uint8_t>(s[i + k]);

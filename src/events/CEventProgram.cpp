@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "base/CFile.h"
 #include "app/COI.h"
 #include "app/COIList.h"
 #include "app/CRunApp.h"
+#include "base/CFile.h"
 #include "events/CEventCheck.h"
 
 namespace {

@@ -208,7 +208,9 @@ class CEventProgram {
     // The first group; the end of the program when nothing is loaded.
     tagEVG firstGroup() { return tagEVG(pEvents.empty() ? emptyProgram.data() : pEvents.data()); }
     // Offsets between records and the program's start, as the assembled lists keep them.
-    uint32_t offsetOf(const uint8_t* record) const { return static_cast<uint32_t>(record - pEvents.data()); }
+    uint32_t offsetOf(const uint8_t* record) const {
+        return static_cast<uint32_t>(record - pEvents.data());
+    }
     uint8_t* atOffset(uint32_t offset) { return pEvents.data() + offset; }
 
     // The condition count of an object type from -7 to 9.
@@ -291,7 +293,7 @@ class CEventProgram {
     std::map<std::string, int32_t> onEachLoopConditionIndexes;
     std::map<std::string, int32_t> onEachLoopConditionIndexesActives;
 
-private:
+  private:
     // The run's object info at an index; null outside the list or without a run.
     CObjInfo* oiListAt(int32_t index) const;
     CObject* objectAt(int32_t number) const;
@@ -343,7 +345,8 @@ private:
 
     [[nodiscard]] bool loadChunk(CFile& file, std::string& problem);
     [[nodiscard]] bool loadHeader(CFile& file, std::string& problem);
-    [[nodiscard]] bool loadBlock(CFile& file, size_t& writePos, bool haveBuffer, std::string& problem);
+    [[nodiscard]] bool loadBlock(CFile& file, size_t& writePos, bool haveBuffer,
+                                 std::string& problem);
 
     // The size of the program's data before its end (what the check walks).
     size_t programEnd = 0;

@@ -32,7 +32,7 @@ struct CPosOnLoop {
 
 // The objects selected in one object info when a run-child-events action ran.
 struct saveSelection {
-    CObjInfo* oil = nullptr;        // not owned
+    CObjInfo* oil = nullptr;       // not owned
     std::vector<int16_t> objects;  // object numbers, in selection order
 };
 using ChildSelectionLevel = std::vector<saveSelection>;

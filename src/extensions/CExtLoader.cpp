@@ -4,8 +4,8 @@
 #include <cinttypes>
 #include <cstdlib>
 
-#include "base/CFile.h"
 #include "app/CRunApp.h"
+#include "base/CFile.h"
 #include "base/Log.h"
 #include "base/TextCase.h"
 

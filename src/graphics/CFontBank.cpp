@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "base/CFile.h"
 #include "app/CRunApp.h"
+#include "base/CFile.h"
 #include "base/Log.h"
 #include "graphics/BankChunk.h"
 #include "graphics/CFont.h"

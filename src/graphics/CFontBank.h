@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "graphics/CFontInfo.h"
 #include "app/IEnum.h"
+#include "graphics/CFontInfo.h"
 
 class CRunApp;
 class CFile;

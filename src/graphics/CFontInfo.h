@@ -7,10 +7,10 @@
 class CFile;
 
 class CFontInfo {
-public:
-    int32_t lfHeight = 8;     // positive once read from a LOGFONT record
-    int32_t lfWeight = 400;   // above 499 is bold
-    uint8_t lfItalic = 0;     // non-zero = on
+  public:
+    int32_t lfHeight = 8;    // positive once read from a LOGFONT record
+    int32_t lfWeight = 400;  // above 499 is bold
+    uint8_t lfItalic = 0;    // non-zero = on
     uint8_t lfUnderline = 0;
     uint8_t lfStrikeOut = 0;
     std::string lfFaceName = "Arial";

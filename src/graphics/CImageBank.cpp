@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/CFile.h"
 #include "app/CRunApp.h"
+#include "base/CFile.h"
 #include "base/Log.h"
 #include "graphics/BankChunk.h"
 #include "graphics/CImage.h"

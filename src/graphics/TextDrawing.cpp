@@ -1,11 +1,10 @@
 #include "graphics/TextDrawing.h"
 
-#include "app/CServices.h"
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "app/CServices.h"
 #include "graphics/CBitmap.h"
 #include "graphics/CFont.h"
 #include "platform/FontRasterizer.h"

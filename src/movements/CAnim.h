@@ -11,7 +11,7 @@ class CFile;
 class IEnum;
 
 class CAnim {
-public:
+  public:
     static constexpr int kDirections = 32;
     // Bit of anTrigo / anAntiTrigo: that neighbour is the nearer one (or both are the same).
     static constexpr uint8_t kNearer = 0x40;

@@ -1,8 +1,8 @@
 #include "movements/CAnimDir.h"
 
+#include "app/EnumHandle.h"
 #include "base/CFile.h"
 #include "base/Log.h"
-#include "app/EnumHandle.h"
 
 bool CAnimDir::load(CFile& file) {
     adMinSpeed = file.readAByte();

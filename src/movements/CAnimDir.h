@@ -8,7 +8,7 @@ class CFile;
 class IEnum;
 
 class CAnimDir {
-public:
+  public:
     // Reads the direction record at the reader's position. False (with a log line) when its
     // frame count is negative.
     [[nodiscard]] bool load(CFile& file);

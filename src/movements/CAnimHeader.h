@@ -12,7 +12,7 @@ class CFile;
 class IEnum;
 
 class CAnimHeader {
-public:
+  public:
     // Reads the animation block at the reader's position; everything it refers to must lie
     // between there and the end of the reader's data. False (with a log line) when malformed.
     [[nodiscard]] bool load(CFile& file);
@@ -23,7 +23,7 @@ public:
     std::vector<CAnim*> ahAnims;
     std::vector<uint8_t> ahAnimExists;  // 1 for a stored animation
 
-private:
+  private:
     void assignFallbacks();
 
     std::vector<std::unique_ptr<CAnim>> stored;  // per slot; empty for a slot not stored

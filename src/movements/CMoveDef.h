@@ -11,7 +11,7 @@
 class CFile;
 
 class CMoveDef {
-public:
+  public:
     virtual ~CMoveDef() = default;
 
     void setData(int16_t type, int16_t control, uint8_t moveAtStart, uint32_t dirAtStart,
@@ -33,14 +33,14 @@ class CMoveDefStatic : public CMoveDef {};
 
 // Type 1: follows the mouse inside a box relative to the start position.
 class CMoveDefMouse : public CMoveDef {
-public:
+  public:
     bool load(CFile& file, int32_t length) override;
     int16_t mmDx = 0, mmFx = 0, mmDy = 0, mmFy = 0, mmFlags = 0;
 };
 
 // Type 2: race car.
 class CMoveDefRace : public CMoveDef {
-public:
+  public:
     bool load(CFile& file, int32_t length) override;
     int16_t mrSpeed = 0, mrAcc = 0, mrDec = 0, mrRot = 0, mrBounceMult = 0;
     int16_t mrAngles = 0;  // 0: 4 directions, 1: 8, 2: 16, 3: 32
@@ -49,7 +49,7 @@ public:
 
 // Type 3: eight directions.
 class CMoveDefGeneric : public CMoveDef {
-public:
+  public:
     bool load(CFile& file, int32_t length) override;
     int16_t mgSpeed = 0, mgAcc = 0, mgDec = 0, mgBounceMult = 0;
     uint32_t mgDir = 0;  // bit n: direction n allowed
@@ -57,7 +57,7 @@ public:
 
 // Type 4: bouncing ball.
 class CMoveDefBall : public CMoveDef {
-public:
+  public:
     bool load(CFile& file, int32_t length) override;
     int16_t mbSpeed = 0, mbBounce = 0;
     int16_t mbAngles = 0;  // 0: 8 directions, 1: 16, 2: 32
@@ -66,7 +66,7 @@ public:
 
 // Type 5: recorded path.
 class CMoveDefPath : public CMoveDef {
-public:
+  public:
     bool load(CFile& file, int32_t length) override;
     int16_t mtNumber = 0, mtMinSpeed = 0, mtMaxSpeed = 0;
     uint8_t mtLoop = 0, mtRepos = 0, mtReverse = 0;
@@ -75,14 +75,14 @@ public:
 
 // Type 9: platform game.
 class CMoveDefPlatform : public CMoveDef {
-public:
+  public:
     bool load(CFile& file, int32_t length) override;
     int16_t mpSpeed = 0, mpAcc = 0, mpDec = 0, mpJumpControl = 0, mpGravity = 0, mpJump = 0;
 };
 
 // Type 14: a movement module, kept as its name, identifier and raw data.
 class CMoveDefExtension : public CMoveDef {
-public:
+  public:
     bool load(CFile& file, int32_t length) override;
     void setModuleName(const std::string& name, int32_t id);
 

@@ -15,15 +15,24 @@ constexpr int32_t kRecordHeaderSize = 12;
 
 std::unique_ptr<CMoveDef> makeDefinition(int16_t type) {
     switch (type) {
-        case 0: return std::make_unique<CMoveDefStatic>();
-        case 1: return std::make_unique<CMoveDefMouse>();
-        case 2: return std::make_unique<CMoveDefRace>();
-        case 3: return std::make_unique<CMoveDefGeneric>();
-        case 4: return std::make_unique<CMoveDefBall>();
-        case 5: return std::make_unique<CMoveDefPath>();
-        case 9: return std::make_unique<CMoveDefPlatform>();
-        case kTypeModule: return std::make_unique<CMoveDefExtension>();
-        default: return std::make_unique<CMoveDef>();
+        case 0:
+            return std::make_unique<CMoveDefStatic>();
+        case 1:
+            return std::make_unique<CMoveDefMouse>();
+        case 2:
+            return std::make_unique<CMoveDefRace>();
+        case 3:
+            return std::make_unique<CMoveDefGeneric>();
+        case 4:
+            return std::make_unique<CMoveDefBall>();
+        case 5:
+            return std::make_unique<CMoveDefPath>();
+        case 9:
+            return std::make_unique<CMoveDefPlatform>();
+        case kTypeModule:
+            return std::make_unique<CMoveDefExtension>();
+        default:
+            return std::make_unique<CMoveDef>();
     }
 }
 
@@ -40,9 +49,8 @@ std::string withoutLastFourCharacters(const std::string& name) {
 
 bool isPhysicsModule(const std::string& name) {
     static const std::array<const char*, 9> physicsModules = {
-        "box2d8directions", "box2dspring",       "box2dspaceship",
-        "box2dstatic",      "box2dracecar",      "box2daxial",
-        "box2dplatform",    "box2dbouncingball", "box2dbackground"};
+        "box2d8directions", "box2dspring",   "box2dspaceship",    "box2dstatic",    "box2dracecar",
+        "box2daxial",       "box2dplatform", "box2dbouncingball", "box2dbackground"};
     for (const char* candidate : physicsModules)
         if (text::compareCaseInsensitive(name, candidate) == 0) return true;
     return false;
@@ -77,9 +85,9 @@ bool CMoveDefList::loadMovement(CFile& block, int32_t index) {
     if (recordOffset < 0 || recordLength < kRecordHeaderSize ||
         !rangeFits(static_cast<uint64_t>(recordOffset), static_cast<uint64_t>(recordLength),
                    block.length())) {
-        LOG_ERROR("Movement block: movement %d record at %d of %d bytes leaves the block (%llu bytes)",
-                  index, recordOffset, recordLength,
-                  static_cast<unsigned long long>(block.length()));
+        LOG_ERROR(
+            "Movement block: movement %d record at %d of %d bytes leaves the block (%llu bytes)",
+            index, recordOffset, recordLength, static_cast<unsigned long long>(block.length()));
         return false;
     }
     block.seek(static_cast<uint64_t>(recordOffset));

@@ -10,7 +10,7 @@
 class CFile;
 
 class CMoveDefList {
-public:
+  public:
     // Reads the movement block at the reader's position; everything it refers to must lie
     // between there and the end of the reader's data. False (with a log line) when malformed.
     [[nodiscard]] bool load(CFile& file);
@@ -20,6 +20,6 @@ public:
     // plain CMoveDef holding its header, so that readers of mvType never meet an empty slot.
     std::vector<std::unique_ptr<CMoveDef>> moveList;
 
-private:
+  private:
     [[nodiscard]] bool loadMovement(CFile& block, int32_t index);
 };

@@ -114,9 +114,7 @@ class SdlGlWindow final : public GameWindow {
     int glMajorVersion() const override { return major; }
     void present() override { SDL_GL_SwapWindow(window.get()); }
     void makeCurrent() override { SDL_GL_MakeCurrent(window.get(), context.get()); }
-    void resize(int width, int height) override {
-        SDL_SetWindowSize(window.get(), width, height);
-    }
+    void resize(int width, int height) override { SDL_SetWindowSize(window.get(), width, height); }
 
   private:
     SdlGlWindow(std::unique_ptr<SdlVideo> video, WindowHandle window, ContextHandle context,

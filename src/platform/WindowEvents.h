@@ -23,9 +23,9 @@ struct WindowEvent {
     Kind kind = Kind::Quit;
     // Mouse: window points. Fingers: fractions of the window (0 to 1).
     double x = 0, y = 0;
-    int clicks = 0;        // MouseDown: the window system's count of quick clicks
-    int64_t finger = 0;    // fingers: the window system's identifier of the finger
-    double seconds = 0;    // fingers: when the event happened
+    int clicks = 0;      // MouseDown: the window system's count of quick clicks
+    int64_t finger = 0;  // fingers: the window system's identifier of the finger
+    double seconds = 0;  // fingers: when the event happened
 };
 
 // Waits up to waitSeconds (not at all when 0) for a first event, then hands it and every other

@@ -10,11 +10,11 @@
 #include "app/CRunApp.h"
 #include "base/Log.h"
 #include "graphics/CRenderer.h"
-#include "player/CommandLine.h"
 #include "platform/GameWindow.h"
+#include "platform/PngWriter.h"
+#include "player/CommandLine.h"
 #include "player/InputScript.h"
 #include "player/PlayerLoop.h"
-#include "platform/PngWriter.h"
 #include "player/RuntimeIPhoneAppDelegate.h"
 #include "sound/CSoundBank.h"
 

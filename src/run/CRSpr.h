@@ -48,7 +48,7 @@ class CRSpr {
     void obHide();
     void obShow();
 
-    CObject* hoPtr = nullptr;          // not owned
+    CObject* hoPtr = nullptr;         // not owned
     CSpriteGen* spriteGen = nullptr;  // not owned
     int32_t rsFlash = 0;
     double rsFlashCpt = 0;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "base/CFile.h"
 #include "app/CRunApp.h"
+#include "base/CFile.h"
 #include "base/Log.h"
 
 namespace {

@@ -1,14 +1,13 @@
-#include "app/COIList.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "ObjectWriters.h"
 #include "PxtWriter.h"
-#include "base/CFile.h"
 #include "app/COCBackground.h"
+#include "app/COIList.h"
 #include "app/CObjectCommon.h"
+#include "base/CFile.h"
 #include "base/Log.h"
 
 namespace {
@@ -18,7 +17,7 @@ using objw::ObjectInfoRecord;
 
 // An image bank that counts uses by handle, with the snapshot of loading on call.
 class CountingBank : public IImageUseCounts {
-public:
+  public:
     std::map<int16_t, int> useCount, snapshot;
     int loadUnloadedCalls = 0;
     int16_t enumerate(int16_t handle) override {
@@ -110,8 +109,7 @@ TEST(COIList, DirectoryMapsHandlesToObjectInfos) {
 }
 
 TEST(COIList, LoadOnCallIsKeptForActivesOnly) {
-    Directory dir({{.handle = 0, .type = 3, .flags = 0x3},
-                   {.handle = 1, .type = 2, .flags = 0x3}});
+    Directory dir({{.handle = 0, .type = 3, .flags = 0x3}, {.handle = 1, .type = 2, .flags = 0x3}});
     ASSERT_TRUE(dir.ok);
     EXPECT_EQ(dir.list.getOIFromHandle(0)->oiFlags, 0x2);
     EXPECT_EQ(dir.list.getOIFromHandle(1)->oiFlags, 0x3);
@@ -142,12 +140,11 @@ TEST(COIList, RunChunksBeforeTheHeaderOrUnknownAreSkipped) {
     ByteWriter name;
     name.string("Early");
     Bytes run;
-    for (const Bytes& c : {objw::chunk(objw::kNameChunk, name.bytes),
-                           objw::chunk(objw::kDefinitionChunk, Bytes(70, 0)),
-                           objw::chunk(0x1234, Bytes(5, 9)),
-                           objw::chunk(objw::kHeaderChunk, objw::objectInfoHeader(oi)),
-                           objw::chunk(objw::kNameChunk, {}),
-                           objw::chunk(objw::kLastChunk, {})})
+    for (const Bytes& c :
+         {objw::chunk(objw::kNameChunk, name.bytes),
+          objw::chunk(objw::kDefinitionChunk, Bytes(70, 0)), objw::chunk(0x1234, Bytes(5, 9)),
+          objw::chunk(objw::kHeaderChunk, objw::objectInfoHeader(oi)),
+          objw::chunk(objw::kNameChunk, {}), objw::chunk(objw::kLastChunk, {})})
         run.insert(run.end(), c.begin(), c.end());
     CFile file = CFile::initWithNSData(objw::objectDirectory({run}));
     COIList list;
@@ -197,9 +194,8 @@ TEST(COIList, MalformedDirectoriesFailWithALogLine) {
         {"count above the 16-bit range", hugeCount},
         {"count beyond the runs", countBeyondRuns},
         {"negative handle",
-         objw::objectDirectory({run({objw::chunk(objw::kHeaderChunk,
-                                                 objw::objectInfoHeader({.handle = -2})),
-                                     last})})},
+         objw::objectDirectory({run(
+             {objw::chunk(objw::kHeaderChunk, objw::objectInfoHeader({.handle = -2})), last})})},
         {"duplicate handle", objw::objectDirectory({objw::objectInfoRun({.handle = 1}),
                                                     objw::objectInfoRun({.handle = 1})})},
         {"effect before header",
@@ -209,16 +205,19 @@ TEST(COIList, MalformedDirectoriesFailWithALogLine) {
          objw::objectDirectory({run({objw::chunk(objw::kHeaderChunk, header),
                                      objw::chunk(objw::kEffectChunk, badEffectCount), last})})},
         {"negative effect count",
-         objw::objectDirectory({run({objw::chunk(objw::kHeaderChunk, header),
-                                     objw::chunk(objw::kEffectChunk, negativeEffectCount), last})})},
+         objw::objectDirectory(
+             {run({objw::chunk(objw::kHeaderChunk, header),
+                   objw::chunk(objw::kEffectChunk, negativeEffectCount), last})})},
         {"short header chunk",
-         objw::objectDirectory({run({objw::chunk(objw::kHeaderChunk, Bytes(header.begin(), header.end() - 1)), last})})},
+         objw::objectDirectory({run(
+             {objw::chunk(objw::kHeaderChunk, Bytes(header.begin(), header.end() - 1)), last})})},
         {"chunk beyond the data",
          objw::objectDirectory({run({objw::chunk(objw::kHeaderChunk, header), oversized, last})})},
-        {"negative chunk size",
-         objw::objectDirectory({run({objw::chunk(objw::kHeaderChunk, header), negativeSize, last})})},
+        {"negative chunk size", objw::objectDirectory({run({objw::chunk(objw::kHeaderChunk, header),
+                                                            negativeSize, last})})},
         {"run without header", objw::objectDirectory({run({last})})},
-        {"run without end", objw::objectDirectory({run({objw::chunk(objw::kHeaderChunk, header)})})},
+        {"run without end",
+         objw::objectDirectory({run({objw::chunk(objw::kHeaderChunk, header)})})},
     };
     for (const Case& c : cases) {
         const auto errors = plog::errorCount();
@@ -327,7 +326,9 @@ TEST(COIList, LoadFailsForMissingOrMalformedDefinitions) {
 }
 
 TEST(COIList, CurrentObjectInfosWalkInIndexOrder) {
-    Directory dir({{.handle = 4, .type = 2}, {.handle = 1, .type = 1}, {.handle = 2, .type = 7},
+    Directory dir({{.handle = 4, .type = 2},
+                   {.handle = 1, .type = 1},
+                   {.handle = 2, .type = 7},
                    {.handle = 0, .type = 3}});
     ASSERT_TRUE(dir.ok);
     COIList& list = dir.list;
@@ -348,7 +349,9 @@ TEST(COIList, CurrentObjectInfosWalkInIndexOrder) {
 
 TEST(COIList, FrameMarkingSkipsObjectsLoadedOnCall) {
     Directory dir({{.handle = 0, .type = 2, .definition = activeWithImages({10, 11})},
-                   {.handle = 1, .type = 2, .flags = COI::OIF_LOADONCALL,
+                   {.handle = 1,
+                    .type = 2,
+                    .flags = COI::OIF_LOADONCALL,
                     .definition = activeWithImages({20})},
                    {.handle = 2, .type = 1, .definition = objw::backdrop({.image = 30})}});
     ASSERT_TRUE(dir.frame({0, 1, 2}));
@@ -361,7 +364,9 @@ TEST(COIList, FrameMarkingSkipsObjectsLoadedOnCall) {
 }
 
 TEST(COIList, LoadOnCallCountsOncePerLoadingAndDiscardGivesBack) {
-    Directory dir({{.handle = 0, .type = 2, .flags = COI::OIF_LOADONCALL | COI::OIF_DISCARDABLE,
+    Directory dir({{.handle = 0,
+                    .type = 2,
+                    .flags = COI::OIF_LOADONCALL | COI::OIF_DISCARDABLE,
                     .definition = activeWithImages({20, 21})}});
     ASSERT_TRUE(dir.frame({0}));
     COI* oi = dir.list.getOIFromHandle(0);

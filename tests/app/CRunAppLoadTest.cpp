@@ -43,7 +43,7 @@ PxtWriter fullWriter(bool unicode) {
     auto images = bankwriters::imageBankData(4, {});
     images.resize(images.size() + 37, 0xAB);  // left unread by the bank's reader
     w.chunk(CRunApp::CHUNK_IMAGES, images);
-    w.chunk(0x1234, {1, 2, 3});                                      // an unknown chunk
+    w.chunk(0x1234, {1, 2, 3});  // an unknown chunk
     for (uint8_t i = 0; i < 3; ++i) w.addFrame(innerChunk(i));
     return w;
 }

@@ -5,8 +5,8 @@
 #include "EventWriter.h"
 #include "FrameWriters.h"
 #include "PxtWriter.h"
-#include "base/CFile.h"
 #include "app/CRunFrame.h"
+#include "base/CFile.h"
 #include "base/Log.h"
 #include "events/CEventProgram.h"
 
@@ -98,7 +98,8 @@ TEST(FrameLoad, EveryChunkRoundTrips) {
         {CRunFrame::CHUNK_FRAMEMOVETIMERBASE, {0x10, 0x27, 0, 0}},
         {CRunFrame::CHUNK_FRAMEMOBILEOPTIONS, mobile},
         {CRunFrame::CHUNK_EFFECTS, frameEffectData(13, 0x11, 3, {-1, 2, 3})},
-        {CRunFrame::CHUNK_FRAMEEVENTS, eventsChunkData(eh, {programBytes({GroupRecord{0, 0, 0, {condition(-1, -1)}, {}}})})},
+        {CRunFrame::CHUNK_FRAMEEVENTS,
+         eventsChunkData(eh, {programBytes({GroupRecord{0, 0, 0, {condition(-1, -1)}, {}}})})},
     };
     LoadedFrame f(chunks);
     ASSERT_TRUE(f.ok) << f.log;
@@ -132,7 +133,8 @@ TEST(FrameLoad, EveryChunkRoundTrips) {
     EXPECT_EQ(fr.effectNParams, 3);
     EXPECT_EQ(fr.effectData, (std::vector<int32_t>{-1, 2, 3}));
     EXPECT_EQ(fr.maxObjects, 1000);
-    EXPECT_EQ(f.events.pEvents.size(), 36u + CEventProgram::TRAILING_ZEROS);  // one group of 32 bytes and the end
+    EXPECT_EQ(f.events.pEvents.size(),
+              36u + CEventProgram::TRAILING_ZEROS);  // one group of 32 bytes and the end
 }
 
 TEST(FrameLoad, MissingChunksKeepDefaults) {

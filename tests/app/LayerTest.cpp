@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "FrameWriters.h"
-#include "base/CFile.h"
 #include "app/CLayer.h"
+#include "base/CFile.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <map>
 
 #include "FrameWriters.h"
-#include "base/CFile.h"
 #include "app/CLOList.h"
+#include "base/CFile.h"
 
 namespace {
 

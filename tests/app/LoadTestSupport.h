@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "base/CFile.h"
 #include "app/CRunApp.h"
+#include "base/CFile.h"
 
 // An application loaded from bytes held in memory.
 struct LoadedApp {

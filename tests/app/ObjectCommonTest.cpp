@@ -1,5 +1,3 @@
-#include "app/CObjectCommon.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,11 +7,12 @@
 #include "app/CDefCounters.h"
 #include "app/CDefTexts.h"
 #include "app/CDefVRK.h"
-#include "base/CFile.h"
 #include "app/COCBackground.h"
 #include "app/COCQBackdrop.h"
-#include "base/Log.h"
+#include "app/CObjectCommon.h"
 #include "app/IEnum.h"
+#include "base/CFile.h"
+#include "base/Log.h"
 
 namespace {
 
@@ -22,7 +21,7 @@ using objw::ObjectCommonRecord;
 
 // A bank that adds 100 to every handle it is given, except those it leaves (-1).
 class OffsetBank : public IEnum {
-public:
+  public:
     std::vector<int16_t> seen;
     std::vector<int16_t> keep;
     int16_t enumerate(int16_t handle) override {
@@ -48,7 +47,8 @@ TEST(ObjectCommon, ReadsTheHeaderAndEveryRecord) {
     rec.oePrefs = 0x4321;
     rec.identifier = 0x43524F53;
     rec.backColor = 0x00112233;
-    rec.movements = objw::movementBlock({{.type = 4, .typeData = objw::shortFields({1, 2, 3, 4, 5})}});
+    rec.movements =
+        objw::movementBlock({{.type = 4, .typeData = objw::shortFields({1, 2, 3, 4, 5})}});
     rec.values = objw::valuesRecord({10, -20, 30}, 0x5);
     rec.strings = objw::stringsRecord({"one", "", "three"});
     rec.animations = objw::animationBlock(1, anims);
@@ -195,8 +195,13 @@ TEST(ObjectCommon, SubApplicationRecord) {
 }
 
 TEST(ObjectCommon, CounterDisplayRecordsByDisplayType) {
-    objw::ShapeRecord gradient{.borderSize = 2, .borderColor = 0x10, .shape = 2, .fillType = 2,
-                               .color1 = 0x20, .color2 = 0x30, .gradientFlags = 1};
+    objw::ShapeRecord gradient{.borderSize = 2,
+                               .borderColor = 0x10,
+                               .shape = 2,
+                               .fillType = 2,
+                               .color1 = 0x20,
+                               .color2 = 0x30,
+                               .gradientFlags = 1};
     objw::ShapeRecord line{.borderSize = 1, .shape = 1, .fillType = 2, .lineFlags = 3};
     objw::ShapeRecord solid{.shape = 2, .fillType = 1, .color1 = 0x40};
     struct Case {
@@ -204,8 +209,14 @@ TEST(ObjectCommon, CounterDisplayRecordsByDisplayType) {
         size_t trailing;  // bytes the record should not read
     };
     const Case cases[] = {
-        {{.cx = 8, .cy = 9, .player = 1, .displayType = 1, .displayFlags = 4, .font = 6,
-          .frames = {7, 8, 9}}, 0},
+        {{.cx = 8,
+          .cy = 9,
+          .player = 1,
+          .displayType = 1,
+          .displayFlags = 4,
+          .font = 6,
+          .frames = {7, 8, 9}},
+         0},
         {{.displayType = 0, .font = 6}, 0},
         {{.displayType = 2, .shape = gradient}, 0},
         {{.displayType = 5, .font = 2, .shape = line}, 0},
@@ -336,12 +347,30 @@ TEST(Backdrops, QuickBackdropFills) {
         int32_t color1, color2, gradientFlags;
     };
     const Case cases[] = {
-        {"solid reads as a one-colour gradient", {.shape = 2, .fillType = 1, .color1 = 0x0000FF},
-         2, 0, 0, 0x0000FF, 0x0000FF, 0},
-        {"line reads its flags and nothing after", {.shape = 1, .fillType = 3, .lineFlags = 5,
-         .image = 9}, 3, 5, 0, 0, 0, 0},
-        {"gradient", {.shape = 2, .fillType = 2, .color1 = 1, .color2 = 2, .gradientFlags = 1},
-         2, 0, 0, 1, 2, 1},
+        {"solid reads as a one-colour gradient",
+         {.shape = 2, .fillType = 1, .color1 = 0x0000FF},
+         2,
+         0,
+         0,
+         0x0000FF,
+         0x0000FF,
+         0},
+        {"line reads its flags and nothing after",
+         {.shape = 1, .fillType = 3, .lineFlags = 5, .image = 9},
+         3,
+         5,
+         0,
+         0,
+         0,
+         0},
+        {"gradient",
+         {.shape = 2, .fillType = 2, .color1 = 1, .color2 = 2, .gradientFlags = 1},
+         2,
+         0,
+         0,
+         1,
+         2,
+         1},
         {"repeated image", {.shape = 2, .fillType = 3, .image = 9}, 3, 0, 9, 0, 0, 0},
         {"no fill", {.shape = 2, .fillType = 0}, 0, 0, 0, 0, 0, 0},
     };
@@ -378,7 +407,8 @@ TEST(ObjectCommon, MalformedDefinitionsFailWithALogLine) {
     full.strings = objw::stringsRecord({"s"});
     full.extension = objw::extensionBlock(0, 0, 0, Bytes(4, 1));
     const Bytes good = objw::objectCommon(full);
-    const size_t extensionAt = 62 + full.movements.size() + full.values.size() + full.strings.size();
+    const size_t extensionAt =
+        62 + full.movements.size() + full.values.size() + full.strings.size();
     ObjectCommonRecord text;
     text.ownData = objw::textsRecord(1, 1, {{.text = "t"}});
     const Bytes goodText = objw::objectCommon(text);
@@ -411,11 +441,11 @@ TEST(ObjectCommon, MalformedDefinitionsFailWithALogLine) {
         {"texts count beyond the record", goodText, 62 + 12, 1000, true, 3},
         {"negative texts count", goodText, 62 + 12, -1, true, 3},
         {"text offset beyond the record", goodText, 62 + 16, 5000, true, 3},
-        {"counter display images past the end", objw::objectCommon(
-             {.ownData = objw::countersRecord({.displayType = 1, .frames = {1}})}),
+        {"counter display images past the end",
+         objw::objectCommon({.ownData = objw::countersRecord({.displayType = 1, .frames = {1}})}),
          62 + 20, 50, false, 7},
-        {"negative counter display image count", objw::objectCommon(
-             {.ownData = objw::countersRecord({.displayType = 4, .frames = {1}})}),
+        {"negative counter display image count",
+         objw::objectCommon({.ownData = objw::countersRecord({.displayType = 4, .frames = {1}})}),
          62 + 20, -3, false, 6},
     };
     for (const Case& c : cases) {

@@ -1,16 +1,17 @@
-#include "base/CFile.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "PxtWriter.h"
 #include "app/CChunk.h"
+#include "base/CFile.h"
 #include "graphics/CFontInfo.h"
 
 namespace {
 
-CFile over(const std::vector<uint8_t>& bytes) { return CFile::initWithNSData(bytes); }
+CFile over(const std::vector<uint8_t>& bytes) {
+    return CFile::initWithNSData(bytes);
+}
 
 TEST(CFile, NumbersAreLittleEndian) {
     auto f = over({0x34, 0x12, 0xFF, 0xFF, 0xFF, 0xFF});
@@ -138,24 +139,43 @@ TEST(CFile, ReadsPastTheEndYieldZerosAndSetError) {
     const std::vector<Case> cases = {
         {"int from 3 bytes", {1, 2, 3}, false, [](CFile& f) { EXPECT_EQ(f.readAInt(), 0x030201); }},
         {"short from empty", {}, false, [](CFile& f) { EXPECT_EQ(f.readAShort(), 0); }},
-        {"unterminated string", {'a', 'b'}, false, [](CFile& f) { EXPECT_EQ(f.readAString(), "ab"); }},
-        {"unterminated wide string", {'a', 0, 'b'}, true, [](CFile& f) { EXPECT_EQ(f.readAString(), "a"); }},
-        {"fixed field too long", {'a', 'b'}, false,
+        {"unterminated string",
+         {'a', 'b'},
+         false,
+         [](CFile& f) { EXPECT_EQ(f.readAString(), "ab"); }},
+        {"unterminated wide string",
+         {'a', 0, 'b'},
+         true,
+         [](CFile& f) { EXPECT_EQ(f.readAString(), "a"); }},
+        {"fixed field too long",
+         {'a', 'b'},
+         false,
          [](CFile& f) { EXPECT_EQ(f.readAStringWithSize(100), "ab"); }},
-        {"wide fixed field too long", {'a', 0, 'b'}, true,
+        {"wide fixed field too long",
+         {'a', 0, 'b'},
+         true,
          [](CFile& f) { EXPECT_EQ(f.readAStringWithSize(100), "a"); }},
-        {"data view too long", {1, 2}, false, [](CFile& f) { EXPECT_TRUE(f.readNSData(3).empty()); }},
-        {"seek beyond", {1, 2}, false,
+        {"data view too long",
+         {1, 2},
+         false,
+         [](CFile& f) { EXPECT_TRUE(f.readNSData(3).empty()); }},
+        {"seek beyond",
+         {1, 2},
+         false,
          [](CFile& f) {
              f.seek(100);
              EXPECT_EQ(f.readAByte(), 0);
          }},
-        {"huge skip", {1, 2}, false,
+        {"huge skip",
+         {1, 2},
+         false,
          [](CFile& f) {
              f.skipBytes(UINT64_MAX);
              EXPECT_EQ(f.readAInt(), 0);
          }},
-        {"buffer", {1, 2}, false,
+        {"buffer",
+         {1, 2},
+         false,
          [](CFile& f) {
              uint8_t buf[4] = {9, 9, 9, 9};
              f.readACharBuffer(buf, 4);

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "base/Log.h"
 #include "base/Base64.h"
 #include "base/Compression.h"
+#include "base/Log.h"
 #include "base/Md5.h"
 #include "base/UrlEncoding.h"
 
@@ -152,8 +152,7 @@ TEST(DataServices, ExactInflateTellsShortLongAndDamaged) {
 TEST(DataServices, Md5) {
     EXPECT_EQ(text::md5(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(text::md5("abc"), "900150983cd24fb0d6963f7d28e17f72");
-    EXPECT_EQ(text::md5(std::string("abc\0def", 7)),
-              "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(text::md5(std::string("abc\0def", 7)), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(text::md5("\xC3\xA9"), text::md5(std::string("\xC3\xA9")));
 }
 

@@ -78,7 +78,9 @@ TEST(EventChunk, ObjectAndActiveConditionCountsHaveFloors) {
 }
 
 // One group of 32 bytes: an always condition without parameters.
-Bytes smallProgram() { return programBytes({GroupRecord{0, 0, 0, {condition(-1, -1)}, {}}}); }
+Bytes smallProgram() {
+    return programBytes({GroupRecord{0, 0, 0, {condition(-1, -1)}, {}}});
+}
 
 TEST(EventChunk, BlocksAreStoredBackToBackBeforeTheEnd) {
     Bytes whole = smallProgram();
@@ -89,7 +91,9 @@ TEST(EventChunk, BlocksAreStoredBackToBackBeforeTheEnd) {
     ASSERT_EQ(program.pEvents.size(), 36u + CEventProgram::TRAILING_ZEROS);
     EXPECT_TRUE(std::equal(whole.begin(), whole.end(), program.pEvents.begin()));
     // The end group (size 0), then -1, right after the blocks.
-    EXPECT_EQ(Bytes(program.pEvents.begin() + 32, program.pEvents.end() - CEventProgram::TRAILING_ZEROS), (Bytes{0, 0, 0xFF, 0xFF}));
+    EXPECT_EQ(
+        Bytes(program.pEvents.begin() + 32, program.pEvents.end() - CEventProgram::TRAILING_ZEROS),
+        (Bytes{0, 0, 0xFF, 0xFF}));
 }
 
 TEST(EventChunk, ChunkWithoutProgramGetsTheEndOnly) {
@@ -100,8 +104,8 @@ TEST(EventChunk, ChunkWithoutProgramGetsTheEndOnly) {
 
 TEST(EventChunk, UnknownTagCostsFourBytes) {
     Bytes groups = smallProgram();
-    Bytes data = concat({eventHeaderData({}), eventTag("XXXX"), eventTag("ERes"), i32(32), eventTag("ERev"), i32(32),
-                         groups, eventTag("<<ER")});
+    Bytes data = concat({eventHeaderData({}), eventTag("XXXX"), eventTag("ERes"), i32(32),
+                         eventTag("ERev"), i32(32), groups, eventTag("<<ER")});
     CEventProgram program;
     ASSERT_TRUE(loadChunk(program, data));
     EXPECT_EQ(loaded(program), concat({groups, Bytes{0, 0, 0xFF, 0xFF}}));

@@ -235,9 +235,9 @@ TEST(ObjectScenario, OrGroupActsOnTheObjectsOfItsTrueBlocks) {
     constexpr int16_t SYSTEM = -1, OR_FIRST_KIND = -24, OR_FILTER = -25, COMPARE_X = -17;
     constexpr int16_t LOWER = 3, GREATER = 5;
     auto xIs = [](int16_t comparison, int32_t x) {
-        return alwaysCondition(condition(
-            ACTIVE, COMPARE_X, {expressionParam(E().integer(x), CODE_EXPRESSION, comparison)},
-            OI_HERO));
+        return alwaysCondition(
+            condition(ACTIVE, COMPARE_X,
+                      {expressionParam(E().integer(x), CODE_EXPRESSION, comparison)}, OI_HERO));
     };
     FrameLayout f;
     f.objects = {{10, OI_HERO, 50, 50, 0, 0, 0},

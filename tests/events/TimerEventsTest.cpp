@@ -200,16 +200,18 @@ TEST(TimerEvents, OnTimerEventListIsEvaluatedOncePerFiring) {
 // tick instead of keeping this one going for ever.
 TEST(TimerEvents, EventMadeWhileFiringWaitsForTheNextTick) {
     constexpr int16_t ADD_EVENT_AFTER = 1;
-    AssembledGame g({group({condition(TIMER, CND_ON_TIMER_EVENT, {loopNameParam("echo")})},
-                           {action(TIMER, ADD_EVENT_AFTER, {timerParam(0), loopNameParam("echo")})})});
+    AssembledGame g(
+        {group({condition(TIMER, CND_ON_TIMER_EVENT, {loopNameParam("echo")})},
+               {action(TIMER, ADD_EVENT_AFTER, {timerParam(0), loopNameParam("echo")})})});
     ASSERT_TRUE(g.started);
     CRun& rh = g.run();
     rh.rh4TimerEvents = {onceAt("echo", 100)};
     for (int tick = 1; tick <= 3; ++tick) {
-        EXPECT_EQ(evaluationsOf(g, [&] {
-                      rh.rhTimer = 100 + tick;
-                      g.events().handle_TimerEvents();
-                  }),
+        EXPECT_EQ(evaluationsOf(g,
+                                [&] {
+                                    rh.rhTimer = 100 + tick;
+                                    g.events().handle_TimerEvents();
+                                }),
                   1)
             << tick;
         ASSERT_EQ(rh.rh4TimerEvents.size(), 1u) << "the echo, due next tick";

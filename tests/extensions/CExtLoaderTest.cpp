@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ExtensionWriter.h"
-#include "base/CFile.h"
 #include "app/CRunApp.h"
+#include "base/CFile.h"
 #include "base/Log.h"
 #include "extensions/CExtLoader.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "BankWriters.h"
-#include "base/CFile.h"
 #include "app/CRunApp.h"
+#include "base/CFile.h"
 
 struct BankFixture {
     BankFixture(int16_t chunkId, const std::vector<uint8_t>& data, bool unicode = false)

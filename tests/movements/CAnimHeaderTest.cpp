@@ -1,13 +1,12 @@
-#include "movements/CAnimHeader.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "ObjectWriters.h"
+#include "app/IEnum.h"
 #include "base/CFile.h"
 #include "base/Log.h"
-#include "app/IEnum.h"
+#include "movements/CAnimHeader.h"
 
 namespace {
 
@@ -17,7 +16,7 @@ using objw::Bytes;
 
 // A bank that renumbers the handles it is given and remembers them.
 class RenumberingBank : public IEnum {
-public:
+  public:
     std::map<int16_t, int16_t> answers;  // handles not listed answer -1
     std::vector<int16_t> seen;
     int16_t enumerate(int16_t handle) override {
@@ -124,8 +123,7 @@ TEST(CAnim, AnimationWithoutDirectionsHasZeroTables) {
 
 TEST(CAnim, OneShotAnimationsPlayAtTheirMaximumSpeed) {
     std::map<int, AnimRecord> anims;
-    for (int a = 0; a <= 7; ++a)
-        anims[a][3] = {.minSpeed = 20, .maxSpeed = 60, .frames = {1}};
+    for (int a = 0; a <= 7; ++a) anims[a][3] = {.minSpeed = 20, .maxSpeed = 60, .frames = {1}};
     CAnimHeader header;
     ASSERT_TRUE(loadBlock(header, objw::animationBlock(8, anims)));
     for (int a = 0; a <= 7; ++a) {
@@ -159,8 +157,7 @@ TEST(CAnimHeader, MissingAnimationsFallBackByTheTable) {
         for (int i = 0; i < c.slots; ++i) {
             const CAnim* expected = c.expected[i] >= 0 ? header.ahAnims[c.expected[i]] : nullptr;
             EXPECT_EQ(header.ahAnims[i], expected) << c.what << ", slot " << i;
-            const bool isStored =
-                std::find(c.stored.begin(), c.stored.end(), i) != c.stored.end();
+            const bool isStored = std::find(c.stored.begin(), c.stored.end(), i) != c.stored.end();
             EXPECT_EQ(header.ahAnimExists[i], isStored ? 1 : 0) << c.what << ", slot " << i;
         }
     }

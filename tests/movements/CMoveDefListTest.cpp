@@ -1,10 +1,9 @@
-#include "movements/CMoveDefList.h"
-
 #include <gtest/gtest.h>
 
 #include "ObjectWriters.h"
 #include "base/CFile.h"
 #include "base/Log.h"
+#include "movements/CMoveDefList.h"
 
 namespace {
 
@@ -33,9 +32,15 @@ TEST(CMoveDefList, ReadsEveryMovementTypeFieldByField) {
     records[4] = {.type = 4, .typeData = objw::shortFields({70, 50, 2, 80, 9})};
     records[5] = {.type = 5,
                   .typeData = objw::pathData(5, 95, 1, 0, 1,
-                                             {{.speed = 40, .dir = 8, .dx = 3, .dy = -4,
-                                               .cosinus = 9830, .sinus = -13107, .length = 5,
-                                               .pause = 7, .name = "Gate"}})};
+                                             {{.speed = 40,
+                                               .dir = 8,
+                                               .dx = 3,
+                                               .dy = -4,
+                                               .cosinus = 9830,
+                                               .sinus = -13107,
+                                               .length = 5,
+                                               .pause = 7,
+                                               .name = "Gate"}})};
     records[6] = {.type = 9, .typeData = objw::shortFields({30, 40, 50, 2, 20, 60})};
     records[7] = {.type = 14,
                   .typeData = objw::moduleData({1, 2, 3}),
@@ -133,8 +138,8 @@ TEST(CMoveDefList, EmptyOrNegativeCountGivesEmptyList) {
 
 TEST(CMoveDefList, FixedLayoutIgnoresRecordLength) {
     // A ball record declared 4 bytes short still reads its five fields.
-    Bytes block = objw::movementBlock(
-        {{.type = 4, .typeData = objw::shortFields({1, 2, 3, 4, 5})}});
+    Bytes block =
+        objw::movementBlock({{.type = 4, .typeData = objw::shortFields({1, 2, 3, 4, 5})}});
     objw::patch32(block, 16, 12 + 6);
     CMoveDefList list;
     ASSERT_TRUE(loadBlock(list, block));
@@ -189,8 +194,8 @@ TEST(CMoveDefList, PhysicsModulesAreRecognisedWithoutRegardToCase) {
 }
 
 TEST(CMoveDefList, MovementsSharingARecordGetTheirOwnDefinitions) {
-    Bytes block = objw::movementBlock({{.type = 4, .typeData = objw::shortFields({9, 0, 0, 0, 0})},
-                                       {.type = 0}});
+    Bytes block = objw::movementBlock(
+        {{.type = 4, .typeData = objw::shortFields({9, 0, 0, 0, 0})}, {.type = 0}});
     // The second entry points at the first record.
     objw::patch32(block, 4 + 16 + 8, 36);
     objw::patch32(block, 4 + 16 + 12, 22);
@@ -211,7 +216,8 @@ TEST(CMoveDefList, UnknownTypeKeepsItsHeader) {
 }
 
 TEST(CMoveDefList, MalformedBlocksFailWithALogLine) {
-    const Bytes ball = objw::movementBlock({{.type = 4, .typeData = objw::shortFields({1, 2, 3, 4, 5})}});
+    const Bytes ball =
+        objw::movementBlock({{.type = 4, .typeData = objw::shortFields({1, 2, 3, 4, 5})}});
     const Bytes module = objw::movementBlock(
         {{.type = 14, .typeData = objw::moduleData({1, 2}), .moduleName = "abcdefgh"}});
     const Bytes path = objw::movementBlock(

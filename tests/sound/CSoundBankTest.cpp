@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "SoundWriter.h"
-#include "base/CFile.h"
 #include "app/CRunApp.h"
+#include "base/CFile.h"
 #include "base/Log.h"
 #include "sound/CSoundBank.h"
 

@@ -6,7 +6,9 @@ namespace objw {
 
 namespace {
 
-void append(ByteWriter& w, const Bytes& bytes) { w.raw(bytes); }
+void append(ByteWriter& w, const Bytes& bytes) {
+    w.raw(bytes);
+}
 
 void writeShape(ByteWriter& w, const ShapeRecord& s, bool quickBackdrop) {
     w.i16(s.borderSize);
@@ -111,7 +113,8 @@ Bytes objectCommon(const ObjectCommonRecord& oc) {
     place(oc.fadeOut, ocOffset::fadeOut, true);
     place(oc.ownData, ocOffset::ownData, false);
     patch32(w.bytes, 16, static_cast<int32_t>(oc.oeFlags));
-    for (size_t i = 0; i < oc.qualifiers.size(); ++i) patch16(w.bytes, 20 + 2 * i, oc.qualifiers[i]);
+    for (size_t i = 0; i < oc.qualifiers.size(); ++i)
+        patch16(w.bytes, 20 + 2 * i, oc.qualifiers[i]);
     patch16(w.bytes, 42, static_cast<int16_t>(oc.flags2));
     patch16(w.bytes, 44, static_cast<int16_t>(oc.oePrefs));
     patch32(w.bytes, 46, static_cast<int32_t>(oc.identifier));

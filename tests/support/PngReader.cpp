@@ -34,12 +34,22 @@ bool unfilter(const std::vector<uint8_t>& data, Picture& picture) {
             const int c = up && i >= 4 ? up[i - 4] : 0;
             int predicted = 0;
             switch (filter) {
-                case 0: break;
-                case 1: predicted = a; break;
-                case 2: predicted = b; break;
-                case 3: predicted = (a + b) / 2; break;
-                case 4: predicted = paeth(a, b, c); break;
-                default: return false;
+                case 0:
+                    break;
+                case 1:
+                    predicted = a;
+                    break;
+                case 2:
+                    predicted = b;
+                    break;
+                case 3:
+                    predicted = (a + b) / 2;
+                    break;
+                case 4:
+                    predicted = paeth(a, b, c);
+                    break;
+                default:
+                    return false;
             }
             row[i] = static_cast<uint8_t>(in[i] + predicted);
         }
@@ -53,8 +63,8 @@ std::optional<Picture> readPng(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
     constexpr std::string_view kSignature = "\x89PNG\r\n\x1a\n";
-    if (file.size() < 8 || std::string_view(reinterpret_cast<const char*>(file.data()), 8) !=
-                               kSignature)
+    if (file.size() < 8 ||
+        std::string_view(reinterpret_cast<const char*>(file.data()), 8) != kSignature)
         return std::nullopt;
     Picture picture;
     std::vector<uint8_t> compressed;

@@ -90,4 +90,3 @@ eventParam paramAt(tagEVT record, int n, int dataBytes) {
 }
 
 }  // namespace cndtools
-
