@@ -104,6 +104,7 @@ int CRun::allocRunHeader() {
     rhMaxObjects = rhFrame ? std::max<int32_t>(rhFrame->maxObjects, 0) : 0;
     rhObjectList.clear();
     rhObjectList.resize(static_cast<size_t>(rhMaxObjects));
+    rhFreeSlotHint = 0;
     rhKilledObjects.clear();
     rhKilledObjects.reserve(static_cast<size_t>(rhMaxObjects));
     rhMaxOI = 0;
@@ -150,6 +151,7 @@ int CRun::allocRunHeader() {
 
 void CRun::freeRunHeader() {
     rhObjectList.clear();
+    rhFreeSlotHint = 0;
     releaseKilledObjects();
     rhOiList.clear();
     rhDestroyList.clear();
@@ -168,6 +170,7 @@ void CRun::initAsmLoop() {
 
 void CRun::f_ObjMem_Init() {
     for (auto& slot : rhObjectList) slot.reset();
+    rhFreeSlotHint = 0;
 }
 
 void CRun::y_InitLevel() {
@@ -408,10 +411,4 @@ CObjInfo* CRun::getOIListFromHandle(int16_t oiHandle) const {
     for (const auto& oil : rhOiList)
         if (oil->oilOi == oiHandle) return oil.get();
     return nullptr;
-}
-
-CLayer* CRun::getLayer(int32_t index) const {
-    if (!rhFrame || index < 0 || static_cast<size_t>(index) >= rhFrame->layers.size())
-        return nullptr;
-    return rhFrame->layers[static_cast<size_t>(index)].get();
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/CRunFrame.h"
 #include "events/EventRecords.h"
 #include "events/EventRunTypes.h"
 #include "graphics/CSpriteGen.h"
@@ -27,9 +28,7 @@ class CLoop;
 class CValue;
 class CRunMBase;
 class CRunMvtPhysics;
-class CRunFrame;
 class CRenderer;
-class CLayer;
 class CLO;
 class CObjectCommon;
 struct CCreateObjectInfo;
@@ -133,8 +132,13 @@ class CRun {
     CObject* getObjectFromFixed(int32_t fixed) const;
     // The instance list of an object-info handle; null when the frame has none.
     CObjInfo* getOIListFromHandle(int16_t oiHandle) const;
-    // The layer at an index of the running frame, null outside.
-    CLayer* getLayer(int32_t index) const;
+    // The layer at an index of the running frame, null outside. Inline: every object asks for
+    // its layer each tick.
+    CLayer* getLayer(int32_t index) const {
+        if (!rhFrame || index < 0 || static_cast<size_t>(index) >= rhFrame->layers.size())
+            return nullptr;
+        return rhFrame->layers[static_cast<size_t>(index)].get();
+    }
 
     // Level redraw: backdrops become sprites, collision-mask planes and ladders.
     static constexpr int32_t REDRAW_FRAME_START = 0x102;
@@ -320,4 +324,7 @@ class CRun {
     std::unique_ptr<CExpressionEvaluator> rhEvaluator;
     // Objects killed since the last fixed point of the tick, released there.
     std::vector<std::unique_ptr<CObject>> rhKilledObjects;
+    // Every slot of rhObjectList below it holds an object: the search for a free slot starts
+    // there, so that creation does not walk the objects already made.
+    int32_t rhFreeSlotHint = 0;
 };

@@ -1,6 +1,7 @@
 // Creation and destruction of the frame's objects, the instance lists of the object infos and
 // the quick-display list.
 
+#include <algorithm>
 #include <bit>
 
 #include "app/CLOList.h"
@@ -42,7 +43,8 @@ int CRun::findCreationSlot(int32_t numCreation) const {
         // A slot that is taken is refused: storing there would lose the object that holds it.
         return rhObjectList[static_cast<size_t>(numCreation)] ? -1 : numCreation;
     }
-    for (int32_t n = 0; n < rhMaxObjects; ++n)
+    // Every slot below the hint is taken: the search starts there.
+    for (int32_t n = rhFreeSlotHint; n < rhMaxObjects; ++n)
         if (!rhObjectList[static_cast<size_t>(n)]) return n;
     return -1;
 }
@@ -77,6 +79,7 @@ int CRun::createObject(int16_t hlo, int16_t oiHandle, int32_t x, int32_t y, int3
     CObject& ho = *created;
     rhObjectList[static_cast<size_t>(slot)] = std::move(created);
     ++rhNObjects;
+    if (slot == rhFreeSlotHint) rhFreeSlotHint = slot + 1;
 
     ho.hoIdentifier = oc->ocIdentifier;
     ho.hoOEFlags = oc->ocOEFlags;
@@ -196,6 +199,7 @@ void CRun::f_KillObject(int32_t number, bool fast) {
     // so the sprite manager never keeps it either.
     rhKilledObjects.push_back(std::move(rhObjectList[static_cast<size_t>(number)]));
     --rhNObjects;
+    rhFreeSlotHint = std::min(rhFreeSlotHint, number);
 }
 
 void CRun::releaseKilledObjects() {

@@ -52,6 +52,24 @@ TEST(Creation, IdsWrapToOneAndFixedValuesFindOnlyTheirObject) {
     EXPECT_EQ(rh.getObjectFromFixed(0x7FFF), nullptr);
 }
 
+// Without a slot given, an object takes the lowest free slot, also one freed below slots that
+// stay taken, and a slot given above the others leaves the lower ones to later creations.
+TEST(Creation, TakesTheLowestFreeSlot) {
+    RunHarness h(applicationBytes({oneHero(20)}));
+    ASSERT_TRUE(h.start());
+    CRun& rh = h.run();
+    for (int n = 1; n <= 5; ++n) ASSERT_EQ(rh.f_CreateObject(-1, OI_PLAIN, 0, 0, 0, 0, 0, -1), n);
+    EXPECT_EQ(rh.f_CreateObject(-1, OI_PLAIN, 0, 0, 0, 0, 0, 9), 9);
+    rh.f_KillObject(4, false);
+    rh.destroy_Add(2);
+    rh.destroy_List();
+    EXPECT_EQ(rh.f_CreateObject(-1, OI_PLAIN, 0, 0, 0, 0, 0, -1), 2);
+    EXPECT_EQ(rh.f_CreateObject(-1, OI_PLAIN, 0, 0, 0, 0, 0, -1), 4);
+    for (int n : {6, 7, 8, 10}) EXPECT_EQ(rh.f_CreateObject(-1, OI_PLAIN, 0, 0, 0, 0, 0, -1), n);
+    rh.f_KillObject(0, false);
+    EXPECT_EQ(rh.f_CreateObject(-1, OI_HERO, 0, 0, 0, 0, 0, -1), 0);
+}
+
 // An active that runs some work of its own each time it is handled.
 class Worker : public CActive {
   public:
