@@ -96,9 +96,22 @@ class CObject : public IDrawable {
     void redraw();
     void destroy();
 
+    // The fields every tick reads come first, so that a still object's handling touches one
+    // or two cache lines.
+    CRun* hoAdRunHeader = nullptr;  // not owned
+    // The parts; null when the definition has none.
+    std::unique_ptr<CRCom> roc;
+    std::unique_ptr<CRSpr> ros;
+    std::unique_ptr<CRVal> rov;
+    uint32_t hoOEFlags = 0;
+    uint16_t hoFlags = 0;
+    bool hoCallRoutine = false;
+    int32_t hoLayer = 0;
+    int32_t hoX = 0, hoY = 0;
+    int32_t hoImgXSpot = 0, hoImgYSpot = 0;
+    int32_t hoImgWidth = 0, hoImgHeight = 0;
     int16_t hoNumber = 0;
     int16_t hoNextSelected = -1;
-    CRun* hoAdRunHeader = nullptr;  // not owned
     int16_t hoHFII = -1;
     int16_t hoOi = 0;
     int16_t hoNumPrev = 0, hoNumNext = 0;
@@ -106,28 +119,16 @@ class CObject : public IDrawable {
     uint16_t hoCreationId = 0;     // 1 to 65535; 0 once destroyed
     CObjInfo* hoOiList = nullptr;  // not owned
     int32_t hoMark1 = 0, hoMark2 = 0;
-    std::string hoMT_NodeName;
     CObjectCommon* hoCommon = nullptr;  // not owned
     int32_t hoCalculX = 0, hoCalculY = 0;
-    int32_t hoX = 0, hoY = 0;
-    int32_t hoImgXSpot = 0, hoImgYSpot = 0;
-    int32_t hoImgWidth = 0, hoImgHeight = 0;
     CRect hoRect;
-    uint32_t hoOEFlags = 0;
-    uint16_t hoFlags = 0;
     uint8_t hoSelectedInOR = 0;
-    int32_t hoLayer = 0;
     int16_t hoLimitFlags = 0;
     int16_t hoNextQuickDisplay = static_cast<int16_t>(0x8000);
     int16_t hoPreviousQuickDisplay = static_cast<int16_t>(0x8000);
     uint32_t hoIdentifier = 0;
-    bool hoCallRoutine = false;
     float controlScaleX = 1.0f, controlScaleY = 1.0f;
-
-    // The parts; null when the definition has none.
-    std::unique_ptr<CRCom> roc;
-    std::unique_ptr<CRSpr> ros;
-    std::unique_ptr<CRVal> rov;
+    std::string hoMT_NodeName;
 
   private:
     // Layer-to-level conversion of one coordinate.

@@ -110,8 +110,7 @@ bool CRSpr::checkEndFadeOut() {
 
 void CRSpr::handle() {
     CObject& ho = *hoPtr;
-    CRun& rh = *ho.hoAdRunHeader;
-    const CLayer* layer = rh.getLayer(ho.hoLayer);
+    const CLayer* layer = ho.hoAdRunHeader->getLayer(ho.hoLayer);
     if (rsFlags & RSFLAG_SLEEPING) {
         if (layer && CRect::intersects(objectRect(ho), layer->handleRect)) {
             rsFlags &= ~RSFLAG_SLEEPING;
@@ -119,11 +118,14 @@ void CRSpr::handle() {
         }
         return;
     }
-    if (checkEndFadeIn() || checkEndFadeOut()) return;
+    // Most objects are in no transition: both ends are tested only when one runs.
+    if ((ho.hoFlags & (CObject::HOF_FADEIN | CObject::HOF_FADEOUT)) &&
+        (checkEndFadeIn() || checkEndFadeOut()))
+        return;
     if (rsFlash != 0) blink();
     // The movement step goes here once objects have movements.
     if (ho.roc && ho.roc->rcPlayer != 0) return;
-    if (layer) checkActivity();
+    if (layer) checkActivity(*layer);
 }
 
 void CRSpr::blink() {
@@ -139,12 +141,11 @@ void CRSpr::blink() {
     }
 }
 
-void CRSpr::checkActivity() {
+void CRSpr::checkActivity(const CLayer& layer) {
     CObject& ho = *hoPtr;
-    CRun& rh = *ho.hoAdRunHeader;
-    const CLayer& layer = *rh.getLayer(ho.hoLayer);
     const CRect r = objectRect(ho);
     if (ho.hoOEFlags & CObject::OEFLAG_NEVERSLEEP) {
+        CRun& rh = *ho.hoAdRunHeader;
         if ((ho.hoOEFlags & CObject::OEFLAG_NEVERKILL) ||
             !(rh.rhApp->hdr2Options & OPT_DESTROY_FAR_OBJECTS) ||
             CRect::intersects(r, layer.killRect))
@@ -156,7 +157,7 @@ void CRSpr::checkActivity() {
     if (CRect::intersects(r, layer.killRect)) {
         sleep();
     } else if (!(ho.hoOEFlags & CObject::OEFLAG_NEVERKILL)) {
-        rh.destroy_Add(ho.hoNumber);
+        ho.hoAdRunHeader->destroy_Add(ho.hoNumber);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CObject;
+class CLayer;
 class CObjectCommon;
 class CSpriteGen;
 class CSprite;
@@ -65,7 +66,7 @@ class CRSpr {
 
   private:
     void blink();
-    // Sleeps or destroys the object far from the window; false when it stays active.
-    void checkActivity();
+    // Sleeps or destroys the object far from the window (the layer is the object's).
+    void checkActivity(const CLayer& layer);
     void sleep();
 };
