@@ -110,8 +110,8 @@ bool CRSpr::checkEndFadeOut() {
 
 void CRSpr::handle() {
     CObject& ho = *hoPtr;
-    const CLayer* layer = ho.hoAdRunHeader->getLayer(ho.hoLayer);
     if (rsFlags & RSFLAG_SLEEPING) {
+        const CLayer* layer = ho.hoAdRunHeader->getLayer(ho.hoLayer);
         if (layer && CRect::intersects(objectRect(ho), layer->handleRect)) {
             rsFlags &= ~RSFLAG_SLEEPING;
             init2();
@@ -125,7 +125,7 @@ void CRSpr::handle() {
     if (rsFlash != 0) blink();
     // The movement step goes here once objects have movements.
     if (ho.roc && ho.roc->rcPlayer != 0) return;
-    if (layer) checkActivity(*layer);
+    if (const CLayer* layer = ho.hoAdRunHeader->getLayer(ho.hoLayer)) checkActivity(*layer);
 }
 
 void CRSpr::blink() {

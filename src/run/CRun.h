@@ -295,8 +295,6 @@ class CRun {
     void mergePlayerInput();
     void handleObjects();
     void captureEndOfFrame();
-    // The next object from slot upwards, or the list's end.
-    int32_t nextObjectSlot(int32_t slot) const;
     void updateLayerRects();
     // The pointer tests of getMouseOnObjectsEDX.
     bool isUnderPointer(const CObject& ho) const;

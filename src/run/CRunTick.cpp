@@ -157,19 +157,14 @@ void CRun::mergePlayerInput() {
     }
 }
 
-int32_t CRun::nextObjectSlot(int32_t slot) const {
-    while (slot < rhMaxObjects && !rhObjectList[static_cast<size_t>(slot)]) ++slot;
-    return slot;
-}
-
 // Every live object is handled once, from slot 0 up. Objects created meanwhile in higher slots
 // are reached in this walk; the walk never goes past the list, even when objects were killed.
 void CRun::handleObjects() {
     int32_t count = rhNObjects;
-    for (int32_t slot = nextObjectSlot(0); count > 0 && slot < rhMaxObjects;
-         slot = nextObjectSlot(slot + 1)) {
-        rh4ObjectAddCreate = 0;
+    for (int32_t slot = 0; count > 0 && slot < rhMaxObjects; ++slot) {
         CObject* ho = rhObjectList[static_cast<size_t>(slot)].get();
+        if (!ho) continue;
+        rh4ObjectAddCreate = 0;
         if (ho->hoCallRoutine) {
             rh4ObjectCurCreate = slot;
             ho->handle();
@@ -181,10 +176,12 @@ void CRun::handleObjects() {
 
 void CRun::modif_ChangedObjects() {
     int32_t count = rhNObjects;
-    for (int32_t slot = nextObjectSlot(0); count > 0 && slot < rhMaxObjects;
-         slot = nextObjectSlot(slot + 1), --count) {
+    for (int32_t slot = 0; count > 0 && slot < rhMaxObjects; ++slot) {
         CObject* ho = rhObjectList[static_cast<size_t>(slot)].get();
-        if ((ho->hoOEFlags & CObject::OEFLAG_COMMON) && ho->roc && ho->roc->rcChanged) {
+        if (!ho) continue;
+        --count;
+        CRCom* roc = ho->roc.get();
+        if (roc && roc->rcChanged && (ho->hoOEFlags & CObject::OEFLAG_COMMON)) {
             ho->modif();
             ho->roc->rcChanged = false;
         }
