@@ -1,22 +1,23 @@
 #pragma once
 // The low-latency sound back end of an application: the audio device and context (owned by
 // the top application's player, shared by sub-applications' players) and one source per
-// sound channel, made at the first play on that channel.
+// sound channel, made at the first play on that channel. The device opens on a thread of its
+// own while the application starts; whatever needs it waits for it.
 
 #include <array>
 #include <cstdint>
-#include <memory>
+#include <future>
 
-class AudioDevice;
-class AudioContext;
+#include "platform/AudioDevice.h"
+
 class CSound;
 
 class CALPlayer {
   public:
     static constexpr int NCHANNELS = 48;
 
-    // The top application's player: opens the default device and makes a context current.
-    // Without a device the player stays usable and every play is refused.
+    // The top application's player: starts opening the default device and making a context
+    // current. Without a device the player stays usable and every play is refused.
     CALPlayer();
     // A sub-application's player: shares the parent's device, has no context of its own.
     explicit CALPlayer(CALPlayer* parent);
@@ -43,8 +44,9 @@ class CALPlayer {
     void endInterruption();
 
     CSound* soundOfChannel(int channel) const;
-    bool hasDevice() const { return mDevice != nullptr; }
-    bool hasContext() const { return mContext != nullptr; }
+    // Both wait until the device is open.
+    bool hasDevice() const;
+    bool hasContext() const;
     // Source name of a channel, 0 when it has none (or the channel is outside 0..47).
     uint32_t sourceOfChannel(int channel) const;
     bool isPaused() const { return bPaused; }
@@ -54,10 +56,10 @@ class CALPlayer {
 
   private:
     static bool validChannel(int channel) { return channel >= 0 && channel < NCHANNELS; }
+    // The device and context, once open: the top player's own, the parent's for a sub-player.
+    const AudioOutput& output() const;
 
-    std::shared_ptr<AudioDevice> ownedDevice;  // set for the top application's player only
-    AudioDevice* mDevice = nullptr;
-    std::shared_ptr<AudioContext> mContext;
+    std::shared_future<AudioOutput> opening;  // valid for the top application's player only
     std::array<uint32_t, NCHANNELS> pSources{};
     std::array<CSound*, NCHANNELS> pSounds{};
     CALPlayer* parentPlayer = nullptr;
