@@ -3,13 +3,14 @@
 #include "base/Log.h"
 #include "platform/AudioDevice.h"
 
-CALPlayer::CALPlayer() : opening(openDefaultOutputAsync()) {}
+CALPlayer::CALPlayer() = default;
 
-CALPlayer::CALPlayer(CALPlayer* parent) : parentPlayer(parent) {}
+CALPlayer::CALPlayer(CALPlayer* parent) : parentPlayer(parent), subPlayer(true) {}
 
 CALPlayer::~CALPlayer() {
-    // A sub-application's player leaves the sources and the device to its parent.
-    if (parentPlayer || !opening.valid()) return;
+    // A sub-application's player leaves the sources and the device to its parent; a device
+    // never asked for was never opened.
+    if (subPlayer || !opening.valid()) return;
     const AudioOutput& out = opening.get();
     if (out.context && out.context->makeCurrent()) {
         for (uint32_t& source : pSources) {
@@ -19,10 +20,19 @@ CALPlayer::~CALPlayer() {
     }
 }
 
+void CALPlayer::openOutput() const {
+    if (subPlayer) {
+        if (parentPlayer) parentPlayer->openOutput();
+    } else if (!opening.valid()) {
+        opening = openDefaultOutputAsync();
+    }
+}
+
 const AudioOutput& CALPlayer::output() const {
     static const AudioOutput none;
-    if (parentPlayer) return parentPlayer->output();
-    return opening.valid() ? opening.get() : none;
+    if (subPlayer) return parentPlayer ? parentPlayer->output() : none;
+    openOutput();
+    return opening.get();
 }
 
 bool CALPlayer::hasDevice() const {
@@ -30,7 +40,7 @@ bool CALPlayer::hasDevice() const {
 }
 
 bool CALPlayer::hasContext() const {
-    return !parentPlayer && output().context != nullptr;
+    return !subPlayer && output().context != nullptr;
 }
 
 uint32_t CALPlayer::sourceOfChannel(int channel) const {
@@ -95,7 +105,7 @@ void CALPlayer::resetSources() {
 void CALPlayer::beginInterruption() {
     LOG_INFO("Started Interruption ...");
     const AudioOutput& out = output();
-    if (out.context && !parentPlayer) out.context->suspend();
+    if (out.context && !subPlayer) out.context->suspend();
     AudioContext::clearCurrent();
     // There is no system audio session to give up on Linux: other programs' sound mixes
     // with ours whatever the game chose, so nothing here can fail.
@@ -105,7 +115,7 @@ void CALPlayer::endInterruption() {
     // The audio session would be set up again here with enable_ext_sounds; Linux mixes
     // every program's sound, so only the context needs restoring.
     const AudioOutput& out = output();
-    if (out.context && !parentPlayer) {
+    if (out.context && !subPlayer) {
         if (!out.context->makeCurrent())
             LOG_ERROR("Audio error: %s", "cannot make the context current");
         out.context->process();

@@ -6,6 +6,7 @@
 #include "app/CRunApp.h"
 #include "base/CFile.h"
 #include "base/Log.h"
+#include "sound/CALPlayer.h"
 
 namespace {
 
@@ -88,6 +89,8 @@ bool CSoundBank::preLoad() {
     useCount.assign(offsetsToSounds.size(), 0);
     audioFlags.assign(offsetsToSounds.size(), 0);
     handleToIndex.assign(offsetsToSounds.size(), -1);
+    // The application has sounds: the audio device opens while the rest loads.
+    if (recordCount > 0 && runApp->ALPlayer) runApp->ALPlayer->openOutput();
     return true;
 }
 
