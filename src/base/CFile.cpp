@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -16,8 +18,10 @@ namespace {
 struct Mapping {
     void* address = nullptr;
     size_t size = 0;
+    int fd = -1;
     ~Mapping() {
         if (address) munmap(address, size);
+        if (fd >= 0) ::close(fd);
     }
 };
 
@@ -40,9 +44,12 @@ CFile CFile::initWithMemoryMappedFile(const std::string& path) {
             auto mapping = std::make_shared<Mapping>();
             mapping->address = address;
             mapping->size = static_cast<size_t>(st.st_size);
+            mapping->fd = fd;
             file.pData = static_cast<const uint8_t*>(address);
             file.maxLength = mapping->size;
+            file.descriptor = fd;
             file.data = std::move(mapping);
+            return file;
         }
     }
     ::close(fd);
@@ -75,6 +82,33 @@ CFile CFile::initWithBytes(const uint8_t* bytes, uint64_t length) {
     file.pData = bytes;
     file.maxLength = bytes ? length : 0;
     return file;
+}
+
+uint64_t CFile::copyAt(uint64_t pos, std::span<uint8_t> out) const {
+    if (pos >= maxLength) return 0;
+    const auto n = static_cast<size_t>(std::min<uint64_t>(out.size(), maxLength - pos));
+    if (n == 0) return 0;
+    if (descriptor < 0) {
+        std::memcpy(out.data(), pData + pos, n);
+        return n;
+    }
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t got =
+            ::pread(descriptor, out.data() + done, n - done, static_cast<off_t>(pos + done));
+        if (got > 0) {
+            done += static_cast<size_t>(got);
+        } else if (got == 0 || errno != EINTR) {
+            break;  // the file shrank under its mapping, or cannot be read: what was read
+        }
+    }
+    return done;
+}
+
+CFile CFile::copyReader(uint64_t pos, std::span<uint8_t> buffer) const {
+    CFile copy = initWithBytes(buffer.data(), copyAt(pos, buffer));
+    copy.bUnicode = bUnicode;
+    return copy;
 }
 
 void CFile::seek(uint64_t pos) {

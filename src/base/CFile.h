@@ -67,6 +67,14 @@ class CFile {
     // Blocks. A short read fills the rest with zeros.
     void readACharBuffer(uint8_t* buffer, uint64_t n);
     void readAUnicharBuffer(uint16_t* buffer, uint64_t n);
+    // Copies the bytes at `pos` into `out` without moving the position or touching the error
+    // flag; answers how many were copied (fewer at the end of the data). A mapped file is
+    // read through its descriptor, so the pages of the mapping stay untouched: a walk over
+    // headers scattered through a large file does not make the whole file resident.
+    uint64_t copyAt(uint64_t pos, std::span<uint8_t> out) const;
+    // A reader over the bytes copyAt puts in `buffer` (the caller keeps the buffer alive),
+    // with this reader's string width.
+    CFile copyReader(uint64_t pos, std::span<uint8_t> buffer) const;
     // Views of the next n bytes (no copy): readNSData moves past them, getSubData does not.
     // Empty (and the error flag set) when fewer than n bytes remain.
     std::span<const uint8_t> readNSData(uint64_t n);
@@ -85,6 +93,7 @@ class CFile {
 
     std::shared_ptr<const void> data;  // keeps owned bytes or a mapping alive; null when borrowed
     const uint8_t* pData = nullptr;
+    int descriptor = -1;  // of a mapped file, kept open by its mapping; -1 otherwise
     uint64_t pointer = 0;
     uint64_t maxLength = 0;
     bool bUnicode = false;

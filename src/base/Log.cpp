@@ -1,13 +1,15 @@
 #include "base/Log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 
 namespace plog {
 
 namespace {
-Level gLevel = Level::Info;
-unsigned long gErrors = 0;
+// Lines may be written from helper threads (the audio output opens on one).
+std::atomic<Level> gLevel = Level::Info;
+std::atomic<unsigned long> gErrors = 0;
 }  // namespace
 
 void setLevel(Level level) {
@@ -22,7 +24,7 @@ unsigned long errorCount() {
 
 void write(Level lvl, const char* fmt, ...) {
     if (lvl == Level::Error) ++gErrors;
-    if (static_cast<int>(lvl) > static_cast<int>(gLevel)) return;
+    if (static_cast<int>(lvl) > static_cast<int>(gLevel.load())) return;
     char buffer[2048];
     va_list args;
     va_start(args, fmt);

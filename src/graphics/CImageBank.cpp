@@ -1,5 +1,7 @@
 #include "graphics/CImageBank.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -12,6 +14,36 @@
 namespace {
 constexpr int kGrowStep = 10;
 constexpr int32_t kMaxHandles = 0x8000;  // handles are 16-bit signed
+
+// A reader over a copy of the bytes at `at`, as many as the buffer holds before `end`.
+CFile copyBefore(const CFile& file, uint64_t at, uint64_t end, std::span<uint8_t> buffer) {
+    const uint64_t room = at < end ? end - at : 0;
+    return file.copyReader(
+        at, buffer.first(static_cast<size_t>(std::min<uint64_t>(room, buffer.size()))));
+}
+
+// What the directory needs of an image record: its handle and the size of its stored data.
+struct RecordHeader {
+    bool fits = false;  // header and data lie before the chunk's end
+    int16_t handle = -1;
+    int32_t dataSize = 0;  // 0 when the header itself does not fit
+};
+
+// The header of the record at `at`: handle, format, flags, size, hot spot and action point
+// (16-bit each), then the data size (32-bit).
+RecordHeader readRecordHeader(const CFile& file, uint64_t at, uint64_t end) {
+    RecordHeader record;
+    std::array<uint8_t, CImage::kRecordHeaderSize> bytes{};
+    CFile header = copyBefore(file, at, end, bytes);
+    if (header.remaining() < bytes.size()) return record;
+    record.handle = header.readAShort();
+    header.skipBytes(16);
+    record.dataSize = header.readAInt();
+    record.fits =
+        record.dataSize >= 0 && static_cast<uint64_t>(record.dataSize) <= end - at - bytes.size();
+    return record;
+}
+
 }  // namespace
 
 CImageBank::CImageBank(CRunApp* app) : runApp(app) {}
@@ -25,32 +57,38 @@ bool CImageBank::preLoad() {
         return false;
     }
     const uint64_t base = file->getFilePointer();
-    CFile sub = bankchunk::subReader(*file, bankchunk::dataEnd(*file, CHUNK_IMAGES));
-    const int16_t slots = sub.readAShort();
-    const int16_t records = sub.readAShort();
-    if (sub.hasError() || slots < 0 || records < 0) {
+    const uint64_t end = std::min(bankchunk::dataEnd(*file, CHUNK_IMAGES), file->length());
+    // The directory is read through copies of each record's header rather than through the
+    // mapping: touching one header per record would make nearly every page of a large file
+    // resident, when a frame needs only its own images.
+    std::array<uint8_t, 4> counts{};
+    CFile countReader = copyBefore(*file, base, end, counts);
+    const int16_t slots = countReader.readAShort();
+    const int16_t records = countReader.readAShort();
+    if (countReader.hasError() || slots < 0 || records < 0) {
         LOG_ERROR("Image bank at 0x%llx: %d handles, %d records",
                   static_cast<unsigned long long>(base), slots, records);
         return false;
     }
     nHandlesReel = slots;
     offsetsToImages.assign(static_cast<size_t>(slots), 0);
-    CImage scratch;
+    uint64_t at = base + counts.size();
     for (int i = 0; i < records; ++i) {
-        const uint64_t p = sub.getFilePointer();
-        if (!scratch.loadHandle(sub)) {
+        const RecordHeader record = readRecordHeader(*file, at, end);
+        if (!record.fits) {
             LOG_ERROR(
                 "Image bank at 0x%llx: record %d at 0x%llx (%d data bytes) does not fit the chunk",
-                static_cast<unsigned long long>(base), i, static_cast<unsigned long long>(base + p),
-                scratch.chunkSize);
+                static_cast<unsigned long long>(base), i, static_cast<unsigned long long>(at),
+                record.dataSize);
             return false;
         }
-        if (scratch.handle < 0 || scratch.handle >= nHandlesReel) {
+        if (record.handle < 0 || record.handle >= nHandlesReel) {
             LOG_ERROR("Image bank at 0x%llx: record %d has handle %d of %d",
-                      static_cast<unsigned long long>(base), i, scratch.handle, nHandlesReel);
+                      static_cast<unsigned long long>(base), i, record.handle, nHandlesReel);
             return false;
         }
-        offsetsToImages[static_cast<size_t>(scratch.handle)] = base + p;
+        offsetsToImages[static_cast<size_t>(record.handle)] = at;
+        at += CImage::kRecordHeaderSize + static_cast<uint64_t>(record.dataSize);
     }
     useCount.assign(static_cast<size_t>(slots), 0);
     useCountCopy.assign(static_cast<size_t>(slots), 0);

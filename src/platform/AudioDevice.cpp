@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
 
 #include "base/Log.h"
@@ -42,12 +43,23 @@ void chooseNullDriverWithoutSoundOutput() {
     setenv("ALSOFT_DRIVERS", "null", 1);
 }
 
+// The shared device and context are made on the opening threads.
+std::mutex& sharedOutputMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 }  // namespace
 
 std::shared_ptr<AudioDevice> AudioDevice::openDefault() {
+    chooseNullDriverWithoutSoundOutput();
+    return openChosen();
+}
+
+std::shared_ptr<AudioDevice> AudioDevice::openChosen() {
+    std::lock_guard lock(sharedOutputMutex());
     static std::shared_ptr<AudioDevice> shared;
     if (shared) return shared;
-    chooseNullDriverWithoutSoundOutput();
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
         LOG_ERROR("Cannot open the audio device");
@@ -62,6 +74,7 @@ AudioDevice::~AudioDevice() {
 }
 
 std::shared_ptr<AudioContext> AudioContext::create(const std::shared_ptr<AudioDevice>& device) {
+    std::lock_guard lock(sharedOutputMutex());
     static std::shared_ptr<AudioContext> shared;
     if (shared && shared->device == device) return shared;
     auto* alDevice = static_cast<ALCdevice*>(device->handle());
@@ -92,6 +105,19 @@ void AudioContext::process() {
 }
 void AudioContext::clearCurrent() {
     alcMakeContextCurrent(nullptr);
+}
+
+std::shared_future<AudioOutput> openDefaultOutputAsync() {
+    chooseNullDriverWithoutSoundOutput();
+    return std::async(std::launch::async, [] {
+        AudioOutput output;
+        output.device = AudioDevice::openChosen();
+        if (!output.device) return output;
+        output.context = AudioContext::create(output.device);
+        if (output.context && !output.context->makeCurrent())
+            LOG_ERROR("Cannot make the audio context current");
+        return output;
+    });
 }
 
 namespace audio {

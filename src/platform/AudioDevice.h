@@ -3,7 +3,11 @@
 // Source names are plain numbers (0 = none); whoever creates a source deletes it.
 
 #include <cstdint>
+#include <future>
 #include <memory>
+
+struct AudioOutput;
+std::shared_future<AudioOutput> openDefaultOutputAsync();
 
 class AudioDevice {
   public:
@@ -20,6 +24,9 @@ class AudioDevice {
     void* handle() const { return device; }
 
   private:
+    friend std::shared_future<AudioOutput> openDefaultOutputAsync();
+    // openDefault once the output driver is chosen.
+    static std::shared_ptr<AudioDevice> openChosen();
     explicit AudioDevice(void* device) : device(device) {}
     void* device;
 };
@@ -48,6 +55,18 @@ class AudioContext {
     void* context;
     std::shared_ptr<AudioDevice> device;  // outlives the context
 };
+
+// The default device with its context made current.
+struct AudioOutput {
+    std::shared_ptr<AudioDevice> device;    // null (logged) when no device could be opened
+    std::shared_ptr<AudioContext> context;  // null (logged) when none could be made
+};
+
+// Opens the default device and makes its context current on a thread of its own: starting
+// the mixer takes tens of milliseconds, which the window and the first frame need not wait
+// for. The output driver is chosen on the calling thread, before the thread starts, since
+// that may change the environment. Whoever plays a sound waits on the result first.
+std::shared_future<AudioOutput> openDefaultOutputAsync();
 
 // Sources of the current context.
 namespace audio {

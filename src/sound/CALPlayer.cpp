@@ -3,28 +3,44 @@
 #include "base/Log.h"
 #include "platform/AudioDevice.h"
 
-CALPlayer::CALPlayer() {
-    ownedDevice = AudioDevice::openDefault();
-    mDevice = ownedDevice.get();
-    if (!mDevice) return;
-    mContext = AudioContext::create(ownedDevice);
-    if (mContext && !mContext->makeCurrent()) LOG_ERROR("Cannot make the audio context current");
-}
+CALPlayer::CALPlayer() = default;
 
-CALPlayer::CALPlayer(CALPlayer* parent)
-    : mDevice(parent ? parent->mDevice : nullptr), parentPlayer(parent) {}
+CALPlayer::CALPlayer(CALPlayer* parent) : parentPlayer(parent), subPlayer(true) {}
 
 CALPlayer::~CALPlayer() {
-    // A sub-application's player leaves the sources and the device to its parent.
-    if (parentPlayer || !ownedDevice) return;
-    if (mContext && mContext->makeCurrent()) {
+    // A sub-application's player leaves the sources and the device to its parent; a device
+    // never asked for was never opened.
+    if (subPlayer || !opening.valid()) return;
+    const AudioOutput& out = opening.get();
+    if (out.context && out.context->makeCurrent()) {
         for (uint32_t& source : pSources) {
             audio::deleteSource(source);
             source = 0;
         }
     }
-    mContext.reset();
-    ownedDevice.reset();
+}
+
+void CALPlayer::openOutput() const {
+    if (subPlayer) {
+        if (parentPlayer) parentPlayer->openOutput();
+    } else if (!opening.valid()) {
+        opening = openDefaultOutputAsync();
+    }
+}
+
+const AudioOutput& CALPlayer::output() const {
+    static const AudioOutput none;
+    if (subPlayer) return parentPlayer ? parentPlayer->output() : none;
+    openOutput();
+    return opening.get();
+}
+
+bool CALPlayer::hasDevice() const {
+    return output().device != nullptr;
+}
+
+bool CALPlayer::hasContext() const {
+    return !subPlayer && output().context != nullptr;
 }
 
 uint32_t CALPlayer::sourceOfChannel(int channel) const {
@@ -37,6 +53,7 @@ CSound* CALPlayer::soundOfChannel(int channel) const {
 
 uint32_t CALPlayer::sourceForChannel(int channel) {
     if (!validChannel(channel)) return 0;
+    (void)output();  // the context is current once the device is open
     if (pSources[channel] == 0) pSources[channel] = audio::createSource();
     return pSources[channel];
 }
@@ -87,7 +104,8 @@ void CALPlayer::resetSources() {
 
 void CALPlayer::beginInterruption() {
     LOG_INFO("Started Interruption ...");
-    if (mContext) mContext->suspend();
+    const AudioOutput& out = output();
+    if (out.context && !subPlayer) out.context->suspend();
     AudioContext::clearCurrent();
     // There is no system audio session to give up on Linux: other programs' sound mixes
     // with ours whatever the game chose, so nothing here can fail.
@@ -96,10 +114,11 @@ void CALPlayer::beginInterruption() {
 void CALPlayer::endInterruption() {
     // The audio session would be set up again here with enable_ext_sounds; Linux mixes
     // every program's sound, so only the context needs restoring.
-    if (mContext) {
-        if (!mContext->makeCurrent())
+    const AudioOutput& out = output();
+    if (out.context && !subPlayer) {
+        if (!out.context->makeCurrent())
             LOG_ERROR("Audio error: %s", "cannot make the context current");
-        mContext->process();
+        out.context->process();
     }
     LOG_INFO("Ended Interruption ...");
 }

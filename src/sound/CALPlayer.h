@@ -1,21 +1,23 @@
 #pragma once
 // The low-latency sound back end of an application: the audio device and context (owned by
 // the top application's player, shared by sub-applications' players) and one source per
-// sound channel, made at the first play on that channel.
+// sound channel, made at the first play on that channel. The device opens on a thread of its
+// own, from when the application's sounds are known or something first needs it; whatever
+// needs it waits for it.
 
 #include <array>
 #include <cstdint>
-#include <memory>
+#include <future>
 
-class AudioDevice;
-class AudioContext;
+#include "platform/AudioDevice.h"
+
 class CSound;
 
 class CALPlayer {
   public:
     static constexpr int NCHANNELS = 48;
 
-    // The top application's player: opens the default device and makes a context current.
+    // The top application's player, on the default device with a context made current.
     // Without a device the player stays usable and every play is refused.
     CALPlayer();
     // A sub-application's player: shares the parent's device, has no context of its own.
@@ -43,8 +45,18 @@ class CALPlayer {
     void endInterruption();
 
     CSound* soundOfChannel(int channel) const;
-    bool hasDevice() const { return mDevice != nullptr; }
-    bool hasContext() const { return mContext != nullptr; }
+    // Starts opening the device on a thread of its own unless it is open or opening already
+    // (a sub-application's player asks its parent). Starting the mixer takes tens of
+    // milliseconds: the sound bank calls this when the application has sounds, so that the
+    // device is ready by the first play and a game without sounds never opens it.
+    void openOutput() const;
+    // Whether the device was asked for (it may still be opening).
+    bool isOutputRequested() const {
+        return subPlayer ? parentPlayer && parentPlayer->isOutputRequested() : opening.valid();
+    }
+    // Both open the device if needed and wait until it is open.
+    bool hasDevice() const;
+    bool hasContext() const;
     // Source name of a channel, 0 when it has none (or the channel is outside 0..47).
     uint32_t sourceOfChannel(int channel) const;
     bool isPaused() const { return bPaused; }
@@ -54,13 +66,15 @@ class CALPlayer {
 
   private:
     static bool validChannel(int channel) { return channel >= 0 && channel < NCHANNELS; }
+    // The device and context, once open: the top player's own, the parent's for a sub-player.
+    const AudioOutput& output() const;
 
-    std::shared_ptr<AudioDevice> ownedDevice;  // set for the top application's player only
-    AudioDevice* mDevice = nullptr;
-    std::shared_ptr<AudioContext> mContext;
+    // The top application's player's device, once asked for.
+    mutable std::shared_future<AudioOutput> opening;
     std::array<uint32_t, NCHANNELS> pSources{};
     std::array<CSound*, NCHANNELS> pSounds{};
     CALPlayer* parentPlayer = nullptr;
+    bool subPlayer = false;
     bool enable_ext_sounds = false;
     bool bPaused = false;
 };

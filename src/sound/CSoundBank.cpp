@@ -1,10 +1,12 @@
 #include "sound/CSoundBank.h"
 
 #include <algorithm>
+#include <array>
 
 #include "app/CRunApp.h"
 #include "base/CFile.h"
 #include "base/Log.h"
+#include "sound/CALPlayer.h"
 
 namespace {
 
@@ -13,39 +15,47 @@ constexpr uint64_t MIN_RECORD_SIZE = 12;
 
 using ull = unsigned long long;
 
-// Walks the records, storing each record's offset under its handle. False (logged) when a
+// Walks the records from `at`, storing each record's offset under its handle, and leaves `at`
+// after the last one. The headers are read through copies, not through the mapping of the
+// file, so that the walk does not make the sounds' pages resident. False (logged) when a
 // record does not fit the data.
-bool readDirectory(CFile& file, int16_t recordCount, bool unicode, uint64_t bankStart,
-                   std::vector<uint64_t>& offsets) {
+bool readDirectory(const CFile& file, uint64_t& at, int16_t recordCount, bool unicode,
+                   uint64_t bankStart, std::vector<uint64_t>& offsets) {
+    const uint64_t length = file.length();
+    auto remainingAfter = [&](uint64_t pos) { return pos < length ? length - pos : 0; };
     for (int record = 0; record < recordCount; ++record) {
-        uint64_t at = file.getFilePointer();
-        int16_t handle = file.readAShort();
-        int16_t nameLength = file.readAShort();
+        const uint64_t start = at;
+        std::array<uint8_t, 4> head{};
+        CFile headReader = file.copyReader(at, head);
+        const int16_t handle = headReader.readAShort();
+        const int16_t nameLength = headReader.readAShort();
+        at += head.size();
         uint64_t nameBytes = static_cast<uint64_t>(nameLength) * (unicode ? 2 : 1);
-        if (nameLength < 0 || file.remaining() < nameBytes + 8) {
+        if (headReader.hasError() || nameLength < 0 || remainingAfter(at) < nameBytes + 8) {
             LOG_ERROR(
                 "sound bank at 0x%llx: record %d at 0x%llx: name of %d characters overruns "
                 "the data",
-                (ull)bankStart, record, (ull)at, nameLength);
+                (ull)bankStart, record, (ull)start, nameLength);
             return false;
         }
-        file.skipBytes(nameBytes);
-        file.skipBytes(4);  // duration
-        int32_t dataSize = file.readAInt();
-        if (dataSize < 0 || file.remaining() < static_cast<uint64_t>(dataSize)) {
+        at += nameBytes + 4;  // the name, then the duration
+        std::array<uint8_t, 4> size{};
+        const int32_t dataSize = file.copyReader(at, size).readAInt();
+        at += size.size();
+        if (dataSize < 0 || remainingAfter(at) < static_cast<uint64_t>(dataSize)) {
             LOG_ERROR(
                 "sound bank at 0x%llx: record %d at 0x%llx: %d bytes of sound data in %llu "
                 "bytes",
-                (ull)bankStart, record, (ull)at, dataSize, (ull)file.remaining());
+                (ull)bankStart, record, (ull)start, dataSize, (ull)remainingAfter(at));
             return false;
         }
-        file.skipBytes(static_cast<uint64_t>(dataSize));
+        at += static_cast<uint64_t>(dataSize);
         if (handle < 0 || static_cast<size_t>(handle) >= offsets.size()) {
             LOG_DEBUG("sound bank: record %d has handle %d outside 0..%zu, skipped", record, handle,
                       offsets.size());
             continue;
         }
-        offsets[static_cast<size_t>(handle)] = at;
+        offsets[static_cast<size_t>(handle)] = start;
     }
     return true;
 }
@@ -69,7 +79,9 @@ bool CSoundBank::preLoad() {
         return false;
     }
     std::vector<uint64_t> offsets(static_cast<size_t>(handleCount), 0);
-    if (!readDirectory(*file, recordCount, runApp->bUnicode, start, offsets)) return false;
+    uint64_t end = file->getFilePointer();
+    if (!readDirectory(*file, end, recordCount, runApp->bUnicode, start, offsets)) return false;
+    file->seek(end);
 
     nHandlesReel = handleCount;
     nHandlesTotal = handleCount;
@@ -77,6 +89,8 @@ bool CSoundBank::preLoad() {
     useCount.assign(offsetsToSounds.size(), 0);
     audioFlags.assign(offsetsToSounds.size(), 0);
     handleToIndex.assign(offsetsToSounds.size(), -1);
+    // The application has sounds: the audio device opens while the rest loads.
+    if (recordCount > 0 && runApp->ALPlayer) runApp->ALPlayer->openOutput();
     return true;
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "PxtWriter.h"
@@ -195,6 +198,38 @@ TEST(CFile, ReadsPastTheEndYieldZerosAndSetError) {
     EXPECT_FALSE(empty.hasData());
     EXPECT_EQ(empty.readAString(), "");
     EXPECT_TRUE(empty.hasError());
+}
+
+// A memory reader and a mapped one (read through its descriptor) copy the same bytes, short
+// at the end, and neither moves nor sets the error flag.
+TEST(CFile, CopyAtLeavesPositionAndErrorAlone) {
+    const std::vector<uint8_t> bytes = {1, 2, 3, 4, 5};
+    const auto path = std::filesystem::path(PLAYER_TEST_TMP) / "base" / "copy-at.bin";
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 5);
+    struct Case {
+        uint64_t pos;
+        size_t size;
+        std::vector<uint8_t> expected;
+    };
+    const std::vector<Case> cases = {
+        {0, 3, {1, 2, 3}}, {3, 4, {4, 5}}, {5, 2, {}}, {UINT64_MAX, 1, {}}, {1, 0, {}}};
+    CFile memory = over(bytes);
+    CFile mapped = CFile::initWithMemoryMappedFile(path.string());
+    ASSERT_TRUE(mapped.hasData());
+    for (CFile* file : {&memory, &mapped}) {
+        file->seek(1);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.pos);
+            std::vector<uint8_t> out(c.size, 0xEE);
+            const uint64_t n = file->copyAt(c.pos, out);
+            ASSERT_EQ(n, c.expected.size());
+            EXPECT_TRUE(std::equal(c.expected.begin(), c.expected.end(), out.begin()));
+        }
+        EXPECT_EQ(file->getFilePointer(), 1u);
+        EXPECT_FALSE(file->hasError());
+    }
+    std::filesystem::remove(path);
 }
 
 TEST(CChunk, HeaderAndSkip) {

@@ -6,6 +6,7 @@
 #include "app/CRunApp.h"
 #include "base/CFile.h"
 #include "base/Log.h"
+#include "sound/CALPlayer.h"
 #include "sound/CSoundBank.h"
 
 namespace {
@@ -124,6 +125,26 @@ TEST(CSoundBank, MalformedDirectoriesFailWithALogLine) {
         EXPECT_EQ(plog::errorCount(), errorsBefore + 1);
         EXPECT_EQ(f.bank.getHandleCount(), 0);
         EXPECT_EQ(f.bank.getOffset(0), 0u);
+    }
+}
+
+// The device opens while the application loads when it has sounds, and never without.
+TEST(CSoundBank, SoundsOpenTheAudioDeviceAtLoad) {
+    for (bool withSounds : {false, true}) {
+        SCOPED_TRACE(withSounds);
+        ByteWriter w;
+        writeSoundBank(w, 2,
+                       withSounds ? std::vector<SoundRecord>{{1, "a", 10, someData}}
+                                  : std::vector<SoundRecord>{});
+        BankFixture f(w.bytes);
+        f.app.ALPlayer = std::make_unique<CALPlayer>();
+        CALPlayer child(f.app.ALPlayer.get());
+        EXPECT_FALSE(child.isOutputRequested());
+        ASSERT_TRUE(f.bank.preLoad());
+        EXPECT_EQ(f.app.ALPlayer->isOutputRequested(), withSounds);
+        EXPECT_EQ(child.isOutputRequested(), withSounds);
+        EXPECT_TRUE(child.hasDevice());  // asked for when needed
+        EXPECT_NE(child.sourceForChannel(0), 0u);
     }
 }
 

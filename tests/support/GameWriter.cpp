@@ -116,6 +116,12 @@ int16_t GameWriter::addImage(int16_t width, int16_t height, uint8_t red, uint8_t
     return handle;
 }
 
+int16_t GameWriter::addImage(bankwriters::ImageRecord record) {
+    record.handle = static_cast<int16_t>(images.size());
+    images.push_back(std::move(record));
+    return record.handle;
+}
+
 void GameWriter::addFrame(GameFrame frame) {
     frames.push_back(std::move(frame));
 }

@@ -60,6 +60,10 @@ class GameWriter {
     int16_t addImage(int16_t width, int16_t height, uint8_t red = 0x80, uint8_t green = 0,
                      uint8_t blue = 0);
 
+    // An image record as given (its handle replaced by the next image handle); answers the
+    // handle.
+    int16_t addImage(bankwriters::ImageRecord record);
+
     void addFrame(GameFrame frame);
     // A chunk written after the object directory and the image bank (chunks added to pxt come
     // before them).
