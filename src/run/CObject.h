@@ -96,12 +96,15 @@ class CObject : public IDrawable {
     void redraw();
     void destroy();
 
+    // The fields a selection walk reads come first, with the alterable values (null when the
+    // definition has none), so that walking and comparing a value reach one line of the object.
     int16_t hoNumber = 0;
     int16_t hoNextSelected = -1;
+    int16_t hoNumPrev = 0, hoNumNext = 0;
+    std::unique_ptr<CRVal> rov;
     CRun* hoAdRunHeader = nullptr;  // not owned
     int16_t hoHFII = -1;
     int16_t hoOi = 0;
-    int16_t hoNumPrev = 0, hoNumNext = 0;
     int16_t hoType = 0;
     uint16_t hoCreationId = 0;     // 1 to 65535; 0 once destroyed
     CObjInfo* hoOiList = nullptr;  // not owned
@@ -124,10 +127,9 @@ class CObject : public IDrawable {
     bool hoCallRoutine = false;
     float controlScaleX = 1.0f, controlScaleY = 1.0f;
 
-    // The parts; null when the definition has none.
+    // The other parts; null when the definition has none.
     std::unique_ptr<CRCom> roc;
     std::unique_ptr<CRSpr> ros;
-    std::unique_ptr<CRVal> rov;
 
   private:
     // Layer-to-level conversion of one coordinate.

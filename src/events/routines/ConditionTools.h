@@ -9,6 +9,7 @@
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
 #include "events/CValue.h"
+#include "events/EventObjects.h"
 #include "events/EventRecords.h"
 #include "run/CRun.h"
 
