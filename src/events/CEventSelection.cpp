@@ -40,6 +40,17 @@ void CEventProgram::settleLinks(CObjInfo& oil) {
     oil.oilLinkFrom = CObjInfo::NONE;
 }
 
+const std::vector<CObject*>& CEventProgram::instancesOf(CObjInfo& oil) {
+    if (oil.oilInstancesBuiltAt == oil.oilInstanceChanges) return oil.oilInstances;
+    oil.oilInstances.clear();
+    const size_t most = rhPtr ? rhPtr->rhObjectList.size() : 0;
+    for (CObject* ho = objectAt(oil.oilObject); ho && oil.oilInstances.size() < most;
+         ho = objectAt(ho->hoNumNext))
+        oil.oilInstances.push_back(ho);
+    oil.oilInstancesBuiltAt = oil.oilInstanceChanges;
+    return oil.oilInstances;
+}
+
 CObject* CEventProgram::startWalkAt(CObjInfo& oil) {
     CObject* first = objectAt(oil.oilListSelected);
     if (!first) return nullptr;

@@ -15,6 +15,35 @@ inline CObject* CEventProgram::objectAt(int32_t number) const {
     return rhPtr ? rhPtr->getObject(number) : nullptr;
 }
 
+template <class Keep>
+bool CEventProgram::filterInstances(CObjInfo& oil, Keep keep) {
+    // The links end as the walk leaves them: a kept object names the next kept one (the last
+    // one the end of the instance list), a removed one its successor in the instance list.
+    int16_t* link = &oil.oilListSelected;
+    CObject* kept = nullptr;
+    CObject* before = nullptr;
+    bool lastKept = false;
+    int32_t count = 0;
+    for (CObject* ho : instancesOf(oil)) {
+        lastKept = keep(*ho);
+        if (!lastKept) {
+            ho->hoNextSelected = ho->hoNumNext;
+            continue;
+        }
+        *link = ho->hoNumber;
+        link = &ho->hoNextSelected;
+        before = kept;
+        kept = ho;
+        ++count;
+    }
+    *link = kept ? CObjInfo::NONE : int16_t{-1};
+    oil.oilNumOfSelected = count;
+    oil.oilLinkFrom = CObjInfo::NONE;
+    rh2EventPos = kept;
+    rh2EventPrev = lastKept ? before : kept;
+    return count > 0;
+}
+
 inline void CEventProgram::linkOnVisit(CObjInfo& oil, CObject& ho) {
     if (ho.hoNumber != oil.oilLinkFrom) return;
     ho.hoNextSelected = ho.hoNumNext;
@@ -22,18 +51,34 @@ inline void CEventProgram::linkOnVisit(CObjInfo& oil, CObject& ho) {
 }
 
 template <class Keep>
-bool CEventProgram::filterSelected(int16_t oiList, Keep keep) {
+bool CEventProgram::filterWalk(int16_t oiList, Keep keep) {
     CObject* ho = evt_FirstObject(oiList);
-    if (!ho) return false;
     int32_t count = evtNSelectedObjects;
-    if (rh2EventQualPos || !rh2EventPrevOiList) {
-        for (; ho; ho = evt_NextObject()) {
-            if (keep(*ho)) continue;
-            evt_DeleteCurrentObject();
-            --count;
-        }
-        return count > 0;
+    for (; ho; ho = evt_NextObject()) {
+        if (keep(*ho)) continue;
+        evt_DeleteCurrentObject();
+        --count;
     }
+    return count > 0;
+}
+
+template <class Keep>
+bool CEventProgram::filterSelected(int16_t oiList, Keep keep) {
+    if (oiList & 0x8000) return filterWalk(oiList, keep);
+    // A selection that is (or is reset to) every object with no link written yet is the
+    // instance list: it is filtered over the dense array, each object independent of the last.
+    CObjInfo* whole = oiListAt(oiList);
+    if (whole) {
+        const bool reset = whole->oilEventCount != rh2EventCount && !rh4ConditionsFalse;
+        const bool untouched = whole->oilEventCount == rh2EventCount &&
+                               whole->oilListSelected == whole->oilObject &&
+                               whole->oilLinkFrom == whole->oilObject;
+        if (!reset && !untouched) whole = nullptr;
+    }
+    CObject* ho = evt_FirstObject(oiList);
+    if (!ho || !rh2EventPrevOiList) return false;
+    if (whole == rh2EventPrevOiList) return filterInstances(*whole, keep);
+    int32_t count = evtNSelectedObjects;
     // One object info: the walk's state lives in locals and is left as the walk would leave it.
     CObjInfo& oil = *rh2EventPrevOiList;
     CObject* kept = nullptr;               // the last object kept

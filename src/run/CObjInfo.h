@@ -9,6 +9,7 @@
 #include <vector>
 
 class COI;
+class CObject;
 
 class CObjInfo {
   public:
@@ -34,6 +35,12 @@ class CObjInfo {
     // writes each link as it reaches the object, so a reset relinks nothing); NONE when every
     // link is written.
     int16_t oilLinkFrom = NONE;
+    // The instances in list order as a dense array, for walks that reach every object without
+    // following the chain; valid while oilInstancesBuiltAt equals oilInstanceChanges, which
+    // every insertion into and removal from the instance list raises.
+    uint32_t oilInstanceChanges = 0;
+    uint32_t oilInstancesBuiltAt = UINT32_MAX;
+    std::vector<CObject*> oilInstances;
     int32_t oilEventCountOR = 0;  // OR evaluation at which the instances were marked
     uint32_t oilOEFlags = 0;      // the definition's OE flags
     int16_t oilLimitFlags = 0;

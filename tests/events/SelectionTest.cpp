@@ -2,6 +2,7 @@
 
 #include "SelectionFixture.h"
 #include "events/EventObjects.h"
+#include "events/routines/ConditionTools.h"
 
 using selfix::QualifiedGame;
 
@@ -268,20 +269,18 @@ TEST(Selection, FilterLeavesWhatTheConditionWalkLeaves) {
             int position = 0;
             auto keep = [&](CObject&) { return ((keepMask >> position++) & 1u) != 0; };
             CEventProgram& ev = walked.events();
-            CObject* ho = ev.evt_FirstObject(oiList);
-            int32_t count = ev.evtNSelectedObjects;
-            for (; ho; ho = ev.evt_NextObject()) {
-                if (keep(*ho)) continue;
-                ev.evt_DeleteCurrentObject();
-                --count;
-            }
+            const bool walkAnswer = cndtools::filterSelection(&walked.run(), oiList, keep);
             position = 0;
             const bool answer = filtered.events().filterSelected(oiList, keep);
             SCOPED_TRACE("list " + std::to_string(list) + " mask " + std::to_string(keepMask));
-            EXPECT_EQ(answer, count > 0);
+            EXPECT_EQ(answer, walkAnswer);
             auto number = [](const CObject* o) { return o ? int{o->hoNumber} : -1; };
             EXPECT_EQ(number(filtered.events().rh2EventPos), number(ev.rh2EventPos));
             EXPECT_EQ(number(filtered.events().rh2EventPrev), number(ev.rh2EventPrev));
+            // A second filter in the same event starts from the linked selection.
+            auto keepEven = [](const CObject& ho) { return ho.hoNumber % 2 == 0; };
+            cndtools::filterSelection(&walked.run(), oiList, keepEven);
+            filtered.events().filterSelected(oiList, keepEven);
             EXPECT_EQ(filtered.walk(oiList), walked.walk(oiList));
             EXPECT_EQ(filtered.oil(filtered.c).oilNumOfSelected,
                       walked.oil(walked.c).oilNumOfSelected);
