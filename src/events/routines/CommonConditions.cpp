@@ -170,7 +170,6 @@ bool cndObjCompareAltValue(tagEVT cnd, CRun* rh, CObject*) {
     const eventParam pValue = paramAt(cnd, 1);
     CExpressionEvaluator& ev = rh->evaluator();
     const int16_t code = pValue.comparison();
-    if (!rh->rhEvtProg->evt_FirstObject(cnd.evtOiList())) return false;
     // A constant index and a lone constant give every object the same operands, with or
     // without evaluate-once: they are read once and the comparison is chosen once.
     double constant = 0;
@@ -181,6 +180,7 @@ bool cndObjCompareAltValue(tagEVT cnd, CRun* rh, CObject*) {
                                        code);
         return compareAltValuesDouble(rh, cnd.evtOiList(), index, constant, code);
     }
+    if (!rh->rhEvtProg->evt_FirstObject(cnd.evtOiList())) return false;
     if (evaluatedOnce(cnd)) {
         const int32_t index = readIndex(pIndex, rh, CODE_VALUE_INDEX);
         const CValue& value = ev.get_EventExpressionAnyNoCopy(pValue);
