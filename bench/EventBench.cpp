@@ -1,10 +1,11 @@
 // One tick of a frame holding 10,000 active objects and 1,000 event groups, each comparing an
 // alterable value of every object and setting another one on the objects that match, without
 // drawing. Reported per event-object evaluation ("per_evaluation" reads in seconds: "5n" is
-// 5 ns), against a plain loop that compares one integer per object and event and stores another
-// on a match, as the baseline of the run.
+// 5 ns), against a plain loop over objects reached through pointers that compares one integer
+// per object and event and stores another on a match, as the baseline of the run.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 #include "BenchApplication.h"
@@ -71,23 +72,37 @@ void BM_EventTick(benchmark::State& state) {
 }
 BENCHMARK(BM_EventTick)->Unit(benchmark::kMillisecond);
 
-// Baseline: the same comparisons and stores over plain integers.
-void BM_Baseline_PlainCompareAndSet(benchmark::State& state) {
-    std::vector<int32_t> a(kObjects), b(kObjects);
-    for (int n = 0; n < kObjects; ++n) a[static_cast<size_t>(n)] = n % kClasses;
+// Baseline: the same comparisons and stores over separately allocated objects of two integers
+// reached through a vector of pointers, one object at a time (the compiler may not vectorise:
+// the passes differ only by the wanted value and the store, and each object goes through
+// DoNotOptimize).
+struct PlainObject {
+    int32_t a = 0, b = 0;
+};
+
+void BM_Baseline_PointerLoop(benchmark::State& state) {
+    std::vector<std::unique_ptr<PlainObject>> owned;
+    std::vector<PlainObject*> objects;
+    for (int n = 0; n < kObjects; ++n) {
+        owned.push_back(std::make_unique<PlainObject>());
+        owned.back()->a = n % kClasses;
+        objects.push_back(owned.back().get());
+    }
     for (auto _ : state) {
         for (int i = 0; i < kEvents; ++i) {
             const int32_t wanted = i % kClasses;
-            for (size_t n = 0; n < a.size(); ++n)
-                if (a[n] == wanted) b[n] = i;
+            for (PlainObject* o : objects) {
+                benchmark::DoNotOptimize(o);
+                if (o->a == wanted) o->b = i;
+            }
         }
-        benchmark::DoNotOptimize(b.data());
         benchmark::ClobberMemory();
     }
+    if (objects[3]->b != kEvents - kClasses + 3) state.SkipWithError("the loop did not set b");
     state.counters["per_evaluation"] = benchmark::Counter(
         static_cast<double>(kEvaluations),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Baseline_PlainCompareAndSet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_PointerLoop)->Unit(benchmark::kMillisecond);
 
 }  // namespace

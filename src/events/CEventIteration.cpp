@@ -6,6 +6,7 @@
 // held by number only, so an object killed by an earlier action simply ends the iteration.
 
 #include "events/CEventProgram.h"
+#include "events/EventObjects.h"
 #include "run/CObjInfo.h"
 #include "run/CObject.h"
 #include "run/CRun.h"
@@ -49,6 +50,7 @@ CObject* memberAt(const CRun* run, const CObjInfo& oil, int32_t number) {
 }  // namespace
 
 void CEventProgram::startIteration(CObjInfo& oil) {
+    settleLinks(oil);
     if (isCurrent(oil, rh2EventCount) && oil.oilListSelected >= 0) {
         CObject* head = memberAt(rhPtr, oil, oil.oilListSelected);
         if (!head) return iterateNothing(oil);
@@ -65,6 +67,7 @@ void CEventProgram::advanceIteration(CObjInfo& oil) {
     if (oil.oilCurrentRoutine != ROUTINE_SELECTION && oil.oilCurrentRoutine != ROUTINE_ALL) return;
     CObject* ho = memberAt(rhPtr, oil, oil.oilNext);
     if (!ho) return iterateNothing(oil);
+    settleLinks(oil);
     oil.oilCurrentOi = ho->hoNumber;
     const bool selection = oil.oilCurrentRoutine == ROUTINE_SELECTION;
     const int16_t next = selection ? ho->hoNextSelected : ho->hoNumNext;
@@ -140,6 +143,7 @@ void CEventProgram::startQualifierIteration(CQualToOiList& list) {
     }
     CObject* ho = objectAt(first);
     if (!ho) return iterateNothing(list);
+    if (ho->hoOiList) settleLinks(*ho->hoOiList);
     const bool selection = routine == ROUTINE_SELECTION;
     int16_t next = selection ? ho->hoNextSelected : ho->hoNumNext;
     if (next < 0) next = selection ? qoi_GetNextListSelected(list) : qoi_GetNextList(list);
@@ -155,6 +159,7 @@ void CEventProgram::advanceQualifierIteration(CQualToOiList& list) {
     const bool selection = routine == ROUTINE_SELECTION;
     CObject* ho = objectAt(list.qoiNext);
     if (!ho) return iterateNothing(list);
+    if (ho->hoOiList) settleLinks(*ho->hoOiList);
     list.qoiCurrentOi = list.qoiNext;
     int16_t next = selection ? ho->hoNextSelected : ho->hoNumNext;
     if (next < 0) next = selection ? qoi_GetNextListSelected(list) : qoi_GetNextList(list);

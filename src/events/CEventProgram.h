@@ -145,6 +145,20 @@ class CEventProgram {
     void evt_MarkSelectedObjects();
     void evt_BranchSelectedObjects();
     CObject* qualProc(int16_t qualifier);
+    // The walk of an object condition: evt_FirstObject, then evt_DeleteCurrentObject for each
+    // object that `keep` refuses; answers whether any object stays selected. `keep` may start
+    // walks of its own. Defined in EventObjects.h.
+    template <class Keep>
+    bool filterWalk(int16_t oiList, Keep keep);
+    // Walks the selection of an object list as evt_FirstObject, evt_NextObject and
+    // evt_DeleteCurrentObject do, removing each object that `keep` refuses, and answers whether
+    // any object stays selected. `keep` only reads the object (it starts no walk and changes no
+    // selection), so one object info is filtered in one loop. Defined in EventObjects.h.
+    template <class Keep>
+    bool filterSelected(int16_t oiList, Keep keep);
+    // The same over an object info whose selection is its whole instance list, no link written.
+    template <class Keep>
+    bool filterInstances(CObjInfo& oil, Keep keep);
 
     // The trigger of a list evaluated for an event that no object raised: the first conditions
     // are still asked in their event form. Never dereferenced.
@@ -294,9 +308,10 @@ class CEventProgram {
     std::map<std::string, int32_t> onEachLoopConditionIndexesActives;
 
   private:
-    // The run's object info at an index; null outside the list or without a run.
-    CObjInfo* oiListAt(int32_t index) const;
-    CObject* objectAt(int32_t number) const;
+    // The run's object info at an index; null outside the list or without a run (defined in
+    // EventObjects.h).
+    inline CObjInfo* oiListAt(int32_t index) const;
+    inline CObject* objectAt(int32_t number) const;
     // The current / full list of a qualifier object list; null outside the loaded qualifiers.
     CQualToOiList* currentQualifier(int16_t oiList);
     CQualToOiList* fullQualifier(int16_t oiList);
@@ -305,6 +320,14 @@ class CEventProgram {
     void resetOnFirstTouch(CObjInfo& oil);
     // The walk continues at the head of an object info's selection.
     CObject* startWalkAt(CObjInfo& oil);
+    // A walk reaches an object of its object info's selection: the object's selection link is
+    // written when it is the first one still to write (CObjInfo::oilLinkFrom).
+    static inline void linkOnVisit(CObjInfo& oil, CObject& ho);
+    // Writes every selection link still to write, before the chain is read another way.
+    void settleLinks(CObjInfo& oil);
+    // The object info's instances in list order (CObjInfo::oilInstances), made again when the
+    // instance list has changed since.
+    const std::vector<CObject*>& instancesOf(CObjInfo& oil);
     // The next selected object of the walk's current object info (or the new head of its list
     // when the first object was deleted); null at the end of that list.
     CObject* nextInCurrentOiList();

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "events/CEventProgram.h"
+#include "events/EventObjects.h"
 #include "run/CObjInfo.h"
 #include "run/CRun.h"
 
@@ -32,15 +33,6 @@ void endPairs(CQualToOiList& list) {
     list.qoiList.push_back(-1);
 }
 }  // namespace
-
-CObjInfo* CEventProgram::oiListAt(int32_t index) const {
-    if (!rhPtr || index < 0 || static_cast<size_t>(index) >= rhPtr->rhOiList.size()) return nullptr;
-    return rhPtr->rhOiList[static_cast<size_t>(index)].get();
-}
-
-CObject* CEventProgram::objectAt(int32_t number) const {
-    return rhPtr ? rhPtr->getObject(number) : nullptr;
-}
 
 CQualToOiList* CEventProgram::currentQualifier(int16_t oiList) {
     const size_t q = static_cast<uint16_t>(oiList) & 0x7FFF;

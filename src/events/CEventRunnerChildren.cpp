@@ -4,6 +4,7 @@
 // restored, so an object destroyed by an earlier child is simply left out.
 
 #include "events/CEventProgram.h"
+#include "events/EventObjects.h"
 #include "run/CObjInfo.h"
 #include "run/CObject.h"
 #include "run/CRun.h"
@@ -56,6 +57,7 @@ void CEventProgram::evt_SaveSelectedObjects(const uint8_t* pairs, ChildSelection
             level.push_back(saveSelection{oil, {}});
             saved = &level.back();
         }
+        settleLinks(*oil);
         for (CObject* ho = objectAt(oil->oilListSelected); ho; ho = objectAt(ho->hoNextSelected))
             if (!(ho->hoFlags & CObject::HOF_DESTROYED)) saved->objects.push_back(ho->hoNumber);
     });
@@ -74,6 +76,7 @@ void CEventProgram::evt_RestoreSelectedObjects(const uint8_t* pairs,
             oil->oilEventCount = rh2EventCount;
             oil->oilListSelected = -1;
             oil->oilNumOfSelected = 0;
+            oil->oilLinkFrom = CObjInfo::NONE;
             CObject* last = nullptr;
             for (int16_t number : saved.objects) {
                 CObject* ho = objectAt(number);

@@ -1,9 +1,12 @@
 // Selection of objects by the conditions of the current event. A selection is a chain through
 // the objects (hoNextSelected) with a head and a count in the object info; it is current only
 // while the object info's event number is the program's, and a stale one stands for every
-// object of the object info. Chains end at any negative link.
+// object of the object info. Chains end at any negative link. A reset to every object writes
+// no link: the walks write them as they go (CObjInfo::oilLinkFrom), and any other reader of the
+// chain writes the rest first.
 
 #include "events/CEventProgram.h"
+#include "events/EventObjects.h"
 #include "run/CObjInfo.h"
 #include "run/CObject.h"
 #include "run/CRun.h"
@@ -15,6 +18,7 @@ void makeEmpty(CObjInfo& oil, int32_t eventCount) {
     oil.oilEventCount = eventCount;
     oil.oilListSelected = -1;
     oil.oilNumOfSelected = 0;
+    oil.oilLinkFrom = CObjInfo::NONE;
 }
 }  // namespace
 
@@ -26,14 +30,31 @@ void CEventProgram::resetOnFirstTouch(CObjInfo& oil) {
     }
     oil.oilEventCount = rh2EventCount;
     oil.oilListSelected = oil.oilObject < 0 ? int16_t{-1} : oil.oilObject;
-    for (CObject* ho = objectAt(oil.oilObject); ho; ho = objectAt(ho->hoNumNext))
-        ho->hoNextSelected = ho->hoNumNext;
+    oil.oilLinkFrom = oil.oilObject < 0 ? CObjInfo::NONE : oil.oilObject;
     oil.oilNumOfSelected = oil.oilNObjects;
+}
+
+void CEventProgram::settleLinks(CObjInfo& oil) {
+    for (CObject* ho = objectAt(oil.oilLinkFrom); ho; ho = objectAt(ho->hoNumNext))
+        ho->hoNextSelected = ho->hoNumNext;
+    oil.oilLinkFrom = CObjInfo::NONE;
+}
+
+const std::vector<CObject*>& CEventProgram::instancesOf(CObjInfo& oil) {
+    if (oil.oilInstancesBuiltAt == oil.oilInstanceChanges) return oil.oilInstances;
+    oil.oilInstances.clear();
+    const size_t most = rhPtr ? rhPtr->rhObjectList.size() : 0;
+    for (CObject* ho = objectAt(oil.oilObject); ho && oil.oilInstances.size() < most;
+         ho = objectAt(ho->hoNumNext))
+        oil.oilInstances.push_back(ho);
+    oil.oilInstancesBuiltAt = oil.oilInstanceChanges;
+    return oil.oilInstances;
 }
 
 CObject* CEventProgram::startWalkAt(CObjInfo& oil) {
     CObject* first = objectAt(oil.oilListSelected);
     if (!first) return nullptr;
+    linkOnVisit(oil, *first);
     rh2EventPos = first;
     rh2EventPrev = nullptr;
     rh2EventPrevOiList = &oil;
@@ -82,6 +103,7 @@ CObject* CEventProgram::qualProc(int16_t qualifier) {
 CObject* CEventProgram::nextInCurrentOiList() {
     if (rh2EventPos) {
         if (CObject* next = objectAt(rh2EventPos->hoNextSelected)) {
+            if (next->hoOiList) linkOnVisit(*next->hoOiList, *next);
             rh2EventPrev = rh2EventPos;
             rh2EventPos = next;
             return next;
@@ -126,10 +148,12 @@ void CEventProgram::evt_AddCurrentObject(CObject* object) {
     if (oil.oilEventCount != rh2EventCount || oil.oilListSelected < 0) {
         if (oil.oilEventCount != rh2EventCount) makeEmpty(oil, rh2EventCount);
         oil.oilListSelected = object->hoNumber;
+        oil.oilLinkFrom = CObjInfo::NONE;
         object->hoNextSelected = -1;
         ++oil.oilNumOfSelected;
         return;
     }
+    settleLinks(oil);
     CObject* last = nullptr;
     for (CObject* ho = objectAt(oil.oilListSelected); ho; ho = objectAt(ho->hoNextSelected)) {
         if (ho == object) return;
@@ -175,6 +199,7 @@ void CEventProgram::evt_ForceOneObject(int16_t oiList, CObject* object) {
     oil.oilListSelected = object->hoNumber;
     oil.oilNumOfSelected = 1;
     oil.oilEventCount = rh2EventCount;
+    oil.oilLinkFrom = CObjInfo::NONE;
 }
 
 void CEventProgram::SelectObjects(int16_t oiList, std::span<CObject* const> objects) {
@@ -191,6 +216,7 @@ void CEventProgram::SelectObjects(int16_t oiList, std::span<CObject* const> obje
             oil.oilListSelected = ho->hoNumber;
             oil.oilNumOfSelected = 1;
             oil.oilEventCount = rh2EventCount;
+            oil.oilLinkFrom = CObjInfo::NONE;
         }
         previous = ho;
     }

@@ -2,6 +2,7 @@
 // the marks of OR evaluation.
 
 #include "events/CEventProgram.h"
+#include "events/EventObjects.h"
 #include "run/CObjInfo.h"
 #include "run/CObject.h"
 #include "run/CRun.h"
@@ -73,6 +74,7 @@ void CEventProgram::evt_MarkSelectedObjects() {
             for (CObject* ho = objectAt(oil->oilObject); ho; ho = objectAt(ho->hoNumNext))
                 ho->hoSelectedInOR = 0;
         }
+        settleLinks(*oil);
         for (CObject* ho = objectAt(oil->oilListSelected); ho; ho = objectAt(ho->hoNextSelected))
             ho->hoSelectedInOR = 1;
     }
@@ -85,6 +87,7 @@ void CEventProgram::evt_BranchSelectedObjects() {
         oil->oilEventCount = rh2EventCount;
         oil->oilListSelected = -1;
         oil->oilNumOfSelected = 0;
+        oil->oilLinkFrom = CObjInfo::NONE;
         CObject* last = nullptr;
         for (CObject* ho = objectAt(oil->oilObject); ho; ho = objectAt(ho->hoNumNext)) {
             if (!ho->hoSelectedInOR) continue;

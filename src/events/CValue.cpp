@@ -8,8 +8,7 @@
 
 using intmath::doubleToInt;
 
-int32_t CValue::getInt() const {
-    if (type == TYPE_INT) return intValue;
+int32_t CValue::otherToInt() const {
     if (type == TYPE_DOUBLE) return doubleToInt(doubleValue);
     return 0;
 }
@@ -33,13 +32,13 @@ std::string CValue::description() const {
 }
 
 void CValue::forceInt(int32_t n) {
-    releaseString();
+    if (type == TYPE_STRING) releaseString();
     type = TYPE_INT;
     intValue = n;
 }
 
 void CValue::forceDouble(double x) {
-    releaseString();
+    if (type == TYPE_STRING) releaseString();
     type = TYPE_DOUBLE;
     doubleValue = x;
 }

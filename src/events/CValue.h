@@ -21,7 +21,7 @@ class CValue {
 
     int16_t getType() const { return type; }
     // A double truncated toward zero (clamped to the 32-bit range, NaN 0); a string 0.
-    int32_t getInt() const;
+    int32_t getInt() const { return type == TYPE_INT ? intValue : otherToInt(); }
     // A string 0.0.
     double getDouble() const;
     // The empty string for numbers (no number formatting here).
@@ -80,6 +80,7 @@ class CValue {
     Order compare(const CValue& value) const;
 
   private:
+    int32_t otherToInt() const;
     Order compareInt(int32_t n) const;
     Order compareDouble(double x) const;
     // Applies a bitwise operation after the logic rules (doubles truncated, strings ignored).

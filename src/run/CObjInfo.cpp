@@ -12,6 +12,7 @@ void CObjInfo::copyData(const COI& oi) {
     oilIndexEffect = oi.oiIndexEffect;
     oilEventCount = 0;
     oilObject = NONE;
+    ++oilInstanceChanges;
     // Every limit flag until assembly says which apply: objects made before it (those of the
     // frame start) get collidable sprites, which assembly then narrows down.
     oilLimitFlags = -1;

@@ -9,6 +9,7 @@
 #include <vector>
 
 class COI;
+class CObject;
 
 class CObjInfo {
   public:
@@ -29,8 +30,19 @@ class CObjInfo {
     int32_t oilNObjects = 0;
     int32_t oilEventCount = 0;     // event number at which the selection was last set
     int32_t oilNumOfSelected = 0;  // instances in the selection
-    int32_t oilEventCountOR = 0;   // OR evaluation at which the instances were marked
-    uint32_t oilOEFlags = 0;       // the definition's OE flags
+    // While the selection is current: the instance from which the selection goes on as the rest
+    // of the instance list (hoNumNext) with its hoNextSelected links not yet written (a walk
+    // writes each link as it reaches the object, so a reset relinks nothing); NONE when every
+    // link is written.
+    int16_t oilLinkFrom = NONE;
+    // The instances in list order as a dense array, for walks that reach every object without
+    // following the chain; valid while oilInstancesBuiltAt equals oilInstanceChanges, which
+    // every insertion into and removal from the instance list raises.
+    uint32_t oilInstanceChanges = 0;
+    uint32_t oilInstancesBuiltAt = UINT32_MAX;
+    std::vector<CObject*> oilInstances;
+    int32_t oilEventCountOR = 0;  // OR evaluation at which the instances were marked
+    uint32_t oilOEFlags = 0;      // the definition's OE flags
     int16_t oilLimitFlags = 0;
     int32_t oilLimitList = -1;  // first entry of its limit list in the program's buffer, -1 none
     int32_t oilWrap = 0;        // play-area wrap directions asked for by the events

@@ -96,13 +96,17 @@ class CObject : public IDrawable {
     void redraw();
     void destroy();
 
-    // The fields every tick reads come first, so that a still object's handling touches one
-    // or two cache lines.
+    // The fields a selection walk and a still object's tick read come first, with the alterable
+    // values (null when the definition has none), so that walking, comparing a value and
+    // handling an object reach one or two cache lines of the object.
+    int16_t hoNumber = 0;
+    int16_t hoNextSelected = -1;
+    int16_t hoNumPrev = 0, hoNumNext = 0;
+    std::unique_ptr<CRVal> rov;
     CRun* hoAdRunHeader = nullptr;  // not owned
-    // The parts; null when the definition has none.
+    // The other parts; null when the definition has none.
     std::unique_ptr<CRCom> roc;
     std::unique_ptr<CRSpr> ros;
-    std::unique_ptr<CRVal> rov;
     uint32_t hoOEFlags = 0;
     uint16_t hoFlags = 0;
     bool hoCallRoutine = false;
@@ -110,11 +114,8 @@ class CObject : public IDrawable {
     int32_t hoX = 0, hoY = 0;
     int32_t hoImgXSpot = 0, hoImgYSpot = 0;
     int32_t hoImgWidth = 0, hoImgHeight = 0;
-    int16_t hoNumber = 0;
-    int16_t hoNextSelected = -1;
     int16_t hoHFII = -1;
     int16_t hoOi = 0;
-    int16_t hoNumPrev = 0, hoNumNext = 0;
     int16_t hoType = 0;
     uint16_t hoCreationId = 0;     // 1 to 65535; 0 once destroyed
     CObjInfo* hoOiList = nullptr;  // not owned

@@ -5,9 +5,25 @@
 #include "app/CObjectCommon.h"
 
 namespace {
-const CValue zeroValue;
 const std::string emptyString;
 }  // namespace
+
+void CAltValues::resize(size_t n) {
+    for (size_t i = n; i < count && i < INLINE_COUNT; ++i) first[i] = CValue();
+    more.resize(n > INLINE_COUNT ? n - INLINE_COUNT : 0);
+    count = n;
+}
+
+void CAltValues::assign(size_t n, const CValue& value) {
+    for (size_t i = 0; i < INLINE_COUNT; ++i) first[i] = i < n ? value : CValue();
+    more.assign(n > INLINE_COUNT ? n - INLINE_COUNT : 0, value);
+    count = n;
+}
+
+const CValue& CRVal::zeroValue() {
+    static const CValue zero;
+    return zero;
+}
 
 void CRVal::initWithHO(CObject*, const CObjectCommon* oc, const CCreateObjectInfo&) {
     const CDefValues* defValues = oc ? oc->ocValues.get() : nullptr;
@@ -26,11 +42,6 @@ void CRVal::initWithHO(CObject*, const CObjectCommon* oc, const CCreateObjectInf
         const size_t n = std::min(defStrings->strings.size(), rvStrings.size());
         for (size_t i = 0; i < n; ++i) rvStrings[i] = defStrings->strings[i];
     }
-}
-
-const CValue& CRVal::getValue(int32_t index) const {
-    if (index < 0 || index >= static_cast<int32_t>(rvValues.size())) return zeroValue;
-    return rvValues[static_cast<size_t>(index)];
 }
 
 const std::string& CRVal::getString(int32_t index) const {

@@ -148,6 +148,7 @@ void CRun::oi_Insert(CObject* ho) {
         ho->hoNumNext = head->hoNumber;
     }
     oil->oilObject = ho->hoNumber;
+    ++oil->oilInstanceChanges;
     ho->hoOiList = oil;
     ho->hoLimitFlags = oil->oilLimitFlags;
     if (ho->hoHFII == -1)
@@ -161,6 +162,7 @@ void CRun::oi_Delete(CObject* ho) {
     CObjInfo* oil = ho->hoOiList;
     if (!oil) return;
     --oil->oilNObjects;
+    ++oil->oilInstanceChanges;
     if (isNone(ho->hoNumPrev)) {
         if (isNone(ho->hoNumNext)) {
             oil->oilObject = CObjInfo::NONE;

@@ -1,6 +1,8 @@
 #include <array>
 
 #include "SelectionFixture.h"
+#include "events/EventObjects.h"
+#include "events/routines/ConditionTools.h"
 
 using selfix::QualifiedGame;
 
@@ -227,4 +229,63 @@ TEST(Selection, KilledObjectLeavesTheQualifierWalkWithItsObjectInfo) {
     g.nextEvent();
     EXPECT_EQ(g.walk(QualifiedGame::QUAL_ACTIVES), g.instances(g.c));
     EXPECT_EQ(g.events().evtNSelectedObjects, 3);
+}
+
+// A reset selection gets its links written by the walks as they go: a walk stopped after the
+// first object leaves the others to be found by every other reader.
+TEST(Selection, AWalkStoppedEarlyLeavesTheWholeSelectionToOtherReaders) {
+    QualifiedGame g;
+    ASSERT_TRUE(g.started);
+    g.nextEvent();
+    CEventProgram& ev = g.events();
+    const std::vector<int> all = g.instances(g.c);
+    ASSERT_EQ(ev.evt_FirstObject(g.index(g.c))->hoNumber, all[0]);
+    ev.evt_AddCurrentObject(g.run().getObject(all[2]));
+    EXPECT_EQ(g.oil(g.c).oilNumOfSelected, 3) << "the last object was selected already";
+    ++ev.rh2ActionCount;
+    std::vector<int> iterated;
+    for (ev.rh2ActionLoopCount = 0; ev.rh2ActionLoopCount < 5; ++ev.rh2ActionLoopCount) {
+        CObject* ho = ev.get_CurrentObjects(g.index(g.c));
+        ASSERT_NE(ho, nullptr);
+        iterated.push_back(ho->hoNumber);
+        if (!ev.repeatFlag) break;
+    }
+    EXPECT_EQ(iterated, all);
+    EXPECT_EQ(g.walk(g.index(g.c)), all);
+}
+
+// The one-loop filter of the value comparisons leaves what the condition walk leaves: the same
+// answer, selections and counts, for an object info and for a qualifier spanning two.
+TEST(Selection, FilterLeavesWhatTheConditionWalkLeaves) {
+    for (const int16_t list : {int16_t{0}, QualifiedGame::QUAL_ACTIVES}) {
+        const unsigned masks = list == 0 ? 8 : 32;  // three objects, or five
+        for (unsigned keepMask = 0; keepMask < masks; ++keepMask) {
+            QualifiedGame walked, filtered;
+            ASSERT_TRUE(walked.started && filtered.started);
+            const int16_t oiList = list == 0 ? walked.index(walked.c) : list;
+            walked.nextEvent();
+            filtered.nextEvent();
+            // The position of each object in the walk decides whether it stays.
+            int position = 0;
+            auto keep = [&](CObject&) { return ((keepMask >> position++) & 1u) != 0; };
+            CEventProgram& ev = walked.events();
+            const bool walkAnswer = cndtools::filterSelection(&walked.run(), oiList, keep);
+            position = 0;
+            const bool answer = filtered.events().filterSelected(oiList, keep);
+            SCOPED_TRACE("list " + std::to_string(list) + " mask " + std::to_string(keepMask));
+            EXPECT_EQ(answer, walkAnswer);
+            auto number = [](const CObject* o) { return o ? int{o->hoNumber} : -1; };
+            EXPECT_EQ(number(filtered.events().rh2EventPos), number(ev.rh2EventPos));
+            EXPECT_EQ(number(filtered.events().rh2EventPrev), number(ev.rh2EventPrev));
+            // A second filter in the same event starts from the linked selection.
+            auto keepEven = [](const CObject& ho) { return ho.hoNumber % 2 == 0; };
+            cndtools::filterSelection(&walked.run(), oiList, keepEven);
+            filtered.events().filterSelected(oiList, keepEven);
+            EXPECT_EQ(filtered.walk(oiList), walked.walk(oiList));
+            EXPECT_EQ(filtered.oil(filtered.c).oilNumOfSelected,
+                      walked.oil(walked.c).oilNumOfSelected);
+            EXPECT_EQ(filtered.oil(filtered.b).oilNumOfSelected,
+                      walked.oil(walked.b).oilNumOfSelected);
+        }
+    }
 }

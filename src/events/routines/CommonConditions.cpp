@@ -1,5 +1,7 @@
 // The common conditions that compare a property of each selected object: the compare drivers
 // and their properties, alterable values, strings and flags, and the object filter.
+#include <array>
+
 #include "app/CLOList.h"
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
@@ -81,6 +83,35 @@ bool testFilter(const uint8_t* filter, CObject& ho, bool allowGlobals) {
     return true;
 }
 
+// Keeps the objects whose alterable value at index compares true with n by the comparison code
+// (a negative index and an object without values remove the object). The loop is made once per
+// code, with integer values compared directly.
+template <int16_t Code>
+bool keepAltValuesInt(CRun* rh, int16_t oiList, int32_t index, int32_t n) {
+    return rh->rhEvtProg->filterSelected(oiList, [index, n](CObject& ho) {
+        if (!ho.rov) return false;
+        const CValue& v = ho.rov->getValue(index);
+        if (v.getType() == CValue::TYPE_INT) return compareByCode(v.getInt(), n, Code);
+        return compareValueInt(v, n, Code);
+    });
+}
+
+bool compareAltValuesInt(CRun* rh, int16_t oiList, int32_t index, int32_t n, int16_t code) {
+    using Keep = bool (*)(CRun*, int16_t, int32_t, int32_t);
+    static constexpr std::array<Keep, 6> byCode{keepAltValuesInt<0>, keepAltValuesInt<1>,
+                                                keepAltValuesInt<2>, keepAltValuesInt<3>,
+                                                keepAltValuesInt<4>, keepAltValuesInt<5>};
+    if (index < 0 || code < 0 || code > 5)
+        return rh->rhEvtProg->filterSelected(oiList, [](CObject&) { return false; });
+    return byCode[static_cast<size_t>(code)](rh, oiList, index, n);
+}
+
+bool compareAltValuesDouble(CRun* rh, int16_t oiList, int32_t index, double x, int16_t code) {
+    return rh->rhEvtProg->filterSelected(oiList, [&](CObject& ho) {
+        return index >= 0 && ho.rov && compareValueDouble(ho.rov->getValue(index), x, code);
+    });
+}
+
 }  // namespace
 
 bool compareObjectsInt(tagEVT cnd, CRun* rh, IntProperty property) {
@@ -139,6 +170,16 @@ bool cndObjCompareAltValue(tagEVT cnd, CRun* rh, CObject*) {
     const eventParam pValue = paramAt(cnd, 1);
     CExpressionEvaluator& ev = rh->evaluator();
     const int16_t code = pValue.comparison();
+    // A constant index and a lone constant give every object the same operands, with or
+    // without evaluate-once: they are read once and the comparison is chosen once.
+    double constant = 0;
+    if (pIndex.evpCode() != CODE_VALUE_INDEX && readLoneConstant(pValue, ev, constant)) {
+        const int32_t index = pIndex.dataShort(0);
+        if (pValue.firstToken().expCode() == expcode::LONG_CONST)
+            return compareAltValuesInt(rh, cnd.evtOiList(), index, pValue.firstToken().expLong(),
+                                       code);
+        return compareAltValuesDouble(rh, cnd.evtOiList(), index, constant, code);
+    }
     if (!rh->rhEvtProg->evt_FirstObject(cnd.evtOiList())) return false;
     if (evaluatedOnce(cnd)) {
         const int32_t index = readIndex(pIndex, rh, CODE_VALUE_INDEX);
@@ -163,13 +204,9 @@ bool cndObjCompareAltValueConst(tagEVT cnd, CRun* rh, CObject*) {
     const int32_t index = pIndex.dataShort(0);
     const int16_t code = pValue.comparison();
     const tagEXP constant = pValue.firstToken();
-    const bool isInt = constant.expCode() == expcode::LONG_CONST;
-    return filterSelection(rh, cnd.evtOiList(), [&](CObject& ho) {
-        if (index < 0 || !ho.rov) return false;
-        const CValue& v = ho.rov->getValue(index);
-        return isInt ? compareValueInt(v, constant.expLong(), code)
-                     : compareValueDouble(v, constant.expDouble(), code);
-    });
+    if (constant.expCode() == expcode::LONG_CONST)
+        return compareAltValuesInt(rh, cnd.evtOiList(), index, constant.expLong(), code);
+    return compareAltValuesDouble(rh, cnd.evtOiList(), index, constant.expDouble(), code);
 }
 
 bool cndObjCompareAltString(tagEVT cnd, CRun* rh, CObject*) {

@@ -9,6 +9,7 @@
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
 #include "events/CValue.h"
+#include "events/EventObjects.h"
 #include "events/EventRecords.h"
 #include "run/CRun.h"
 
@@ -87,15 +88,7 @@ class DoubleOperand {
 // whether any object stays selected.
 template <class Keep>
 bool filterSelection(CRun* rh, int16_t oiList, Keep keep) {
-    CEventProgram& ev = *rh->rhEvtProg;
-    CObject* ho = ev.evt_FirstObject(oiList);
-    int32_t count = ev.evtNSelectedObjects;
-    for (; ho; ho = ev.evt_NextObject()) {
-        if (keep(*ho)) continue;
-        ev.evt_DeleteCurrentObject();
-        --count;
-    }
-    return count > 0;
+    return rh->rhEvtProg->filterWalk(oiList, keep);
 }
 
 // Answers whether the trigger is a real object (not null, not the global marker).
