@@ -10,7 +10,7 @@ uniform mat3 transformMatrix;
 out vec2 texCoord;
 
 void main() {
-    vec3 p = projectionMatrix * transformMatrix * vec3(position, 1.0);
+    vec3 p = projectionMatrix * (transformMatrix * vec3(position, 1.0));
     gl_Position = vec4(p, 1.0);
     texCoord = texPosition;
 }

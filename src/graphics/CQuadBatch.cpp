@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -14,6 +15,8 @@ constexpr GLsizei kStride = kFloatsPerVertex * sizeof(float);
 constexpr int kCorners[6] = {0, 1, 2, 2, 1, 3};
 constexpr float kCornerX[4] = {0, 1, 0, 1};
 constexpr float kCornerY[4] = {0, 0, 1, 1};
+// A fresh store holds this many batches of the largest size seen.
+constexpr size_t kFramesPerStore = 4;
 
 void pointAttributes() {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kStride, nullptr);
@@ -62,18 +65,41 @@ void CQuadBatch::add(const Mat3f& object, const Mat3f& texture) {
 void CQuadBatch::draw() {
     if (quads == 0) return;
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    // A fresh store each time: the driver need not wait for the previous draw's vertices.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
-                 vertices.data(), GL_STREAM_DRAW);
+    const GLint first = isES2 ? 0 : writeToStore();
     if (isES2) {
+        // A fresh store each time: the driver need not wait for the previous draw's vertices.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                     vertices.data(), GL_STREAM_DRAW);
         pointAttributes();
     } else {
         glBindVertexArray(vertexArray);
     }
-    glDrawArrays(GL_TRIANGLES, 0, quads * 6);
+    glDrawArrays(GL_TRIANGLES, first, quads * 6);
     // The other ES 2 programs read attribute 0 alone.
     if (isES2) glDisableVertexAttribArray(1);
     clear();
+}
+
+// The vertices go after those of the previous draws in one store, written without waiting for
+// those draws; a full store is replaced by a fresh one (the driver keeps the old one for the
+// draws still reading it). Answers the index of the first vertex written.
+GLint CQuadBatch::writeToStore() {
+    const size_t bytes = vertices.size() * sizeof(float);
+    if (storeUsed + bytes > storeSize) {
+        storeSize = std::max(storeSize, bytes * kFramesPerStore);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(storeSize), nullptr, GL_STREAM_DRAW);
+        storeUsed = 0;
+    }
+    void* target = glMapBufferRange(
+        GL_ARRAY_BUFFER, static_cast<GLintptr>(storeUsed), static_cast<GLsizeiptr>(bytes),
+        GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (target != nullptr) {
+        std::memcpy(target, vertices.data(), bytes);
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    }
+    const auto first = static_cast<GLint>(storeUsed / kStride);
+    storeUsed += bytes;
+    return first;
 }
 
 void CQuadBatch::clear() {

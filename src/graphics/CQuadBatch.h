@@ -3,6 +3,7 @@
 // texture coordinates on the CPU; what the quads share (program, texture, ink, projection and
 // layer transform) is the batch's key, and a quad with another key starts a new batch.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -46,9 +47,13 @@ class CQuadBatch {
     void clear();
 
   private:
+    int32_t writeToStore();
+
     bool isES2;
     uint32_t buffer = 0;
     uint32_t vertexArray = 0;
+    size_t storeSize = 0;  // bytes of the buffer's store (ES 3)
+    size_t storeUsed = 0;  // bytes written since the store was made
     Key current;
     int quads = 0;
     std::vector<float> vertices;  // keeps its capacity, so steady frames allocate nothing

@@ -68,6 +68,9 @@ CRenderer::CRenderer(IRenderSurface& drawable, const std::filesystem::path& shad
         LOG_ERROR("Got OpenGL Error: %i", error);
     // The drawable already has its size: give the main framebuffer its storage now.
     valid = loaded && resizeFromLayer();
+    // The plain copy program draws nearly every sprite of every frame: it is compiled now, the
+    // others when first drawn with.
+    if (valid) inkProgram(kCopyInk);
 }
 
 CRenderer::~CRenderer() {

@@ -84,12 +84,14 @@ TEST_P(RenderBatch, PendingQuadsLandBeforeTheClipChanges) {
     expectPixel(32, 32, kRedPixel);
 }
 
+// The copy program comes with the renderer; each other program is compiled on its first draw,
+// once.
 TEST_P(RenderBatch, ProgramsCompileWhenFirstUsed) {
-    EXPECT_EQ(renderer->compiledProgramCount(), 0);
+    EXPECT_EQ(renderer->compiledProgramCount(), 1);
     PixelTexture red(1, 1, PixelTexture::solid(1, 1, kRed));
     renderer->renderImage(&red, 0, 0, 8, 8, kInkCopy, -1);
-    renderer->renderImage(&red, 8, 0, 8, 8, kInkBlend, -1);
     EXPECT_EQ(renderer->compiledProgramCount(), 1);
+    renderer->renderImage(&red, 8, 0, 8, 8, kInkInvert, -1);
     renderer->renderImage(&red, 16, 0, 8, 8, kInkInvert, -1);
     EXPECT_EQ(renderer->compiledProgramCount(), 2);
     expectPixel(20, 4, {0, 255, 255, 255});
