@@ -1,9 +1,12 @@
-// Drawing 10,000 sprites through the sprite manager, against the same images drawn straight
-// through the renderer in the same run (the baseline). Headless, on the offscreen video driver.
+// Drawing sprites through the renderer and the sprite manager, against a batched GL ES loop
+// on the same context (the baselines, in the same run). Headless, on the offscreen video driver.
 
+#include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -157,5 +160,176 @@ void BM_SpriteListOnly(benchmark::State& state) {
     for (CSprite* sp : sprites) s.gen->delSpriteFast(sp);
 }
 BENCHMARK(BM_SpriteListOnly)->Unit(benchmark::kMillisecond);
+
+// N blended 32 x 32 sprites of one image, drawn through the renderer.
+constexpr int kDrawSize = 32;
+
+const char* const kBatchVertex = R"(#version 300 es
+in vec2 position;
+in vec2 texPosition;
+uniform mat3 projectionMatrix;
+out vec2 texCoord;
+void main() {
+    gl_Position = vec4(projectionMatrix * vec3(position, 1.0), 1.0);
+    texCoord = texPosition;
+})";
+
+const char* const kBatchFragment = R"(#version 300 es
+precision mediump float;
+in vec2 texCoord;
+uniform sampler2D imgTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(imgTexture, texCoord);
+})";
+
+// The plain loop the renderer is measured against: one program, one vertex buffer rebuilt
+// every frame, one draw call for all quads, the same texture and blending.
+class BatchedQuads {
+  public:
+    BatchedQuads() {
+        program = glCreateProgram();
+        for (auto [type, source] : {std::pair{GL_VERTEX_SHADER, kBatchVertex},
+                                    std::pair{GL_FRAGMENT_SHADER, kBatchFragment}}) {
+            const GLuint stage = glCreateShader(type);
+            glShaderSource(stage, 1, &source, nullptr);
+            glCompileShader(stage);
+            glAttachShader(program, stage);
+            glDeleteShader(stage);
+        }
+        glBindAttribLocation(program, 0, "position");
+        glBindAttribLocation(program, 1, "texPosition");
+        glLinkProgram(program);
+        GLint linked = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        ok = linked != 0;
+        glGenVertexArrays(1, &vertexArray);
+        glGenBuffers(1, &buffer);
+    }
+    ~BatchedQuads() {
+        glDeleteBuffers(1, &buffer);
+        glDeleteVertexArrays(1, &vertexArray);
+        glDeleteProgram(program);
+    }
+    BatchedQuads(const BatchedQuads&) = delete;
+    BatchedQuads& operator=(const BatchedQuads&) = delete;
+
+    // Quads at the places xOf and yOf, textured by the whole of texture.
+    void draw(const CTexture& texture, int count, const Mat3f& projection) {
+        vertices.clear();
+        const Mat3f& t = texture.textureMatrix;
+        const std::array<Vec2f, 4> uv{
+            Mat3f::transformPoint(t, 0, 0), Mat3f::transformPoint(t, 1, 0),
+            Mat3f::transformPoint(t, 0, 1), Mat3f::transformPoint(t, 1, 1)};
+        for (int i = 0; i < count; ++i) {
+            const auto x = static_cast<float>(Scene::xOf(i));
+            const auto y = static_cast<float>(Scene::yOf(i));
+            const std::array<Vec2f, 4> p{Vec2f{x, y}, Vec2f{x + kDrawSize, y},
+                                         Vec2f{x, y + kDrawSize},
+                                         Vec2f{x + kDrawSize, y + kDrawSize}};
+            for (int corner : {0, 1, 2, 2, 1, 3}) {
+                vertices.insert(vertices.end(),
+                                {p[corner].x, p[corner].y, uv[corner].x, uv[corner].y});
+            }
+        }
+        glUseProgram(program);
+        glUniformMatrix3fv(glGetUniformLocation(program, "projectionMatrix"), 1, GL_FALSE,
+                           projection.values().data());
+        glUniform1i(glGetUniformLocation(program, "imgTexture"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture.textureId);
+        glEnable(GL_BLEND);
+        glBlendEquation(GL_FUNC_ADD);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glBindVertexArray(vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                     vertices.data(), GL_STREAM_DRAW);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                              reinterpret_cast<const void*>(2 * sizeof(float)));
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glDrawArrays(GL_TRIANGLES, 0, count * 6);
+    }
+
+    bool ok = false;
+
+  private:
+    GLuint program = 0;
+    GLuint vertexArray = 0;
+    GLuint buffer = 0;
+    std::vector<float> vertices;
+};
+
+// One image with holes in its alpha, shared by every sprite of the draw benchmarks.
+CImage& drawImage() {
+    static const std::unique_ptr<CImage> image = [] {
+        auto picture = std::make_unique<CImage>(kDrawSize, kDrawSize);
+        auto px = picture->mutablePixels();
+        for (size_t at = 0; at < px.size(); at += 4) {
+            px[at] = static_cast<uint8_t>(at / 8);
+            px[at + 1] = static_cast<uint8_t>(255 - at / 16);
+            px[at + 2] = 90;
+            px[at + 3] = (at / 4) % 7 == 0 ? 0 : ((at / 4) % 5 == 0 ? 128 : 255);
+        }
+        return picture;
+    }();
+    return *image;
+}
+
+void drawThroughRenderer(Scene& s, int count) {
+    s.renderer->clearToBackground(0x203040);
+    for (int i = 0; i < count; ++i) {
+        s.renderer->renderImage(&drawImage(), Scene::xOf(i), Scene::yOf(i), kDrawSize, kDrawSize,
+                                kInkImageAlpha, 0);
+    }
+}
+
+void drawBaseline(Scene& s, BatchedQuads& quads, int count) {
+    s.renderer->clearToBackground(0x203040);
+    quads.draw(drawImage(), count, s.renderer->currentTarget.projectionMatrix);
+    // The loop bypassed the renderer's record of GL state.
+    s.renderer->resetState();
+}
+
+std::vector<uint8_t> wholeFrame(Scene& s) {
+    return s.renderer->readPixels(0, 0, s.renderer->backingWidth, s.renderer->backingHeight);
+}
+
+// The renderer's picture must be the loop's, pixel for pixel.
+bool sameAsBaseline(Scene& s, int count) {
+    BatchedQuads quads;
+    drawThroughRenderer(s, count);
+    const std::vector<uint8_t> ours = wholeFrame(s);
+    drawBaseline(s, quads, count);
+    return quads.ok && !ours.empty() && ours == wholeFrame(s);
+}
+
+void BM_DrawSprites(benchmark::State& state) {
+    Scene& s = scene();
+    if (!s.ok() || s.renderer->isES2) return state.SkipWithError("no GL ES 3 context");
+    const auto count = static_cast<int>(state.range(0));
+    if (!sameAsBaseline(s, count))
+        return state.SkipWithError("the picture differs from the batched loop's");
+    for (auto _ : state) {
+        drawThroughRenderer(s, count);
+        s.sync();
+    }
+}
+BENCHMARK(BM_DrawSprites)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_Baseline_BatchedQuads(benchmark::State& state) {
+    Scene& s = scene();
+    if (!s.ok() || s.renderer->isES2) return state.SkipWithError("no GL ES 3 context");
+    const auto count = static_cast<int>(state.range(0));
+    BatchedQuads quads;
+    if (!quads.ok) return state.SkipWithError("the loop's program did not link");
+    for (auto _ : state) {
+        drawBaseline(s, quads, count);
+        s.sync();
+    }
+}
+BENCHMARK(BM_Baseline_BatchedQuads)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -81,6 +81,7 @@ uint64_t CImage::uploadTexture() {
 uint64_t CImage::reUploadTexture() {
     if (!hasTexture()) return uploadTexture();
     if (isUploading) return 0;
+    CRenderer::flushPendingDraws();
     isUploading = true;
     (void)reload();
     glActiveTexture(GL_TEXTURE0);
@@ -100,6 +101,7 @@ int32_t CImage::deleteTexture() {
         coordsAreSwapped = false;
         return 0;
     }
+    CRenderer::flushPendingDraws();
     const GLuint id = textureId;
     glDeleteTextures(1, &id);
     textureId = kNoTexture;
@@ -111,6 +113,7 @@ int32_t CImage::deleteTexture() {
 
 void CImage::generateMipMaps() {
     if (hasMipMaps || !hasTexture()) return;
+    CRenderer::flushPendingDraws();
     glBindTexture(GL_TEXTURE_2D, textureId);
     glHint(GL_GENERATE_MIPMAP_HINT, GL_NICEST);
     glGenerateMipmap(GL_TEXTURE_2D);

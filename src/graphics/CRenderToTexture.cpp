@@ -55,6 +55,7 @@ CRenderToTexture::CRenderToTexture(int w, int h, CRunApp* application, CRenderer
 }
 
 CRenderToTexture::~CRenderToTexture() {
+    CRenderer::flushPendingDraws();
     if (hasTexture()) glDeleteTextures(1, &textureId);
     if (framebuffer != 0) glDeleteFramebuffers(1, &framebuffer);
     forgetUnitZeroBinding();
@@ -90,6 +91,7 @@ void CRenderToTexture::setResampling(bool value) {
 }
 
 void CRenderToTexture::bindTarget(const Mat3f& transform, bool keepLayer) {
+    renderer->flushBatch();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     renderer->pushRenderTarget();
     RenderTargetState& target = renderer->currentTarget;
@@ -119,6 +121,7 @@ void CRenderToTexture::unbindFrameBuffer() {
 
 void CRenderToTexture::clearWith(float r, float g, float b, float a, bool writeColour,
                                  bool writeAlpha) {
+    renderer->flushBatch();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glColorMask(writeColour, writeColour, writeColour, writeAlpha);
     glClearColor(r, g, b, a);
@@ -151,14 +154,18 @@ void CRenderToTexture::clearWithAlpha(float alpha) {
 }
 
 void CRenderToTexture::clearWithAlphaDontBind(float alpha) {
+    renderer->flushBatch();
     glClearColor(0, 0, 0, alpha);
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void CRenderToTexture::copyAlphaFrom(CTexture* source) {
+    renderer->flushBatch();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     renderer->copyAlphaFrom(source);
+    // The copy must land while only alpha is written.
+    renderer->flushBatch();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBindFramebuffer(GL_FRAMEBUFFER, renderer->currentTarget.framebuffer);
 }
@@ -168,6 +175,7 @@ void CRenderToTexture::fillWithPixels(const uint8_t* pixels, int w, int h) {
     height = h;
     if (pixels != nullptr && w > 0 && h > 0 && textureWidth >= w && textureHeight >= h &&
         hasTexture()) {
+        renderer->flushBatch();
         glBindTexture(GL_TEXTURE_2D, textureId);
         if (w == textureWidth && h == textureHeight) {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/Log.h"
+#include "graphics/CQuadBatch.h"
 #include "graphics/CShader.h"
 #include "graphics/CTexture.h"
 #include "graphics/IRenderLayer.h"
@@ -26,6 +27,10 @@ CRenderer* CRenderer::getRenderer() {
     return gRenderer;
 }
 
+void CRenderer::flushPendingDraws() {
+    if (gRenderer != nullptr) gRenderer->flushBatch();
+}
+
 CRenderer::CRenderer(IRenderSurface& drawable, const std::filesystem::path& shaders)
     : surface(drawable), shaderFolder(shaders) {
     effectShaders.resize(kInitialEffectSlots);
@@ -44,12 +49,17 @@ CRenderer::CRenderer(IRenderSurface& drawable, const std::filesystem::path& shad
     currentTarget.transformMatrix = Mat3f::identity();
     currentTarget.projectionMatrix = Mat3f::orthogonalProjectionMatrix(0, 0, logical.x, logical.y);
     createGeometry();
+    batch = std::make_unique<CQuadBatch>(isES2);
 
+    // The programs compile when first drawn with; a missing source is caught now.
     const std::filesystem::path folder = isES2 ? shaderFolder / "es100" : shaderFolder;
-    defaultShader = std::make_unique<CShader>(this);
-    gradientShader = std::make_unique<CShader>(this);
-    const bool loaded = defaultShader->loadShaderFromBundle(folder, "default", true, false) &&
-                        gradientShader->loadShaderFromBundle(folder, "gradient", false, true);
+    bool loaded = true;
+    for (const char* file : {"default.vsh", "default.fsh", "gradient.vsh", "gradient.fsh"}) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(folder / file, error)) continue;
+        LOG_ERROR("Missing shader source %s", (folder / file).c_str());
+        loaded = false;
+    }
 
     LOG_INFO("OpenGL version is %s.", reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     LOG_INFO("GLSL version is %s.",
@@ -58,13 +68,17 @@ CRenderer::CRenderer(IRenderSurface& drawable, const std::filesystem::path& shad
         LOG_ERROR("Got OpenGL Error: %i", error);
     // The drawable already has its size: give the main framebuffer its storage now.
     valid = loaded && resizeFromLayer();
+    // The plain copy program draws nearly every sprite of every frame: it is compiled now, the
+    // others when first drawn with.
+    if (valid) inkProgram(kCopyInk);
 }
 
 CRenderer::~CRenderer() {
     surface.makeCurrent();
+    batch.reset();
     for (auto& shader : effectShaders) shader.reset();
-    defaultShader.reset();
-    gradientShader.reset();
+    for (auto& program : inkPrograms) program.shader.reset();
+    gradientShader.shader.reset();
     if (vertexBuffer != 0) glDeleteBuffers(1, &vertexBuffer);
     if (vertexArray != 0) glDeleteVertexArrays(1, &vertexArray);
     if (mainFramebuffer != 0) glDeleteFramebuffers(1, &mainFramebuffer);
@@ -102,6 +116,61 @@ void CRenderer::createGeometry() {
     glGenBuffers(1, &vertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, sizeof(kUnitSquare), kUnitSquare, GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(0);
+}
+
+CShader* CRenderer::builtIn(BuiltInProgram& slot, const std::string& name, bool texture,
+                            bool colorMatrix, const std::string& defines) {
+    if (slot.shader || slot.failed) return slot.shader.get();
+    auto shader = std::make_unique<CShader>(this);
+    const std::filesystem::path folder = isES2 ? shaderFolder / "es100" : shaderFolder;
+    if (!shader->loadShaderFromBundle(folder, name, texture, colorMatrix, defines)) {
+        LOG_ERROR("The built-in program %s (%s) did not load; its draws are skipped", name.c_str(),
+                  defines.c_str());
+        slot.failed = true;
+        return nullptr;
+    }
+    slot.shader = std::move(shader);
+    return slot.shader.get();
+}
+
+CShader* CRenderer::inkProgram(int family) {
+    BuiltInProgram& slot = inkPrograms[static_cast<size_t>(family)];
+    if (slot.shader || slot.failed) return slot.shader.get();
+    const std::string defines = family == kGeneralInk
+                                    ? std::string()
+                                    : "#define INK_FAMILY " + std::to_string(family) + "\n";
+    return builtIn(slot, "default", true, false, defines);
+}
+
+CShader* CRenderer::defaultProgram() {
+    return inkProgram(kGeneralInk);
+}
+
+CShader* CRenderer::gradientProgram() {
+    return builtIn(gradientShader, "gradient", false, true, {});
+}
+
+int CRenderer::compiledProgramCount() const {
+    int count = gradientShader.shader ? 1 : 0;
+    for (const auto& program : inkPrograms) count += program.shader ? 1 : 0;
+    return count;
+}
+
+void CRenderer::flushBatch() {
+    if (!batch || batch->empty()) return;
+    const CQuadBatch::Key& key = batch->key();
+    CShader* shader = key.program;
+    shader->bindShaderWith(key.projection, key.transform);
+    shader->setInkUniform(key.inkValue);
+    shader->setBlendColor(key.colour.r, key.colour.g, key.colour.b, key.colour.a);
+    if (static_cast<int32_t>(key.texture) != boundTexture) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, key.texture);
+        boundTexture = static_cast<int32_t>(key.texture);
+    }
+    batch->draw();
 }
 
 // Colour and depth-stencil storage both follow the drawable's size.
@@ -118,12 +187,14 @@ void CRenderer::sizeMainStorage() {
 
 void CRenderer::makeCurrent() {
     surface.makeCurrent();
+    flushBatch();
     glBindFramebuffer(GL_FRAMEBUFFER, mainFramebuffer);
     if (!isES2) glBindRenderbuffer(GL_RENDERBUFFER, colorRenderbuffer);
 }
 
 bool CRenderer::resizeFromLayer() {
     surface.makeCurrent();
+    flushBatch();
     sizeMainStorage();
     glBindFramebuffer(GL_FRAMEBUFFER, mainFramebuffer);
     currentTarget.textureSize = {backingWidth, backingHeight};
@@ -140,6 +211,7 @@ bool CRenderer::resizeFromLayer() {
 }
 
 void CRenderer::present() {
+    flushBatch();
     if (!isES2) {
         // The blit obeys the scissor test: lift it for the copy.
         if (clipEnabled) glDisable(GL_SCISSOR_TEST);
@@ -155,12 +227,14 @@ void CRenderer::present() {
 }
 
 void CRenderer::flush() {
+    flushBatch();
     glFlush();
 }
 
 std::vector<uint8_t> CRenderer::readPixels(int x, int y, int w, int h) {
     if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > backingWidth || y + h > backingHeight)
         return {};
+    flushBatch();
     const size_t row = static_cast<size_t>(w) * 4;
     std::vector<uint8_t> bottomUp(row * static_cast<size_t>(h));
     glBindFramebuffer(GL_FRAMEBUFFER, mainFramebuffer);
@@ -176,11 +250,13 @@ std::vector<uint8_t> CRenderer::readPixels(int x, int y, int w, int h) {
 }
 
 void CRenderer::pushRenderTarget() {
+    flushBatch();
     targetStack.push(currentTarget);
 }
 
 void CRenderer::popRenderTarget() {
     if (targetStack.empty()) return;
+    flushBatch();
     currentTarget = targetStack.pop();
     glBindFramebuffer(GL_FRAMEBUFFER, currentTarget.framebuffer);
     setViewport(0, 0, static_cast<int>(currentTarget.pictureSize.x),
@@ -193,6 +269,7 @@ void CRenderer::setViewport(int x, int y, int w, int h) {
     const Vec2i origin{x, y};
     const Vec2i size{w, h};
     if (origin == viewportOrigin && size == viewportSize) return;
+    flushBatch();
     glViewport(x, y, w, h);
     viewportOrigin = origin;
     viewportSize = size;
@@ -201,6 +278,7 @@ void CRenderer::setViewport(int x, int y, int w, int h) {
 void CRenderer::setFullViewport() {
     const Vec2i size{backingWidth, backingHeight};
     if (viewportOrigin == Vec2i::zero && viewportSize == size) return;
+    flushBatch();
     glViewport(0, 0, backingWidth, backingHeight);
     viewportOrigin = Vec2i::zero;
     viewportSize = size;
@@ -215,6 +293,7 @@ void CRenderer::setCurrentLayer(const IRenderLayer* layer) {
 // The scissor box is measured from the bottom of the current target's picture (rows run
 // bottom-up in GL), so clipping lands in the same place in render targets as on screen.
 void CRenderer::setClip(int x, int y, int w, int h) {
+    flushBatch();
     glEnable(GL_SCISSOR_TEST);
     clipEnabled = true;
     const int clippedH = std::min(h, currentTarget.textureSize.y);
@@ -225,16 +304,20 @@ void CRenderer::setClip(int x, int y, int w, int h) {
 
 void CRenderer::resetClip() {
     if (!clipEnabled) return;
+    flushBatch();
     glDisable(GL_SCISSOR_TEST);
     clipEnabled = false;
 }
 
 void CRenderer::resetState() {
+    flushBatch();
     boundTexture = -1;
     blendEquationRGB = blendEquationAlpha = blendSource = blendDestination = kUnknown;
     viewportOrigin = viewportSize = Vec2i::zero;
-    if (defaultShader) defaultShader->resetCache();
-    if (gradientShader) gradientShader->resetCache();
+    for (auto& program : inkPrograms) {
+        if (program.shader) program.shader->resetCache();
+    }
+    if (gradientShader.shader) gradientShader.shader->resetCache();
     rebindCurrentShader();
 }
 
@@ -246,6 +329,7 @@ void CRenderer::rebindCurrentShader() {
 
 void CRenderer::setBlending(bool enabled) {
     if (enabled == blendingEnabled) return;
+    flushBatch();
     if (enabled) {
         glEnable(GL_BLEND);
     } else {
@@ -257,12 +341,14 @@ void CRenderer::setBlending(bool enabled) {
 // glBlendEquation sets both equations, so both cache entries follow it.
 void CRenderer::setBlendEquation(uint32_t mode) {
     if (mode == blendEquationRGB && mode == blendEquationAlpha) return;
+    flushBatch();
     glBlendEquation(mode);
     blendEquationRGB = blendEquationAlpha = mode;
 }
 
 void CRenderer::setBlendEquationSeparate(uint32_t colour, uint32_t alpha) {
     if (colour == blendEquationRGB && alpha == blendEquationAlpha) return;
+    flushBatch();
     glBlendEquationSeparate(colour, alpha);
     blendEquationRGB = colour;
     blendEquationAlpha = alpha;
@@ -270,12 +356,27 @@ void CRenderer::setBlendEquationSeparate(uint32_t colour, uint32_t alpha) {
 
 void CRenderer::setBlendFunc(uint32_t source, uint32_t destination) {
     if (source == blendSource && destination == blendDestination) return;
+    flushBatch();
     glBlendFunc(source, destination);
     blendSource = source;
     blendDestination = destination;
 }
 
+void CRenderer::setInkBlend(int inkValue) {
+    if (inkValue == kInkAdd) {
+        setBlendEquation(GL_FUNC_ADD);
+        setBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    } else if (inkValue == kInkSub) {
+        setBlendEquationSeparate(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD);
+        setBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    } else {
+        setBlendEquation(GL_FUNC_ADD);
+        setBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+}
+
 void CRenderer::clearToBackground(int32_t bgr) {
+    flushBatch();
     glClearColor(static_cast<float>(bgr & 0xFF) / 255.0f,
                  static_cast<float>((bgr >> 8) & 0xFF) / 255.0f,
                  static_cast<float>((bgr >> 16) & 0xFF) / 255.0f, 1.0f);

@@ -2,8 +2,12 @@
 // The one renderer: the main framebuffer, the stack of render targets, projection and layer
 // transform, the built-in and effect programs, a cache of GL state and the bookkeeping that
 // lets unused textures be deleted. Everything is drawn as the unit square placed by an
-// object matrix, textured by a texture matrix and coloured by the ink word.
+// object matrix, textured by a texture matrix and coloured by the ink word. Textured draws
+// without an effect program go through the quad batch with the program of their ink's family:
+// consecutive quads that share program, texture, ink colour, blend state and target reach GL
+// as one draw call, sent when something else is about to change GL state.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -14,6 +18,7 @@
 #include "graphics/Array.h"
 #include "graphics/RenderTypes.h"
 
+class CQuadBatch;
 class CShader;
 class CTexture;
 class IRenderLayer;
@@ -50,7 +55,8 @@ struct RenderTargetState {
 class CRenderer {
   public:
     // Built against the surface's context, which is made current here; shaderFolder holds the
-    // "default" and "gradient" programs (ES 2 forms in its "es100" subfolder).
+    // "default" and "gradient" programs (ES 2 forms in its "es100" subfolder), compiled when
+    // first used.
     CRenderer(IRenderSurface& surface, const std::filesystem::path& shaderFolder);
     ~CRenderer();
     CRenderer(const CRenderer&) = delete;
@@ -58,7 +64,8 @@ class CRenderer {
 
     // The renderer made last, or none.
     static CRenderer* getRenderer();
-    // False when construction failed (no usable context or the built-in programs did not load).
+    // False when construction failed (no usable context or the built-in programs' sources
+    // cannot be read).
     bool isValid() const { return valid; }
 
     // Context and main framebuffer.
@@ -67,6 +74,11 @@ class CRenderer {
     [[nodiscard]] bool resizeFromLayer();
     void present();
     void flush();
+    // Sends the batched quads. Code that changes GL state behind the renderer (framebuffers,
+    // texture contents or parameters, colour masks) calls it first.
+    void flushBatch();
+    // flushBatch on the current renderer, if any.
+    static void flushPendingDraws();
     // Reads pixels of the main framebuffer as RGBA rows from the top; empty on a bad rectangle.
     std::vector<uint8_t> readPixels(int x, int y, int w, int h);
 
@@ -89,6 +101,8 @@ class CRenderer {
     void setBlendEquation(uint32_t mode);
     void setBlendEquationSeparate(uint32_t colour, uint32_t alpha);
     void setBlendFunc(uint32_t source, uint32_t destination);
+    // The blend state of an ink: additive for add, subtractive for subtract, alpha otherwise.
+    void setInkBlend(int inkValue);
 
     // Clears colour and depth to a 0x00BBGGRR colour (the frame background, or the border
     // colour when no frame is loaded: the caller chooses).
@@ -111,6 +125,8 @@ class CRenderer {
                         int inkEffectParam);
     void renderLine(int32_t bgr, float x1, float y1, float x2, float y2, float thickness);
     void copyScreenToTexture(CTexture* texture, int x, int y, int w, int h);
+    // Binds the effect program, or without one the general program (defaultProgram), and sends
+    // the ink to it. The draw calls choose their ink family's program instead.
     void setInkEffect(int inkEffect, int inkEffectParam, CShader* effectShader);
 
     // Effect programs.
@@ -157,21 +173,55 @@ class CRenderer {
     size_t renderTargetCapacity() const { return targetStack.capacity(); }
     size_t effectSlotCount() const { return effectShaders.size(); }
     CShader* effectShaderAt(int index) const;
-    CShader* defaultProgram() const { return defaultShader.get(); }
-    CShader* gradientProgram() const { return gradientShader.get(); }
+    // The general ink program, which takes the effect as a uniform; null if it does not compile.
+    CShader* defaultProgram();
+    CShader* gradientProgram();
+    // The number of built-in programs compiled so far.
+    int compiledProgramCount() const;
     bool isPrunable(const CTexture* texture) const {
         return prunable.count(const_cast<CTexture*>(texture)) != 0;
     }
     const std::vector<CTexture*>& pruneCandidates() const { return candidates; }
 
   private:
+    // The built-in ink programs: the general one, then one per family, each without branches
+    // on the effect (the values are the shaders' INK_FAMILY).
+    enum InkFamily {
+        kGeneralInk,
+        kCopyInk,
+        kBlendInk,
+        kInvertInk,
+        kBitwiseInk,
+        kMonoInk,
+        kInkFamilies
+    };
+    // A program compiled on first use; one that failed is not tried again.
+    struct BuiltInProgram {
+        std::unique_ptr<CShader> shader;
+        bool failed = false;
+    };
+    // The ink word resolved into the effect value the shaders know and the blend colour.
+    struct Ink {
+        int value = 0;
+        ColorRGBA colour;
+    };
+    static Ink resolveInk(int inkEffect, int inkEffectParam);
+    CShader* builtIn(BuiltInProgram& slot, const std::string& name, bool texture, bool colorMatrix,
+                     const std::string& defines);
+    CShader* inkProgram(int family);
+    // Sets the batch up for a quad of texture in this ink; false when its program is missing.
+    bool batchInk(const CTexture* texture, int inkEffect, int inkEffectParam);
+    // A textured quad in the ink: batched without an effect program, drawn at once with one.
+    void drawTexturedQuad(CTexture* texture, const Mat3f& textureMatrix, const Mat3f& objectMatrix,
+                          const CRect& area, int inkEffect, int inkEffectParam, CShader* effect);
     bool createMainFramebuffer();
     void createGeometry();
     void sizeMainStorage();
     bool countUseAndUpload(CTexture* texture);
     bool uploadIfNeeded(CTexture* texture);
-    void drawTiles(CTexture* texture, int x, int y, int w, int h, int tileW, int tileH,
-                   float scaleX, float scaleY, bool flipX, bool flipY);
+    // Each tile goes to the batch when shader is null, otherwise straight through shader.
+    void drawTiles(CShader* shader, CTexture* texture, int x, int y, int w, int h, int tileW,
+                   int tileH, float scaleX, float scaleY, bool flipX, bool flipY);
     void drawQuad(CShader* shader, const Mat3f& objectMatrix);
     void dropTexture(CTexture* texture, bool cleanAlso);
     int placeEffectShader(std::unique_ptr<CShader> shader);
@@ -183,8 +233,9 @@ class CRenderer {
     uint32_t depthStencilRenderbuffer = 0;
     Vec2i originOffset;
     Array<RenderTargetState> targetStack;
-    std::unique_ptr<CShader> defaultShader;
-    std::unique_ptr<CShader> gradientShader;
+    std::array<BuiltInProgram, kInkFamilies> inkPrograms;
+    BuiltInProgram gradientShader;
+    std::unique_ptr<CQuadBatch> batch;
     std::vector<std::unique_ptr<CShader>> effectShaders;
     int freeEffectSlots = 0;
     std::unordered_set<CTexture*> prunable;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "graphics/CQuadBatch.h"
 #include "graphics/CRenderer.h"
 #include "graphics/CShader.h"
 #include "graphics/CTexture.h"
@@ -31,54 +32,60 @@ void CRenderer::drawQuad(CShader* shader, const Mat3f& objectMatrix) {
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
+void CRenderer::drawTexturedQuad(CTexture* texture, const Mat3f& textureMatrix,
+                                 const Mat3f& objectMatrix, const CRect& area, int inkEffect,
+                                 int inkEffectParam, CShader* effect) {
+    if (effect == nullptr) {
+        if (batchInk(texture, inkEffect, inkEffectParam)) batch->add(objectMatrix, textureMatrix);
+        return;
+    }
+    flushBatch();
+    setInkEffect(inkEffect, inkEffectParam, effect);
+    effect->setTextureWithMatrix(texture, textureMatrix);
+    effect->captureBackground(area.left, area.top, area.width(), area.height());
+    drawQuad(effect, objectMatrix);
+    effect->releaseBackground();
+}
+
 void CRenderer::renderImage(CTexture* texture, int x, int y, int w, int h, int inkEffect,
                             int inkEffectParam) {
     if (!countUseAndUpload(texture)) return;
-    setInkEffect(inkEffect, inkEffectParam, effectShader);
-    CShader* shader = currentShader;
-    shader->setTexture(texture);
-    shader->captureBackground(x, y, w, h);
-    drawQuad(shader,
-             Mat3f::objectMatrix({static_cast<float>(x), static_cast<float>(y)},
-                                 {static_cast<float>(w), static_cast<float>(h)}, Vec2f::zero));
-    shader->releaseBackground();
+    drawTexturedQuad(
+        texture, texture->textureMatrix,
+        Mat3f::objectMatrix({static_cast<float>(x), static_cast<float>(y)},
+                            {static_cast<float>(w), static_cast<float>(h)}, Vec2f::zero),
+        CRect::fromXYWH(x, y, w, h), inkEffect, inkEffectParam, effectShader);
 }
 
 void CRenderer::renderScaledRotatedImage(CTexture* texture, int hotX, int hotY, int x, int y, int w,
                                          int h, float angle, float scaleX, float scaleY,
                                          int inkEffect, int inkEffectParam) {
     if (!countUseAndUpload(texture)) return;
-    setInkEffect(inkEffect, inkEffectParam, effectShader);
-    CShader* shader = currentShader;
-    shader->setTexture(texture);
-    shader->captureBackground(x - hotX, y - hotY, w, h);
     const Vec2f position{static_cast<float>(x), static_cast<float>(y)};
     const Vec2f size{static_cast<float>(w), static_cast<float>(h)};
     const Vec2f hotSpot{static_cast<float>(hotX), static_cast<float>(hotY)};
-    drawQuad(shader, Mat3f::objectRotationMatrix(position, size, {scaleX, scaleY}, hotSpot, angle));
-    shader->releaseBackground();
+    drawTexturedQuad(texture, texture->textureMatrix,
+                     Mat3f::objectRotationMatrix(position, size, {scaleX, scaleY}, hotSpot, angle),
+                     CRect::fromXYWH(x - hotX, y - hotY, w, h), inkEffect, inkEffectParam,
+                     effectShader);
 }
 
 void CRenderer::renderSubImage(CTexture* texture, int x, int y, int w, int h, int srcX, int srcY,
                                int srcW, int srcH, int inkEffect, int inkEffectParam) {
     if (!countUseAndUpload(texture)) return;
-    setInkEffect(inkEffect, inkEffectParam, effectShader);
-    CShader* shader = currentShader;
-    shader->setTextureWithMatrix(
-        texture, Mat3f::textureMatrixFlipped(static_cast<float>(srcX), static_cast<float>(srcY),
-                                             static_cast<float>(srcW), static_cast<float>(srcH),
-                                             static_cast<float>(texture->height),
-                                             static_cast<float>(texture->textureWidth),
-                                             static_cast<float>(texture->textureHeight)));
+    const Mat3f source = Mat3f::textureMatrixFlipped(
+        static_cast<float>(srcX), static_cast<float>(srcY), static_cast<float>(srcW),
+        static_cast<float>(srcH), static_cast<float>(texture->height),
+        static_cast<float>(texture->textureWidth), static_cast<float>(texture->textureHeight));
     if (currentTarget.framebuffer == mainFramebuffer) {
         x += originOffset.x;
         y += originOffset.y;
     }
-    shader->captureBackground(x, y, w, h);
-    drawQuad(shader,
-             Mat3f::objectMatrix({static_cast<float>(x), static_cast<float>(y)},
-                                 {static_cast<float>(w), static_cast<float>(h)}, Vec2f::zero));
-    shader->releaseBackground();
+    drawTexturedQuad(
+        texture, source,
+        Mat3f::objectMatrix({static_cast<float>(x), static_cast<float>(y)},
+                            {static_cast<float>(w), static_cast<float>(h)}, Vec2f::zero),
+        CRect::fromXYWH(x, y, w, h), inkEffect, inkEffectParam, effectShader);
 }
 
 void CRenderer::copyAlphaFrom(CTexture* texture) {
@@ -96,18 +103,15 @@ void CRenderer::renderPattern(CTexture* texture, int x, int y, int w, int h, int
     }
     texture->expectTilableImage();
     if (!uploadIfNeeded(texture)) return;
-    setInkEffect(inkEffect, inkEffectParam, nullptr);
-    CShader* shader = currentShader;
     // Coordinates past 1 make the sampler repeat the picture.
-    shader->setTextureWithMatrix(
-        texture, Mat3f::textureMatrix(0, 0, static_cast<float>(w), static_cast<float>(h),
-                                      static_cast<float>(texture->originalWidth),
-                                      static_cast<float>(texture->originalHeight)));
-    shader->captureBackground(x, y, w, h);
-    drawQuad(shader,
-             Mat3f::objectMatrix({static_cast<float>(x), static_cast<float>(y)},
-                                 {static_cast<float>(w), static_cast<float>(h)}, Vec2f::zero));
-    shader->releaseBackground();
+    drawTexturedQuad(
+        texture,
+        Mat3f::textureMatrix(0, 0, static_cast<float>(w), static_cast<float>(h),
+                             static_cast<float>(texture->originalWidth),
+                             static_cast<float>(texture->originalHeight)),
+        Mat3f::objectMatrix({static_cast<float>(x), static_cast<float>(y)},
+                            {static_cast<float>(w), static_cast<float>(h)}, Vec2f::zero),
+        CRect::fromXYWH(x, y, w, h), inkEffect, inkEffectParam, nullptr);
 }
 
 void CRenderer::renderTiledImage(CTexture* texture, int x, int y, int w, int h, int inkEffect,
@@ -118,18 +122,24 @@ void CRenderer::renderTiledImage(CTexture* texture, int x, int y, int w, int h, 
     const int tileH = static_cast<int>(static_cast<float>(texture->height) * scaleY);
     if (tileW < 1 || tileH < 1) return;
     if (!uploadIfNeeded(texture)) return;
+    if (effectShader == nullptr) {
+        if (!batchInk(texture, inkEffect, inkEffectParam)) return;
+        drawTiles(nullptr, texture, x, y, w, h, tileW, tileH, scaleX, scaleY, flipX, flipY);
+        return;
+    }
+    flushBatch();
     setInkEffect(inkEffect, inkEffectParam, effectShader);
-    CShader* shader = currentShader;
+    CShader* shader = effectShader;
     shader->setTexture(texture);
     shader->captureBackground(x, y, w, h);
-    drawTiles(texture, x, y, w, h, tileW, tileH, scaleX, scaleY, flipX, flipY);
+    drawTiles(shader, texture, x, y, w, h, tileW, tileH, scaleX, scaleY, flipX, flipY);
     shader->releaseBackground();
 }
 
 // Tiles from the first one that reaches into view to the end of the rectangle or of the
 // visible part (without a current layer, the whole target); the last column and row are cut.
-void CRenderer::drawTiles(CTexture* texture, int x, int y, int w, int h, int tileW, int tileH,
-                          float scaleX, float scaleY, bool flipX, bool flipY) {
+void CRenderer::drawTiles(CShader* shader, CTexture* texture, int x, int y, int w, int h, int tileW,
+                          int tileH, float scaleX, float scaleY, bool flipX, bool flipY) {
     const CRect visible = currentTarget.layer != nullptr
                               ? currentTarget.layer->getVisibleRect()
                               : CRect(0, 0, static_cast<int>(currentTarget.pictureSize.x),
@@ -143,7 +153,6 @@ void CRenderer::drawTiles(CTexture* texture, int x, int y, int w, int h, int til
     if (endX <= startX || endY <= startY) return;
     const int partialW = (endX - startX) % tileW;
     const int partialH = (endY - startY) % tileH;
-    CShader* shader = currentShader;
     for (int row = startY; row < endY; row += tileH) {
         for (int column = startX; column < endX; column += tileW) {
             Mat3f m = texture->textureMatrix;
@@ -160,11 +169,15 @@ void CRenderer::drawTiles(CTexture* texture, int x, int y, int w, int h, int til
                       (static_cast<float>(texture->textureHeight) * scaleY);
             }
             if (flipX || flipY) m = Mat3f::flipTexCoord(m, flipX, flipY);
+            const Mat3f object = Mat3f::objectMatrix(
+                {static_cast<float>(column), static_cast<float>(row)},
+                {static_cast<float>(width), static_cast<float>(height)}, Vec2f::zero);
+            if (shader == nullptr) {
+                batch->add(object, m);
+                continue;
+            }
             shader->setTexCoord(m);
-            drawQuad(shader,
-                     Mat3f::objectMatrix({static_cast<float>(column), static_cast<float>(row)},
-                                         {static_cast<float>(width), static_cast<float>(height)},
-                                         Vec2f::zero));
+            drawQuad(shader, object);
         }
     }
 }
@@ -179,7 +192,9 @@ void CRenderer::renderGradient(GradientColor& colours, int x, int y, int w, int 
         alpha = 1.0f - static_cast<float>(inkEffectParam) / 128.0f;
     }
     colours.topLeft.a = colours.topRight.a = colours.bottomLeft.a = colours.bottomRight.a = alpha;
-    CShader* shader = gradientShader.get();
+    CShader* shader = gradientProgram();
+    if (shader == nullptr) return;
+    flushBatch();
     shader->bindShader();
     shader->setInkEffect(kInkBlend);
     shader->setBlendColor(1, 1, 1, 1);
@@ -196,7 +211,9 @@ void CRenderer::renderLine(int32_t bgr, float x1, float y1, float x2, float y2, 
     const float length = Vec2f::distance({x1, y1}, x2, y2);
     const Mat3f m = Mat3f::objectRotationMatrix({x1, y1}, {length, thickness}, Vec2f::one,
                                                 {0, thickness / 2}, -radiansToDegrees(angle));
-    CShader* shader = gradientShader.get();
+    CShader* shader = gradientProgram();
+    if (shader == nullptr) return;
+    flushBatch();
     shader->bindShader();
     shader->setInkEffect(kInkBlend);
     shader->setBlendColor(1, 1, 1, 1);
@@ -208,6 +225,7 @@ void CRenderer::renderLine(int32_t bgr, float x1, float y1, float x2, float y2, 
 // the read and draw bindings) is left exactly as it was.
 void CRenderer::copyScreenToTexture(CTexture* texture, int x, int y, int w, int h) {
     if (texture == nullptr || !texture->hasTexture() || w <= 0 || h <= 0) return;
+    flushBatch();
     const int tw = texture->textureWidth;
     const int th = texture->textureHeight;
     if (isES2) {

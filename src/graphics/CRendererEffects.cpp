@@ -1,6 +1,7 @@
 // The renderer's table of effect programs and the ink word.
 #include <GLES3/gl3.h>
 
+#include "graphics/CQuadBatch.h"
 #include "graphics/CRenderer.h"
 #include "graphics/CShader.h"
 #include "graphics/CTexture.h"
@@ -17,35 +18,72 @@ ColorRGBA coefficientColour(int32_t parameter) {
 
 }  // namespace
 
-void CRenderer::setInkEffect(int inkEffect, int inkEffectParam, CShader* effect) {
+CRenderer::Ink CRenderer::resolveInk(int inkEffect, int inkEffectParam) {
     const int ink = inkEffect & kInkEffectMask;
-    int value = ink;
-    ColorRGBA colour;
-    if (ink == kInkShader) {
-        value = 1;
-        colour = coefficientColour(inkEffectParam);
-    } else if ((inkEffect & kInkRGBACoeff) != 0) {
-        value = ink > 1 ? ink : 1;
-        colour = coefficientColour(inkEffectParam);
+    if (ink == kInkShader) return {1, coefficientColour(inkEffectParam)};
+    if ((inkEffect & kInkRGBACoeff) != 0)
+        return {ink > 1 ? ink : 1, coefficientColour(inkEffectParam)};
+    const float alpha =
+        inkEffectParam == -1 ? 1.0f : 1.0f - static_cast<float>(inkEffectParam) / 128.0f;
+    return {ink, {1, 1, 1, alpha}};
+}
+
+void CRenderer::setInkEffect(int inkEffect, int inkEffectParam, CShader* effect) {
+    flushBatch();
+    Ink ink = resolveInk(inkEffect, inkEffectParam);
+    CShader* program = effect;
+    if (program != nullptr) {
+        if (ink.value < 2) ink.value = 1;
     } else {
-        const float alpha =
-            inkEffectParam == -1 ? 1.0f : 1.0f - static_cast<float>(inkEffectParam) / 128.0f;
-        colour = {1, 1, 1, alpha};
-    }
-    CShader* program = defaultShader.get();
-    if (effect != nullptr) {
-        program = effect;
-        if (value < 2) value = 1;
+        program = defaultProgram();
+        if (program == nullptr) return;
     }
     program->bindShader();
-    program->setInkEffect(value);
-    program->setBlendColor(colour.r, colour.g, colour.b, colour.a);
+    program->setInkEffect(ink.value);
+    program->setBlendColor(ink.colour.r, ink.colour.g, ink.colour.b, ink.colour.a);
+}
+
+// The family's program answers the ink without branching on it: copy when the colour leaves
+// the texture as it is, blend for any other colour (add and subtract differ only in the blend
+// state), and invert, bitwise and mono apart.
+bool CRenderer::batchInk(const CTexture* texture, int inkEffect, int inkEffectParam) {
+    const Ink ink = resolveInk(inkEffect, inkEffectParam);
+    int family = kBlendInk;
+    switch (ink.value) {
+        case kInkInvert:
+            family = kInvertInk;
+            break;
+        case kInkXor:
+        case kInkAnd:
+        case kInkOr:
+            family = kBitwiseInk;
+            break;
+        case kInkMono:
+            family = kMonoInk;
+            break;
+        default:
+            if (ink.colour == ColorRGBA{1, 1, 1, 1}) family = kCopyInk;
+            break;
+    }
+    CShader* program = inkProgram(family);
+    if (program == nullptr) return false;
+    setInkBlend(ink.value);
+    const CQuadBatch::Key key{program,
+                              texture->textureId,
+                              family == kBitwiseInk ? ink.value : 0,
+                              ink.colour,
+                              currentTarget.projectionMatrix,
+                              currentTarget.transformMatrix};
+    if (!batch->empty() && !(batch->key() == key)) flushBatch();
+    if (batch->empty()) batch->start(key);
+    return true;
 }
 
 int CRenderer::addShader(const std::string& name, const std::string& vertexSource,
                          const std::string& fragmentSource,
                          const std::vector<std::string>& parameterNames, bool usesTexture,
                          bool usesColorMatrix) {
+    flushBatch();
     auto shader = std::make_unique<CShader>(this);
     if (!shader->loadShader(name, vertexSource, fragmentSource, usesTexture, usesColorMatrix))
         return -1;
@@ -56,6 +94,7 @@ int CRenderer::addShader(const std::string& name, const std::string& vertexSourc
 int CRenderer::addShaderFromBundle(const std::string& name,
                                    const std::vector<std::string>& parameterNames, bool usesTexture,
                                    bool usesColorMatrix) {
+    flushBatch();
     auto shader = std::make_unique<CShader>(this);
     const std::filesystem::path folder = isES2 ? shaderFolder / "es100" : shaderFolder;
     if (!shader->loadShaderFromBundle(folder, name, usesTexture, usesColorMatrix)) return -1;
@@ -85,6 +124,7 @@ CShader* CRenderer::effectShaderAt(int index) const {
 void CRenderer::removeShader(int index) {
     CShader* shader = effectShaderAt(index);
     if (shader == nullptr) return;
+    flushBatch();
     if (currentShader == shader) currentShader = nullptr;
     if (effectShader == shader) {
         effectShader = nullptr;
@@ -111,20 +151,24 @@ void CRenderer::clearEffectShader() {
 }
 
 void CRenderer::setEffectUniformInt(const std::string& uniformName, int value) {
+    flushBatch();
     if (effectShader != nullptr) effectShader->setVariableInt(uniformName, value);
 }
 
 void CRenderer::setEffectUniformFloat(const std::string& uniformName, float value) {
+    flushBatch();
     if (effectShader != nullptr) effectShader->setVariableFloat(uniformName, value);
 }
 
 void CRenderer::setEffectUniformVec4(const std::string& uniformName, float x, float y, float z,
                                      float w) {
+    flushBatch();
     if (effectShader != nullptr) effectShader->setVariableVec4(uniformName, x, y, z, w);
 }
 
 void CRenderer::setEffectTexture(CTexture* texture, const std::string& uniformName, int unit) {
     if (texture == nullptr || effectShader == nullptr) return;
+    flushBatch();
     if (!texture->hasTexture() && !countUseAndUpload(texture)) return;
     effectShader->setSamplerTexture(texture, uniformName, unit);
 }

@@ -7,6 +7,7 @@
 #include "graphics/CTexture.h"
 
 void CRenderer::dropTexture(CTexture* texture, bool cleanAlso) {
+    flushBatch();
     textureMemory -= texture->deleteTexture();
     if (cleanAlso) texture->cleanMemory();
     forgetTexture(texture);
@@ -22,6 +23,7 @@ void CRenderer::forgetTexture(CTexture* texture) {
 }
 
 void CRenderer::cleanMemory() {
+    flushBatch();
     // The set is emptied first: a texture's deletion may call back into removeTexture.
     std::vector<CTexture*> textures(prunable.begin(), prunable.end());
     prunable.clear();

@@ -37,6 +37,15 @@ std::string infoLog(GLuint object, void (*getParameter)(GLuint, GLenum, GLint*),
     return std::string(log.data());
 }
 
+// The source with the lines put after its #version line, or in front when it has none.
+std::string withDefines(const std::string& source, const std::string& defines) {
+    if (defines.empty() || source.empty()) return source;
+    if (source.rfind("#version", 0) != 0) return defines + source;
+    const size_t end = source.find('\n');
+    if (end == std::string::npos) return source + "\n" + defines;
+    return source.substr(0, end + 1) + defines + source.substr(end + 1);
+}
+
 }  // namespace
 
 CShader::CShader(CRenderer* owner) : renderer(owner) {
@@ -108,6 +117,7 @@ bool CShader::loadShader(const std::string& shaderName, const std::string& verte
     glAttachShader(program, vertexShader);
     glAttachShader(program, fragmentShader);
     glBindAttribLocation(program, 0, "position");
+    glBindAttribLocation(program, 1, "texPosition");
     if (!linkProgram(program)) {
         LOG_ERROR("Failed to link program: %u", program);
         deleteProgram();
@@ -125,16 +135,14 @@ bool CShader::loadShader(const std::string& shaderName, const std::string& verte
         glActiveTexture(GL_TEXTURE0);
     }
     if (usesColorMatrix) uniforms[kColorMatrix] = uniformLocation(kFixedUniformNames[kColorMatrix]);
-    if (renderer != nullptr) glBindBuffer(GL_ARRAY_BUFFER, renderer->vertexBuffer);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glEnableVertexAttribArray(0);
     return true;
 }
 
 bool CShader::loadShaderFromBundle(const std::filesystem::path& folder,
-                                   const std::string& shaderName, bool texture, bool colorMatrix) {
-    const std::string vertex = readText(folder / (shaderName + ".vsh"));
-    const std::string fragment = readText(folder / (shaderName + ".fsh"));
+                                   const std::string& shaderName, bool texture, bool colorMatrix,
+                                   const std::string& defines) {
+    const std::string vertex = withDefines(readText(folder / (shaderName + ".vsh")), defines);
+    const std::string fragment = withDefines(readText(folder / (shaderName + ".fsh")), defines);
     return loadShader(shaderName, vertex, fragment, texture, colorMatrix);
 }
 
@@ -161,12 +169,17 @@ void CShader::uploadMatrix(int slot, const Mat3f& m) {
 }
 
 void CShader::bindShader() {
+    bindShaderWith(renderer->currentTarget.projectionMatrix,
+                   renderer->currentTarget.transformMatrix);
+}
+
+void CShader::bindShaderWith(const Mat3f& projection, const Mat3f& transform) {
     if (renderer->currentShader != this) {
         glUseProgram(program);
         renderer->currentShader = this;
     }
-    uploadMatrix(kProjectionMatrix, renderer->currentTarget.projectionMatrix);
-    uploadMatrix(kTransformMatrix, renderer->currentTarget.transformMatrix);
+    uploadMatrix(kProjectionMatrix, projection);
+    uploadMatrix(kTransformMatrix, transform);
 }
 
 void CShader::bindVertexArray() {
@@ -180,16 +193,11 @@ void CShader::bindVertexArray() {
 }
 
 void CShader::setInkEffect(int effect) {
-    if (effect == kInkAdd) {
-        renderer->setBlendEquation(GL_FUNC_ADD);
-        renderer->setBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    } else if (effect == kInkSub) {
-        renderer->setBlendEquationSeparate(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD);
-        renderer->setBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    } else {
-        renderer->setBlendEquation(GL_FUNC_ADD);
-        renderer->setBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    }
+    renderer->setInkBlend(effect);
+    setInkUniform(effect);
+}
+
+void CShader::setInkUniform(int effect) {
     if (effect != cachedInkEffect) {
         glUniform1i(uniforms[kInkEffect], effect);
         cachedInkEffect = effect;

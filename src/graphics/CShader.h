@@ -39,10 +39,11 @@ class CShader {
     [[nodiscard]] bool loadShader(const std::string& shaderName, const std::string& vertexSource,
                                   const std::string& fragmentSource, bool texture,
                                   bool colorMatrix);
-    // Reads "<name>.vsh" (vertex) and "<name>.fsh" (fragment) from the folder as UTF-8 text.
+    // Reads "<name>.vsh" (vertex) and "<name>.fsh" (fragment) from the folder as UTF-8 text;
+    // defines (preprocessor lines) are put in front of both stages, after any #version line.
     [[nodiscard]] bool loadShaderFromBundle(const std::filesystem::path& folder,
                                             const std::string& shaderName, bool texture,
-                                            bool colorMatrix);
+                                            bool colorMatrix, const std::string& defines = {});
     void deleteProgram();
 
     // Looks up the effect parameters' uniforms into the parameter slots (at most 30 names).
@@ -56,9 +57,14 @@ class CShader {
     }
 
     void resetCache();
+    // Makes the program current with the current target's projection and layer transform.
     void bindShader();
+    void bindShaderWith(const Mat3f& projection, const Mat3f& transform);
     void bindVertexArray();
+    // The ink's blend state and the inkEffect uniform.
     void setInkEffect(int effect);
+    // The inkEffect uniform alone (cached).
+    void setInkUniform(int effect);
     void setBlendColor(float r, float g, float b, float a);
     void setTexture(CTexture* texture);
     void setTextureWithMatrix(CTexture* texture, const Mat3f& matrix);

@@ -16,6 +16,7 @@ void CTexture::setResampling(bool value) {
 
 void CTexture::updateFilter() {
     if (!hasTexture()) return;
+    CRenderer::flushPendingDraws();
     glBindTexture(GL_TEXTURE_2D, textureId);
     const GLint mag = resample ? GL_LINEAR : GL_NEAREST;
     GLint min = mag;
@@ -30,6 +31,7 @@ void CTexture::updateTextureMode(uint32_t mode) {
     if (mode == wrapS && mode == wrapT) return;
     wrapS = wrapT = mode;
     if (!hasTexture()) return;
+    CRenderer::flushPendingDraws();
     glBindTexture(GL_TEXTURE_2D, textureId);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(mode));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(mode));
