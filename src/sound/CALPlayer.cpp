@@ -104,8 +104,10 @@ void CALPlayer::resetSources() {
 
 void CALPlayer::beginInterruption() {
     LOG_INFO("Started Interruption ...");
-    const AudioOutput& out = output();
-    if (out.context && !subPlayer) out.context->suspend();
+    // A device never asked for is not opened just to be suspended.
+    if (!subPlayer && isOutputRequested()) {
+        if (const AudioOutput& out = output(); out.context) out.context->suspend();
+    }
     AudioContext::clearCurrent();
     // There is no system audio session to give up on Linux: other programs' sound mixes
     // with ours whatever the game chose, so nothing here can fail.
@@ -114,11 +116,12 @@ void CALPlayer::beginInterruption() {
 void CALPlayer::endInterruption() {
     // The audio session would be set up again here with enable_ext_sounds; Linux mixes
     // every program's sound, so only the context needs restoring.
-    const AudioOutput& out = output();
-    if (out.context && !subPlayer) {
-        if (!out.context->makeCurrent())
-            LOG_ERROR("Audio error: %s", "cannot make the context current");
-        out.context->process();
+    if (!subPlayer && isOutputRequested()) {
+        if (const AudioOutput& out = output(); out.context) {
+            if (!out.context->makeCurrent())
+                LOG_ERROR("Audio error: %s", "cannot make the context current");
+            out.context->process();
+        }
     }
     LOG_INFO("Ended Interruption ...");
 }

@@ -44,6 +44,13 @@ TEST(CALPlayer, InterruptionSuspendsAndRestoresTheContext) {
     EXPECT_NE(player.sourceForChannel(1), 0u);
 }
 
+TEST(CALPlayer, InterruptionOfAnUnopenedDeviceLeavesItClosed) {
+    CALPlayer player;
+    player.beginInterruption();
+    player.endInterruption();
+    EXPECT_FALSE(player.isOutputRequested());
+}
+
 TEST(CALPlayer, WhilePausedEveryChannelCountsAsPlaying) {
     CALPlayer player;
     EXPECT_FALSE(player.checkPlaying(4));  // no source, no sound
