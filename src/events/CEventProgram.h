@@ -159,6 +159,10 @@ class CEventProgram {
     // The same over an object info whose selection is its whole instance list, no link written.
     template <class Keep>
     bool filterInstances(CObjInfo& oil, Keep keep);
+    // filterSelected for a test of the values part alone: `keep` gets the object's CRVal (null
+    // when it has none). A whole instance list is filtered without reading the objects.
+    template <class KeepValues>
+    bool filterSelectedValues(int16_t oiList, KeepValues keep);
 
     // The trigger of a list evaluated for an event that no object raised: the first conditions
     // are still asked in their event form. Never dereferenced.
@@ -179,6 +183,14 @@ class CEventProgram {
     CObject* get_CurrentObject(int16_t index);
     CObject* get_CurrentObjectQualifier(int16_t oiList);
     CObject* get_ExpressionObjects(int16_t oiList);
+    // Every pass of an action that is its group's only action, run in one call from the
+    // action's first pass: `apply` gets the object of each pass (as get_ActionObjects gives it)
+    // and the action's flags, the iteration and the runner end as the passes leave them.
+    // `apply` changes only the object's own data (it starts no walk, changes no selection and
+    // runs no event). False, with nothing done, when the action is not its group's only one:
+    // the runner's passes then call it once per object. Defined in EventObjects.h.
+    template <class Apply>
+    bool runActionPasses(tagEVT act, Apply apply);
 
     // The list runner. Raising an event: the list of a special type's condition, evaluated
     // with the global trigger; an object's list for a code (false when it has none). Lists
@@ -302,6 +314,9 @@ class CEventProgram {
     int16_t rh1stObjectNumber = 0;
     bool rh2ActionEndRoutine = false;
     tagEVT rh4ActionStart{nullptr};
+    // The action whose passes call_Actions is running when it is its group's only action;
+    // null otherwise (and outside call_Actions).
+    const uint8_t* rh2LoneAction = nullptr;
     bool bEndForEach = false;
     // For-each renumbering: loop name to condition number.
     std::map<std::string, int32_t> onEachLoopConditionIndexes;
@@ -323,6 +338,15 @@ class CEventProgram {
     // A walk reaches an object of its object info's selection: the object's selection link is
     // written when it is the first one still to write (CObjInfo::oilLinkFrom).
     static inline void linkOnVisit(CObjInfo& oil, CObject& ho);
+    // The object info of an object list whose selection is, or is reset to, its whole instance
+    // list with no link written; null otherwise (a qualifier, a selection already filtered).
+    inline CObjInfo* wholeSelection(int16_t oiList);
+    // filterSelected over the instance list, `keepAt` testing the instance at an index.
+    template <class KeepAt>
+    bool filterInstancesAt(CObjInfo& oil, KeepAt keepAt);
+    // filterSelected along the chain of the walk's object info, from its first object.
+    template <class Keep>
+    bool filterChain(CObject& first, Keep keep);
     // Writes every selection link still to write, before the chain is read another way.
     void settleLinks(CObjInfo& oil);
     // The object info's instances in list order (CObjInfo::oilInstances), made again when the

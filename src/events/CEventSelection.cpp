@@ -43,10 +43,13 @@ void CEventProgram::settleLinks(CObjInfo& oil) {
 const std::vector<CObject*>& CEventProgram::instancesOf(CObjInfo& oil) {
     if (oil.oilInstancesBuiltAt == oil.oilInstanceChanges) return oil.oilInstances;
     oil.oilInstances.clear();
+    oil.oilInstanceValues.clear();
     const size_t most = rhPtr ? rhPtr->rhObjectList.size() : 0;
     for (CObject* ho = objectAt(oil.oilObject); ho && oil.oilInstances.size() < most;
-         ho = objectAt(ho->hoNumNext))
+         ho = objectAt(ho->hoNumNext)) {
         oil.oilInstances.push_back(ho);
+        oil.oilInstanceValues.push_back(ho->rov.get());
+    }
     oil.oilInstancesBuiltAt = oil.oilInstanceChanges;
     return oil.oilInstances;
 }

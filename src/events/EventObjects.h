@@ -15,33 +15,42 @@ inline CObject* CEventProgram::objectAt(int32_t number) const {
     return rhPtr ? rhPtr->getObject(number) : nullptr;
 }
 
-template <class Keep>
-bool CEventProgram::filterInstances(CObjInfo& oil, Keep keep) {
-    // The links end as the walk leaves them: a kept object names the next kept one (the last
-    // one the end of the instance list), a removed one its successor in the instance list.
+template <class KeepAt>
+bool CEventProgram::filterInstancesAt(CObjInfo& oil, KeepAt keepAt) {
+    const std::vector<CObject*>& all = instancesOf(oil);
+    // First the indexes of the kept instances, without a branch on the answer (an object in ten
+    // kept is the same work as all or none); then the links of the kept objects only. They end
+    // as the walk leaves them: each names the next kept one, the last one the end of the
+    // instance list. A removed object is not written (nor read, when `keepAt` does not read
+    // it): no walk, iteration or link reaches it any more.
+    std::vector<uint32_t>& kept = oil.oilKeptScratch;
+    if (kept.size() < all.size()) kept.resize(all.size());
+    size_t count = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        kept[count] = static_cast<uint32_t>(i);
+        count += keepAt(i) ? 1 : 0;
+    }
     int16_t* link = &oil.oilListSelected;
-    CObject* kept = nullptr;
-    CObject* before = nullptr;
-    bool lastKept = false;
-    int32_t count = 0;
-    for (CObject* ho : instancesOf(oil)) {
-        lastKept = keep(*ho);
-        if (!lastKept) {
-            ho->hoNextSelected = ho->hoNumNext;
-            continue;
-        }
+    for (size_t k = 0; k < count; ++k) {
+        CObject* ho = all[kept[k]];
         *link = ho->hoNumber;
         link = &ho->hoNextSelected;
-        before = kept;
-        kept = ho;
-        ++count;
     }
-    *link = kept ? CObjInfo::NONE : int16_t{-1};
-    oil.oilNumOfSelected = count;
+    *link = count > 0 ? CObjInfo::NONE : int16_t{-1};
+    oil.oilNumOfSelected = static_cast<int32_t>(count);
     oil.oilLinkFrom = CObjInfo::NONE;
-    rh2EventPos = kept;
-    rh2EventPrev = lastKept ? before : kept;
+    CObject* last = count > 0 ? all[kept[count - 1]] : nullptr;
+    CObject* before = count > 1 ? all[kept[count - 2]] : nullptr;
+    const bool lastKept = count > 0 && kept[count - 1] + 1 == all.size();
+    rh2EventPos = last;
+    rh2EventPrev = lastKept ? before : last;
     return count > 0;
+}
+
+template <class Keep>
+bool CEventProgram::filterInstances(CObjInfo& oil, Keep keep) {
+    const std::vector<CObject*>& all = instancesOf(oil);
+    return filterInstancesAt(oil, [&](size_t i) { return keep(*all[i]); });
 }
 
 inline void CEventProgram::linkOnVisit(CObjInfo& oil, CObject& ho) {
@@ -62,22 +71,50 @@ bool CEventProgram::filterWalk(int16_t oiList, Keep keep) {
     return count > 0;
 }
 
+inline CObjInfo* CEventProgram::wholeSelection(int16_t oiList) {
+    CObjInfo* whole = oiListAt(oiList);
+    if (!whole) return nullptr;
+    const bool reset = whole->oilEventCount != rh2EventCount && !rh4ConditionsFalse;
+    const bool untouched = whole->oilEventCount == rh2EventCount &&
+                           whole->oilListSelected == whole->oilObject &&
+                           whole->oilLinkFrom == whole->oilObject;
+    return reset || untouched ? whole : nullptr;
+}
+
 template <class Keep>
 bool CEventProgram::filterSelected(int16_t oiList, Keep keep) {
     if (oiList & 0x8000) return filterWalk(oiList, keep);
     // A selection that is (or is reset to) every object with no link written yet is the
     // instance list: it is filtered over the dense array, each object independent of the last.
-    CObjInfo* whole = oiListAt(oiList);
-    if (whole) {
-        const bool reset = whole->oilEventCount != rh2EventCount && !rh4ConditionsFalse;
-        const bool untouched = whole->oilEventCount == rh2EventCount &&
-                               whole->oilListSelected == whole->oilObject &&
-                               whole->oilLinkFrom == whole->oilObject;
-        if (!reset && !untouched) whole = nullptr;
-    }
+    CObjInfo* whole = wholeSelection(oiList);
     CObject* ho = evt_FirstObject(oiList);
     if (!ho || !rh2EventPrevOiList) return false;
     if (whole == rh2EventPrevOiList) return filterInstances(*whole, keep);
+    return filterChain(*ho, keep);
+}
+
+template <class KeepValues>
+bool CEventProgram::filterSelectedValues(int16_t oiList, KeepValues keep) {
+    auto byObject = [&keep](CObject& ho) { return keep(ho.rov.get()); };
+    if (oiList & 0x8000) return filterWalk(oiList, byObject);
+    CObjInfo* whole = wholeSelection(oiList);
+    CObject* ho = evt_FirstObject(oiList);
+    if (!ho || !rh2EventPrevOiList) return false;
+    if (whole != rh2EventPrevOiList) return filterChain(*ho, byObject);
+    instancesOf(*whole);
+    CRVal* const* values = whole->oilInstanceValues.data();
+    const size_t size = whole->oilInstanceValues.size();
+    // The values parts lie apart in memory: each is asked for a few objects ahead.
+    constexpr size_t AHEAD = 12;
+    return filterInstancesAt(*whole, [&](size_t i) {
+        if (i + AHEAD < size) __builtin_prefetch(values[i + AHEAD]);
+        return keep(values[i]);
+    });
+}
+
+template <class Keep>
+bool CEventProgram::filterChain(CObject& first, Keep keep) {
+    CObject* ho = &first;
     int32_t count = evtNSelectedObjects;
     // One object info: the walk's state lives in locals and is left as the walk would leave it.
     CObjInfo& oil = *rh2EventPrevOiList;
@@ -109,4 +146,19 @@ bool CEventProgram::filterSelected(int16_t oiList, Keep keep) {
     rh2EventPos = kept;
     rh2EventPrev = lastKept ? before : kept;
     return count > 0;
+}
+
+template <class Apply>
+bool CEventProgram::runActionPasses(tagEVT act, Apply apply) {
+    if (!act.ptr || act.ptr != rh2LoneAction) return false;
+    // What call_Actions does for a lone action: another pass while the action asks for one.
+    CObject* ho = get_ActionObjects(act);
+    for (;;) {
+        if (ho) apply(*ho);
+        if (!rh2ActionLoop) return true;
+        rh2ActionLoop = false;
+        ++rh2ActionLoopCount;
+        act.setEvtFlags(act.evtFlags() & ~tagEVT::ACTFLAGS_REPEAT);
+        ho = get_ActionObjects(act);
+    }
 }

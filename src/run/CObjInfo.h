@@ -10,6 +10,7 @@
 
 class COI;
 class CObject;
+class CRVal;
 
 class CObjInfo {
   public:
@@ -37,10 +38,15 @@ class CObjInfo {
     int16_t oilLinkFrom = NONE;
     // The instances in list order as a dense array, for walks that reach every object without
     // following the chain; valid while oilInstancesBuiltAt equals oilInstanceChanges, which
-    // every insertion into and removal from the instance list raises.
+    // every insertion into and removal from the instance list raises. Beside it, the values
+    // part of each instance (null for none), so that a test of values alone reads no object.
     uint32_t oilInstanceChanges = 0;
     uint32_t oilInstancesBuiltAt = UINT32_MAX;
     std::vector<CObject*> oilInstances;
+    std::vector<CRVal*> oilInstanceValues;
+    // Scratch of the filters over the instance list: the indexes of the instances kept (sized
+    // to the instances, reused from one filter to the next).
+    std::vector<uint32_t> oilKeptScratch;
     int32_t oilEventCountOR = 0;  // OR evaluation at which the instances were marked
     uint32_t oilOEFlags = 0;      // the definition's OE flags
     int16_t oilLimitFlags = 0;

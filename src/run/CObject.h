@@ -96,13 +96,14 @@ class CObject : public IDrawable {
     void redraw();
     void destroy();
 
-    // The fields a selection walk and a still object's tick read come first, with the alterable
-    // values (null when the definition has none), so that walking, comparing a value and
-    // handling an object reach one or two cache lines of the object.
+    // The fields a selection walk, an action's iteration and a still object's tick read come
+    // first, with the alterable values (null when the definition has none), so that walking,
+    // comparing a value and handling an object reach one or two cache lines of the object.
     int16_t hoNumber = 0;
     int16_t hoNextSelected = -1;
     int16_t hoNumPrev = 0, hoNumNext = 0;
     std::unique_ptr<CRVal> rov;
+    CObjInfo* hoOiList = nullptr;   // not owned
     CRun* hoAdRunHeader = nullptr;  // not owned
     // The other parts; null when the definition has none.
     std::unique_ptr<CRCom> roc;
@@ -117,8 +118,7 @@ class CObject : public IDrawable {
     int16_t hoHFII = -1;
     int16_t hoOi = 0;
     int16_t hoType = 0;
-    uint16_t hoCreationId = 0;     // 1 to 65535; 0 once destroyed
-    CObjInfo* hoOiList = nullptr;  // not owned
+    uint16_t hoCreationId = 0;  // 1 to 65535; 0 once destroyed
     int32_t hoMark1 = 0, hoMark2 = 0;
     CObjectCommon* hoCommon = nullptr;  // not owned
     int32_t hoCalculX = 0, hoCalculY = 0;

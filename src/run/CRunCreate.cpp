@@ -132,6 +132,8 @@ void CRun::makeParts(CObject& ho, CObjectCommon* oc, CCreateObjectInfo& cob) {
     if (ho.hoOEFlags & CObject::OEFLAG_VALUES) {
         ho.rov = std::make_unique<CRVal>();
         ho.rov->initWithHO(&ho, oc, cob);
+        // The object info's dense array of values parts is made again with this one.
+        if (ho.hoOiList) ++ho.hoOiList->oilInstanceChanges;
     }
 }
 

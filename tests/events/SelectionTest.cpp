@@ -254,38 +254,83 @@ TEST(Selection, AWalkStoppedEarlyLeavesTheWholeSelectionToOtherReaders) {
     EXPECT_EQ(g.walk(g.index(g.c)), all);
 }
 
-// The one-loop filter of the value comparisons leaves what the condition walk leaves: the same
-// answer, selections and counts, for an object info and for a qualifier spanning two.
+// The one-loop filters of the value comparisons (by object, and by values part alone) leave
+// what the condition walk leaves: the same answer, walk position, selections and counts, for an
+// object info and for a qualifier spanning two, and a later walk or filter in the same event
+// reaches the same objects.
 TEST(Selection, FilterLeavesWhatTheConditionWalkLeaves) {
     for (const int16_t list : {int16_t{0}, QualifiedGame::QUAL_ACTIVES}) {
         const unsigned masks = list == 0 ? 8 : 32;  // three objects, or five
         for (unsigned keepMask = 0; keepMask < masks; ++keepMask) {
-            QualifiedGame walked, filtered;
-            ASSERT_TRUE(walked.started && filtered.started);
-            const int16_t oiList = list == 0 ? walked.index(walked.c) : list;
-            walked.nextEvent();
-            filtered.nextEvent();
-            // The position of each object in the walk decides whether it stays.
-            int position = 0;
-            auto keep = [&](CObject&) { return ((keepMask >> position++) & 1u) != 0; };
-            CEventProgram& ev = walked.events();
-            const bool walkAnswer = cndtools::filterSelection(&walked.run(), oiList, keep);
-            position = 0;
-            const bool answer = filtered.events().filterSelected(oiList, keep);
-            SCOPED_TRACE("list " + std::to_string(list) + " mask " + std::to_string(keepMask));
-            EXPECT_EQ(answer, walkAnswer);
-            auto number = [](const CObject* o) { return o ? int{o->hoNumber} : -1; };
-            EXPECT_EQ(number(filtered.events().rh2EventPos), number(ev.rh2EventPos));
-            EXPECT_EQ(number(filtered.events().rh2EventPrev), number(ev.rh2EventPrev));
-            // A second filter in the same event starts from the linked selection.
-            auto keepEven = [](const CObject& ho) { return ho.hoNumber % 2 == 0; };
-            cndtools::filterSelection(&walked.run(), oiList, keepEven);
-            filtered.events().filterSelected(oiList, keepEven);
-            EXPECT_EQ(filtered.walk(oiList), walked.walk(oiList));
-            EXPECT_EQ(filtered.oil(filtered.c).oilNumOfSelected,
-                      walked.oil(walked.c).oilNumOfSelected);
-            EXPECT_EQ(filtered.oil(filtered.b).oilNumOfSelected,
-                      walked.oil(walked.b).oilNumOfSelected);
+            for (const bool byValues : {false, true}) {
+                QualifiedGame walked, filtered;
+                ASSERT_TRUE(walked.started && filtered.started);
+                const int16_t oiList = list == 0 ? walked.index(walked.c) : list;
+                walked.nextEvent();
+                filtered.nextEvent();
+                // The position of each object in the walk decides whether it stays.
+                int position = 0;
+                auto kept = [&] { return ((keepMask >> position++) & 1u) != 0; };
+                auto keep = [&](CObject&) { return kept(); };
+                CEventProgram& ev = walked.events();
+                const bool walkAnswer = cndtools::filterSelection(&walked.run(), oiList, keep);
+                position = 0;
+                const bool answer = byValues ? filtered.events().filterSelectedValues(
+                                                   oiList, [&](const CRVal*) { return kept(); })
+                                             : filtered.events().filterSelected(oiList, keep);
+                SCOPED_TRACE("list " + std::to_string(list) + " mask " + std::to_string(keepMask) +
+                             (byValues ? " by values" : ""));
+                EXPECT_EQ(answer, walkAnswer);
+                auto number = [](const CObject* o) { return o ? int{o->hoNumber} : -1; };
+                EXPECT_EQ(number(filtered.events().rh2EventPos), number(ev.rh2EventPos));
+                EXPECT_EQ(number(filtered.events().rh2EventPrev), number(ev.rh2EventPrev));
+                EXPECT_EQ(filtered.walk(oiList), walked.walk(oiList));
+                // A second filter in the same event starts from the linked selection.
+                auto keepEven = [](const CObject& ho) { return ho.hoNumber % 2 == 0; };
+                cndtools::filterSelection(&walked.run(), oiList, keepEven);
+                filtered.events().filterSelected(oiList, keepEven);
+                EXPECT_EQ(filtered.walk(oiList), walked.walk(oiList));
+                EXPECT_EQ(filtered.oil(filtered.c).oilNumOfSelected,
+                          walked.oil(walked.c).oilNumOfSelected);
+                EXPECT_EQ(filtered.oil(filtered.b).oilNumOfSelected,
+                          walked.oil(walked.b).oilNumOfSelected);
+            }
         }
     }
+}
+
+// A values filter over a whole instance list reads each object's own values part, and only
+// the objects kept are linked: a walk after it, an action's iteration and a removal in a
+// further walk reach exactly them.
+TEST(Selection, ValuesFilterKeepsTheObjectsWhoseValuesPass) {
+    QualifiedGame g;
+    ASSERT_TRUE(g.started);
+    CEventProgram& ev = g.events();
+    const std::vector<int> cs = g.instances(g.c);
+    // The fixture's objects have no values part: C's get one, with value 0 alternating 0 and 1.
+    for (size_t i = 0; i < cs.size(); ++i) {
+        CObject* ho = g.run().getObject(cs[i]);
+        ho->rov = std::make_unique<CRVal>();
+        ho->rov->rvValues.resize(1);
+        ho->rov->rvValues[0].forceInt(static_cast<int32_t>(i % 2));
+    }
+    ++g.oil(g.c).oilInstanceChanges;
+    g.nextEvent();
+    EXPECT_TRUE(ev.filterSelectedValues(
+        g.index(g.c), [](const CRVal* v) { return v && v->getValue(0).getInt() == 0; }));
+    EXPECT_EQ(g.walk(g.index(g.c)), (std::vector<int>{cs[0], cs[2]}));
+    EXPECT_EQ(g.oil(g.c).oilNumOfSelected, 2);
+    ++ev.rh2ActionCount;
+    ev.rh2ActionLoopCount = 0;
+    EXPECT_EQ(ev.get_CurrentObjects(g.index(g.c))->hoNumber, cs[0]);
+    ev.rh2ActionLoopCount = 1;
+    EXPECT_EQ(ev.get_CurrentObjects(g.index(g.c))->hoNumber, cs[2]);
+    EXPECT_FALSE(ev.repeatFlag);
+    ev.evt_FirstObject(g.index(g.c));
+    ev.evt_DeleteCurrentObject();
+    EXPECT_EQ(g.walk(g.index(g.c)), std::vector<int>{cs[2]});
+    // An object without values is removed.
+    g.nextEvent();
+    EXPECT_FALSE(
+        ev.filterSelectedValues(g.index(g.d), [](const CRVal* v) { return v != nullptr; }));
 }
