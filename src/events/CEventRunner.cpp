@@ -271,11 +271,13 @@ void CEventProgram::call_Actions(tagEVT first) {
         }
     }
     const tagEVT savedStart = rh4ActionStart;
+    const uint8_t* const savedLone = rh2LoneAction;
     ++rh2ActionCount;
     rh2ActionLoop = false;
     rh2ActionOn = true;
     rh2ActionLoopCount = 0;
     const int count = g.evgNAct();
+    rh2LoneAction = count == 1 ? first.ptr : nullptr;
     runActionPass(first, count, 0, tagEVT::ACTFLAGS_SKIP | tagEVT::ACTFLAGS_BAD, rhPtr,
                   rh4ActionStart);
     while (rh2ActionLoop) {
@@ -289,6 +291,7 @@ void CEventProgram::call_Actions(tagEVT first) {
     if ((g.evgFlags() & childless) == childless) child = tagEVT(nullptr);
     rhPtr->rhChildEventToExecute = outerChild;
     rh2ActionOn = false;
+    rh2LoneAction = savedLone;
     if (shuffle) endShuffle();
     // Pending for-each loops (bEndForEach) are left to their runner, which does not exist yet.
     if (child.ptr) executeChildEvents(child);
@@ -303,6 +306,8 @@ void CEventProgram::call_Stops(tagEVT first, CObject* object) {
     rh2ActionLoop = false;
     rh2ActionOn = true;
     rh2ActionLoopCount = 0;
+    const uint8_t* const savedLone = rh2LoneAction;
+    rh2LoneAction = nullptr;
     tagEVT act = first;
     for (int i = 0; i < rhEventGroup.evgNAct(); ++i, act = act.next()) {
         if (act.evtType() < objtype::ACTIVE) continue;
@@ -317,6 +322,7 @@ void CEventProgram::call_Stops(tagEVT first, CObject* object) {
         if (concerned) actionDispatch[indexOfType(act.evtType())](act, rhPtr);
     }
     rh2ActionOn = false;
+    rh2LoneAction = savedLone;
 }
 
 // Two of the shuffled objects (kept as fixed values) exchange their positions; an object

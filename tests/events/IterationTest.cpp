@@ -1,7 +1,9 @@
 #include <functional>
+#include <tuple>
 
 #include "EventWriter.h"
 #include "SelectionFixture.h"
+#include "events/EventObjects.h"
 
 using selfix::QualifiedGame;
 
@@ -227,5 +229,80 @@ TEST(Iteration, ObjectGoneBetweenPassesEndsTheIteration) {
             }
         });
         EXPECT_EQ(handed, (std::vector<int>{cs[0], -1})) << reuseSlot;
+    }
+}
+
+// The passes of a lone action run in one call (runActionPasses) hand out the objects the
+// runner's passes hand out, and leave the action's flags, the iteration and the runner's
+// counters as those passes leave them: for a selection, a stale selection (every object), a
+// current empty one, and a qualifier. An action that is not its group's only one is refused.
+TEST(Iteration, LoneActionPassesInOneCallMatchTheRunnersPasses) {
+    struct Case {
+        const char* name;
+        bool qualifier;
+        std::function<void(QualifiedGame&)> select;
+    };
+    const std::vector<Case> cases = {
+        {"selection", false,
+         [](QualifiedGame& g) {
+             selectOnly(g, g.c, {g.instances(g.c)[2], g.instances(g.c)[0]});
+         }},
+        {"stale", false, [](QualifiedGame&) {}},
+        {"empty", false, [](QualifiedGame& g) { g.events().deselectThem(g.index(g.c)); }},
+        {"one object", false, [](QualifiedGame& g) { selectOnly(g, g.c, {g.instances(g.c)[1]}); }},
+        {"qualifier", true,
+         [](QualifiedGame& g) {
+             selectOnly(g, g.b, {g.instances(g.b)[1]});
+             selectOnly(g, g.c, {g.instances(g.c)[2], g.instances(g.c)[1]});
+         }},
+    };
+    // The objects handed out, the action's flags, the runner's pass count and loop request, and
+    // C's iteration: current object, next object, how it iterates, whether objects are left.
+    using Outcome =
+        std::tuple<std::vector<int>, int, int32_t, bool, int32_t, int32_t, int32_t, bool>;
+    auto outcome = [](QualifiedGame& g, ActionBytes& act, std::vector<int> handed) {
+        CEventProgram& ev = g.events();
+        const CObjInfo& oil = g.oil(g.c);
+        return Outcome{std::move(handed),     act.evt().evtFlags(), ev.rh2ActionLoopCount,
+                       ev.rh2ActionLoop,      oil.oilCurrentOi,     oil.oilNext,
+                       oil.oilCurrentRoutine, oil.oilNextFlag};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QualifiedGame byPasses, inOneCall;
+        ASSERT_TRUE(byPasses.started && inOneCall.started);
+        Outcome expected, got;
+        {
+            QualifiedGame& g = byPasses;
+            g.nextEvent();
+            c.select(g);
+            ActionBytes act(c.qualifier ? QualifiedGame::QUAL_ACTIVES : g.index(g.c));
+            std::vector<int> handed;
+            runPasses(g.events(),
+                      [&] { handed.push_back(numberOf(handOut(g.events(), act.evt()))); });
+            expected = outcome(g, act, handed);
+        }
+        {
+            QualifiedGame& g = inOneCall;
+            g.nextEvent();
+            c.select(g);
+            ActionBytes act(c.qualifier ? QualifiedGame::QUAL_ACTIVES : g.index(g.c));
+            CEventProgram& ev = g.events();
+            std::vector<int> handed;
+            bool ran = false;
+            runPasses(ev, [&] {
+                EXPECT_FALSE(ev.runActionPasses(act.evt(), [](CObject&) {}))
+                    << "not the group's only action";
+                ev.rh2LoneAction = act.evt().ptr;
+                act.evt().setEvtFlags(act.evt().evtFlags() & ~tagEVT::ACTFLAGS_REPEAT);
+                ran = ev.runActionPasses(act.evt(),
+                                         [&](CObject& ho) { handed.push_back(ho.hoNumber); });
+                ev.rh2LoneAction = nullptr;
+            });
+            EXPECT_TRUE(ran);
+            if (handed.empty()) handed.push_back(-1);  // the runner's pass found no object
+            got = outcome(g, act, handed);
+        }
+        EXPECT_EQ(got, expected);
     }
 }

@@ -16,9 +16,10 @@ constexpr int32_t MAX_VALUES = 1 << 20;
 
 enum class Change { Set, Add, Sub };
 
-// Grows the values so that index is inside; false (nothing changed) when that cannot be done.
+// Grows the values so that index (not negative) is inside; false (nothing changed) when that
+// cannot be done. The values' size is rvNumberOfValues, read here beside the first values.
 bool makeRoomFor(CRVal& rov, int32_t index) {
-    if (index < rov.rvNumberOfValues) return true;
+    if (static_cast<size_t>(index) < rov.rvValues.size()) return true;
     if (index > MAX_VALUES - GROWTH_MARGIN) return false;
     rov.rvValues.resize(static_cast<size_t>(index + GROWTH_MARGIN));
     rov.rvNumberOfValues = index + GROWTH_MARGIN;
@@ -33,42 +34,64 @@ bool isConstantOperand(tagEXP first) {
     return second == 0 || second >= 0x00140000u;
 }
 
-void applyConstant(CValue& target, tagEXP constant, Change change) {
-    if (constant.expCode() == expcode::LONG_CONST) {
-        const int32_t n = constant.expLong();
-        if (change == Change::Set) target.forceInt(n);
-        if (change == Change::Add) target.addInt(n);
-        if (change == Change::Sub) target.subInt(n);
-        return;
-    }
-    const double x = constant.expDouble();
-    if (change == Change::Set) target.forceDouble(x);
-    if (change == Change::Add) target.addDouble(x);
-    if (change == Change::Sub) target.subDouble(x);
-}
-
 void applyValue(CValue& target, const CValue& value, Change change) {
     if (change == Change::Set) target.forceValue(value);
     if (change == Change::Add) target.add(value);
     if (change == Change::Sub) target.sub(value);
 }
 
+// The value at index of the action's object after growing the values; null when it has none or
+// they cannot grow (nothing changes then).
+CValue* valueToChange(CObject& ho, int32_t index) {
+    if (index < 0 || !ho.rov || !makeRoomFor(*ho.rov, index)) return nullptr;
+    return &ho.rov->rvValues[static_cast<size_t>(index)];
+}
+
+// Every pass of the action with one operation on the value at a constant index: in one loop when
+// the action is its group's only one, else on the current object of this pass.
+template <class Op>
+void changeEachObject(tagEVT act, CRun* rh, int32_t index, Op op) {
+    auto apply = [index, op](CObject& ho) {
+        if (CValue* v = valueToChange(ho, index)) op(*v);
+    };
+    if (rh->rhEvtProg->runActionPasses(act, apply)) return;
+    if (CObject* ho = rh->rhEvtProg->get_ActionObjects(act)) apply(*ho);
+}
+
+// A constant index and a lone integer or double constant are the same for every object: they
+// are read once and the operation is chosen once.
+void changeByConstant(tagEVT act, CRun* rh, int32_t index, tagEXP constant, Change change) {
+    if (constant.expCode() == expcode::LONG_CONST) {
+        const int32_t n = constant.expLong();
+        if (change == Change::Set)
+            return changeEachObject(act, rh, index, [n](CValue& v) { v.forceInt(n); });
+        if (change == Change::Add)
+            return changeEachObject(act, rh, index, [n](CValue& v) { v.addInt(n); });
+        return changeEachObject(act, rh, index, [n](CValue& v) { v.subInt(n); });
+    }
+    const double x = constant.expDouble();
+    if (change == Change::Set)
+        return changeEachObject(act, rh, index, [x](CValue& v) { v.forceDouble(x); });
+    if (change == Change::Add)
+        return changeEachObject(act, rh, index, [x](CValue& v) { v.addDouble(x); });
+    changeEachObject(act, rh, index, [x](CValue& v) { v.subDouble(x); });
+}
+
 void changeAltValue(tagEVT act, CRun* rh, Change change) {
-    CObject* ho = rh->rhEvtProg->get_ActionObjects(act);
-    if (!ho) return;
     const eventParam pIndex = paramAt(act, 0);
     const eventParam pValue = paramAt(act, 1);
+    const tagEXP first = pValue.firstToken();
+    if (pIndex.evpCode() != CODE_VALUE_INDEX && paramcode::isExpression(pValue.evpCode()) &&
+        isConstantOperand(first))
+        return changeByConstant(act, rh, pIndex.dataShort(0), first, change);
+    CObject* ho = rh->rhEvtProg->get_ActionObjects(act);
+    if (!ho) return;
     const int32_t index = pIndex.evpCode() == CODE_VALUE_INDEX
                               ? rh->evaluator().get_EventExpressionInt(pIndex)
                               : pIndex.dataShort(0);
-    if (index < 0 || !ho->rov || !makeRoomFor(*ho->rov, index)) return;
-    const tagEXP first = pValue.firstToken();
-    if (paramcode::isExpression(pValue.evpCode()) && isConstantOperand(first)) {
-        applyConstant(ho->rov->rvValues[static_cast<size_t>(index)], first, change);
-        return;
-    }
-    const CValue& value = rh->evaluator().get_EventExpressionAnyNoCopy(pValue);
-    applyValue(ho->rov->rvValues[static_cast<size_t>(index)], value, change);
+    CValue* target = valueToChange(*ho, index);
+    if (!target) return;
+    applyValue(*target, rh->evaluator().get_EventExpressionAnyNoCopy(pValue), change);
 }
 
 }  // namespace
