@@ -74,6 +74,7 @@ CSprite* CSpriteGen::winAllocSprite() {
     else
         firstSprite = sprite;
     lastSprite = sprite;
+    commitPending = true;
     return sprite;
 }
 
@@ -150,6 +151,7 @@ CSprite* CSpriteGen::modifSprite(CSprite* s, int x, int y, int16_t image) {
     s->sprImgNew = image;
     s->updateBoundingBox();
     s->sprFlags |= CSprite::SPR_CHANGED;
+    commitPending = true;
     return s;
 }
 
@@ -175,6 +177,7 @@ CSprite* CSpriteGen::modifSpriteEx(CSprite* s, int x, int y, int16_t image, floa
     if (antialias) s->sprFlags |= CSprite::SPR_ANTIALIAS;
     s->updateBoundingBox();
     s->sprFlags |= CSprite::SPR_CHANGED;
+    commitPending = true;
     return s;
 }
 
@@ -185,6 +188,7 @@ CSprite* CSpriteGen::modifSpriteEffect(CSprite* s, int inkEffect, int inkEffectP
     s->sprEffectParam = inkEffectParam;
     s->sprEffectShader = effectShader;
     s->sprFlags |= CSprite::SPR_CHANGED;
+    commitPending = true;
     const int low = inkEffect & 0xFFFF;
     bool invisible = (s->sprFlags & CSprite::SPR_INVISIBLE) != 0;
     if (low == 1) invisible = inkEffectParam == 128;
@@ -198,6 +202,7 @@ CSprite* CSpriteGen::modifOwnerDrawSprite(CSprite* s, int x1, int y1, int x2, in
     if (s == nullptr) return nullptr;
     s->sprX1new = x1, s->sprY1new = y1, s->sprX2new = x2, s->sprY2new = y2;
     s->sprFlags |= CSprite::SPR_CHANGED;
+    commitPending = true;
     return s;
 }
 
@@ -210,6 +215,7 @@ void CSpriteGen::setSpriteScale(CSprite* s, float scaleX, float scaleY, bool res
     s->sprScaleX = scaleX;
     s->sprScaleY = scaleY;
     s->sprFlags |= CSprite::SPR_CHANGED | CSprite::SPR_RECALC;
+    commitPending = true;
     s->sprFlags =
         resample ? (s->sprFlags | CSprite::SPR_RESAMPLE) : (s->sprFlags & ~CSprite::SPR_RESAMPLE);
     s->updateBoundingBox();
@@ -221,6 +227,7 @@ void CSpriteGen::setSpriteAngle(CSprite* s, float angle, bool antialias) {
     if (angle == s->sprAngle && antialias == s->getSpriteAngleAntiA()) return;
     s->sprAngle = angle;
     s->sprFlags |= CSprite::SPR_CHANGED | CSprite::SPR_RECALC;
+    commitPending = true;
     s->sprFlags = antialias ? (s->sprFlags | CSprite::SPR_ANTIALIAS)
                             : (s->sprFlags & ~CSprite::SPR_ANTIALIAS);
     s->updateBoundingBox();
@@ -233,6 +240,7 @@ void CSpriteGen::showSprite(CSprite* s, bool show) {
     if (show) {
         s->sprFlags &= ~CSprite::SPR_HIDDEN;
         if ((s->sprFlags & CSprite::SPR_STATIC) != 0) s->sprFlags |= CSprite::SPR_CHANGED;
+        commitPending = true;
         return;
     }
     if ((s->sprFlags & CSprite::SPR_HIDDEN) != 0) return;
@@ -242,10 +250,12 @@ void CSpriteGen::showSprite(CSprite* s, bool show) {
         return;
     }
     s->sprFlags |= CSprite::SPR_HIDDEN | CSprite::SPR_CHANGED;
+    commitPending = true;
 }
 
 void CSpriteGen::activeSprite(CSprite* s, int mode, const CRect& /*rect*/) {
     using S = CSprite;
+    commitPending = true;
     if (s != nullptr) {
         switch (mode) {
             case 0:
@@ -299,6 +309,7 @@ void CSpriteGen::delSprite(CSprite* s) {
     if (s == nullptr) return;
     s->sprFlags &= ~CSprite::SPR_COLLIDES;
     s->sprFlags |= CSprite::SPR_DELETED | CSprite::SPR_CHANGED;
+    commitPending = deletePending = true;
     if ((s->sprFlags & (CSprite::SPR_STATIC | CSprite::SPR_HIDDEN)) == CSprite::SPR_STATIC)
         s->sprFlags &= ~CSprite::SPR_STATIC;
 }

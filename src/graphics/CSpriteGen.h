@@ -84,7 +84,9 @@ class CSpriteGen {
     void killSprite(CSprite* sprite, bool fast);
     void recalcSpriteSurface(CSprite* sprite);
 
-    // The three passes of a tick.
+    // The three passes of a tick. Clearing and committing walk the list only when a call of
+    // the manager deleted or changed a sprite since their last walk (the flags below): pending
+    // values and the deleted mark are written through the manager's calls, never directly.
     void spriteClear();
     void spriteUpdate();
     void spriteDraw(CRenderer& renderer) { winDrawSprites(renderer); }
@@ -137,4 +139,6 @@ class CSpriteGen {
     static constexpr size_t kBlockSize = 256;
     std::vector<std::unique_ptr<CSprite[]>> blocks;
     CSprite* freeSprites = nullptr;
+    bool commitPending = false;
+    bool deletePending = false;
 };

@@ -9,6 +9,8 @@
 #include "graphics/IDrawable.h"
 
 void CSpriteGen::spriteClear() {
+    if (!deletePending) return;
+    deletePending = false;
     CSprite* s = firstSprite;
     while (s != nullptr) {
         CSprite* next = s->objNext;
@@ -18,6 +20,10 @@ void CSpriteGen::spriteClear() {
 }
 
 void CSpriteGen::spriteUpdate() {
+    // Committing is idempotent: after a pass, every pending value equals its committed one until
+    // a call of the manager writes a new one, and each such call sets commitPending.
+    if (!commitPending) return;
+    commitPending = false;
     for (CSprite* s = firstSprite; s != nullptr; s = s->objNext) {
         if ((s->sprFlags & CSprite::SPR_CHANGED) != 0) {
             s->sprX = s->sprXnew;

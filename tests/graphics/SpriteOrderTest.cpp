@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "SpriteFixture.h"
 
 using namespace spritefixture;
@@ -160,6 +162,50 @@ TEST_F(SpriteOrder, PendingValuesWaitForTheUpdate) {
     settle();
     gen.modifSpriteEx(s, 120, 130, image, 1, 1, false, 0, false);
     EXPECT_EQ(s->sprFlags & S::SPR_CHANGED, 0);
+}
+
+// The passes skip the list when nothing is pending; each change made after a quiet pass still
+// reaches the next one.
+TEST_F(SpriteOrder, ChangesAfterAQuietPassAreCommitted) {
+    RecordingDrawable owner;
+    struct Case {
+        const char* what;
+        std::function<void(CSpriteGen&, CSprite*)> change;
+        int x, x1, x2;
+    };
+    const Case cases[] = {
+        {"moved", [&](CSpriteGen& g, CSprite* s) { g.modifSprite(s, 20, 0, image); }, 20, 15, 25},
+        {"scaled",
+         [&](CSpriteGen& g, CSprite* s) {
+             g.modifSpriteEx(s, 10, 0, image, 2, 1, false, 0, false);
+         },
+         10, 0, 20},
+        {"scaled alone", [](CSpriteGen& g, CSprite* s) { g.setSpriteScale(s, 2, 1, false); }, 10, 0,
+         20},
+    };
+    for (const Case& c : cases) {
+        CSprite* s = add(10, 0, image, 0, 1);
+        gen.spriteUpdate();
+        gen.spriteUpdate();  // nothing pending
+        c.change(gen, s);
+        gen.spriteUpdate();
+        EXPECT_EQ(s->sprX, c.x) << c.what;
+        EXPECT_EQ(s->sprX1, c.x1) << c.what;
+        EXPECT_EQ(s->sprX2, c.x2) << c.what;
+        gen.delSpriteFast(s);
+    }
+    CSprite* box = gen.addOwnerDrawSprite(0, 0, 5, 5, 0, 2, 0, 0, nullptr, &owner);
+    gen.spriteUpdate();
+    gen.spriteClear();
+    gen.spriteUpdate();
+    gen.modifOwnerDrawSprite(box, 1, 2, 30, 40);
+    gen.spriteUpdate();
+    EXPECT_EQ(box->sprX2, 30);
+    EXPECT_EQ(box->sprY2, 40);
+    gen.delSprite(box);
+    gen.spriteClear();
+    EXPECT_EQ(gen.getNSprites(), 0) << "a deletion after a quiet clear";
+    EXPECT_EQ(owner.kills, 1);
 }
 
 TEST_F(SpriteOrder, InkDecidesInvisibility) {
