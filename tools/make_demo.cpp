@@ -22,13 +22,7 @@ constexpr int16_t kStartOfFrame = -1, kTimerGreater = -1, kEvery = -4;
 constexpr int16_t kClick = -5, kClickInZone = -6, kClickOnObject = -7;
 constexpr int16_t kNextFrame = 0, kJumpToFrame = 2, kAddGlobalValue = 5, kCreateObject = 0;
 constexpr int16_t kDestroy = 24;
-constexpr int16_t kShortCode = 50, kZoneCode = 19, kSingleClick = 0;
-
-ParamRecord zoneParam(int16_t left, int16_t top, int16_t right, int16_t bottom) {
-    ByteWriter w;
-    for (int16_t v : {left, top, right, bottom}) w.i16(v);
-    return {kZoneCode, w.bytes};
-}
+constexpr int16_t kShortCode = 50, kSingleClick = 0;
 
 // Global value `index` (from 0) grows by one.
 EventRecord countIn(int16_t index) {

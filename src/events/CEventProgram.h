@@ -24,6 +24,7 @@ class CRun;
 class CObject;
 class CObjInfo;
 class CSoundBank;
+struct CRect;
 
 // An event queued while others are handled, replayed later in the tick. The object is kept by
 // number and creation id.
@@ -163,6 +164,60 @@ class CEventProgram {
     // when it has none). A whole instance list is filtered without reading the objects.
     template <class KeepValues>
     bool filterSelectedValues(int16_t oiList, KeepValues keep);
+
+    // Zones, line of sight, counting and picking (CEventZones.cpp). A zone holds the points
+    // left <= x < right, top <= y < bottom; an object stands at its hot spot (hoX, hoY). The
+    // candidates of an object info are its selected objects while its selection is current,
+    // else all its objects (none after a failed OR block); objects being destroyed never count.
+    // Type 0 means every type. The counting forms leave their count in evtNSelectedObjects.
+    static bool ctoCompare(const CRect& zone, const CObject& ho);
+    static bool czaCompare(const CRect& zone, const CObject& ho);
+    CObject* count_ZoneTypeObjects(const CRect& zone, int32_t stop, int16_t type);
+    CObject* count_ObjectsFromType(int16_t type, int32_t stop);
+    int32_t select_ZoneTypeObjects(const CRect& zone, int16_t type);
+    // Whether the segment crosses the object's box: a line with |dx| >= |dy| is tested at the
+    // box's left and right edges, any other at its top edge; a single point as a point.
+    static bool losCompare(double x1, double y1, double x2, double y2, const CObject& ho);
+    int32_t select_LineOfSight(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    int32_t czoCountThem(int32_t index, const CRect& zone);
+    int32_t count_ZoneOneObject(int16_t oiList, const CRect& zone);
+    CObject* countThem(int32_t index, int64_t stop);
+    CObject* count_ObjectsFromOiList(int16_t oiList, int32_t stop);
+    // The current pairs of a qualifier object list; null for any other list.
+    const CQualToOiList* qualifierPairs(int16_t oiList) {
+        return oiList != -1 && (oiList & 0x8000) ? currentQualifier(oiList) : nullptr;
+    }
+    // Calls visit(index) with the object-info index of a plain object list, or of each pair of
+    // a qualifier's current list in order, until it answers false. Defined in EventCandidates.h.
+    template <class Visit>
+    void forEachOiIndex(int16_t oiList, Visit visit);
+    // Calls visit(CObject&) with the objects an object info stands for in this event, until it
+    // answers false: its selected objects in order while its selection is current, else all its
+    // objects in instance order, none when stale and `orBlockFailed`. False when stopped, or
+    // ended by an empty object slot. Defined in EventCandidates.h.
+    template <class Visit>
+    bool forEachObjectSeen(CObjInfo& oil, bool orBlockFailed, Visit visit);
+    // Makes one object the only selected object of its object info while an expression is
+    // evaluated for it (with a qualifier list, its object info also takes the qualifier's first
+    // pair) and puts everything back when it goes. The one place outside the selection code
+    // that writes the selection fields.
+    class SoleSelection {
+      public:
+        SoleSelection(CEventProgram& program, int16_t oiList, CObject& object);
+        ~SoleSelection();
+        SoleSelection(const SoleSelection&) = delete;
+        SoleSelection& operator=(const SoleSelection&) = delete;
+
+      private:
+        CObject& ho;
+        CObjInfo* oil;
+        CQualToOiList* qualifier = nullptr;
+        int32_t eventCount = 0, numSelected = 0;
+        int16_t listSelected = -1, nextSelected = -1, linkFrom = 0, pairOi = 0, pairIndex = 0;
+    };
+    // Scratch lists of the pick conditions, kept between calls so that picking allocates
+    // nothing once they have grown.
+    std::vector<CObject*> pickObjects, pickResults;
 
     // The trigger of a list evaluated for an event that no object raised: the first conditions
     // are still asked in their event form. Never dereferenced.

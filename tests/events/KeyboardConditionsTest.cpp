@@ -9,23 +9,6 @@ constexpr int16_t DOUBLE_CLICK = 0x100;
 
 using Xs = std::vector<int>;
 
-ParamRecord zoneParam(int16_t left, int16_t top, int16_t right, int16_t bottom) {
-    ByteWriter w;
-    w.i16(left);
-    w.i16(top);
-    w.i16(right);
-    w.i16(bottom);
-    return {CODE_ZONE, w.bytes};
-}
-// An object parameter as assembly leaves it: object list, handle, type.
-ParamRecord objectOf(int16_t oiList, int16_t oi) {
-    ByteWriter w;
-    w.i16(oiList);
-    w.i16(oi);
-    w.i16(TYPE_ACTIVE);
-    return {1, w.bytes};
-}
-
 // The plain object (no sprite) covers x 300 to 309 and y 300 to 309.
 void giveThePlainObjectABox(ObjectGame& g) {
     CObject& plain = g.at(300);

@@ -129,6 +129,14 @@ inline EventRecord objectCondition(int16_t oiList, int16_t number, std::vector<P
 inline ParamRecord compare(const E& e, int16_t comparison, int16_t code = CODE_EXPRESSION) {
     return expressionParam(e, code, comparison);
 }
+// An object parameter as assembly leaves it: object list, handle, type.
+inline ParamRecord objectOf(int16_t oiList, int16_t oi) {
+    ByteWriter w;
+    w.i16(oiList);
+    w.i16(oi);
+    w.i16(TYPE_ACTIVE);
+    return {1, w.bytes};
+}
 inline ParamRecord intParam(int16_t code, int32_t value) {
     ByteWriter w;
     w.i32(value);

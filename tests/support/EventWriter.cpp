@@ -80,6 +80,12 @@ ParamRecord objectParam(int16_t oi, int16_t type) {
     return {1, w.bytes};
 }
 
+ParamRecord zoneParam(int16_t left, int16_t top, int16_t right, int16_t bottom) {
+    ByteWriter w;
+    for (int16_t v : {left, top, right, bottom}) w.i16(v);
+    return {19, w.bytes};
+}
+
 ParamRecord timerParam(int32_t time, int32_t runWord) {
     ByteWriter w;
     w.i32(time);

@@ -71,6 +71,8 @@ ParamRecord everyParam(int32_t interval, int32_t countdown = 0);
 ParamRecord positionParam(int16_t code, int16_t parentOi = -1, int16_t parentType = 0);
 ParamRecord sampleParam(int16_t code, int16_t handle, int16_t flags, const std::string& name);
 ParamRecord shortParam(int16_t code, int16_t value);
+// Code 19: a zone of four 16-bit values, left, top, right, bottom.
+ParamRecord zoneParam(int16_t left, int16_t top, int16_t right, int16_t bottom);
 // Code 69: the child-list word, then (oi, oiList) pairs and the -1 end.
 ParamRecord childObjectsParam(const std::vector<int16_t>& ois);
 

@@ -1,6 +1,7 @@
 // Routine tables common to every object type from 2 up (numbers -1 to -80 and 0 to 79).
 #include "events/Routines.h"
 #include "events/routines/CommonRoutines.h"
+#include "events/routines/ObjectPicking.h"
 #include "events/routines/TableBuilder.h"
 
 namespace {
@@ -41,6 +42,7 @@ constexpr void placeSharedConditions(std::array<CndRoutine, N>& t) {
 constexpr auto eventConditions = [] {
     auto t = filled<CndRoutine, 80>(notBuiltYet);
     placeSharedConditions(t);
+    placePickingConditions(t, true);
     atConditions<CndRoutine>(t, -1, {-2}, cndObjAnimOverEvent);
     atConditions<CndRoutine>(t, -1, {-20, -21}, cndAlwaysTrue);
     atConditions<CndRoutine>(t, -1, {-35}, cndObjNamedNodeReachedEvent);
@@ -50,6 +52,7 @@ constexpr auto eventConditions = [] {
 constexpr auto conditions = [] {
     auto t = filled<CndRoutine, 80>(notBuiltYet);
     placeSharedConditions(t);
+    placePickingConditions(t, false);
     atConditions<CndRoutine>(t, -1, {-2}, cndObjAnimOver);
     atConditions<CndRoutine>(t, -1, {-20}, cndObjNodeReached);
     atConditions<CndRoutine>(t, -1, {-21}, cndObjPathEndReached);
@@ -70,6 +73,7 @@ constexpr auto actions = [] {
 constexpr auto expressions = [] {
     auto t = filled<ExpRoutine, 47>(notBuiltYet);
     atNumbers<ExpRoutine>(t, 0, {0}, nullptr);
+    atNumbers<ExpRoutine>(t, 0, {16}, expObjAltValue);
     return t;
 }();
 

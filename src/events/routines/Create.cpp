@@ -152,9 +152,21 @@ void actCrtCreate(tagEVT act, CRun* rh) {
     afterCreation(rh, rh->getObject(number), pos.layer);
 }
 
+// The objects of every type crossed by the segment between the points of the four integer
+// expressions are picked; true when there is one.
+bool cndCrtPickLineOfSight(tagEVT cnd, CRun* rh, CObject*) {
+    CExpressionEvaluator& ev = rh->evaluator();
+    const int32_t x1 = ev.get_EventExpressionInt(paramAt(cnd, 0));
+    const int32_t y1 = ev.get_EventExpressionInt(paramAt(cnd, 1));
+    const int32_t x2 = ev.get_EventExpressionInt(paramAt(cnd, 2));
+    const int32_t y2 = ev.get_EventExpressionInt(paramAt(cnd, 3));
+    return rh->rhEvtProg->select_LineOfSight(x1, y1, x2, y2) > 0;
+}
+
 constexpr auto eventConditions = [] {
     auto t = filled<CndRoutine, 23>(notBuiltYet);
     atConditions<CndRoutine>(t, -1, {-9, -10}, cndAlwaysFalse);
+    atConditions<CndRoutine>(t, -1, {-23}, cndCrtPickLineOfSight);
     return t;
 }();
 
