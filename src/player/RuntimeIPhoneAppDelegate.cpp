@@ -112,6 +112,8 @@ bool RuntimeIPhoneAppDelegate::application(const CommandLine& commandLine) {
     }
     if (!createViewAndRenderer()) return false;
     attachScreenAndInput();
+    // Headless runs read only the input script, so that they replay the same way everywhere.
+    if (!commandLine.headless) inputDevices.attachLive(GameControllers::open());
     runApp->clipboard = openSystemClipboard();
     runApp->expansion_available = usesApplicationSupportCopy;
     installFrameRunner();
