@@ -317,4 +317,46 @@ TEST(Player, ScriptedClickRunsTheGamesEventAndChangesTheFrame) {
     }
 }
 
+// A frame asking for the on-screen joystick and fire 1: the player draws them over the picture
+// (knob at the stick's centre, the button lit while touched), and draws nothing once the
+// script's game controller is connected.
+TEST(Player, OnScreenJoystickIsDrawnUnlessAControllerIsConnected) {
+    constexpr int16_t kJoystickShown = 1, kFire1 = 0x1;
+    GameWriter writer;
+    writer.pxt.header->widthSetting = 320;
+    writer.pxt.header->heightSetting = 240;
+    GameFrame frame;
+    frame.width = 320;
+    frame.height = 240;
+    frame.background = 0x00336699;
+    frame.mobileOptions = std::array<int16_t, 2>{kJoystickShown, kFire1};
+    writer.addFrame(frame);
+
+    const std::vector<int> kBackground{0x99, 0x66, 0x33, 255}, kKnob{0xE0, 0xE0, 0xE0, 255};
+    const std::vector<int> kFire{0xC0, 0x30, 0x30, 255}, kFirePressed{0xFF, 0x80, 0x80, 255};
+    struct Case {
+        const char* script;
+        std::vector<int> stick, fire;
+    } cases[] = {
+        {"", kKnob, kFire},
+        {"2 touch-began 1 284 204\n", kKnob, kFirePressed},
+        {"2 joystick 0\n", kBackground, kBackground},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        GameRun game(c.script);
+        writeFile(game.scratch.path / "game.pxt", writer.build());
+        RunResult run = runPlayer(game.args({"--fast", "--ticks", "5", "--input", game.input(),
+                                             "--screenshot", game.screenshot().string()}));
+        EXPECT_EQ(run.status, 0) << run.output;
+        std::optional<Picture> picture = readPng(game.screenshot());
+        ASSERT_TRUE(picture);
+        // 320 x 240: the stick's centre at (44, 195), fire 1's at (284, 204).
+        const uint8_t* stick = picture->at(44, 195);
+        const uint8_t* fire = picture->at(284, 204);
+        EXPECT_EQ((std::vector<int>{stick[0], stick[1], stick[2], stick[3]}), c.stick);
+        EXPECT_EQ((std::vector<int>{fire[0], fire[1], fire[2], fire[3]}), c.fire);
+    }
+}
+
 }  // namespace
