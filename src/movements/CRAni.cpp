@@ -1,6 +1,7 @@
 #include "movements/CRAni.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/CObjectCommon.h"
 #include "app/CRunApp.h"
@@ -15,6 +16,8 @@ namespace {
 constexpr uint16_t OCFLAGS2_AUTOMATICROTATION = 0x40;
 constexpr uint32_t OEFLAG_KEEPCOUNTER = 0x100000;  // an animation change keeps the counter
 constexpr int32_t kFrameStep = 100;
+constexpr double kMaxGain = kFrameStep * 4096.0;  // frames a step can move at most, × 100
+constexpr int32_t kCounterFloor = -(1 << 30);
 
 const CAnimHeader* headerOf(const CObject& ho) {
     return ho.hoCommon ? ho.hoCommon->ocAnimations.get() : nullptr;
@@ -235,9 +238,14 @@ void CRAni::computeDelta(int32_t speed) {
 bool CRAni::advanceFrames(int32_t& frame) {
     CRun* run = hoPtr->hoAdRunHeader;
     int32_t delta = raAnimDelta;
-    if (run && run->rhFrame && (run->rhFrame->leFlags & CRunFrame::LEF_TIMEDMVTS))
-        delta = static_cast<int32_t>(delta * run->rh4MvtTimerCoef);
-    int32_t counter = raAnimCounter + delta;
+    if (run && run->rhFrame && (run->rhFrame->leFlags & CRunFrame::LEF_TIMEDMVTS)) {
+        // Bounded, so that a wild timer coefficient neither overflows nor loops for long.
+        const double scaled = std::trunc(delta * run->rh4MvtTimerCoef);
+        delta =
+            std::isnan(scaled) ? 0 : static_cast<int32_t>(std::clamp(scaled, -kMaxGain, kMaxGain));
+    }
+    // A negative gain (a negative speed) keeps lowering the counter: held above a floor.
+    int32_t counter = std::max(raAnimCounter, kCounterFloor) + delta;
     while (counter > kFrameStep) {
         counter -= kFrameStep;
         if (++frame < raAnimNumberOfFrame) continue;

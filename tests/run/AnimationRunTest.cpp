@@ -17,7 +17,7 @@ constexpr uint32_t kAnimationOverCode = 0xFFFE0002u;  // (-2 << 16) | active
 
 // One active showing two images of different sizes and hot spots in turn.
 struct AnimatedGame {
-    explicit AnimatedGame(objw::AnimDirRecord dir) {
+    explicit AnimatedGame(objw::AnimDirRecord dir, GameFrame f = {}) {
         small = spotImage(10, 6, 5, 3);
         big = spotImage(30, 20, 15, 18);
         dir.frames = {small, big};
@@ -29,7 +29,6 @@ struct AnimatedGame {
         oi.name = "Spinner";
         oi.definition = objw::objectCommon(oc);
         spinner = game.addObject(std::move(oi));
-        GameFrame f;
         f.place(spinner, 100, 100);
         setFrameProgram(f, {eventGroup({condition(2, -2, {shortParam(kCodeAnimation, 0)}, spinner)},
                                        {action(-1, 0)})});
@@ -93,6 +92,26 @@ TEST(AnimationRun, SequenceEndRaisesTheEventOnce) {
     EXPECT_EQ(raised, 1);
     EXPECT_EQ(h.object(0)->roa->raAnimNumberOfFrame, 0);
     EXPECT_EQ(h.object(0)->roc->rcImage, g.big);
+}
+
+// Timer-based movements scale the counter's gain by the time since the last step; a huge
+// coefficient (a long stall, a wild timer base) moves the frames a bounded number of times
+// instead of overflowing.
+TEST(AnimationRun, TimedGainIsBounded) {
+    constexpr uint32_t kTimedMovements = 0x8000;
+    GameFrame f;
+    f.flags = kTimedMovements;
+    f.moveTimerBase = 0x7FFFFFFF;
+    AnimatedGame g({.minSpeed = 100, .maxSpeed = 100}, f);
+    RunHarness h(g.game.build());
+    ASSERT_TRUE(h.loaded);
+    ASSERT_TRUE(h.start());
+    for (int t = 0; t < 3; ++t) h.tick(1e9);
+    ASSERT_GT(h.run().rh4MvtTimerCoef, 1e12);
+    CRAni& ra = *h.object(0)->roa;
+    EXPECT_GE(ra.raAnimFrame, 0);
+    EXPECT_LT(ra.raAnimFrame, 2);
+    EXPECT_LE(ra.raAnimCounter, 100);
 }
 
 }  // namespace
