@@ -12,6 +12,7 @@
 #include "extensions/ITouches.h"
 #include "input/CJoystick.h"
 #include "input/CJoystickAcc.h"
+#include "input/JoystickImages.h"
 #include "run/CRun.h"
 #include "run/CVRK.h"
 
@@ -168,7 +169,13 @@ void CRunApp::createJoystick(bool create, int flags) {
         joystick.reset();
         return;
     }
-    if (!joystick) joystick = std::make_unique<CJoystick>(this, joystickGamepad, joystickImages);
+    if (!joystick) {
+        // The player's own pictures; without them (tests) the controls take the sizes given.
+        if (auto pictures = loadJoystickImages(folders.resources))
+            joystick = std::make_unique<CJoystick>(this, joystickGamepad, std::move(pictures));
+        else
+            joystick = std::make_unique<CJoystick>(this, joystickGamepad, joystickImages);
+    }
     joystick->reset(flags);
 }
 

@@ -11,6 +11,11 @@ namespace {
 constexpr double farthest = 1.0e7;
 }  // namespace
 
+void RunAppViewLink::drawJoystick() {
+    if (app->appRunningState == CRunApp::STATE_RUNNING && app->joystick && app->renderer)
+        app->joystick->draw(app->renderer);
+}
+
 void RunAppViewLink::setView(CRunView* view) {
     app->setView(view);
 }

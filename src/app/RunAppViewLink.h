@@ -21,8 +21,7 @@ class RunAppViewLink : public IRunViewApp {
     void touchesMoved(const TouchEventWrapper& event) override;
     void touchesEnded(const TouchEventWrapper& event) override;
     void touchesCancelled(const TouchEventWrapper& event) override;
-    // The on-screen joystick has no images to draw yet.
-    void drawJoystick() override {}
+    void drawJoystick() override;
 
   private:
     // The touches with their screen positions turned into run-view coordinates, through the

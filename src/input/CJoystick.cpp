@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "app/CRunApp.h"
+#include "graphics/CImage.h"
+#include "graphics/CRenderer.h"
 #include "input/CJoystickGamepad.h"
+#include "input/JoystickImages.h"
 
 namespace {
 
@@ -25,12 +28,20 @@ constexpr Zone zones[] = {
 
 }  // namespace
 
+CJoystick::CJoystick(CRunApp* app, const CJoystickGamepad* gamepad,
+                     std::unique_ptr<JoystickImages> pictures)
+    : CJoystick(app, gamepad, pictures ? pictures->sizes() : JoystickImageSizes{}) {
+    this->pictures = std::move(pictures);
+}
+
 CJoystick::CJoystick(CRunApp* app, const CJoystickGamepad* gamepad, JoystickImageSizes images)
     : app(app), images(images), gamepad(gamepad) {
     // The phone's scale (the player has no tablet form): 1.5 x the smaller window side / 5.1.
     const int m = app ? std::min(app->gaCxWin, app->gaCyWin) : 0;
     zoom = static_cast<double>(1.5f * static_cast<float>(m) / 5.1f) * 0.0125;
 }
+
+CJoystick::~CJoystick() = default;
 
 bool CJoystick::controllerConnected() const {
     return gamepad && gamepad->hasAnyGameControllerConnected();
@@ -137,16 +148,20 @@ void CJoystick::touchMoved(const PlatformTouch& touch) {
     followStick(touch);
 }
 
+// A touch that began on a fire button and slid onto the stick holds two slots: its end frees
+// both, so that the button's bit is not left set.
 void CJoystick::touchEnded(const PlatformTouch& touch) {
     if (controllerConnected()) return;
     if (touches[STICK] == touch.id) {
         touches[STICK] = noTouch;
         joystickX = joystickY = 0;
         joystick &= 0xF0;
-    } else if (touches[FIRE_1] == touch.id) {
+    }
+    if (touches[FIRE_1] == touch.id) {
         touches[FIRE_1] = noTouch;
         joystick &= ~FIRE1_BIT;
-    } else if (touches[FIRE_2] == touch.id) {
+    }
+    if (touches[FIRE_2] == touch.id) {
         touches[FIRE_2] = noTouch;
         joystick &= ~FIRE2_BIT;
     }
@@ -181,5 +196,56 @@ void CJoystick::setJoystickStateBasedOnXY() {
             joystick |= zone.bits;
             return;
         }
+    }
+}
+
+namespace {
+
+// Draws a picture at (x, y) scaled by zoom; nothing for a missing one.
+void drawPicture(CRenderer* renderer, CImage* image, double x, double y, double zoom) {
+    if (!image) return;
+    renderer->renderImage(image, static_cast<int>(x), static_cast<int>(y),
+                          static_cast<int>(zoom * image->width),
+                          static_cast<int>(zoom * image->height), 0, 0);
+}
+
+// Draws a picture centred at (x, y).
+void drawCentred(CRenderer* renderer, CImage* image, int x, int y, double zoom) {
+    if (!image) return;
+    drawPicture(renderer, image, x - zoom * (image->width / 2), y - zoom * (image->height / 2),
+                zoom);
+}
+
+}  // namespace
+
+void CJoystick::draw(CRenderer* renderer) {
+    if (!renderer || !pictures || controllerConnected()) return;
+    using P = JoystickImages;
+    const JoystickImages& pics = *pictures;
+    const double z = zoom;
+    const int cx = imagesX[STICK], cy = imagesY[STICK];
+    if ((flags & JOYSTICK) && !(flags & ARROWS)) {
+        drawCentred(renderer, pics.get(P::JOYBACK), cx, cy, z);
+        drawCentred(renderer, pics.get(P::JOYFRONT), cx + joystickX, cy + joystickY, z);
+    } else if (flags & JOYSTICK) {
+        auto arrow = [&](int bit, P::Picture up, P::Picture down) {
+            return pics.get(joystick & bit ? down : up);
+        };
+        if (CImage* a = arrow(1, P::JOYUP, P::JOYUPD))
+            drawPicture(renderer, a, cx - z * (a->width / 2), cy - z * a->height, z);
+        if (CImage* a = arrow(2, P::JOYDOWN, P::JOYDOWND))
+            drawPicture(renderer, a, cx - z * (a->width / 2), cy, z);
+        if (CImage* a = arrow(4, P::JOYLEFT, P::JOYLEFTD))
+            drawPicture(renderer, a, cx - z * a->width, cy - z * (a->height / 2), z);
+        if (CImage* a = arrow(8, P::JOYRIGHT, P::JOYRIGHTD))
+            drawPicture(renderer, a, cx, cy - z * (a->height / 2), z);
+    }
+    if (flags & FIRE1) {
+        drawCentred(renderer, pics.get(joystick & FIRE1_BIT ? P::FIRE1D : P::FIRE1U),
+                    imagesX[FIRE_1], imagesY[FIRE_1], z);
+    }
+    if (flags & FIRE2) {
+        drawCentred(renderer, pics.get(joystick & FIRE2_BIT ? P::FIRE2D : P::FIRE2U),
+                    imagesX[FIRE_2], imagesY[FIRE_2], z);
     }
 }

@@ -5,11 +5,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "input/TouchEventWrapper.h"
 
 class CRunApp;
 class CJoystickGamepad;
+class CRenderer;
+struct JoystickImages;
 
 // Sizes in points of the joystick's images; 0 for an image that is not loaded, whose control
 // then has no area.
@@ -30,8 +33,15 @@ class CJoystick {
     static constexpr int ARROWS = 0x10;
     static constexpr int32_t unset = INT32_MIN;
 
-    // gamepad may be null; while it reports a connected controller the joystick takes no touch.
+    // gamepad may be null; while it reports a connected controller the joystick takes no touch
+    // and draws nothing. Without pictures nothing is drawn; the controls have the sizes given.
     CJoystick(CRunApp* app, const CJoystickGamepad* gamepad, JoystickImageSizes images = {});
+    // The controls have the sizes of the pictures (none without them).
+    CJoystick(CRunApp* app, const CJoystickGamepad* gamepad,
+              std::unique_ptr<JoystickImages> pictures);
+    ~CJoystick();
+    CJoystick(const CJoystick&) = delete;
+    CJoystick& operator=(const CJoystick&) = delete;
 
     void reset(int flags);
     void setPositions();
@@ -46,6 +56,8 @@ class CJoystick {
     void setJoystickStateBasedOnXY();
     static bool InsideZone(double angle, double reference, double gap);
     int getJoystick() const { return joystick & 0xFF; }
+    // Draws the shown controls over the picture (nothing without pictures).
+    void draw(CRenderer* renderer);
 
     CRunApp* app;  // not owned
     JoystickImageSizes images;
@@ -69,4 +81,5 @@ class CJoystick {
     void followStick(const PlatformTouch& touch);
 
     const CJoystickGamepad* gamepad;  // not owned
+    std::unique_ptr<JoystickImages> pictures;
 };

@@ -95,6 +95,7 @@ void PlayerLoop::replayScript(uint64_t tick) {
     // The script's time line: its ticks at the game's frame rate.
     const double seconds = static_cast<double>(tick) * delegate->runView->frameClock().period();
     for (const ScriptEvent& event : script.eventsForTick(tick)) replay(event, seconds);
+    delegate->inputDevices.update();
 }
 
 void PlayerLoop::replayTouch(const ScriptEvent& event, double seconds) {

@@ -1,5 +1,6 @@
 #include "player/RuntimeIPhoneAppDelegate.h"
 
+#include <cstdlib>
 #include <system_error>
 
 #include "app/CIni.h"
@@ -112,6 +113,9 @@ bool RuntimeIPhoneAppDelegate::application(const CommandLine& commandLine) {
     }
     if (!createViewAndRenderer()) return false;
     attachScreenAndInput();
+    // Headless runs read only the input script, so that they replay the same way everywhere.
+    if (!shouldRunHeadless(commandLine, std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")))
+        inputDevices.attachLive(GameControllers::open());
     runApp->clipboard = openSystemClipboard();
     runApp->expansion_available = usesApplicationSupportCopy;
     installFrameRunner();

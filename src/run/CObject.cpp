@@ -125,9 +125,14 @@ void CObject::setScale(float scaleX, float scaleY, bool resample) {
             ros->rsFlags &= ~CRSpr::RSFLAG_SCALE_RESAMPLE;
     }
     roc->rcChanged = true;
+    updateImageInfo();
+}
+
+void CObject::updateImageInfo() {
     CImageBank* bank = hoAdRunHeader ? hoAdRunHeader->rhApp->imageBank.get() : nullptr;
-    if (!bank) return;
-    const ImageInfo info = bank->getImageInfoEx(roc->rcImage, roc->rcAngle, scaleX, scaleY);
+    if (!roc || !bank) return;
+    const ImageInfo info =
+        bank->getImageInfoEx(roc->rcImage, roc->rcAngle, roc->rcScaleX, roc->rcScaleY);
     hoImgWidth = info.width;
     hoImgHeight = info.height;
     hoImgXSpot = info.xSpot;
@@ -198,6 +203,7 @@ void CObject::destroy() {
 }
 
 void CActive::handle() {
+    if (roa) roa->animate();
     if (ros) ros->handle();
     if (roc && roc->rcChanged) {
         roc->rcChanged = false;

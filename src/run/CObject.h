@@ -8,6 +8,7 @@
 
 #include "graphics/IDrawable.h"
 #include "graphics/RenderTypes.h"
+#include "movements/CRAni.h"
 #include "run/CRCom.h"
 #include "run/CRSpr.h"
 #include "run/CRVal.h"
@@ -86,6 +87,8 @@ class CObject : public IDrawable {
     void setWidth(int32_t width);
     void setHeight(int32_t height);
     void setScale(float scaleX, float scaleY, bool resample);
+    // Takes the size and hot spot of the image rcImage at the object's angle and scale.
+    void updateImageInfo();
     // The image box of an image of that size and hot spot at the object's scale and angle.
     void setBoundingBoxFromWidth(int32_t width, int32_t height, int32_t xSpot, int32_t ySpot);
     // (creation id << 16) | object number.
@@ -108,6 +111,7 @@ class CObject : public IDrawable {
     // The other parts; null when the definition has none.
     std::unique_ptr<CRCom> roc;
     std::unique_ptr<CRSpr> ros;
+    std::unique_ptr<CRAni> roa;
     uint32_t hoOEFlags = 0;
     uint16_t hoFlags = 0;
     bool hoCallRoutine = false;

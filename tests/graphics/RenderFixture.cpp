@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-void RenderFixture::open(bool es2) {
+void RenderFixture::open(bool es2, int width, int height) {
     renderer.reset();
     gl.reset();
-    gl = std::make_unique<GLTestContext>(64, 64, es2 ? 2 : 3, es2);
+    gl = std::make_unique<GLTestContext>(width, height, es2 ? 2 : 3, es2);
     ASSERT_TRUE(gl->ok()) << "no offscreen GL ES window (the log says why)";
     renderer = std::make_unique<CRenderer>(
         *gl, std::filesystem::path(PLAYER_SOURCE_RESOURCES) / "shaders");

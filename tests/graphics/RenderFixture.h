@@ -16,8 +16,9 @@ class RenderFixture : public ::testing::Test {
   protected:
     void SetUp() override { open(false); }
 
-    // Builds the renderer on an ES 3 context, or on the ES 2 path when es2 is set.
-    void open(bool es2);
+    // Builds the renderer on an ES 3 context, or on the ES 2 path when es2 is set, over a
+    // hidden window of that size.
+    void open(bool es2, int width = 64, int height = 64);
     Rgba pixel(int x, int y);
     void expectPixel(int x, int y, Rgba expected, int tolerance = 2);
 

@@ -4,6 +4,7 @@
 #include "input/CJoystick.h"
 #include "input/CJoystickAcc.h"
 #include "input/CJoystickGamepad.h"
+#include "platform/GameControllers.h"
 #include "player/ScriptedInputDevices.h"
 
 namespace {
@@ -126,6 +127,98 @@ TEST(Joystick, StickMovesSetDirectionsOutsideTheDeadZone) {
     EXPECT_EQ(joystick.getJoystick(), 0);
     joystick.touchEnded({1, cx, cy});
     EXPECT_EQ(joystick.joystickX, 0);
+}
+
+// Knob offsets (the base is 40 x 40 at zoom 1.176: offsets clamped to 11, dead zone 8.5) and the
+// bits they give. Axes cover 35 degrees either side, diagonals 10.
+TEST(Joystick, AngleAndDeadZoneTable) {
+    struct Case {
+        int dx, dy, bits;
+    };
+    const Case cases[] = {
+        {10, 0, 8},  {10, -6, 8}, {10, -8, 9}, {8, -10, 9}, {6, -10, 1}, {0, -10, 1},
+        {-8, -8, 5}, {-10, 0, 4}, {-8, 8, 6},  {0, 10, 2},  {8, 8, 10},  {10, 6, 8},
+        {5, 5, 0},   {8, 3, 8},   {8, 2, 0},   {0, 8, 0},   {-9, 0, 4},  {30, -30, 9},
+    };
+    OnScreen s;
+    CJoystick joystick(&s.app, nullptr, s.images);
+    joystick.reset(CJoystick::JOYSTICK);
+    ASSERT_EQ(joystick.joyradsize, 34);
+    for (const Case& c : cases) {
+        joystick.joystickX = c.dx;
+        joystick.joystickY = c.dy;
+        joystick.setJoystickStateBasedOnXY();
+        EXPECT_EQ(joystick.getJoystick(), c.bits) << c.dx << ", " << c.dy;
+    }
+}
+
+// A touch that began on fire 1 and slid onto the stick holds both slots: its end frees both,
+// and the fire bit with them.
+TEST(Joystick, TouchSlidFromFireOntoStickReleasesBothOnEnd) {
+    OnScreen s;
+    CJoystick joystick(&s.app, nullptr, s.images);
+    joystick.reset(CJoystick::JOYSTICK | CJoystick::FIRE1);
+    const double cx = joystick.imagesX[0], cy = joystick.imagesY[0];
+    const PlatformTouch onFire{5, double(joystick.imagesX[1]), double(joystick.imagesY[1])};
+    ASSERT_TRUE(joystick.touchBegan(onFire));
+    joystick.touchMoved({5, cx + 11, cy});
+    EXPECT_EQ(joystick.getJoystick(), 16 | 8);
+    joystick.touchEnded({5, cx + 11, cy});
+    EXPECT_EQ(joystick.getJoystick(), 0);
+    for (int64_t slot : joystick.touches) EXPECT_EQ(slot, -1);
+    // The button answers a new touch normally.
+    ASSERT_TRUE(joystick.touchBegan({6, onFire.x, onFire.y}));
+    EXPECT_EQ(joystick.getJoystick(), 16);
+}
+
+// Past half the axis range, strictly; SDL's y axis grows downwards.
+TEST(GameControllers, ThumbstickCountsPastHalfTheRange) {
+    struct Case {
+        int16_t x, y;
+        uint8_t bits;
+    };
+    const Case cases[] = {
+        {0, 0, 0},          {16384, 0, 0},       {16385, 0, 8},      {-16384, 0, 0},
+        {-16385, 0, 4},     {0, -16385, 1},      {0, 16385, 2},      {32767, -32768, 9},
+        {-32768, 32767, 6}, {-20000, -20000, 5}, {20000, 20000, 10}, {12000, -30000, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(thumbstickBits(c.x, c.y), c.bits) << c.x << ", " << c.y;
+}
+
+// SDL reads the push holding the device up (m/s²); the tilt source wants the acceleration in
+// units of gravity: flat on a table, screen up, is z = -1, and a device tipped to its right
+// reads x > 0, which is a right press.
+TEST(GameControllers, AccelerometerInUnitsOfGravity) {
+    const float flat[3] = {0.0f, 0.0f, 9.80665f};
+    const AccelReading r = accelFromSensor(flat);
+    EXPECT_NEAR(r.x, 0.0, 1e-6);
+    EXPECT_NEAR(r.y, 0.0, 1e-6);
+    EXPECT_NEAR(r.z, -1.0, 1e-6);
+    const float tipped[3] = {-2.941995f, 1.96133f, 9.0f};
+    const AccelReading t = accelFromSensor(tipped);
+    EXPECT_NEAR(t.x, 0.3, 1e-6);
+    EXPECT_NEAR(t.y, -0.2, 1e-6);
+    FakeMotion motion(true);
+    motion.reading = {t.x, t.y, t.z};
+    CJoystickAcc acc(nullptr, &motion);
+    EXPECT_EQ(acc.getJoystick(), 8 | 2);
+}
+
+// Without live devices or script lines nothing is connected and the tilt reads 0; the script's
+// lines then take over.
+TEST(GameControllers, ScriptStandsInForTheMachinesDevices) {
+    ScriptedInputDevices devices;
+    devices.attachLive(GameControllers::open());  // none on a test machine, or none at all
+    devices.update();
+    CJoystickAcc acc(nullptr, &devices);
+    EXPECT_EQ(acc.getJoystick(), 0);
+    devices.setAcceleration({-0.5, 0, 0});
+    EXPECT_EQ(acc.getJoystick(), 4);
+    devices.setJoystickBits(16);
+    devices.update();
+    CJoystickGamepad gamepad(nullptr, &devices);
+    EXPECT_TRUE(gamepad.hasAnyGameControllerConnected());
+    EXPECT_EQ(gamepad.getJoystick(), 16);
 }
 
 }  // namespace

@@ -275,18 +275,45 @@ TEST(Player, ScriptedQuitEndsTheRun) {
     EXPECT_NE(run.output.find(" s: quit"), std::string::npos) << run.output;
 }
 
+// A 320 x 240 game whose frames are added by the test, and a 320 x 240 frame of one colour.
+GameWriter smallGame() {
+    GameWriter writer;
+    writer.pxt.header->widthSetting = 320;
+    writer.pxt.header->heightSetting = 240;
+    return writer;
+}
+GameFrame plainFrame(int32_t background = 0x00336699) {
+    GameFrame frame;
+    frame.width = 320;
+    frame.height = 240;
+    frame.background = background;
+    return frame;
+}
+
+// Runs the game with the script for the ticks and answers its last picture (none when the run
+// failed, with the failure reported).
+std::optional<Picture> lastPicture(const GameWriter& writer, const char* script, int ticks) {
+    GameRun game(script);
+    writeFile(game.scratch.path / "game.pxt", writer.build());
+    RunResult run =
+        runPlayer(game.args({"--fast", "--ticks", std::to_string(ticks), "--input", game.input(),
+                             "--screenshot", game.screenshot().string()}));
+    EXPECT_EQ(run.status, 0) << run.output;
+    return readPng(game.screenshot());
+}
+
+std::vector<int> rgbaAt(const Picture& picture, int x, int y) {
+    const uint8_t* p = picture.at(x, y);
+    return {p[0], p[1], p[2], p[3]};
+}
+
 // Two frames of their own colours; a click on the first goes to the second. Without the click
 // the run stays on the first frame.
 TEST(Player, ScriptedClickRunsTheGamesEventAndChangesTheFrame) {
     constexpr int16_t KEYBOARD_AND_MOUSE = -6, CLICK = -5, FRAME = -3, NEXT_FRAME = 0;
     constexpr int16_t CLICK_KIND_PARAM = 50, SINGLE_CLICK = 0;
-    GameWriter writer;
-    writer.pxt.header->widthSetting = 320;
-    writer.pxt.header->heightSetting = 240;
-    GameFrame first;
-    first.width = 320;
-    first.height = 240;
-    first.background = 0x00336699;
+    GameWriter writer = smallGame();
+    GameFrame first = plainFrame();
     setFrameProgram(first, {eventGroup({condition(KEYBOARD_AND_MOUSE, CLICK,
                                                   {shortParam(CLICK_KIND_PARAM, SINGLE_CLICK)})},
                                        {action(FRAME, NEXT_FRAME)})});
@@ -305,15 +332,39 @@ TEST(Player, ScriptedClickRunsTheGamesEventAndChangesTheFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        GameRun game(c.script);
-        writeFile(game.scratch.path / "game.pxt", writer.build());
-        RunResult run = runPlayer(game.args({"--fast", "--ticks", "10", "--input", game.input(),
-                                             "--screenshot", game.screenshot().string()}));
-        EXPECT_EQ(run.status, 0) << run.output;
-        std::optional<Picture> picture = readPng(game.screenshot());
+        std::optional<Picture> picture = lastPicture(writer, c.script, 10);
         ASSERT_TRUE(picture);
-        const uint8_t* p = picture->at(160, 120);
-        EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), c.rgba) << run.output;
+        EXPECT_EQ(rgbaAt(*picture, 160, 120), c.rgba);
+    }
+}
+
+// A frame asking for the on-screen joystick and fire 1: the player draws them over the picture
+// (knob at the stick's centre, the button lit while touched), and draws nothing once the
+// script's game controller is connected.
+TEST(Player, OnScreenJoystickIsDrawnUnlessAControllerIsConnected) {
+    constexpr int16_t kJoystickShown = 1, kFire1 = 0x1;
+    GameWriter writer = smallGame();
+    GameFrame frame = plainFrame();
+    frame.mobileOptions = std::array<int16_t, 2>{kJoystickShown, kFire1};
+    writer.addFrame(frame);
+
+    const std::vector<int> kBackground{0x99, 0x66, 0x33, 255}, kKnob{0xE0, 0xE0, 0xE0, 255};
+    const std::vector<int> kFire{0xC0, 0x30, 0x30, 255}, kFirePressed{0xFF, 0x80, 0x80, 255};
+    struct Case {
+        const char* script;
+        std::vector<int> stick, fire;
+    } cases[] = {
+        {"", kKnob, kFire},
+        {"2 touch-began 1 284 204\n", kKnob, kFirePressed},
+        {"2 joystick 0\n", kBackground, kBackground},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::optional<Picture> picture = lastPicture(writer, c.script, 5);
+        ASSERT_TRUE(picture);
+        // 320 x 240: the stick's centre at (44, 195), fire 1's at (284, 204).
+        EXPECT_EQ(rgbaAt(*picture, 44, 195), c.stick);
+        EXPECT_EQ(rgbaAt(*picture, 284, 204), c.fire);
     }
 }
 

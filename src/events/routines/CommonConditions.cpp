@@ -32,10 +32,12 @@ int32_t yOf(const CObject& ho) {
 int32_t xOf(const CObject& ho) {
     return ho.getX();
 }
-// No object has an animation or a movement at run time yet: the current frame, acceleration and
-// deceleration read as 0.
+// No object has a movement at run time yet: acceleration and deceleration read as 0.
 int32_t noPart(const CObject&) {
     return 0;
+}
+int32_t animFrameOf(const CObject& ho) {
+    return ho.roa ? ho.roa->raAnimFrame : 0;
 }
 int32_t fixedValueOf(const CObject& ho) {
     return ho.fixedValue();
@@ -138,7 +140,7 @@ bool testObjectFilterB(const uint8_t* filter, CObject& ho) {
 }
 
 bool cndObjCompareAnimFrame(tagEVT cnd, CRun* rh, CObject*) {
-    return compareObjectsInt(cnd, rh, noPart);
+    return compareObjectsInt(cnd, rh, animFrameOf);
 }
 bool cndObjCompareSpeed(tagEVT cnd, CRun* rh, CObject*) {
     return compareObjectsInt(cnd, rh, speedOf);

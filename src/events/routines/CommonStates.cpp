@@ -1,10 +1,9 @@
 // The common conditions that test a state of each selected object: visibility, movement states,
 // direction, animation states, path nodes and the distance from the window edge.
 //
-// Objects have movement and animation definitions but no movement or animation part at run
-// time yet. Until they do, every object reads as one without those parts: not bouncing, not
-// reversed, playing no animation and having finished none; the path-node conditions keep only
-// objects whose movement type is a path, which nothing sets yet.
+// Objects have movement definitions but no movement part at run time yet. Until they do, every
+// object reads as one without it: not bouncing and not reversed; the path-node conditions keep
+// only objects whose movement type is a path, which nothing sets yet.
 #include "base/TextCase.h"
 #include "events/routines/CommonRoutines.h"
 #include "events/routines/ConditionTools.h"
@@ -46,14 +45,15 @@ class AnimationNumber {
     int32_t value = 0;
 };
 
-// The animation part's state as the conditions read it. No object has the part at run time yet.
+// The animation part's state as the conditions read it.
 struct AnimationState {
     bool present = false;
     int32_t animOn = 0;
     int32_t numberOfFrames = 0;
 };
-AnimationState animationOf(const CObject&) {
-    return {};
+AnimationState animationOf(const CObject& ho) {
+    if (!ho.roa) return {};
+    return {true, ho.roa->raAnimOn, ho.roa->raAnimNumberOfFrame};
 }
 
 // A node mark set in this loop or the previous one.

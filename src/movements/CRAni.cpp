@@ -1,0 +1,386 @@
+#include "movements/CRAni.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/CObjectCommon.h"
+#include "app/CRunApp.h"
+#include "app/CRunFrame.h"
+#include "graphics/CImageBank.h"
+#include "movements/CAnimHeader.h"
+#include "run/CObject.h"
+#include "run/CRun.h"
+
+namespace {
+
+constexpr uint16_t OCFLAGS2_AUTOMATICROTATION = 0x40;
+constexpr uint32_t OEFLAG_KEEPCOUNTER = 0x100000;  // an animation change keeps the counter
+constexpr int32_t kFrameStep = 100;
+constexpr double kMaxGain = kFrameStep * 4096.0;  // frames a step can move at most, × 100
+constexpr int32_t kCounterFloor = -(1 << 30);
+
+const CAnimHeader* headerOf(const CObject& ho) {
+    return ho.hoCommon ? ho.hoCommon->ocAnimations.get() : nullptr;
+}
+
+int32_t animationCode(int16_t type) {
+    return static_cast<int32_t>((static_cast<uint32_t>(CRAni::EVENT_ANIMATION_OVER) << 16) |
+                                static_cast<uint16_t>(type));
+}
+
+}  // namespace
+
+void CRAni::initRAni() {
+    raRoutineAnimation = -1;
+    init_Animation(ANIM_WALKING);
+    raRoutineAnimation = 0;
+    int32_t once = -1;
+    if (anim_Exist(ANIM_APPEAR)) {
+        once = ANIM_APPEAR;
+    } else if (anim_Exist(ANIM_DISAPPEAR)) {
+        bool other = false;
+        for (int32_t n = 0; n < 16 && !other; ++n) other = n != ANIM_DISAPPEAR && anim_Exist(n);
+        if (!other) once = ANIM_DISAPPEAR;
+    }
+    if (once < 0) return;
+    raRoutineAnimation = -1;
+    animation_Force(once);
+    animation_OneLoop();
+    animations();
+    raRoutineAnimation = once == ANIM_APPEAR ? 1 : 2;
+}
+
+void CRAni::init_Animation(int32_t source) {
+    if (hoPtr->roc) hoPtr->roc->rcAnim = source;
+    raAnimFrameForced = raAnimCounter = raAnimFrame = 0;
+    raAnimOffset = nullptr;
+    raAnimDirOffset = nullptr;
+    raAnimForced = raAnimDirForced = raAnimSpeedForced = 0;
+    raAnimStopped = false;
+    raAnimOn = raAnimMinSpeed = raAnimPreviousDir = -1;
+    animations();
+}
+
+bool CRAni::animate() {
+    switch (raRoutineAnimation) {
+        case 2:
+            anim_Disappear();
+            break;
+        case 1:
+            anim_Appear();
+            break;
+        case 0:
+            animations();
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
+bool CRAni::animations() {
+    CObject& ho = *hoPtr;
+    if (CRCom* rc = ho.roc.get()) {
+        rc->rcOldX = ho.hoX;
+        rc->rcOldY = ho.hoY;
+        rc->rcOldX1 = ho.hoX - ho.hoImgXSpot;
+        rc->rcOldY1 = ho.hoY - ho.hoImgYSpot;
+        rc->rcOldX2 = rc->rcOldX1 + ho.hoImgWidth;
+        rc->rcOldY2 = rc->rcOldY1 + ho.hoImgHeight;
+        rc->rcOldImage = rc->rcImage;
+        rc->rcOldAngle = rc->rcAngle;
+    }
+    return animIn(true);
+}
+
+bool CRAni::animIn(bool advance) {
+    CObject& ho = *hoPtr;
+    if (!ho.roc) return false;
+    CRCom& rc = *ho.roc;
+    const int32_t speed = raAnimSpeedForced != 0 ? raAnimSpeedForced - 1 : rc.rcSpeed;
+    int32_t animation = rc.rcAnim;
+    if (raAnimForced != 0)
+        animation = raAnimForced - 1;
+    else if (rc.rcAnim == ANIM_WALKING)
+        animation = speed == 0 ? ANIM_STOPPED : speed >= 75 ? ANIM_RUNNING : ANIM_WALKING;
+    if (animation != raAnimOn) {
+        raAnimOn = animation;
+        const CAnimHeader* header = headerOf(ho);
+        const CAnim* anim = nullptr;
+        if (header && !header->ahAnims.empty()) {
+            const auto last = static_cast<int32_t>(header->ahAnims.size()) - 1;
+            anim = header->ahAnims[static_cast<size_t>(std::clamp(animation, 0, last))];
+        }
+        if (anim != raAnimOffset) {
+            raAnimOffset = anim;
+            raAnimDir = -1;
+            raAnimFrame = 0;
+            if (!(ho.hoOEFlags & OEFLAG_KEEPCOUNTER)) raAnimCounter = 0;
+        }
+    }
+    // A header without any animation leaves the object as it is.
+    if (!raAnimOffset) return false;
+
+    bool rotated = false;
+    const int32_t dir = (raAnimDirForced != 0 ? raAnimDirForced - 1 : rc.rcDir) & 31;
+    if (dir != raAnimDir) {
+        raAnimDir = dir;
+        const CAnimDir* record = pickDirection(dir);
+        // An animation without any direction has nothing to show.
+        if (!record) {
+            raAnimDirOffset = nullptr;
+            raAnimNumberOfFrame = 0;
+            return false;
+        }
+        if (raAnimOffset->anDirs[0] && ho.hoCommon &&
+            (ho.hoCommon->ocFlags2 & OCFLAGS2_AUTOMATICROTATION)) {
+            rc.rcAngle = static_cast<float>(dir * 360 / 32);
+            record = raAnimOffset->anDirs[0].get();
+            raAnimDirOffset = nullptr;
+            rotated = true;
+        }
+        if (rotated || record != raAnimDirOffset) {
+            takeRecord(record);
+            const int32_t frames = recordFrames();
+            // A direction without frames has no image: the object keeps its previous one.
+            if (frames == 0) return false;
+            if (!raAnimStopped) {
+                rc.rcImage = raAnimDirOffset->adFrames[static_cast<size_t>(raAnimFrame)];
+                if (rc.rcImage < 0) return false;
+                refreshImageInfo();
+                markChanged();
+            }
+            if (frames == 1) {
+                if (raAnimMinSpeed == 0) raAnimNumberOfFrame = 0;
+                if (rc.rcImage >= 0) {
+                    refreshImageInfo();
+                    markChanged();
+                }
+                return false;
+            }
+        }
+    }
+
+    if (!advance && raAnimFrameForced == 0) return false;
+    if (!rotated && raAnimNumberOfFrame == 0 && animation != ANIM_DISAPPEAR) return false;
+    if (speed != raAnimSpeed) computeDelta(speed);
+    int32_t frame;
+    if (raAnimFrameForced != 0) {
+        frame = raAnimFrameForced - 1;
+    } else {
+        if (raAnimDelta == 0 || raAnimStopped) return false;
+        frame = raAnimFrame;
+        if (!advanceFrames(frame)) return false;
+    }
+    showFrame(frame);
+    return false;
+}
+
+const CAnimDir* CRAni::pickDirection(int32_t d) {
+    const CAnim& anim = *raAnimOffset;
+    if (const CAnimDir* own = anim.anDirs[static_cast<size_t>(d)].get()) {
+        raAnimPreviousDir = d;
+        return own;
+    }
+    const uint8_t trigo = anim.anTrigo[static_cast<size_t>(d)];
+    const uint8_t anti = anim.anAntiTrigo[static_cast<size_t>(d)];
+    uint8_t picked;
+    if (anti & CAnim::kNearer)
+        picked = anti;
+    else if (trigo & CAnim::kNearer)
+        picked = trigo;
+    else  // both at the same distance: keep turning the way the object came from
+        picked = (raAnimPreviousDir < 0 || ((d - raAnimPreviousDir) & 16)) ? trigo : anti;
+    return anim.anDirs[picked & 31].get();
+}
+
+int32_t CRAni::recordFrames() const {
+    if (!raAnimDirOffset) return 0;
+    const auto stored = static_cast<int32_t>(raAnimDirOffset->adFrames.size());
+    return std::clamp(static_cast<int32_t>(raAnimDirOffset->adNumberOfFrame), 0, stored);
+}
+
+void CRAni::takeRecord(const CAnimDir* record) {
+    raAnimDirOffset = record;
+    const int32_t frames = recordFrames();
+    raAnimRepeat = record->adRepeat;
+    // A loop frame outside the record goes back to its nearest frame.
+    raAnimRepeatLoop =
+        std::clamp(static_cast<int32_t>(record->adRepeatFrame), 0, std::max(frames - 1, 0));
+    if (record->adMinSpeed != raAnimMinSpeed || record->adMaxSpeed != raAnimMaxSpeed) {
+        raAnimMinSpeed = record->adMinSpeed;
+        raAnimMaxSpeed = record->adMaxSpeed;
+        raAnimDeltaSpeed = raAnimMaxSpeed - raAnimMinSpeed;
+        raAnimDelta = raAnimMinSpeed;
+        raAnimSpeed = -1;
+    }
+    raAnimNumberOfFrame = frames;
+    if (raAnimFrameForced > frames) raAnimFrameForced = 0;
+    if (raAnimFrame >= frames) raAnimFrame = 0;
+}
+
+void CRAni::computeDelta(int32_t speed) {
+    raAnimSpeed = speed;
+    const CRCom& rc = *hoPtr->roc;
+    if (raAnimDeltaSpeed == 0) {
+        raAnimDelta = raAnimSpeedForced != 0 ? raAnimSpeedForced - 1 : raAnimMinSpeed;
+        return;
+    }
+    const int64_t range = int64_t{rc.rcMaxSpeed} - rc.rcMinSpeed;
+    if (range == 0 && raAnimSpeedForced == 0) {
+        raAnimDelta = raAnimMinSpeed + raAnimDeltaSpeed / 2;
+        return;
+    }
+    const int64_t gained = int64_t{raAnimDeltaSpeed} * speed / (range != 0 ? range : 100);
+    raAnimDelta = static_cast<int32_t>(std::min<int64_t>(raAnimMinSpeed + gained, raAnimMaxSpeed));
+}
+
+bool CRAni::advanceFrames(int32_t& frame) {
+    CRun* run = hoPtr->hoAdRunHeader;
+    int32_t delta = raAnimDelta;
+    if (run && run->rhFrame && (run->rhFrame->leFlags & CRunFrame::LEF_TIMEDMVTS)) {
+        // Bounded, so that a wild timer coefficient neither overflows nor loops for long.
+        const double scaled = std::trunc(delta * run->rh4MvtTimerCoef);
+        delta =
+            std::isnan(scaled) ? 0 : static_cast<int32_t>(std::clamp(scaled, -kMaxGain, kMaxGain));
+    }
+    // A negative gain (a negative speed) keeps lowering the counter: held above a floor.
+    int32_t counter = std::max(raAnimCounter, kCounterFloor) + delta;
+    while (counter > kFrameStep) {
+        counter -= kFrameStep;
+        if (++frame < raAnimNumberOfFrame) continue;
+        frame = raAnimRepeatLoop;
+        if (raAnimRepeat == 0 || --raAnimRepeat != 0) continue;
+        frame = std::max(raAnimNumberOfFrame - 1, 0);
+        if (!endSequence(counter)) return false;
+    }
+    raAnimCounter = counter;
+    return true;
+}
+
+bool CRAni::endSequence(int32_t counter) {
+    CObject& ho = *hoPtr;
+    CRCom& rc = *ho.roc;
+    const int32_t frame = std::max(raAnimNumberOfFrame - 1, 0);
+    raAnimFrame = frame;
+    raAnimNumberOfFrame = 0;
+    if (raAnimForced != 0) raAnimForced = raAnimDirForced = raAnimSpeedForced = 0;
+    if (frame < recordFrames()) {
+        const int16_t image = raAnimDirOffset->adFrames[static_cast<size_t>(frame)];
+        if (image != rc.rcImage) {
+            rc.rcImage = image;
+            markChanged();
+        }
+    }
+    raAnimCounter = counter;
+    CRun* run = ho.hoAdRunHeader;
+    if (!run || (run->rhGameFlags & CRun::GAMEFLAGS_INITIALISING)) return false;
+    if (raRoutineAnimation >= 0) {
+        // The event may force another animation or destroy the object: the step ends here.
+        run->raiseEvent(&ho, animationCode(ho.hoType), raAnimOn);
+        return false;
+    }
+    run->queueEvent(1, animationCode(ho.hoType), raAnimOn, &ho, ho.hoOi);
+    return true;
+}
+
+void CRAni::showFrame(int32_t frame) {
+    if (frame < 0 || frame >= recordFrames()) return;
+    CRCom& rc = *hoPtr->roc;
+    raAnimFrame = frame;
+    markChanged();
+    const int16_t image = raAnimDirOffset->adFrames[static_cast<size_t>(frame)];
+    if (image == rc.rcImage && raOldAngle == rc.rcAngle) return;
+    rc.rcImage = image;
+    raOldAngle = rc.rcAngle;
+    if (image >= 0) refreshImageInfo();
+}
+
+void CRAni::refreshImageInfo() {
+    hoPtr->updateImageInfo();
+}
+
+void CRAni::markChanged() {
+    hoPtr->roc->rcChanged = true;
+    hoPtr->roc->rcCheckCollides = true;
+}
+
+bool CRAni::anim_Exist(int32_t animation) const {
+    const CAnimHeader* header = headerOf(*hoPtr);
+    if (!header || animation < 0 || animation >= static_cast<int32_t>(header->ahAnimExists.size()))
+        return false;
+    return header->ahAnimExists[static_cast<size_t>(animation)] != 0;
+}
+
+void CRAni::animation_Force(int32_t animation) {
+    raAnimForced = animation + 1;
+    animIn(false);
+}
+
+void CRAni::animation_Restore() {
+    raAnimForced = 0;
+    animIn(false);
+}
+
+void CRAni::animDir_Force(int32_t dir) {
+    raAnimDirForced = (dir & 31) + 1;
+    animIn(false);
+}
+
+void CRAni::animDir_Restore() {
+    raAnimDirForced = 0;
+    animIn(false);
+}
+
+void CRAni::animSpeed_Force(int32_t speed) {
+    raAnimSpeedForced = std::clamp(speed, 0, 100) + 1;
+    animIn(false);
+}
+
+void CRAni::animSpeed_Restore() {
+    raAnimSpeedForced = 0;
+    animIn(false);
+}
+
+void CRAni::animFrame_Force(int32_t frame) {
+    frame = std::min(frame, raAnimNumberOfFrame - 1);
+    raAnimFrameForced = std::max(frame, 0) + 1;
+    animIn(false);
+}
+
+void CRAni::animFrame_Restore() {
+    raAnimFrameForced = 0;
+    animIn(false);
+}
+
+void CRAni::animation_OneLoop() {
+    if (raAnimRepeat == 0) raAnimRepeat = 1;
+}
+
+void CRAni::anim_Appear() {
+    animIn(true);
+    if (raAnimForced == ANIM_APPEAR + 1) return;
+    if (anim_Exist(ANIM_STOPPED) || anim_Exist(ANIM_WALKING) || anim_Exist(ANIM_RUNNING)) {
+        raRoutineAnimation = 0;
+        animation_Restore();
+        return;
+    }
+    raRoutineAnimation = 2;
+    if (hoPtr->hoAdRunHeader) hoPtr->hoAdRunHeader->init_Disappear(hoPtr);
+}
+
+void CRAni::anim_Disappear() {
+    animIn(true);
+    if (raAnimForced == ANIM_DISAPPEAR + 1) return;
+    if (hoPtr->hoAdRunHeader) hoPtr->hoAdRunHeader->destroy_Add(hoPtr->hoNumber);
+}
+
+void CRAni::extAnimations(int32_t source) {
+    if (hoPtr->roc) hoPtr->roc->rcAnim = source;
+    animate();
+}
+
+void CRAni::anim_Restart() {
+    raAnimOn = -1;
+    animIn(false);
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The animation runtime of an object whose definition has animations: once per tick it picks
+// the animation (from the movement's speed or forced by an action) and the direction record,
+// advances the frame counter, loops or ends the sequence, and writes the image, its size and
+// its hot spot into the object. It also plays the appearing and disappearing animations.
+
+#include <cstdint>
+
+class CObject;
+class CAnim;
+class CAnimDir;
+
+class CRAni {
+  public:
+    // Animation numbers with a fixed role.
+    static constexpr int ANIM_STOPPED = 0;
+    static constexpr int ANIM_WALKING = 1;
+    static constexpr int ANIM_RUNNING = 2;
+    static constexpr int ANIM_APPEAR = 3;
+    static constexpr int ANIM_DISAPPEAR = 4;
+    // The object's condition raised when a sequence with a repeat count ends.
+    static constexpr int32_t EVENT_ANIMATION_OVER = -2;
+
+    void initWithHO(CObject* ho) { hoPtr = ho; }
+    // Starts the object's animations, playing the appearing (or the lone disappearing) one.
+    void initRAni();
+    // Restarts from scratch with rcAnim := source (1: the animation follows the speed).
+    void init_Animation(int32_t source);
+    // The per-tick entry (the answers are always false).
+    bool animate();
+    // Saves the step-start position, image and angle, then advances.
+    bool animations();
+    // The core step: advance is true to move the frame counter, false only to re-evaluate the
+    // animation, the direction and the image.
+    bool animIn(bool advance);
+    bool anim_Exist(int32_t animation) const;
+    void animation_Force(int32_t animation);
+    void animation_Restore();
+    void animDir_Force(int32_t dir);
+    void animDir_Restore();
+    void animSpeed_Force(int32_t speed);
+    void animSpeed_Restore();
+    void animFrame_Force(int32_t frame);
+    void animFrame_Restore();
+    // An endless sequence ends after its current loop.
+    void animation_OneLoop();
+    void anim_Appear();
+    void anim_Disappear();
+    void kill(bool fast) {}
+    void check_Animate() { animIn(false); }
+    void extAnimations(int32_t source);
+    void anim_Restart();
+
+    CObject* hoPtr = nullptr;  // not owned
+    int32_t raAnimForced = 0;  // forced value + 1; 0 when not forced
+    int32_t raAnimDirForced = 0;
+    int32_t raAnimSpeedForced = 0;
+    bool raAnimStopped = false;
+    int32_t raAnimOn = -1;
+    const CAnim* raAnimOffset = nullptr;  // owned by the definition
+    int32_t raAnimDir = -1;
+    int32_t raAnimPreviousDir = -1;
+    const CAnimDir* raAnimDirOffset = nullptr;  // owned by the definition
+    int32_t raAnimSpeed = -1;
+    int32_t raAnimMinSpeed = -1, raAnimMaxSpeed = 0, raAnimDeltaSpeed = 0;
+    int32_t raAnimCounter = 0;  // a new frame every 100
+    int32_t raAnimDelta = 0;
+    int32_t raAnimRepeat = 0;  // loops still to play; 0 endless
+    int32_t raAnimRepeatLoop = 0;
+    int32_t raAnimFrame = 0;
+    int32_t raAnimNumberOfFrame = 0;  // 0 once the sequence ended or for a still image
+    int32_t raAnimFrameForced = 0;
+    int32_t raRoutineAnimation = 0;  // 0 normal, 1 appearing, 2 disappearing, -1 starting
+    float raOldAngle = 0.0f;
+
+  private:
+    // The animation's direction record for direction d (the nearest one it has when it lacks
+    // d), or null when the animation has none.
+    const CAnimDir* pickDirection(int32_t d);
+    void takeRecord(const CAnimDir* record);
+    void refreshImageInfo();
+    void markChanged();
+    // The frames the current record really has.
+    int32_t recordFrames() const;
+    // Ends the sequence on its last frame; false when the step must stop (the event ran).
+    bool endSequence(int32_t counter);
+    void computeDelta(int32_t speed);
+    // Plays the frame counter; false when the step must stop.
+    bool advanceFrames(int32_t& frame);
+    void showFrame(int32_t frame);
+};

@@ -1,0 +1,52 @@
+#include "platform/PngReader.h"
+
+#include <png.h>
+
+#include <cstring>
+
+#include "base/Log.h"
+
+namespace {
+
+// Larger pictures are refused rather than allocated.
+constexpr png_uint_32 kMaxSide = 4096;
+
+// Owns libpng's simplified-API state.
+struct PngImage {
+    PngImage() {
+        std::memset(&image, 0, sizeof image);
+        image.version = PNG_IMAGE_VERSION;
+    }
+    ~PngImage() { png_image_free(&image); }
+    PngImage(const PngImage&) = delete;
+    PngImage& operator=(const PngImage&) = delete;
+
+    png_image image;
+};
+
+}  // namespace
+
+bool readPngFile(const std::filesystem::path& path, PngPixels& out) {
+    out = {};
+    PngImage png;
+    if (!png_image_begin_read_from_file(&png.image, path.c_str())) {
+        LOG_ERROR("%s: cannot read the PNG file (%s)", path.c_str(), png.image.message);
+        return false;
+    }
+    if (png.image.width == 0 || png.image.height == 0 || png.image.width > kMaxSide ||
+        png.image.height > kMaxSide) {
+        LOG_ERROR("%s: PNG of %u x %u pixels refused", path.c_str(), png.image.width,
+                  png.image.height);
+        return false;
+    }
+    png.image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(png.image));
+    if (!png_image_finish_read(&png.image, nullptr, rgba.data(), 0, nullptr)) {
+        LOG_ERROR("%s: damaged PNG file (%s)", path.c_str(), png.image.message);
+        return false;
+    }
+    out.width = static_cast<int>(png.image.width);
+    out.height = static_cast<int>(png.image.height);
+    out.rgba = std::move(rgba);
+    return true;
+}

@@ -1,0 +1,285 @@
+// The animation runtime on an object of its own (no frame around it): the animation chosen
+// from the speed, the frame counter, loops and ends, direction fallbacks and damaged records.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "ObjectWriters.h"
+#include "app/CObjectCommon.h"
+#include "base/CFile.h"
+#include "movements/CAnimHeader.h"
+#include "movements/CRAni.h"
+#include "run/CObject.h"
+
+namespace {
+
+using objw::AnimDirRecord;
+using objw::AnimRecord;
+using objw::Bytes;
+
+constexpr uint16_t kAutomaticRotation = 0x40;
+
+// An active object whose definition holds the given animation block.
+struct Animated {
+    explicit Animated(const Bytes& block, uint16_t flags2 = 0) {
+        CFile file = CFile::initWithNSData(block);
+        oc.ocAnimations = std::make_unique<CAnimHeader>();
+        loaded = oc.ocAnimations->load(file);
+        oc.ocFlags2 = flags2;
+        ho.hoCommon = &oc;
+        ho.hoOEFlags = CObject::OEFLAG_ANIMATIONS;
+        ho.roc = std::make_unique<CRCom>();
+        ho.roc->init();
+        ho.roc->rcMaxSpeed = 100;
+        ho.roa = std::make_unique<CRAni>();
+        ho.roa->initWithHO(&ho);
+    }
+    void start(int32_t speed = 0, int32_t dir = 0) {
+        ho.roc->rcSpeed = speed;
+        ho.roc->rcDir = dir;
+        ho.roa->initRAni();
+    }
+    // The frames shown over the next ticks.
+    std::vector<int32_t> frames(int ticks) {
+        std::vector<int32_t> shown;
+        for (int t = 0; t < ticks; ++t) {
+            ho.roa->animate();
+            shown.push_back(ho.roa->raAnimFrame);
+        }
+        return shown;
+    }
+    CRAni& ra() { return *ho.roa; }
+    int16_t image() const { return ho.roc->rcImage; }
+
+    CObjectCommon oc;
+    CActive ho;
+    bool loaded = false;
+};
+
+AnimRecord oneDirection(AnimDirRecord dir, int d = 0) {
+    return AnimRecord{{d, dir}};
+}
+
+TEST(AnimationRuntime, SpeedChoosesStoppedWalkingOrRunning) {
+    const Bytes block = objw::animationBlock(
+        3, {{0, oneDirection({.minSpeed = 10, .maxSpeed = 10, .frames = {100}})},
+            {1, oneDirection({.minSpeed = 10, .maxSpeed = 10, .frames = {101}})},
+            {2, oneDirection({.minSpeed = 10, .maxSpeed = 10, .frames = {102}})}});
+    struct Case {
+        int32_t speed, animation;
+    };
+    for (const Case c : {Case{0, 0}, {1, 1}, {74, 1}, {75, 2}, {250, 2}, {-5, 1}}) {
+        Animated a(block);
+        ASSERT_TRUE(a.loaded);
+        a.start(c.speed);
+        EXPECT_EQ(a.ra().raAnimOn, c.animation) << "speed " << c.speed;
+        EXPECT_EQ(a.image(), 100 + c.animation) << "speed " << c.speed;
+    }
+}
+
+// Min 10, max 60, speed 50 of 0..100: 35 a tick, so 35 (initRAni's step), 70, 105 (frame 1),
+// 40, 75, 110 (frame 2), 45, 80, 115 (frame 3), 50.
+TEST(AnimationRuntime, FrameCounterFollowsTheSpeed) {
+    Animated a(objw::animationBlock(
+        2, {{1, oneDirection({.minSpeed = 10, .maxSpeed = 60, .frames = {1, 2, 3, 4, 5}})}}));
+    a.start(50);
+    EXPECT_EQ(a.ra().raAnimDelta, 35);
+    EXPECT_EQ(a.frames(9), (std::vector<int32_t>{0, 1, 1, 1, 2, 2, 2, 3, 3}));
+    EXPECT_EQ(a.image(), 4);
+    EXPECT_EQ(a.ra().raAnimCounter, 50);
+}
+
+TEST(AnimationRuntime, CounterOfExactlyOneHundredKeepsTheFrame) {
+    Animated a(objw::animationBlock(
+        1, {{0, oneDirection({.minSpeed = 50, .maxSpeed = 50, .frames = {1, 2}})}}));
+    a.start();
+    // initRAni's first step already counted 50.
+    EXPECT_EQ(a.frames(2), (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(a.ra().raAnimCounter, 50);
+}
+
+TEST(AnimationRuntime, RepeatPlaysLoopsFromTheLoopFrameThenEnds) {
+    Animated a(objw::animationBlock(1, {{0, oneDirection({.minSpeed = 100,
+                                                          .maxSpeed = 100,
+                                                          .repeat = 2,
+                                                          .repeatFrame = 1,
+                                                          .frames = {10, 11, 12}})}}));
+    a.start();
+    // The counter gains 100 a tick and stays at 100 after each step: a frame a tick.
+    const std::vector<int32_t> shown = a.frames(12);
+    std::vector<int32_t> changes{0};
+    for (int32_t f : shown)
+        if (f != changes.back()) changes.push_back(f);
+    EXPECT_EQ(changes, (std::vector<int32_t>{0, 1, 2, 1, 2}));
+    EXPECT_EQ(a.ra().raAnimNumberOfFrame, 0);
+    EXPECT_EQ(a.image(), 12);
+}
+
+TEST(AnimationRuntime, EndlessRecordLoopsForever) {
+    Animated a(objw::animationBlock(
+        1,
+        {{0, oneDirection(
+                 {.minSpeed = 100, .maxSpeed = 100, .repeatFrame = 1, .frames = {10, 11, 12}})}}));
+    a.start();
+    for (int t = 0; t < 60; ++t) a.ra().animate();
+    EXPECT_NE(a.ra().raAnimNumberOfFrame, 0);
+    EXPECT_GE(a.ra().raAnimFrame, 1);
+}
+
+TEST(AnimationRuntime, ForcedFrameIsClampedAndHeld) {
+    Animated a(objw::animationBlock(
+        1, {{0, oneDirection({.minSpeed = 100, .maxSpeed = 100, .frames = {1, 2, 3, 4}})}}));
+    a.start();
+    a.ra().animFrame_Force(10);
+    EXPECT_EQ(a.ra().raAnimFrame, 3);
+    EXPECT_EQ(a.image(), 4);
+    EXPECT_EQ(a.frames(5), (std::vector<int32_t>(5, 3)));
+    a.ra().animFrame_Restore();
+    EXPECT_EQ(a.frames(1), (std::vector<int32_t>{0}));  // moving again: 3 + 1 wraps to 0
+}
+
+TEST(AnimationRuntime, ForcedAnimationWithOneLoopReturnsToTheSpeedChoice) {
+    Animated a(objw::animationBlock(
+        7, {{0, oneDirection({.minSpeed = 100, .maxSpeed = 100, .frames = {1}})},
+            {6, oneDirection({.minSpeed = 100, .maxSpeed = 100, .frames = {60, 61}})}}));
+    a.start();
+    a.ra().animation_Force(6);
+    a.ra().animation_OneLoop();
+    EXPECT_EQ(a.image(), 60);
+    for (int t = 0; t < 4; ++t) a.ra().animate();
+    EXPECT_EQ(a.ra().raAnimForced, 0);
+    a.ra().animate();
+    EXPECT_EQ(a.ra().raAnimOn, 0);
+    EXPECT_EQ(a.image(), 1);
+}
+
+// Directions 0 and 16 only: direction 8 lies at the same distance of both, and the object keeps
+// the one it came from. Directions are taken modulo 32.
+TEST(AnimationRuntime, MissingDirectionTakesTheNeighbourTheObjectCameFrom) {
+    const Bytes block = objw::animationBlock(
+        1, {{0, AnimRecord{{0, {.minSpeed = 10, .maxSpeed = 10, .frames = {100}}},
+                           {16, {.minSpeed = 10, .maxSpeed = 10, .frames = {116}}}}}});
+    struct Case {
+        int32_t from, to;
+        int16_t image;
+    };
+    for (const Case c : {Case{0, 8, 100},
+                         {16, 8, 116},
+                         {16, 40, 116},
+                         {0, -24, 100},
+                         {0, 20, 116},
+                         {16, 3, 100}}) {
+        Animated a(block);
+        a.start(0, c.from);
+        a.ho.roc->rcDir = c.to;
+        a.ra().animate();
+        EXPECT_EQ(a.image(), c.image) << c.from << " -> " << c.to;
+        EXPECT_EQ(a.ra().raAnimDir, c.to & 31);
+    }
+}
+
+TEST(AnimationRuntime, AutomaticRotationTurnsDirectionZero) {
+    Animated a(objw::animationBlock(
+                   1, {{0, oneDirection({.minSpeed = 10, .maxSpeed = 10, .frames = {7}})}}),
+               kAutomaticRotation);
+    a.start(0, 12);
+    EXPECT_EQ(a.ho.roc->rcAngle, 135.0f);
+    EXPECT_EQ(a.image(), 7);
+    a.ho.roc->rcDir = 1;
+    a.ra().animate();
+    EXPECT_EQ(a.ho.roc->rcAngle, 11.0f);
+}
+
+TEST(AnimationRuntime, AppearingPlaysOnceThenTheSpeedChoice) {
+    Animated a(objw::animationBlock(
+        4, {{0, oneDirection({.minSpeed = 100, .maxSpeed = 100, .frames = {1}})},
+            {3, oneDirection({.minSpeed = 100, .maxSpeed = 100, .frames = {30, 31}})}}));
+    a.start();
+    EXPECT_EQ(a.ra().raRoutineAnimation, 1);
+    EXPECT_EQ(a.image(), 30);
+    for (int t = 0; t < 6 && a.ra().raRoutineAnimation == 1; ++t) a.ra().animate();
+    EXPECT_EQ(a.ra().raRoutineAnimation, 0);
+    EXPECT_EQ(a.ra().raAnimOn, 0);
+    EXPECT_EQ(a.image(), 1);
+}
+
+TEST(AnimationRuntime, LoneDisappearingAnimationPlaysAtStart) {
+    Animated a(objw::animationBlock(
+        5, {{4, oneDirection({.minSpeed = 100, .maxSpeed = 100, .frames = {40, 41}})}}));
+    a.start();
+    EXPECT_EQ(a.ra().raRoutineAnimation, 2);
+    EXPECT_EQ(a.ra().raAnimOn, 4);
+    // Animation 4 also stood in for the walking one: its counter went on from the first step.
+    EXPECT_EQ(a.image(), 41);
+}
+
+// Damaged definitions: nothing is read outside the records, and the object keeps the image it
+// had (here none) where a record has nothing to show.
+TEST(AnimationRuntime, DamagedRecordsAreSkipped) {
+    struct Case {
+        const char* what;
+        Bytes block;
+        int16_t image;  // what the object shows after the steps
+        int32_t loop;   // the loop frame taken
+    };
+    Bytes noSlots = objw::animationBlock(0, {});
+    Bytes allEmpty = objw::animationBlock(4, {});
+    Bytes noDirection = objw::animationBlock(1, {{0, AnimRecord{}}});
+    Bytes noFrames = objw::animationBlock(
+        2, {{0, oneDirection({.minSpeed = 50, .maxSpeed = 50, .frames = {}})},
+            {1, oneDirection({.minSpeed = 50, .maxSpeed = 50, .frames = {}}, 5)}});
+    Bytes loopOutside = objw::animationBlock(
+        1, {{0, oneDirection(
+                    {.minSpeed = 100, .maxSpeed = 100, .repeatFrame = 9, .frames = {3, 4}})}});
+    Bytes loopNegative = objw::animationBlock(
+        1, {{0, oneDirection(
+                    {.minSpeed = 100, .maxSpeed = 100, .repeatFrame = -4, .frames = {3, 4}})}});
+    const std::vector<Case> cases = {
+        {"no slot", noSlots, -1, 0},
+        {"no stored animation", allEmpty, -1, 0},
+        {"animation without direction", noDirection, -1, 0},
+        {"direction without frames", noFrames, -1, 0},
+        {"loop frame past the end", loopOutside, 4, 1},
+        {"negative loop frame", loopNegative, 4, 0},
+    };
+    for (const Case& c : cases) {
+        Animated a(c.block);
+        ASSERT_TRUE(a.loaded) << c.what;
+        a.start();
+        for (int t = 0; t < 9; ++t) {
+            a.ho.roc->rcSpeed = t * 20;
+            a.ho.roc->rcDir = t * 5;
+            a.ra().animate();
+        }
+        a.ra().animation_Force(12);
+        a.ra().animDir_Force(37);
+        a.ra().animFrame_Force(5);
+        a.ra().animSpeed_Force(500);
+        EXPECT_EQ(a.ra().raAnimSpeedForced, 101) << c.what;
+        EXPECT_EQ(a.ra().raAnimDirForced, 6) << c.what;
+        a.ra().animFrame_Restore();
+        a.ra().animation_Restore();
+        a.ra().animDir_Restore();
+        a.ho.roc->rcDir = 0;
+        a.ho.roc->rcSpeed = 0;
+        a.frames(4);
+        EXPECT_EQ(a.ra().raAnimRepeatLoop, c.loop) << c.what;
+        EXPECT_EQ(a.image(), c.image) << c.what;
+    }
+}
+
+TEST(AnimationRuntime, AnimationsOutsideTheHeaderDoNotExist) {
+    Animated a(objw::animationBlock(
+        2, {{1, oneDirection({.minSpeed = 10, .maxSpeed = 10, .frames = {1}})}}));
+    a.start();
+    EXPECT_TRUE(a.ra().anim_Exist(1));
+    EXPECT_FALSE(a.ra().anim_Exist(0));
+    EXPECT_FALSE(a.ra().anim_Exist(2));
+    EXPECT_FALSE(a.ra().anim_Exist(-1));
+    a.ra().animation_Force(40);  // shows the last slot
+    EXPECT_EQ(a.image(), 1);
+}
+
+}  // namespace
