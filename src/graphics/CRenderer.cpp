@@ -89,9 +89,11 @@ CRenderer::~CRenderer() {
 
 // ES 3 draws into a framebuffer of its own (colour and depth-stencil renderbuffers) that
 // present() copies to the surface, so the last picture can always be read back; ES 2 draws
-// straight into the surface's framebuffer.
+// straight into the surface's framebuffer, and so does ES 3 on a surface that keeps its picture
+// after a present (the copy, and the shader it takes on a software rasteriser, are not needed).
 bool CRenderer::createMainFramebuffer() {
-    if (isES2) {
+    drawsIntoSurface = isES2 || surface.keepsPictureAfterPresent();
+    if (drawsIntoSurface) {
         mainFramebuffer = 0;
         return true;
     }
@@ -178,7 +180,7 @@ void CRenderer::sizeMainStorage() {
     const Vec2i size = surface.size();
     backingWidth = std::max(size.x, 1);
     backingHeight = std::max(size.y, 1);
-    if (isES2) return;
+    if (drawsIntoSurface) return;
     glBindRenderbuffer(GL_RENDERBUFFER, depthStencilRenderbuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, backingWidth, backingHeight);
     glBindRenderbuffer(GL_RENDERBUFFER, colorRenderbuffer);
@@ -189,7 +191,7 @@ void CRenderer::makeCurrent() {
     surface.makeCurrent();
     flushBatch();
     glBindFramebuffer(GL_FRAMEBUFFER, mainFramebuffer);
-    if (!isES2) glBindRenderbuffer(GL_RENDERBUFFER, colorRenderbuffer);
+    if (!drawsIntoSurface) glBindRenderbuffer(GL_RENDERBUFFER, colorRenderbuffer);
 }
 
 bool CRenderer::resizeFromLayer() {
@@ -212,7 +214,7 @@ bool CRenderer::resizeFromLayer() {
 
 void CRenderer::present() {
     flushBatch();
-    if (!isES2) {
+    if (!drawsIntoSurface) {
         // The blit obeys the scissor test: lift it for the copy.
         if (clipEnabled) glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, mainFramebuffer);

@@ -229,6 +229,9 @@ class CRenderer {
     IRenderSurface& surface;
     std::filesystem::path shaderFolder;
     bool valid = false;
+    // Drawing goes straight into the surface's default framebuffer: under ES 2, and under
+    // ES 3 when the surface keeps its picture after a present.
+    bool drawsIntoSurface = false;
     uint32_t colorRenderbuffer = 0;
     uint32_t depthStencilRenderbuffer = 0;
     Vec2i originOffset;
