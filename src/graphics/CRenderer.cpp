@@ -10,6 +10,7 @@
 #include "graphics/CTexture.h"
 #include "graphics/IRenderLayer.h"
 #include "graphics/IRenderSurface.h"
+#include "graphics/ProgramBinaryCache.h"
 
 namespace {
 
@@ -31,8 +32,11 @@ void CRenderer::flushPendingDraws() {
     if (gRenderer != nullptr) gRenderer->flushBatch();
 }
 
-CRenderer::CRenderer(IRenderSurface& drawable, const std::filesystem::path& shaders)
+CRenderer::CRenderer(IRenderSurface& drawable, const std::filesystem::path& shaders,
+                     const std::filesystem::path& programCacheFolder)
     : surface(drawable), shaderFolder(shaders) {
+    if (!programCacheFolder.empty())
+        programCache = std::make_unique<ProgramBinaryCache>(programCacheFolder);
     effectShaders.resize(kInitialEffectSlots);
     freeEffectSlots = kInitialEffectSlots;
     surface.makeCurrent();
