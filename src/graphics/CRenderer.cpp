@@ -35,12 +35,13 @@ void CRenderer::flushPendingDraws() {
 CRenderer::CRenderer(IRenderSurface& drawable, const std::filesystem::path& shaders,
                      const std::filesystem::path& programCacheFolder)
     : surface(drawable), shaderFolder(shaders) {
-    if (!programCacheFolder.empty())
-        programCache = std::make_unique<ProgramBinaryCache>(programCacheFolder);
     effectShaders.resize(kInitialEffectSlots);
     freeEffectSlots = kInitialEffectSlots;
     surface.makeCurrent();
     isES2 = surface.isES2();
+    // Program binaries are core in ES 3 only.
+    if (!programCacheFolder.empty() && !isES2)
+        programCache = std::make_unique<ProgramBinaryCache>(programCacheFolder);
     const Vec2i logical = surface.size();
     resetState();
     gRenderer = this;

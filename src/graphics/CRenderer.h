@@ -58,7 +58,8 @@ class CRenderer {
     // Built against the surface's context, which is made current here; shaderFolder holds the
     // "default" and "gradient" programs (ES 2 forms in its "es100" subfolder), compiled when
     // first used.
-    // Linked programs are kept in programCacheFolder when one is given (see ProgramBinaryCache).
+    // Linked programs are kept in programCacheFolder when one is given and the context is ES 3
+    // (see ProgramBinaryCache).
     CRenderer(IRenderSurface& surface, const std::filesystem::path& shaderFolder,
               const std::filesystem::path& programCacheFolder = {});
     ~CRenderer();

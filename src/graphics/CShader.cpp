@@ -123,6 +123,7 @@ bool CShader::loadShader(const std::string& shaderName, const std::string& verte
     glAttachShader(program, fragmentShader);
     glBindAttribLocation(program, 0, "position");
     glBindAttribLocation(program, 1, "texPosition");
+    if (cache) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     if (!linkProgram(program)) {
         LOG_ERROR("Failed to link program: %u", program);
         deleteProgram();
