@@ -202,6 +202,12 @@ void CRenderer::makeCurrent() {
 bool CRenderer::resizeFromLayer() {
     surface.makeCurrent();
     flushBatch();
+    // A surface that no longer holds the whole drawable (an offscreen window made larger than
+    // it was made) is drawn through a framebuffer of the renderer's from now on.
+    if (drawsIntoSurface && !isES2 && !surface.keepsPictureAfterPresent()) {
+        if (!createMainFramebuffer()) return false;
+        currentTarget.framebuffer = mainFramebuffer;
+    }
     sizeMainStorage();
     glBindFramebuffer(GL_FRAMEBUFFER, mainFramebuffer);
     currentTarget.textureSize = {backingWidth, backingHeight};

@@ -5,6 +5,7 @@
 #include <link.h>
 
 #include <string_view>
+#include <utility>
 
 #include "base/Log.h"
 
@@ -122,7 +123,8 @@ class SdlGlWindow final : public GameWindow {
     int height() const override { return drawableSize().second; }
     int glMajorVersion() const override { return major; }
     void present() override { SDL_GL_SwapWindow(window.get()); }
-    bool keepsPictureAfterPresent() override { return inMemory; }
+    // The surface in memory keeps the size it was made with, whatever the window's size.
+    bool keepsPictureAfterPresent() override { return inMemory && drawableSize() == memorySize; }
     void makeCurrent() override { SDL_GL_MakeCurrent(window.get(), context.get()); }
     void resize(int width, int height) override { SDL_SetWindowSize(window.get(), width, height); }
 
@@ -133,7 +135,8 @@ class SdlGlWindow final : public GameWindow {
           window(std::move(window)),
           context(std::move(context)),
           major(major),
-          inMemory(inMemory) {}
+          inMemory(inMemory),
+          memorySize(drawableSize()) {}
 
     std::pair<int, int> drawableSize() const {
         int w = 0, h = 0;
@@ -147,6 +150,7 @@ class SdlGlWindow final : public GameWindow {
     ContextHandle context;
     int major;
     bool inMemory;
+    std::pair<int, int> memorySize;
 };
 
 }  // namespace

@@ -49,6 +49,20 @@ TEST_P(RenderSurface, PictureReadsBackAfterPresentAndCopiesToATexture) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// The offscreen window's surface keeps the size it was made with: once the window grows, the
+// renderer draws through a framebuffer of its own, and every pixel of the new size reads back.
+TEST_P(RenderSurface, GrownWindowReadsBackEveryPixel) {
+    gl->resize(100, 80);
+    ASSERT_TRUE(renderer->resizeFromLayer());
+    EXPECT_NE(renderer->mainFramebuffer, 0u);
+    renderer->clearToBackground(kBackgroundBGR);
+    PixelTexture image(2, 2, PixelTexture::solid(2, 2, kRed));
+    renderer->renderImage(&image, 70, 66, 20, 10, kInkCopy, -1);
+    renderer->present();
+    expectPixel(80, 70, kRedPixel);
+    expectPixel(95, 5, kBackground);
+}
+
 INSTANTIATE_TEST_SUITE_P(KeepsPicture, RenderSurface, ::testing::Bool());
 
 class ProgramCache : public RenderFixture {
