@@ -71,12 +71,15 @@ std::filesystem::path ProgramBinaryCache::entryPath(const std::string& key) cons
 
 bool ProgramBinaryCache::load(uint32_t program, const std::string& key) const {
     if (folder.empty()) return false;
-    std::ifstream in(entryPath(key), std::ios::binary);
+    const std::filesystem::path path = entryPath(key);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size > kMaxEntryBytes) return false;
+    std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::string entry;
     entry.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (entry.size() > kMaxEntryBytes || entry.compare(0, sizeof kMagic, kMagic, sizeof kMagic))
-        return false;
+    if (entry.compare(0, sizeof kMagic, kMagic, sizeof kMagic) != 0) return false;
     size_t at = sizeof kMagic;
     uint32_t keyLength = 0, format = 0;
     if (!readWord(entry, at, keyLength) || entry.size() - at < keyLength ||
