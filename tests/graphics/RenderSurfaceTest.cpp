@@ -76,6 +76,7 @@ class ProgramCache : public RenderFixture {
     // A new context and a renderer on it that keeps its programs in the folder.
     void start() {
         renderer.reset();
+        gl.reset();  // one window at a time: closing one stops the video system
         gl = std::make_unique<GLTestContext>();
         ASSERT_TRUE(gl->ok());
         renderer = std::make_unique<CRenderer>(*gl, kShaders, folder);
