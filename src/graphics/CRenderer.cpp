@@ -10,6 +10,7 @@
 #include "graphics/CTexture.h"
 #include "graphics/IRenderLayer.h"
 #include "graphics/IRenderSurface.h"
+#include "graphics/ProgramBinaryCache.h"
 
 namespace {
 
@@ -31,12 +32,16 @@ void CRenderer::flushPendingDraws() {
     if (gRenderer != nullptr) gRenderer->flushBatch();
 }
 
-CRenderer::CRenderer(IRenderSurface& drawable, const std::filesystem::path& shaders)
+CRenderer::CRenderer(IRenderSurface& drawable, const std::filesystem::path& shaders,
+                     const std::filesystem::path& programCacheFolder)
     : surface(drawable), shaderFolder(shaders) {
     effectShaders.resize(kInitialEffectSlots);
     freeEffectSlots = kInitialEffectSlots;
     surface.makeCurrent();
     isES2 = surface.isES2();
+    // Program binaries are core in ES 3 only.
+    if (!programCacheFolder.empty() && !isES2)
+        programCache = std::make_unique<ProgramBinaryCache>(programCacheFolder);
     const Vec2i logical = surface.size();
     resetState();
     gRenderer = this;
@@ -89,9 +94,11 @@ CRenderer::~CRenderer() {
 
 // ES 3 draws into a framebuffer of its own (colour and depth-stencil renderbuffers) that
 // present() copies to the surface, so the last picture can always be read back; ES 2 draws
-// straight into the surface's framebuffer.
+// straight into the surface's framebuffer, and so does ES 3 on a surface that keeps its picture
+// after a present (the copy, and the shader it takes on a software rasteriser, are not needed).
 bool CRenderer::createMainFramebuffer() {
-    if (isES2) {
+    drawsIntoSurface = isES2 || surface.keepsPictureAfterPresent();
+    if (drawsIntoSurface) {
         mainFramebuffer = 0;
         return true;
     }
@@ -178,7 +185,7 @@ void CRenderer::sizeMainStorage() {
     const Vec2i size = surface.size();
     backingWidth = std::max(size.x, 1);
     backingHeight = std::max(size.y, 1);
-    if (isES2) return;
+    if (drawsIntoSurface) return;
     glBindRenderbuffer(GL_RENDERBUFFER, depthStencilRenderbuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, backingWidth, backingHeight);
     glBindRenderbuffer(GL_RENDERBUFFER, colorRenderbuffer);
@@ -189,12 +196,18 @@ void CRenderer::makeCurrent() {
     surface.makeCurrent();
     flushBatch();
     glBindFramebuffer(GL_FRAMEBUFFER, mainFramebuffer);
-    if (!isES2) glBindRenderbuffer(GL_RENDERBUFFER, colorRenderbuffer);
+    if (!drawsIntoSurface) glBindRenderbuffer(GL_RENDERBUFFER, colorRenderbuffer);
 }
 
 bool CRenderer::resizeFromLayer() {
     surface.makeCurrent();
     flushBatch();
+    // A surface that no longer holds the whole drawable (an offscreen window made larger than
+    // it was made) is drawn through a framebuffer of the renderer's from now on.
+    if (drawsIntoSurface && !isES2 && !surface.keepsPictureAfterPresent()) {
+        if (!createMainFramebuffer()) return false;
+        currentTarget.framebuffer = mainFramebuffer;
+    }
     sizeMainStorage();
     glBindFramebuffer(GL_FRAMEBUFFER, mainFramebuffer);
     currentTarget.textureSize = {backingWidth, backingHeight};
@@ -212,7 +225,7 @@ bool CRenderer::resizeFromLayer() {
 
 void CRenderer::present() {
     flushBatch();
-    if (!isES2) {
+    if (!drawsIntoSurface) {
         // The blit obeys the scissor test: lift it for the copy.
         if (clipEnabled) glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, mainFramebuffer);

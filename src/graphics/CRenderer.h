@@ -23,6 +23,7 @@ class CShader;
 class CTexture;
 class IRenderLayer;
 class IRenderSurface;
+class ProgramBinaryCache;
 
 // Ink word bits: the effect in bits 0-11, the parameter kind and the image-alpha flag.
 enum InkEffect : int32_t {
@@ -57,7 +58,10 @@ class CRenderer {
     // Built against the surface's context, which is made current here; shaderFolder holds the
     // "default" and "gradient" programs (ES 2 forms in its "es100" subfolder), compiled when
     // first used.
-    CRenderer(IRenderSurface& surface, const std::filesystem::path& shaderFolder);
+    // Linked programs are kept in programCacheFolder when one is given and the context is ES 3
+    // (see ProgramBinaryCache).
+    CRenderer(IRenderSurface& surface, const std::filesystem::path& shaderFolder,
+              const std::filesystem::path& programCacheFolder = {});
     ~CRenderer();
     CRenderer(const CRenderer&) = delete;
     CRenderer& operator=(const CRenderer&) = delete;
@@ -162,6 +166,7 @@ class CRenderer {
     int64_t textureMemory = 0;
     RenderTargetState currentTarget;
     uint32_t mainFramebuffer = 0;
+    std::unique_ptr<ProgramBinaryCache> programCache;  // null: every program is compiled
     uint32_t vertexArray = 0;
     uint32_t vertexBuffer = 0;
     int32_t boundTexture = -1;  // texture on unit 0, -1 unknown
@@ -229,6 +234,9 @@ class CRenderer {
     IRenderSurface& surface;
     std::filesystem::path shaderFolder;
     bool valid = false;
+    // Drawing goes straight into the surface's default framebuffer: under ES 2, and under
+    // ES 3 when the surface keeps its picture after a present.
+    bool drawsIntoSurface = false;
     uint32_t colorRenderbuffer = 0;
     uint32_t depthStencilRenderbuffer = 0;
     Vec2i originOffset;

@@ -240,7 +240,7 @@ void CRenderer::copyScreenToTexture(CTexture* texture, int x, int y, int w, int 
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                                texture->textureId, 0);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, mainFramebuffer);
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glReadBuffer(drawsIntoSurface ? GL_BACK : GL_COLOR_ATTACHMENT0);
         if (clipEnabled) glDisable(GL_SCISSOR_TEST);
         glBlitFramebuffer(x, backingHeight - y - h, x + w, backingHeight - y, 0, 0, tw, th,
                           GL_COLOR_BUFFER_BIT, GL_LINEAR);

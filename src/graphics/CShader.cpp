@@ -9,6 +9,7 @@
 #include "base/Log.h"
 #include "graphics/CRenderer.h"
 #include "graphics/CTexture.h"
+#include "graphics/ProgramBinaryCache.h"
 
 namespace {
 
@@ -106,6 +107,10 @@ bool CShader::loadShader(const std::string& shaderName, const std::string& verte
     program = glCreateProgram();
     usesTexture = texture;
     usesColorMatrix = colorMatrix;
+    const ProgramBinaryCache* cache = renderer->programCache.get();
+    const std::string key =
+        cache ? ProgramBinaryCache::keyFor(vertexSource, fragmentSource) : std::string();
+    if (cache && cache->load(program, key)) return readLocations();
     if (!compileShader(vertexShader, vertexSource, GL_VERTEX_SHADER)) {
         LOG_ERROR("Failed to compile vertex shader");
         return false;
@@ -118,11 +123,17 @@ bool CShader::loadShader(const std::string& shaderName, const std::string& verte
     glAttachShader(program, fragmentShader);
     glBindAttribLocation(program, 0, "position");
     glBindAttribLocation(program, 1, "texPosition");
+    if (cache) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     if (!linkProgram(program)) {
         LOG_ERROR("Failed to link program: %u", program);
         deleteProgram();
         return false;
     }
+    if (cache) cache->store(program, key);
+    return readLocations();
+}
+
+bool CShader::readLocations() {
     useProgramOutsideRecord();
     for (int slot : {kProjectionMatrix, kInkEffect, kBlendColor, kTransformMatrix, kObjectMatrix}) {
         uniforms[slot] = uniformLocation(kFixedUniformNames[slot]);

@@ -15,4 +15,7 @@ class IRenderSurface {
     virtual Vec2i size() = 0;
     // True when only an ES 2 context could be made.
     virtual bool isES2() = 0;
+    // True when present() leaves the picture in the default framebuffer as it was (a surface
+    // with a single buffer), so that the renderer may draw into it and read it back directly.
+    virtual bool keepsPictureAfterPresent() { return false; }
 };

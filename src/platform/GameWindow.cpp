@@ -5,6 +5,7 @@
 #include <link.h>
 
 #include <string_view>
+#include <utility>
 
 #include "base/Log.h"
 
@@ -64,20 +65,29 @@ void keepGlDriverLoaded() {
         nullptr);
 }
 
+// How a window's surface is made.
+struct SurfaceKind {
+    const char* driver;  // SDL's video driver, null for the default one
+    Uint32 flags;
+    // The offscreen driver's surface is one buffer in memory that a present leaves as it is; it
+    // has an alpha channel so that it holds the same picture as a framebuffer of the renderer's.
+    bool inMemory;
+};
+
 // An SDL window with a GL ES 3 context, or ES 2 when ES 3 is not available.
 class SdlGlWindow final : public GameWindow {
   public:
-    static std::unique_ptr<GameWindow> open(const char* driver, Uint32 flags,
-                                            const std::string& title, int width, int height,
-                                            int firstMajor) {
-        auto video = SdlVideo::start(driver);
+    static std::unique_ptr<GameWindow> open(const SurfaceKind& kind, const std::string& title,
+                                            int width, int height, int firstMajor) {
+        auto video = SdlVideo::start(kind.driver);
         if (!video) return nullptr;
         // The profile must be chosen before the window so that its surface suits GL ES.
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, kind.inMemory ? 8 : 0);
         WindowHandle window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
                                              SDL_WINDOWPOS_CENTERED, width, height,
-                                             flags | SDL_WINDOW_OPENGL));
+                                             kind.flags | SDL_WINDOW_OPENGL));
         if (!window) {
             LOG_ERROR("Cannot open a %dx%d window: %s", width, height, SDL_GetError());
             return nullptr;
@@ -96,8 +106,8 @@ class SdlGlWindow final : public GameWindow {
         keepGlDriverLoaded();
         LOG_DEBUG("Window %dx%d with a GL ES %d context (video driver %s)", width, height, major,
                   SDL_GetCurrentVideoDriver());
-        return std::unique_ptr<GameWindow>(
-            new SdlGlWindow(std::move(video), std::move(window), std::move(context), major));
+        return std::unique_ptr<GameWindow>(new SdlGlWindow(
+            std::move(video), std::move(window), std::move(context), major, kind.inMemory));
     }
 
     ScreenSize boundsSize() const override {
@@ -113,16 +123,20 @@ class SdlGlWindow final : public GameWindow {
     int height() const override { return drawableSize().second; }
     int glMajorVersion() const override { return major; }
     void present() override { SDL_GL_SwapWindow(window.get()); }
+    // The surface in memory keeps the size it was made with, whatever the window's size.
+    bool keepsPictureAfterPresent() override { return inMemory && drawableSize() == memorySize; }
     void makeCurrent() override { SDL_GL_MakeCurrent(window.get(), context.get()); }
     void resize(int width, int height) override { SDL_SetWindowSize(window.get(), width, height); }
 
   private:
     SdlGlWindow(std::unique_ptr<SdlVideo> video, WindowHandle window, ContextHandle context,
-                int major)
+                int major, bool inMemory)
         : video(std::move(video)),
           window(std::move(window)),
           context(std::move(context)),
-          major(major) {}
+          major(major),
+          inMemory(inMemory),
+          memorySize(drawableSize()) {}
 
     std::pair<int, int> drawableSize() const {
         int w = 0, h = 0;
@@ -135,12 +149,14 @@ class SdlGlWindow final : public GameWindow {
     WindowHandle window;
     ContextHandle context;
     int major;
+    bool inMemory;
+    std::pair<int, int> memorySize;
 };
 
 }  // namespace
 
 std::unique_ptr<GameWindow> openDisplayWindow(const std::string& title, int width, int height) {
-    return SdlGlWindow::open(nullptr, SDL_WINDOW_SHOWN, title, width, height, 3);
+    return SdlGlWindow::open({nullptr, SDL_WINDOW_SHOWN, false}, title, width, height, 3);
 }
 
 std::unique_ptr<GameWindow> openOffscreenWindow(const std::string& title, int width, int height) {
@@ -149,5 +165,5 @@ std::unique_ptr<GameWindow> openOffscreenWindow(const std::string& title, int wi
 
 std::unique_ptr<GameWindow> openOffscreenWindowES(const std::string& title, int width, int height,
                                                   int glMajor) {
-    return SdlGlWindow::open("offscreen", SDL_WINDOW_HIDDEN, title, width, height, glMajor);
+    return SdlGlWindow::open({"offscreen", SDL_WINDOW_HIDDEN, true}, title, width, height, glMajor);
 }

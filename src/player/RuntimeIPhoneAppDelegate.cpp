@@ -125,7 +125,9 @@ bool RuntimeIPhoneAppDelegate::application(const CommandLine& commandLine) {
 }
 
 bool RuntimeIPhoneAppDelegate::createViewAndRenderer() {
-    renderer = std::make_unique<CRenderer>(*window, folders.resources / "shaders");
+    // The linked programs are kept among the game's caches for the next start.
+    renderer = std::make_unique<CRenderer>(*window, folders.resources / "shaders",
+                                           folders.caches / "Programs");
     if (!renderer->isValid()) {
         LOG_ERROR("Cannot draw in the game's window (shaders from %s)",
                   (folders.resources / "shaders").c_str());
