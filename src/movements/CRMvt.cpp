@@ -6,8 +6,11 @@
 #include <bit>
 
 #include "app/CObjectCommon.h"
+#include "movements/CMoveBullet.h"
 #include "movements/CMoveDef.h"
 #include "movements/CMoveDefList.h"
+#include "movements/CMoveDisappear.h"
+#include "movements/CMoveMouse.h"
 #include "movements/CMoveStatic.h"
 #include "run/CCreateObjectInfo.h"
 #include "run/CRun.h"
@@ -20,6 +23,12 @@ std::unique_ptr<CMove> makeMovement(int32_t type) {
     switch (type) {
         case CRMvt::MVTYPE_STATIC:
             return std::make_unique<CMoveStatic>();
+        case CRMvt::MVTYPE_MOUSE:
+            return std::make_unique<CMoveMouse>();
+        case CRMvt::MVTYPE_DISAPPEAR:
+            return std::make_unique<CMoveDisappear>();
+        case CRMvt::MVTYPE_BULLET:
+            return std::make_unique<CMoveBullet>();
         default:
             return nullptr;
     }
