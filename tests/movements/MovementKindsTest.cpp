@@ -1,4 +1,7 @@
+#include "EventWriter.h"
 #include "MoveFixture.h"
+#include "events/CExpressionEvaluator.h"
+#include "events/CValue.h"
 #include "movements/CMoveBullet.h"
 #include "movements/CMoveMouse.h"
 #include "movements/CMoveStatic.h"
@@ -206,6 +209,31 @@ TEST(MoveBullet, DestroyedShooterLaunchesItsShotsAndIsNeverMistakenForANewObject
     const int made = rh2.f_CreateObject(-1, OI_MOVER, 0, 0, 0, 0, 0, number);
     ASSERT_EQ(made, number);
     EXPECT_EQ(again.bullet()->shooter(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Without a movement module the module expressions of an object answer 0, as an integer or a
+// double by the expression.
+TEST(MoveModuleCalls, ExpressionsWithoutAModuleAnswerZero) {
+    MoverHarness h(Records{
+        {.type = 14, .typeData = objw::moduleData({1, 2}), .moduleName = "Nonexistent.mvx"}});
+    ASSERT_TRUE(h.started);
+    const std::pair<int16_t, bool> cases[] = {{35, false}, {36, false}, {37, false}, {38, true},
+                                              {39, false}, {42, true},  {43, true}};
+    for (auto [number, isDouble] : cases) {
+        ParamRecord p = expressionParam(ExpressionWriter().object(2, number, OI_MOVER));
+        ByteWriter w;
+        w.i16(static_cast<int16_t>(4 + p.data.size()));
+        w.i16(p.code);
+        w.raw(p.data);
+        const CValue& v =
+            h.run().evaluator().get_EventExpressionAnyNoCopy(eventParam(w.bytes.data()));
+        EXPECT_EQ(v.getType(), isDouble ? CValue::TYPE_DOUBLE : CValue::TYPE_INT) << number;
+        EXPECT_EQ(v.getDouble(), 0.0) << number;
+    }
 }
 
 }  // namespace
