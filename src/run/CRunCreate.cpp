@@ -12,6 +12,7 @@
 #include "app/CRunFrame.h"
 #include "base/Log.h"
 #include "events/CEventProgram.h"
+#include "movements/CMoveBullet.h"
 #include "run/CCreateObjectInfo.h"
 #include "run/CRun.h"
 
@@ -118,11 +119,19 @@ int CRun::createObject(int16_t hlo, int16_t oiHandle, int32_t x, int32_t y, int3
     return slot;
 }
 
-// The parts the definition asks for, in their order: common, animations, sprite, values.
+// The parts the definition asks for, in their order: common, movement, animations, sprite,
+// values.
 void CRun::makeParts(CObject& ho, CObjectCommon* oc, CCreateObjectInfo& cob) {
     if (ho.hoOEFlags & CObject::OEFLAG_COMMON) {
         ho.roc = std::make_unique<CRCom>();
         ho.roc->init();
+    }
+    if (ho.hoOEFlags & CObject::OEFLAG_MOVEMENTS) {
+        ho.rom = std::make_unique<CRMvt>();
+        ho.rom->init();
+        // A shot gets its movement from the shoot action.
+        if (!(cob.cobFlags & CCreateObjectInfo::COF_NOMOVEMENT))
+            ho.rom->initMovement(0, &ho, oc, &cob, -1);
     }
     if ((ho.hoOEFlags & CObject::OEFLAG_ANIMATIONS) && ho.roc) {
         ho.roa = std::make_unique<CRAni>();
@@ -250,9 +259,16 @@ void CRun::raiseLastInstanceGone(CObject& ho) {
     if (rhEvtProg && ho.hoOiList) rhEvtProg->removeFromQualifiers(ho.hoOiList);
 }
 
+// The shots still waiting for a destroyed shooter fly at once.
 void CRun::killShootPtr(CObject* ho) {
-    // Bullets waiting for their shooter belong to the shot movement, which does not exist yet.
     if (!(ho->hoFlags & CObject::HOF_SHOOTER)) return;
+    for (const auto& object : rhObjectList) {
+        if (!object || !object->roc || !object->rom ||
+            object->roc->rcMovementType != CRMvt::MVTYPE_BULLET)
+            continue;
+        auto* shot = dynamic_cast<CMoveBullet*>(object->rom->rmMovement.get());
+        if (shot && shot->MBul_Wait && shot->shooter() == ho) shot->startBullet();
+    }
 }
 
 void CRun::add_QuickDisplay(CObject* ho) {
