@@ -7,6 +7,7 @@
 
 #include "app/CRunFrame.h"
 #include "movements/CMoveDef.h"
+#include "movements/CRAni.h"
 #include "movements/CRMvt.h"
 #include "run/CRun.h"
 
@@ -130,4 +131,16 @@ bool CMove::moveToX(int32_t x, bool checkCollides) {
 
 bool CMove::moveToY(int32_t y, bool checkCollides) {
     return storeCoordinate(*hoPtr, hoPtr->hoY, y, checkCollides);
+}
+
+void CMove::animate() {
+    if (hoPtr && hoPtr->roa) hoPtr->roa->animate();
+}
+
+bool CMove::playsAnimation(const CObject& ho, int32_t anim) {
+    return ho.roa && ho.roa->raAnimOn == anim;
+}
+
+bool CMove::forcesAnimation(const CObject& ho, int32_t anim) {
+    return ho.roa && ho.roa->raAnimForced == anim + 1;
 }

@@ -125,14 +125,14 @@ class CMove {
     uint8_t rmOpt = 0;  // bit 0: precise back-out of obstacles
 
   protected:
-    // Steps the object's animation when it has one. The animation runtime is not part of the
-    // player yet: until it is, objects keep their image.
-    void animate() {}
-    // Whether the object shows that animation (disappearing, shooting), forced or not; false
-    // without the animation runtime.
+    // Steps the object's animation when it has one.
+    void animate();
     static constexpr int32_t ANIM_SHOOT = 6;
     static constexpr int32_t ANIM_DISAPPEAR = 4;
-    static bool playsAnimation(const CObject& ho, int32_t anim) { return false; }
+    // Whether the object shows that animation now; false without animations.
+    static bool playsAnimation(const CObject& ho, int32_t anim);
+    // Whether an action still forces that animation on the object; false without animations.
+    static bool forcesAnimation(const CObject& ho, int32_t anim);
     // The position setters: a new coordinate is stored, ends the step and redraws the object;
     // true when it differed. With checkCollides the collisions are tested at the next step.
     bool moveToX(int32_t x, bool checkCollides);

@@ -9,5 +9,5 @@ void CMoveDisappear::move() {
     // A fade-out destroys the object itself.
     if ((ho.hoFlags & CObject::HOF_FADEOUT) || !(ho.hoOEFlags & CObject::OEFLAG_ANIMATIONS)) return;
     animate();
-    if (!playsAnimation(ho, ANIM_DISAPPEAR)) ho.hoAdRunHeader->destroy_Add(ho.hoNumber);
+    if (!forcesAnimation(ho, ANIM_DISAPPEAR)) ho.hoAdRunHeader->destroy_Add(ho.hoNumber);
 }

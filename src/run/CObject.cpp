@@ -203,7 +203,8 @@ void CObject::destroy() {
 }
 
 void CActive::handle() {
-    if (roa) roa->animate();
+    // A movement steps the animation itself, within its step.
+    if (roa && !rom) roa->animate();
     if (ros) ros->handle();
     if (roc && roc->rcChanged) {
         roc->rcChanged = false;

@@ -12,6 +12,7 @@
 #include "app/CRunFrame.h"
 #include "base/Log.h"
 #include "events/CEventProgram.h"
+#include "graphics/CSprite.h"
 #include "movements/CMoveBullet.h"
 #include "run/CCreateObjectInfo.h"
 #include "run/CRun.h"
@@ -308,8 +309,25 @@ void CRun::draw_QuickDisplay(CRenderer* renderer) {
 }
 
 void CRun::init_Disappear(CObject* ho) {
-    // No fade or disappearing animation can run yet: the object goes at the end of the tick.
-    if (!(ho->hoFlags & CObject::HOF_FADEIN) && ho->ros) ho->ros->createFadeSprite(true);
+    if (!(ho->hoFlags & CObject::HOF_FADEIN)) {
+        const bool fading = ho->ros && ho->ros->createFadeSprite(true);
+        const bool animated = !fading && (ho->hoOEFlags & CObject::OEFLAG_ANIMATIONS) && ho->roa &&
+                              ho->roa->anim_Exist(CRAni::ANIM_DISAPPEAR);
+        if (animated || (ho->hoFlags & CObject::HOF_FADEOUT)) {
+            // The disappearing movement or the fade ends the object later.
+            if (ho->roc && ho->roc->rcSprite) ho->roc->rcSprite->setSpriteColFlag(0);
+            if (ho->rom) {
+                ho->rom->kill(false);
+                ho->rom->initSimple(ho, CRMvt::MVTYPE_DISAPPEAR, 0);
+                if (ho->roc) ho->roc->rcSpeed = 0;
+            }
+            if (animated) {
+                ho->roa->animation_Force(CRAni::ANIM_DISAPPEAR);
+                ho->roa->animation_OneLoop();
+            }
+            return;
+        }
+    }
     ho->hoCallRoutine = false;
     destroy_Add(ho->hoNumber);
 }
