@@ -9,6 +9,7 @@
 
 #include "graphics/IDrawable.h"
 #include "graphics/RenderTypes.h"
+#include "movements/CRMvt.h"
 #include "run/CRCom.h"
 #include "run/CRSpr.h"
 #include "run/CRVal.h"
@@ -108,6 +109,7 @@ class CObject : public IDrawable {
     // The other parts; null when the definition has none.
     std::unique_ptr<CRCom> roc;
     std::unique_ptr<CRSpr> ros;
+    std::unique_ptr<CRMvt> rom;
     uint32_t hoOEFlags = 0;
     uint16_t hoFlags = 0;
     bool hoCallRoutine = false;

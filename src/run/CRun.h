@@ -237,6 +237,21 @@ class CRun {
     // the box of an object without sprite); true when one stays. With negation the selection is
     // kept and the answer is whether none lies there.
     bool getMouseOnObjectsEDX(int16_t oiList, bool negate);
+    // Raises the play-area, backdrop and object collision events of an object after a movement
+    // slice; clears the object's rcCMoveChanged, rmMoveFlag and rmEventFlags first and copies
+    // rcCMoveChanged into gMoveChanged last. True when an event was raised.
+    bool newHandle_Collisions(CObject* object);
+    // The objects of the collision list's object infos (pairs of handle and index) that the
+    // object would overlap with that image, angle and scale at (x, y).
+    std::vector<CObject*> objectAllCol_IXY(CObject* object, int16_t image, float angle,
+                                           float scaleX, float scaleY, int32_t x, int32_t y,
+                                           const std::vector<int16_t>* colList);
+    // The background-collision code of the object's type when it would touch an obstacle of
+    // the plane at (x, y) (foot: the height tested from its bottom, 0 the whole object), else 0.
+    int32_t colMask_TestObject_IXY(CObject* object, int16_t image, float angle, float scaleX,
+                                   float scaleY, int32_t x, int32_t y, int32_t foot, int32_t plane);
+    // The sides of the play area a rectangle extends past: 1 left, 2 right, 4 top, 8 bottom.
+    int32_t quadran_Out(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
     // Physics lookups: no physics object or movement exists in this system.
     void* GetBase();
     void CreateBodies();
@@ -276,6 +291,11 @@ class CRun {
     int32_t rh3DisplayX = 0, rh3DisplayY = 0;
     int32_t rh3WindowSx = 0, rh3WindowSy = 0;
     uint16_t rh3CollisionCount = 0;
+    // Set by the collision handling when an event replaced the moving object's movement: the
+    // movement that called it stops its step.
+    bool gMoveChanged = false;
+    // Set to 1 by a movement at the start of its step, cleared by a step that ran through.
+    int32_t rhVBLObjet = 0;
     uint8_t rh3Scrolling = 0;
     int32_t rh3XMinimum = 0, rh3YMinimum = 0, rh3XMaximum = 0, rh3YMaximum = 0;
     int32_t rh3XMinimumKill = 0, rh3YMinimumKill = 0, rh3XMaximumKill = 0, rh3YMaximumKill = 0;

@@ -118,12 +118,19 @@ int CRun::createObject(int16_t hlo, int16_t oiHandle, int32_t x, int32_t y, int3
     return slot;
 }
 
-// The parts the definition asks for, in their order: common, sprite, values. Movements and
-// animations have no run part yet: such an object neither moves nor animates.
+// The parts the definition asks for, in their order: common, movement, sprite, values.
+// Animations have no run part yet: such an object does not animate.
 void CRun::makeParts(CObject& ho, CObjectCommon* oc, CCreateObjectInfo& cob) {
     if (ho.hoOEFlags & CObject::OEFLAG_COMMON) {
         ho.roc = std::make_unique<CRCom>();
         ho.roc->init();
+    }
+    if (ho.hoOEFlags & CObject::OEFLAG_MOVEMENTS) {
+        ho.rom = std::make_unique<CRMvt>();
+        ho.rom->init();
+        // A shot gets its movement from the shoot action.
+        if (!(cob.cobFlags & CCreateObjectInfo::COF_NOMOVEMENT))
+            ho.rom->initMovement(0, &ho, oc, &cob, -1);
     }
     if (ho.hoOEFlags & CObject::OEFLAG_SPRITE) {
         ho.ros = std::make_unique<CRSpr>();

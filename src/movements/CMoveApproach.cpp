@@ -1,0 +1,206 @@
+// The searches that move an object out of what it ran into, and the position tests they share.
+
+#include <array>
+
+#include "events/CEventProgram.h"
+#include "movements/CMove.h"
+#include "run/CRun.h"
+
+namespace {
+
+struct Offset {
+    int8_t dx, dy;
+};
+// Offsets tried in order, one row per group of four directions (row 0: directions 0 to 3).
+constexpr std::array<std::array<Offset, 8>, 8> approachTable{{
+    {{{0, -2}, {0, 2}, {0, -4}, {0, 4}, {0, -8}, {0, 8}, {-4, 0}, {-8, 0}}},
+    {{{-2, -2}, {2, 2}, {-4, -4}, {4, 4}, {-8, -8}, {8, 8}, {-4, 4}, {-8, 8}}},
+    {{{-2, 0}, {2, 0}, {-4, 0}, {4, 0}, {-8, 0}, {8, 0}, {0, 4}, {0, 8}}},
+    {{{-2, 2}, {2, -2}, {-4, 4}, {4, -4}, {-8, 8}, {8, -8}, {4, 4}, {8, 8}}},
+    {{{0, 2}, {0, -2}, {0, 4}, {0, -4}, {0, 8}, {0, -8}, {4, 0}, {8, 0}}},
+    {{{2, 2}, {-2, -2}, {4, 4}, {-4, -4}, {8, 8}, {-8, -8}, {4, -4}, {8, -8}}},
+    {{{2, 0}, {-2, 0}, {4, 0}, {-4, 0}, {8, 0}, {-8, 0}, {0, -4}, {0, -8}}},
+    {{{2, -2}, {-2, 2}, {4, -4}, {-4, 4}, {8, -8}, {-8, 8}, {-4, -4}, {-8, -8}}},
+}};
+
+constexpr int16_t EVENT_LEAVES_PLAY_AREA = -12;
+constexpr int16_t EVENT_BACKDROP = -13;
+constexpr int16_t EVENT_OBJECT = -14;
+constexpr int16_t LIMIT_SIDES = 0x0F;
+constexpr int16_t LIMIT_BACKDROPS = 0x10;
+constexpr int32_t SIDE_LEFT = 1, SIDE_RIGHT = 2, SIDE_TOP = 4, SIDE_BOTTOM = 8;
+// The halves shrink the interval at every turn; this bounds the search whatever the tests say.
+constexpr int MAX_HALVINGS = 64;
+
+// The number of the event being handled.
+int16_t currentEvent(const CRun& rh) {
+    return rh.rhEvtProg ? static_cast<int16_t>(rh.rhEvtProg->rhCurCode >> 16) : 0;
+}
+
+CPoint half(CPoint p, CPoint q) {
+    return {(p.x + q.x) / 2, (p.y + q.y) / 2};
+}
+
+// Whether an object info's number is in its limit list (numbers ended by a negative one).
+bool inLimitList(const std::vector<int16_t>& buffer, int32_t from, int16_t oi) {
+    if (from < 0) return false;
+    for (size_t i = static_cast<size_t>(from); i < buffer.size() && buffer[i] >= 0; ++i)
+        if (buffer[i] == oi) return true;
+    return false;
+}
+
+}  // namespace
+
+void CMove::mv_Approach(bool precise) {
+    if (precise) {
+        mb_Approach(false);
+        return;
+    }
+    switch (currentEvent(*hoPtr->hoAdRunHeader)) {
+        case EVENT_BACKDROP:
+        case EVENT_OBJECT:
+            if (!approachByTable(false)) restoreOldPosition();
+            break;
+        case EVENT_LEAVES_PLAY_AREA:
+            approachPlayArea();
+            break;
+        default:
+            break;
+    }
+}
+
+void CMove::mb_Approach(bool flag) {
+    CObject& ho = *hoPtr;
+    switch (currentEvent(*ho.hoAdRunHeader)) {
+        case EVENT_BACKDROP:
+        case EVENT_OBJECT: {
+            if (ho.roc) {
+                const CApproach r =
+                    mbApproachSprite(ho.hoX, ho.hoY, ho.roc->rcOldX, ho.roc->rcOldY, flag);
+                if (r.isFound) {
+                    ho.hoX = r.point.x;
+                    ho.hoY = r.point.y;
+                    return;
+                }
+            }
+            if (!approachByTable(flag) && !flag) restoreOldPosition();
+            break;
+        }
+        case EVENT_LEAVES_PLAY_AREA:
+            approachPlayArea();
+            break;
+        default:
+            break;
+    }
+}
+
+bool CMove::approachByTable(bool flag) {
+    CObject& ho = *hoPtr;
+    const int32_t dir = ho.roc ? ho.roc->rcDir & 31 : 0;
+    for (const Offset& o : approachTable[static_cast<size_t>(dir / 4)]) {
+        if (tst_Position(ho.hoX + o.dx, ho.hoY + o.dy, flag)) {
+            ho.hoX += o.dx;
+            ho.hoY += o.dy;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CMove::restoreOldPosition() {
+    CObject& ho = *hoPtr;
+    if (!ho.roc) return;
+    ho.hoX = ho.roc->rcOldX;
+    ho.hoY = ho.roc->rcOldY;
+    if (ho.roc->rcOldImage >= 0) ho.roc->rcImage = ho.roc->rcOldImage;
+    ho.roc->rcAngle = ho.roc->rcOldAngle;
+}
+
+void CMove::approachPlayArea() {
+    CObject& ho = *hoPtr;
+    CRun& rh = *ho.hoAdRunHeader;
+    const int32_t left = ho.hoX - ho.hoImgXSpot;
+    const int32_t top = ho.hoY - ho.hoImgYSpot;
+    const int32_t sides = rh.quadran_Out(left, top, left + ho.hoImgWidth, top + ho.hoImgHeight);
+    if (sides & SIDE_RIGHT)
+        ho.hoX = rh.rhLevelSx - ho.hoImgWidth + ho.hoImgXSpot;
+    else if (sides & SIDE_LEFT)
+        ho.hoX = ho.hoImgXSpot;
+    if (sides & SIDE_BOTTOM)
+        ho.hoY = rh.rhLevelSy - ho.hoImgHeight + ho.hoImgYSpot;
+    else if (sides & SIDE_TOP)
+        ho.hoY = ho.hoImgYSpot;
+}
+
+bool CMove::tst_SpritePosition(int32_t x, int32_t y, int16_t foot, int16_t plane, bool flag) {
+    CObject& ho = *hoPtr;
+    CRun& rh = *ho.hoAdRunHeader;
+    const CObjInfo* oil = ho.hoOiList;
+    if (!oil) return true;
+    const int16_t limits = oil->oilLimitFlags;
+    if (limits & LIMIT_SIDES) {
+        const int32_t left = x - ho.hoImgXSpot;
+        const int32_t top = y - ho.hoImgYSpot;
+        if (rh.quadran_Out(left, top, left + ho.hoImgWidth, top + ho.hoImgHeight) & limits)
+            return false;
+    }
+    const int16_t image = ho.roc ? ho.roc->rcImage : -1;
+    const float angle = ho.roc ? ho.roc->rcAngle : 0.0f;
+    const float scaleX = ho.roc ? ho.roc->rcScaleX : 1.0f;
+    const float scaleY = ho.roc ? ho.roc->rcScaleY : 1.0f;
+    if ((limits & LIMIT_BACKDROPS) &&
+        rh.colMask_TestObject_IXY(&ho, image, angle, scaleX, scaleY, x, y, foot, plane) != 0)
+        return false;
+    if (oil->oilLimitList == -1 || !rh.rhEvtProg) return true;
+    const std::vector<CObject*> hits =
+        rh.objectAllCol_IXY(&ho, image, angle, scaleX, scaleY, x, y, &oil->oilColList);
+    for (const CObject* other : hits) {
+        if (flag && other->hoOi == ho.hoOi) continue;
+        if (inLimitList(rh.rhEvtProg->limitBuffer, oil->oilLimitList, other->hoOi)) return false;
+    }
+    return true;
+}
+
+bool CMove::tst_Position(int32_t x, int32_t y, bool flag) {
+    return tst_SpritePosition(x, y, 0, 1, flag);
+}
+
+template <typename Test>
+CApproach CMove::halvingSearch(CPoint a, CPoint b, Test test) {
+    CPoint m = half(a, b);
+    for (int i = 0; i < MAX_HALVINGS; ++i) {
+        if (test(m)) {
+            const CPoint n = half(m, a);
+            b = m;
+            if (n != m) {
+                m = n;
+                continue;
+            }
+            if (m == a || test(a)) return {true, a};
+            return {true, m};
+        }
+        const CPoint n = half(m, b);
+        a = m;
+        if (n != m) {
+            m = n;
+            continue;
+        }
+        if (b == m) return {false, m};
+        if (test(b)) return {true, b};
+        return {false, m};
+    }
+    return {false, m};
+}
+
+CApproach CMove::mbApproachSprite(int32_t destX, int32_t destY, int32_t maxX, int32_t maxY,
+                                  bool flag) {
+    return halvingSearch({destX, destY}, {maxX, maxY},
+                         [&](CPoint p) { return tst_Position(p.x, p.y, flag); });
+}
+
+CApproach CMove::mpApproachSprite(int32_t destX, int32_t destY, int32_t maxX, int32_t maxY,
+                                  int16_t foot, int16_t plane) {
+    return halvingSearch({destX, destY}, {maxX, maxY}, [&](CPoint p) {
+        return tst_SpritePosition(p.x, p.y, foot, plane, false);
+    });
+}

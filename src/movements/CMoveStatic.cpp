@@ -1,0 +1,41 @@
+// The static movement.
+
+#include "movements/CMoveStatic.h"
+
+#include "movements/CRMvt.h"
+#include "run/CRun.h"
+
+void CMoveStatic::initMovement(CObject* ho, const CMoveDef*) {
+    hoPtr = ho;
+    if (!ho->roc) return;
+    ho->roc->rcSpeed = 0;
+    ho->roc->rcCheckCollides = true;
+    ho->roc->rcChanged = true;
+}
+
+void CMoveStatic::move() {
+    CObject& ho = *hoPtr;
+    animate();
+    if (ho.roc && ho.roc->rcCheckCollides) {
+        ho.roc->rcCheckCollides = false;
+        ho.hoAdRunHeader->newHandle_Collisions(&ho);
+    }
+}
+
+void CMoveStatic::setXPosition(int32_t x) {
+    CObject& ho = *hoPtr;
+    if (ho.hoX != x) {
+        ho.hoX = x;
+        markMoved();
+    }
+    if (ho.roc) ho.roc->rcCheckCollides = true;
+}
+
+void CMoveStatic::setYPosition(int32_t y) {
+    CObject& ho = *hoPtr;
+    if (ho.hoY != y) {
+        ho.hoY = y;
+        markMoved();
+    }
+    if (ho.roc) ho.roc->rcCheckCollides = true;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The movement of an object that does not move by itself: it animates, and its collisions are
+// tested after its creation and after each change of its position from outside. Also the
+// holder's fallback for a missing definition, a type without a movement class and a movement
+// module.
+
+#include "movements/CMove.h"
+
+class CMoveStatic : public CMove {
+  public:
+    void initMovement(CObject* ho, const CMoveDef* def) override;
+    void move() override;
+    void setXPosition(int32_t x) override;
+    void setYPosition(int32_t y) override;
+};

@@ -1,0 +1,69 @@
+#pragma once
+// The movement holder of an object whose definition has movements: it makes the current
+// movement from the object's movement definitions (or a run-time one for shots and
+// disappearing objects), switches it, and steps it once per tick. A movement replaced while it
+// runs (an event action of its own collision handling switched it) goes on a retire list that
+// is freed when the holder's step returns, never under the running movement.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "movements/CMove.h"
+
+class CObject;
+class CObjectCommon;
+class CMoveDef;
+struct CCreateObjectInfo;
+
+class CRMvt {
+  public:
+    // Run-time movement types and the type whose module is looked up.
+    static constexpr int32_t MVTYPE_STATIC = 0;
+    static constexpr int32_t MVTYPE_DISAPPEAR = 11;
+    static constexpr int32_t MVTYPE_BULLET = 13;
+    static constexpr int32_t MVTYPE_EXTENSION = 14;
+
+    CRMvt() = default;
+    ~CRMvt();
+    CRMvt(const CRMvt&) = delete;
+    CRMvt& operator=(const CRMvt&) = delete;
+
+    // No movement and nothing retired.
+    void init();
+    // Makes movement n of the object's definition current (type -1: the definition's own).
+    void initMovement(int32_t n, CObject* ho, CObjectCommon* oc, CCreateObjectInfo* cob,
+                      int32_t type);
+    // The module movement of a type-14 definition: none in this system.
+    std::unique_ptr<CMove> loadMvtExtension(CObject* ho, const CMoveDef* def);
+    // A run-time movement without definition: 13 a shot, 11 a disappearing movement.
+    void initSimple(CObject* ho, int32_t type, uint8_t flag);
+    void kill(bool fast);
+    // The per-tick step; frees the retired movements when the current one returns.
+    void move();
+    void nextMovement(CObject* ho);
+    void previousMovement(CObject* ho);
+    void selectMovement(CObject* ho, int32_t number);
+    // dir when it is 0 to 31, else a direction picked at random among the mask's bits (0 for
+    // an empty mask).
+    static int32_t dirAtStart(CObject* ho, uint32_t mask, int32_t dir);
+
+    int32_t rmMvtNum = 0;
+    std::unique_ptr<CMove> rmMovement;
+    // Movements replaced since the last step began; at most a few, freed after the step.
+    std::vector<std::unique_ptr<CMove>> rmRetired;
+    uint8_t rmWrapping = 0;     // play-area sides the object wraps across: 1 l, 2 r, 4 t, 8 b
+    bool rmMoveFlag = false;    // the movement changed during this step: the step ends
+    int32_t rmReverse = 0;      // 1 while a race car drives backwards
+    bool rmBouncing = false;    // set by a bounce until the kind's next step
+    uint16_t rmEventFlags = 0;  // 1 entered, 2 left the play area during the last step
+
+  private:
+    // Puts the current movement (if any) on the retire list and makes m current.
+    void replaceMovement(std::unique_ptr<CMove> m);
+    // Kills the current movement and makes movement n current, with the physics body when
+    // the object is a physics object.
+    void switchTo(CObject* ho, int32_t n);
+
+    bool inStep = false;  // the current movement's step is running
+};
