@@ -197,6 +197,10 @@ class CRun {
     // Two colliding objects' movements take the same collision count when one of them is at
     // the current one; an object without a movement part counts as not moving.
     void shareCollisionCount(CObject& a, CObject& b) const;
+    // Steps of the collision pass (CRunCollisionStep.cpp).
+    void raiseCollisionEvent(CObject* object, int32_t code, int32_t param);
+    void handlePlayArea(CObject& object);
+    void handleObjectCollisions(CObject& object);
     // Services for the event routines (CRunServices.cpp).
     // The fast loop of a name (ignoring case), made when new; its position goes through index.
     CLoop* addFastLoop(std::string_view name, int32_t* index);
@@ -242,16 +246,10 @@ class CRun {
     // rcCMoveChanged into gMoveChanged last. True when an event was raised.
     bool newHandle_Collisions(CObject* object);
     // The objects of the collision list's object infos (pairs of handle and index) that the
-    // object would overlap with that image, angle and scale at (x, y).
+    // object would overlap with that image, angle and scale at (x, y), as a new list.
     std::vector<CObject*> objectAllCol_IXY(CObject* object, int16_t image, float angle,
                                            float scaleX, float scaleY, int32_t x, int32_t y,
                                            const std::vector<int16_t>* colList);
-    // The background-collision code of the object's type when it would touch an obstacle of
-    // the plane at (x, y) (foot: the height tested from its bottom, 0 the whole object), else 0.
-    int32_t colMask_TestObject_IXY(CObject* object, int16_t image, float angle, float scaleX,
-                                   float scaleY, int32_t x, int32_t y, int32_t foot, int32_t plane);
-    // The sides of the play area a rectangle extends past: 1 left, 2 right, 4 top, 8 bottom.
-    int32_t quadran_Out(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
     // Physics lookups: no physics object or movement exists in this system.
     void* GetBase();
     void CreateBodies();

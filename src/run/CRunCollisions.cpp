@@ -177,8 +177,12 @@ void CRun::releaseCollisionList() {
     if (rhCollisionDepth > 0) --rhCollisionDepth;
 }
 
-uint16_t CRun::movementEventFlags(const CObject&) {
-    return 0;
+std::vector<CObject*> CRun::objectAllCol_IXY(CObject* object, int16_t image, float angle,
+                                             float scaleX, float scaleY, int32_t x, int32_t y,
+                                             const std::vector<int16_t>* colList) {
+    std::vector<CObject*> hits;
+    const std::span<const int16_t> pairs =
+        colList ? std::span<const int16_t>(*colList) : std::span<const int16_t>();
+    objectAllCol_IXY(object, image, angle, scaleX, scaleY, x, y, colList ? &pairs : nullptr, hits);
+    return hits;
 }
-
-void CRun::shareCollisionCount(CObject&, CObject&) const {}

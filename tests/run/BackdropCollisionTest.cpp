@@ -13,13 +13,20 @@ using namespace collfix;
 
 namespace {
 
-TEST(ZoneGrid, CellsOfAWideFrameAndNoGridForASmallOne) {
+// A game whose frame of the given size holds a 30 x 20 wall (by box) at each place, on layer 1
+// of two.
+GameWriter wallGame(int32_t width, int32_t height, const std::vector<CPoint>& places) {
     GameWriter game;
     const int16_t image = pictureImage(game, solid(30, 20));
     const int16_t wall = game.addBackdrop("Wall", {OBSTACLE, BY_BOX, 30, 20, image});
-    GameFrame wide = frameOf(2000, 600, 2);
-    wide.place(wall, 500, 0, 1).place(wall, 1500, 550, 1);
-    game.addFrame(wide);
+    GameFrame f = frameOf(width, height, 2);
+    for (const CPoint& p : places) f.place(wall, p.x, p.y, 1);
+    game.addFrame(f);
+    return game;
+}
+
+TEST(ZoneGrid, CellsOfAWideFrameAndNoGridForASmallOne) {
+    const GameWriter game = wallGame(2000, 600, {{500, 0}, {1500, 550}});
     Game g(game);
     ASSERT_TRUE(g.ok);
     const CLayerZones* zones = g.run().getLayerZones(1);
@@ -51,12 +58,7 @@ TEST(ZoneGrid, CellsOfAWideFrameAndNoGridForASmallOne) {
     EXPECT_EQ(g.run().getLayerZones(-1), nullptr);
     EXPECT_EQ(g.run().getLayerZones(2), nullptr);
 
-    GameWriter small;
-    const int16_t smallImage = pictureImage(small, solid(30, 20));
-    const int16_t smallWall = small.addBackdrop("Wall", {OBSTACLE, BY_BOX, 30, 20, smallImage});
-    GameFrame f = frameOf(800, 600, 2);
-    f.place(smallWall, 500, 0, 1);
-    small.addFrame(f);
+    const GameWriter small = wallGame(800, 600, {{500, 0}});
     Game s(small);
     ASSERT_TRUE(s.ok);
     EXPECT_EQ(s.run().getLayerZones(1), nullptr);
@@ -64,12 +66,7 @@ TEST(ZoneGrid, CellsOfAWideFrameAndNoGridForASmallOne) {
 }
 
 TEST(ZoneGrid, FrameTooLargeForAGridIsWalkedWhole) {
-    GameWriter game;
-    const int16_t image = pictureImage(game, solid(30, 20));
-    const int16_t wall = game.addBackdrop("Wall", {OBSTACLE, BY_BOX, 30, 20, image});
-    GameFrame f = frameOf(2000, 600, 2);
-    f.place(wall, 500, 0, 1);
-    game.addFrame(f);
+    const GameWriter game = wallGame(2000, 600, {{500, 0}});
     Game g(game);
     ASSERT_TRUE(g.ok);
     g.frame().leWidth = INT32_MAX;
