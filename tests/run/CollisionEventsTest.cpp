@@ -129,4 +129,18 @@ TEST_F(CollisionGame, BackdropAndPlayAreaEventsWithTheirSides) {
     EXPECT_EQ(value(a, 1), 2);
 }
 
+TEST_F(CollisionGame, PolledInsideAndOverlappingHoldInEveryTick) {
+    start({eventGroup({alwaysCondition(condition(ACTIVE, -9, {}, 0))}, {addOne(0, 1)}),
+           eventGroup({alwaysCondition(condition(ACTIVE, -4, {objectParam(1, ACTIVE)}, 0))},
+                      {addOne(0, 2)})});
+    g->h->tick();
+    g->h->tick();
+    EXPECT_EQ(value(a, 1), 3);  // the tick of start() and two more
+    EXPECT_EQ(value(a, 2), 3);
+    b->hoX = 300;  // apart: no overlap any more
+    g->h->tick();
+    EXPECT_EQ(value(a, 1), 4);
+    EXPECT_EQ(value(a, 2), 3);
+}
+
 }  // namespace
