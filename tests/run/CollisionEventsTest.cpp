@@ -18,9 +18,9 @@ constexpr int16_t CND_BACKDROP = -13, CND_COLLISION = -14;
 constexpr int16_t ACT_ADD_VALUE = 32, CODE_VALUE_NUMBER = 50, CODE_BORDERS = 10;
 
 // An active with alterable values showing one image.
-int16_t activeWithValues(GameWriter& game, const std::string& name, int16_t image) {
+int16_t activeWithValues(GameWriter& game, const std::string& name, int16_t image, bool moves) {
     objw::ObjectCommonRecord oc;
-    oc.oeFlags = 0x0320;
+    oc.oeFlags = moves ? 0x0330 : 0x0320;  // sprite, (movements,) animations, values
     oc.flags2 = 0x0008;
     oc.values = objw::valuesRecord({0, 0, 0}, std::nullopt);
     oc.movements = objw::movementBlock({objw::MovementRecord{}});
@@ -43,11 +43,11 @@ EventRecord addOne(int16_t oi, int16_t value) {
 struct CollisionGame : public ::testing::Test {
     // A (8 x 8) at (100, 100) and B (8 x 8) at (104, 104) on a 640 x 480 frame
     // with a wall at (300, 300); the groups given make up the program.
-    void start(const std::vector<GroupRecord>& groups) {
+    void start(const std::vector<GroupRecord>& groups, bool moves = false) {
         const int16_t square = pictureImage(game, solid(8, 8));
         const int16_t wallImage = pictureImage(game, solid(20, 20));
-        oiA = activeWithValues(game, "A", square);
-        oiB = activeWithValues(game, "B", square);
+        oiA = activeWithValues(game, "A", square, moves);
+        oiB = activeWithValues(game, "B", square, moves);
         const int16_t wall = game.addBackdrop("Wall", {OBSTACLE, BY_BOX, 20, 20, wallImage});
         GameFrame f = frameOf(640, 480, 1);
         f.place(oiA, 100, 100).place(oiB, 104, 104).place(wall, 300, 300);
@@ -141,6 +141,22 @@ TEST_F(CollisionGame, PolledInsideAndOverlappingHoldInEveryTick) {
     g->h->tick();
     EXPECT_EQ(value(a, 1), 4);
     EXPECT_EQ(value(a, 2), 3);
+}
+
+TEST_F(CollisionGame, WrapsOnBothAxesThroughTheMovement) {
+    start({eventGroup({condition(ACTIVE, CND_LEFT, {shortParam(CODE_BORDERS, 15)}, 0)},
+                      {addOne(0, 0)})},
+          true);
+    ASSERT_NE(a->rom, nullptr);
+    ASSERT_NE(a->rom->rmMovement, nullptr);
+    a->rom->rmWrapping = 1 | 2 | 4 | 8;
+    a->hoLimitFlags |= 0x0400;
+    stepTo(-20, -20);  // wholly beyond the left and top sides
+    EXPECT_EQ(a->hoX, -20 + 640);
+    EXPECT_EQ(a->hoY, -20 + 480);
+    stepTo(650, 490);  // wholly beyond the right and bottom sides
+    EXPECT_EQ(a->hoX, 650 - 640);
+    EXPECT_EQ(a->hoY, 490 - 480);
 }
 
 }  // namespace
