@@ -39,16 +39,23 @@ inline std::vector<uint8_t> oneActiveApplication(int objects,
     return w.build();
 }
 
+// Loads the application and starts its first frame; false when either fails.
+inline bool startFirstFrame(CFile& file, CRunApp& app, CFrameRunner& runner,
+                            std::vector<uint8_t> bytes) {
+    file = CFile::initWithNSData(std::move(bytes));
+    app.initWithFile(file);
+    if (!app.load() || !runner.loadFrame(0)) return false;
+    runner.prepareFrame();
+    runner.initRunLoop(false);
+    return true;
+}
+
 // The first frame of an application running, with its level object and `objects` - 1 more
 // actives spread over the window; the game clock moves 16 ms a tick. ok: all of them exist.
 struct RunningFrame {
-    RunningFrame(std::vector<uint8_t> bytes, int objects)
-        : file(CFile::initWithNSData(std::move(bytes))) {
-        app.initWithFile(file);
-        ok = app.load() && runner.loadFrame(0);
+    RunningFrame(std::vector<uint8_t> bytes, int objects) {
+        ok = startFirstFrame(file, app, runner, std::move(bytes));
         if (!ok) return;
-        runner.prepareFrame();
-        runner.initRunLoop(false);
         CRun& rh = runner.run();
         rh.clock = [this] { return now += 16.0; };
         for (int i = 1; i < objects; ++i)

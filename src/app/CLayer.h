@@ -2,7 +2,9 @@
 // One layer of a frame: options, scroll coefficients, offsets, backdrop range, rectangles and
 // shader effect.
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,24 @@ struct CScreenTransform {
     float xSpot = 0, ySpot = 0;
     float scaleX = 1, scaleY = 1;
     float angle = 0;
+};
+
+// A layer's collidable level objects sorted into 512-pixel zones of the frame, so that a
+// background test walks only the level objects of the zones it touches. Column 0 holds what lies
+// left of the frame, column cols + 1 what lies right of it (rows likewise).
+struct CLayerZones {
+    static constexpr int32_t ZONE_SIZE = 512;
+    int32_t cols = 0, rows = 0;
+    // (cols + 2) × (rows + 2) cells, row-major; each the level-object indexes (in the frame's
+    // level-object list) whose rectangle touches it, empty when none does.
+    std::vector<std::vector<int32_t>> cells;
+
+    int32_t columnOf(int32_t x) const { return x < 0 ? 0 : std::min(x / ZONE_SIZE, cols) + 1; }
+    int32_t rowOf(int32_t y) const { return y < 0 ? 0 : std::min(y / ZONE_SIZE, rows) + 1; }
+    size_t cellIndex(int32_t column, int32_t row) const {
+        return static_cast<size_t>(row) * static_cast<size_t>(cols + 2) +
+               static_cast<size_t>(column);
+    }
 };
 
 class CLayer {
@@ -92,4 +112,13 @@ class CLayer {
     std::vector<int32_t> effectData;
     // The ladder rectangles of the layer's backdrops, kept by the running frame.
     std::vector<CRect> pLadders;
+    // The zone grid, built on the first background test that wants it (CRun::getLayerZones);
+    // m_zonesRefused remembers a frame too large for one.
+    std::unique_ptr<CLayerZones> m_loZones;
+    bool m_zonesRefused = false;
+    // Forgets the grid, for a frame whose size or backdrops changed.
+    void resetZones() {
+        m_loZones.reset();
+        m_zonesRefused = false;
+    }
 };

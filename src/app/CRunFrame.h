@@ -15,6 +15,7 @@ class CFile;
 class CRunApp;
 class CEventProgram;
 class CColMask;
+class CSprite;
 
 // The application's window settings that reading a frame header uses and changes.
 struct CFrameWindow {
@@ -93,6 +94,25 @@ class CRunFrame {
     void loadVirtualRect(CFile& file);
     // Sets the frame's size and the windows after the header was read.
     void applyWindowSize(CFrameWindow& window);
+
+    // Background collision tests (answer whether something is hit). Layer 0 is the first
+    // layer (the collision mask unless it wraps), -1 every layer, n > 0 layer n alone; plane 0
+    // tests obstacles, plane 1 obstacles and platforms (by their platform masks).
+    bool bkdCol_TestPoint(int32_t x, int32_t y, int32_t layer, int32_t plane);
+    bool bkdCol_TestRect(int32_t x, int32_t y, int32_t width, int32_t height, int32_t layer,
+                         int32_t plane);
+    // A sprite showing the image (0: its own) at (x, y) with the angle and scales, on its own
+    // layer; a foot f > 0 tests only the image's bottom f rows.
+    bool bkdCol_TestSprite(CSprite* sprite, int16_t image, int32_t x, int32_t y, float angle,
+                           float scaleX, float scaleY, int32_t foot, int32_t plane);
+    bool colMask_TestSprite(CSprite* sprite, int16_t image, int32_t x, int32_t y, float angle,
+                            float scaleX, float scaleY, int32_t foot, int32_t plane);
+    // The same against the level objects of layers (-1: every layer but the first).
+    bool bkdLevObjCol_TestPoint(int32_t x, int32_t y, int32_t layer, int32_t plane);
+    bool bkdLevObjCol_TestRect(int32_t x, int32_t y, int32_t width, int32_t height, int32_t layer,
+                               int32_t plane);
+    bool bkdLevObjCol_TestSprite(CSprite* sprite, int16_t image, int32_t x, int32_t y, float angle,
+                                 float scaleX, float scaleY, int32_t foot, int32_t plane);
 
     // The frame name, or an empty string.
     std::string description() const { return frameName; }

@@ -22,7 +22,9 @@ class CColMask {
     // Every word of both planes.
     void fill(int16_t value);
     // x1 <= x < x2, y1 <= y < y2 in frame pixels: value bit 0 sets (1) or clears (0) the
-    // obstacle plane, bit 1 the platform plane.
+    // obstacle plane, bit 1 the platform plane. Right and bottom are exclusive, as in every
+    // rectangle of the frame: callers pass a rectangle's right and bottom as they are (one past
+    // its last pixels), never minus one, so a backdrop fills exactly the pixels it covers.
     void fillRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t value);
     // The same in plane columns and rows, on one plane.
     void fillRect(std::vector<uint16_t>& plane, int32_t x1, int32_t y1, int32_t x2, int32_t y2,

@@ -149,53 +149,58 @@ bool CMask::createRotatedMask(const CMask& source, float angle, float scaleX, fl
     // A zero, negative or undefined scale has no pixel (and would divide by zero below).
     if (!(scaleX > 0.0f) || !(scaleY > 0.0f) || source.isEmpty() || !std::isfinite(angle))
         return false;
-    int32_t w = clampToInt32(truncate64(static_cast<float>(source.width) * scaleX));
-    int32_t h = clampToInt32(truncate64(static_cast<float>(source.height) * scaleY));
-    int32_t hx = clampToInt32(truncate64(static_cast<float>(source.xSpot) * scaleX));
-    int32_t hy = clampToInt32(truncate64(static_cast<float>(source.ySpot) * scaleY));
-    rotateRect(&w, &h, &hx, &hy, angle);
-    if (w < 1 || h < 1) return false;
-    if (static_cast<int64_t>(w) * h > kMaxRotatedPixels) {
-        LOG_ERROR("Collision mask of %d x %d pixels refused", w, h);
+    // The box of the pixels the renderer draws: the image's corners turned and scaled around
+    // the hot spot as it draws them; the hot spot is the position's place in it. Sampling at
+    // the pixel centres below decides which of them are solid.
+    const double s = std::sin(static_cast<double>(angle * kDegToRad));
+    const double c = std::cos(static_cast<double>(angle * kDegToRad));
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    bool first = true;
+    for (const double u : {0.0, static_cast<double>(source.width)})
+        for (const double v : {0.0, static_cast<double>(source.height)}) {
+            const double dx = (u - source.xSpot) * scaleX, dy = (v - source.ySpot) * scaleY;
+            const double x = c * dx + s * dy, y = c * dy - s * dx;
+            minX = first ? x : std::min(minX, x), maxX = first ? x : std::max(maxX, x);
+            minY = first ? y : std::min(minY, y), maxY = first ? y : std::max(maxY, y);
+            first = false;
+        }
+    // The pixels whose centres lie inside.
+    const int64_t left = truncate64(std::ceil(minX - 0.5)), top = truncate64(std::ceil(minY - 0.5));
+    const int64_t w64 = truncate64(std::ceil(maxX - 0.5)) - left;
+    const int64_t h64 = truncate64(std::ceil(maxY - 0.5)) - top;
+    if (w64 < 1 || h64 < 1) return false;
+    if (w64 > INT32_MAX || h64 > INT32_MAX || w64 * h64 > kMaxRotatedPixels) {
+        LOG_ERROR("Collision mask of %lld x %lld pixels refused", static_cast<long long>(w64),
+                  static_cast<long long>(h64));
         return false;
     }
+    const auto w = static_cast<int32_t>(w64), h = static_cast<int32_t>(h64);
+    const auto hx = clampToInt32(-left), hy = clampToInt32(-top);
     allocate(w, h);
     xSpot = hx;
     ySpot = hy;
 
-    const float s = std::sin(angle * kDegToRad);
-    const float c = std::cos(angle * kDegToRad);
-    const float halfW = static_cast<float>(w) / 2, halfH = static_cast<float>(h) / 2;
-    const float x0 = static_cast<float>(source.width) / 2 + (halfH * s - halfW * c) / scaleX;
-    const float y0 = static_cast<float>(source.height) / 2 - (halfH * c + halfW * s) / scaleY;
-    int64_t rowX = truncate64(static_cast<double>(x0) * 65536.0);
-    int64_t rowY = truncate64(static_cast<double>(y0) * 65536.0);
-    const int64_t stepX = truncate64(c * 65536.0f / scaleX);
-    const int64_t stepY = truncate64(s * 65536.0f / scaleY);
-    const int64_t rowStepX = truncate64(s * 65536.0f / scaleX);
-    const int64_t rowStepY = truncate64(c * 65536.0f / scaleY);
-    const int64_t limitX = static_cast<int64_t>(source.width) << 16;
-    const int64_t limitY = static_cast<int64_t>(source.height) << 16;
-
+    // Each mask pixel takes the source pixel under its centre, mapped back through the turn and
+    // the scales around the hot spot as the renderer draws the image: mask pixel (x, y) covers
+    // the drawn pixel at (x - xSpot, y - ySpot) from the position.
+    const double invX = 1.0 / scaleX, invY = 1.0 / scaleY;
+    const double limitX = source.width, limitY = source.height;
     for (int32_t y = 0; y < height; ++y) {
-        int64_t sx = rowX;
-        int64_t sy = rowY;
+        const double dy = y + 0.5 - ySpot;
         uint16_t* words = mask.data() + static_cast<size_t>(y) * static_cast<size_t>(lineWidth);
         for (int32_t x = 0; x < width; x += 16) {
             const int32_t count = std::min(16, width - x);
             uint16_t word = 0;
             for (int32_t b = 0; b < count; ++b) {
+                const double dx = x + b + 0.5 - xSpot;
+                const double sx = source.xSpot + (c * dx - s * dy) * invX;
+                const double sy = source.ySpot + (s * dx + c * dy) * invY;
                 if (sx >= 0 && sx < limitX && sy >= 0 && sy < limitY &&
-                    source.testPoint(static_cast<int32_t>(sx >> 16),
-                                     static_cast<int32_t>(sy >> 16)))
+                    source.testPoint(static_cast<int32_t>(sx), static_cast<int32_t>(sy)))
                     word |= static_cast<uint16_t>(0x8000u >> b);
-                sx += stepX;
-                sy += stepY;
             }
             words[x >> 4] = word;
         }
-        rowX -= rowStepX;
-        rowY += rowStepY;
     }
     return true;
 }

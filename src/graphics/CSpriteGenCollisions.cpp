@@ -60,6 +60,21 @@ bool boxDecides(const CSpriteGen& gen, const CSprite* s) {
     return gen.colMode == 0 || (s->sprFlags & CSprite::SPR_BOXCOL) != 0;
 }
 
+// Where a candidate's transformed mask lies: its hot spot at the sprite's position, as the
+// renderer draws the image (the committed box is rounded and may be a pixel off); an owner
+// draws itself over its box.
+struct MaskOrigin {
+    int32_t x, y;
+};
+MaskOrigin maskOrigin(const CSprite* s, const CMask& mask) {
+    if ((s->sprFlags & CSprite::SPR_OWNERDRAW) != 0) return {s->sprX1, s->sprY1};
+    if ((s->sprFlags & CSprite::SPR_NOHOTSPOT) != 0) return {s->sprX, s->sprY};
+    return {clampInt(int64_t{s->sprX} - mask.xSpot), clampInt(int64_t{s->sprY} - mask.ySpot)};
+}
+
+// Pixels a turned or scaled sprite draws may lie up to this far outside its rounded box.
+constexpr int64_t kBoxSlack = 2;
+
 }  // namespace
 
 CMask* CSpriteGen::getSpriteMask(CSprite* s, int16_t image, int maskFlags) {
@@ -86,8 +101,12 @@ bool CSpriteGen::pointHits(CSprite* s, int x, int y, int maskFlags) {
     if (layer == nullptr) return false;
     const int64_t px = std::llround(layer->xCoef * window.windowX) + int64_t{x} + layer->x;
     const int64_t py = std::llround(layer->yCoef * window.windowY) + int64_t{y} + layer->y;
-    if (px < s->sprX1 || px >= s->sprX2 || py < s->sprY1 || py >= s->sprY2) return false;
-    if (boxDecides(*this, s)) return true;
+    if (boxDecides(*this, s))
+        return px >= s->sprX1 && px < s->sprX2 && py >= s->sprY1 && py < s->sprY2;
+    // The mask decides, on the pixels drawn: the box only rules out points well away.
+    if (px < s->sprX1 - kBoxSlack || px >= s->sprX2 + kBoxSlack || py < s->sprY1 - kBoxSlack ||
+        py >= s->sprY2 + kBoxSlack)
+        return false;
     const CMask* mask = getSpriteMask(s, -1, maskFlags);
     if (mask == nullptr) return false;
     Vec2f p;
@@ -104,7 +123,8 @@ bool CSpriteGen::pointHits(CSprite* s, int x, int y, int maskFlags) {
         const Mat3f m = Mat3f::inverseObjectRotationMatrix(static_cast<float>(s->sprX),
                                                            static_cast<float>(s->sprY), hotX, hotY,
                                                            s->sprScaleX, s->sprScaleY, s->sprAngle);
-        p = Mat3f::transformPoint(m, static_cast<float>(px), static_cast<float>(py));
+        // The pixel's centre, where the renderer samples the image it draws there.
+        p = Mat3f::transformPoint(m, static_cast<float>(px) + 0.5f, static_cast<float>(py) + 0.5f);
     }
     if (!(p.x >= 0.0f && p.x < static_cast<float>(mask->width) && p.y >= 0.0f &&
           p.y < static_cast<float>(mask->height)))
@@ -142,8 +162,9 @@ CSprite* CSpriteGen::spriteCol_TestRect(CSprite* start, int layer, int x, int y,
         if (boxDecides(*this, s)) return s;
         const CMask* mask =
             getSpriteMask(s, -1, c.maskFlags, s->sprAngle, s->sprScaleX, s->sprScaleY);
-        if (mask != nullptr && mask->testRect(0, clampInt(int64_t{x} - s->sprX1),
-                                              clampInt(int64_t{y} - s->sprY1), w, h))
+        if (mask == nullptr) continue;
+        const MaskOrigin at = maskOrigin(s, *mask);
+        if (mask->testRect(0, clampInt(int64_t{x} - at.x), clampInt(int64_t{y} - at.y), w, h))
             return s;
     }
     return nullptr;
@@ -157,6 +178,7 @@ struct MovingImage {
     int16_t image;
     float angle, scaleX, scaleY;
     int32_t x, top, x2, y2;  // the tested band of the moving box
+    int32_t posX, posY;      // the position asked about
     int32_t rows;            // rows of the band; the whole box without a foot
     bool hasFoot;
 };
@@ -202,7 +224,13 @@ CSprite* walkImageTest(CSpriteGen& gen, const MovingImage& m, int flags, bool sk
         if (movingMask == nullptr) continue;
         const int32_t yBase =
             m.hasFoot ? movingMask->height - std::min(m.rows, movingMask->height) : 0;
-        if (movingMask->testMask(yBase, m.x, m.top, *mask, 0, s->sprX1, s->sprY1) && hit(s))
+        // The moving mask lies with its hot spot at the position, its row yBase below.
+        const bool noSpot =
+            (moving->sprFlags & (CSprite::SPR_NOHOTSPOT | CSprite::SPR_OWNERDRAW)) != 0;
+        const int64_t mx = int64_t{m.posX} - (noSpot ? 0 : movingMask->xSpot);
+        const int64_t my = int64_t{m.posY} - (noSpot ? 0 : movingMask->ySpot) + yBase;
+        const MaskOrigin at = maskOrigin(s, *mask);
+        if (movingMask->testMask(yBase, clampInt(mx), clampInt(my), *mask, 0, at.x, at.y) && hit(s))
             return s;
     }
     return nullptr;
@@ -239,6 +267,8 @@ bool placeMovingImage(CSpriteGen& gen, CSprite* sprite, int16_t image, int x, in
                     clampInt(foot > 0 ? y2 - rows : y1),
                     clampInt(x1 + w),
                     clampInt(y2),
+                    x,
+                    y,
                     clampInt(rows),
                     foot > 0};
     return true;

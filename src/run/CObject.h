@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "graphics/IDrawable.h"
 #include "graphics/RenderTypes.h"
@@ -136,6 +137,16 @@ class CObject : public IDrawable {
     uint32_t hoIdentifier = 0;
     float controlScaleX = 1.0f, controlScaleY = 1.0f;
     std::string hoMT_NodeName;
+    // The events (32-bit identifiers) that fired for the object in this game step and in the
+    // one before: an event that persists over consecutive steps fires once.
+    std::vector<int32_t> hoBaseNoRepeat;
+    std::vector<int32_t> hoPrevNoRepeat;
+    // At the start of each game step: this step's list becomes the previous one (their storage
+    // is kept, so that steady steps allocate nothing).
+    void rotateNoRepeat() {
+        hoPrevNoRepeat.swap(hoBaseNoRepeat);
+        hoBaseNoRepeat.clear();
+    }
 
   private:
     // Layer-to-level conversion of one coordinate.

@@ -6,9 +6,11 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -164,6 +166,41 @@ class CRun {
 
     // The live object made from a level object, or null.
     CObject* find_HeaderObject(int16_t hlo) const;
+    // The layer's zone grid, built on first request; null for a frame smaller than 1024 by 1024,
+    // a layer index outside the frame, or a frame too large for a grid.
+    const CLayerZones* getLayerZones(int32_t layer);
+    // Object collisions and the play area (CRunCollisions.cpp).
+    // The objects the object would overlap showing the image at (x, y) with the angle and
+    // scales, among the instances of the collision list's (object info, list index) pairs (up
+    // to -1), or among every object without a list; appended to hits. False when none.
+    bool objectAllCol_IXY(CObject* object, int16_t image, float angle, float scaleX, float scaleY,
+                          int32_t x, int32_t y, const std::span<const int16_t>* colList,
+                          std::vector<CObject*>& hits);
+    // A cleared list of the collision pool for the caller's nesting level, given back with
+    // releaseCollisionList in reverse order.
+    std::vector<CObject*>& acquireCollisionList();
+    void releaseCollisionList();
+    // The background test of an object showing the image at (x, y): the event code of -13 of
+    // its type when it touches the background (foot f > 0: only its bottom f rows), else 0.
+    int32_t colMask_TestObject_IXY(CObject* object, int16_t image, float angle, float scaleX,
+                                   float scaleY, int32_t x, int32_t y, int32_t foot, int32_t plane);
+    // Side bits (1 left, 2 right, 4 top, 8 bottom) of the play area: the sides the rectangle
+    // extends past, and the sides beyond which it lies wholly; opposite sides together give 0.
+    int32_t quadran_Out(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
+    int32_t quadran_In(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
+    static constexpr std::array<int16_t, 16> sideTable{0, 1, 2,  0, 4, 5, 6, 0,
+                                                       8, 9, 10, 0, 0, 0, 0, 0};
+    // The play-area events of the object's last movement step (its movement part's event
+    // flags; 0 without a movement part).
+    static constexpr uint16_t MVT_EVENT_ENTERED = 1, MVT_EVENT_LEFT = 2;
+    static uint16_t movementEventFlags(const CObject& object);
+    // Two colliding objects' movements take the same collision count when one of them is at
+    // the current one; an object without a movement part counts as not moving.
+    void shareCollisionCount(CObject& a, CObject& b) const;
+    // Steps of the collision pass (CRunCollisionStep.cpp).
+    void raiseCollisionEvent(CObject* object, int32_t code, int32_t param);
+    void handlePlayArea(CObject& object);
+    void handleObjectCollisions(CObject& object);
     // Services for the event routines (CRunServices.cpp).
     // The fast loop of a name (ignoring case), made when new; its position goes through index.
     CLoop* addFastLoop(std::string_view name, int32_t* index);
@@ -209,16 +246,10 @@ class CRun {
     // rcCMoveChanged into gMoveChanged last. True when an event was raised.
     bool newHandle_Collisions(CObject* object);
     // The objects of the collision list's object infos (pairs of handle and index) that the
-    // object would overlap with that image, angle and scale at (x, y).
+    // object would overlap with that image, angle and scale at (x, y), as a new list.
     std::vector<CObject*> objectAllCol_IXY(CObject* object, int16_t image, float angle,
                                            float scaleX, float scaleY, int32_t x, int32_t y,
                                            const std::vector<int16_t>* colList);
-    // The background-collision code of the object's type when it would touch an obstacle of
-    // the plane at (x, y) (foot: the height tested from its bottom, 0 the whole object), else 0.
-    int32_t colMask_TestObject_IXY(CObject* object, int16_t image, float angle, float scaleX,
-                                   float scaleY, int32_t x, int32_t y, int32_t foot, int32_t plane);
-    // The sides of the play area a rectangle extends past: 1 left, 2 right, 4 top, 8 bottom.
-    int32_t quadran_Out(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
     // Physics lookups: no physics object or movement exists in this system.
     void* GetBase();
     void CreateBodies();
@@ -337,6 +368,12 @@ class CRun {
     void placeBackdropSprite(CLO& lo, size_t slot, int32_t zOrder, const CRect& r, int16_t image,
                              CObject* live, int32_t flags, bool wrapping);
     void deleteLevelObjectSprites(CLO& lo, size_t firstSlot);
+
+    // Result lists of the object collision pass, one per nesting level (an event raised by a
+    // collision may test collisions again), kept so that steady ticks allocate nothing; a deque,
+    // so that a new level leaves the outer levels' lists where they are.
+    std::deque<std::vector<CObject*>> rhCollisionLists;
+    size_t rhCollisionDepth = 0;
 
     std::unique_ptr<CRunHooks> runHooks;
     std::unique_ptr<CExpressionEvaluator> rhEvaluator;

@@ -18,7 +18,10 @@
 #include "graphics/CColMask.h"
 #include "graphics/CImage.h"
 #include "graphics/CImageBank.h"
+#include "run/BackdropShape.h"
 #include "run/CRun.h"
+
+using namespace backdrop;
 
 namespace {
 constexpr int32_t RDL_APPLY_REQUESTS = 0x10C;
@@ -33,8 +36,6 @@ constexpr int16_t LO_FIRST_OBJECT_TYPE = 2;
 constexpr int16_t LO_TYPE_LIMIT = 32;
 constexpr uint32_t OEFLAG_BACKGROUND = 0x0002;
 
-constexpr int16_t OBST_NONE = 0, OBST_SOLID = 1, OBST_PLATFORM = 2, OBST_LADDER = 3;
-constexpr int16_t OBST_NOT_IN_MASK = 4;
 constexpr int32_t PLATFORM_ROWS = 6;
 
 constexpr int32_t SPRITE_FLAGS = 0x480008;
@@ -43,16 +44,6 @@ constexpr int32_t SPRITE_FLAGS_PLATFORM = 0x20020;
 constexpr int32_t SPRITE_FLAGS_OBSTACLE = 0x10020;
 constexpr int32_t SPRITE_FLAG_BOX = 0x100;
 constexpr int32_t MASK_LIMIT = 32767;
-
-// What a backdrop level object is drawn and painted as.
-struct BackdropShape {
-    CRect rect;
-    int16_t obstacle = OBST_NONE;
-    bool byRect = false;
-    CMask* mask = nullptr;
-    int16_t image = -1;       // a backdrop image's image
-    CObject* live = nullptr;  // a background object
-};
 
 // The shift that brings a copy of the rectangle over the other side of the seam: +size when it
 // starts before the visible range, -size when it ends after it.
@@ -162,9 +153,7 @@ bool CRun::redrawLayer(size_t index, int32_t flags, bool rebuildMask, bool maskE
     return maskEmpty;
 }
 
-namespace {
-// The shape of a backdrop level object, or false when it is passed over.
-bool backdropShape(CRun& rh, const CLO& lo, BackdropShape& shape) {
+bool backdrop::backdropShape(CRun& rh, const CLO& lo, BackdropShape& shape) {
     const COI* oi = rh.rhApp->OIList ? rh.rhApp->OIList->getOIFromHandle(lo.loOiHandle) : nullptr;
     if (!oi || !oi->oiOC) return false;
     if (lo.loType >= LO_FIRST_OBJECT_TYPE) {
@@ -176,7 +165,6 @@ bool backdropShape(CRun& rh, const CLO& lo, BackdropShape& shape) {
                                      ho->hoImgWidth, ho->hoImgHeight);
         shape.obstacle = static_cast<int16_t>((oc->ocFlags2 >> 4) & 3);
         shape.byRect = (oc->ocFlags2 & 0x4) != 0;
-        shape.mask = ho->getCollisionMask(0);
         shape.live = ho;
         return true;
     }
@@ -186,12 +174,18 @@ bool backdropShape(CRun& rh, const CLO& lo, BackdropShape& shape) {
     shape.byRect = oc.ocColMode != 0;
     if (lo.loType == LO_BACKDROP) {
         shape.image = static_cast<const COCBackground&>(oc).ocImage;
-        CImage* image =
+        shape.picture =
             rh.rhApp->imageBank ? rh.rhApp->imageBank->getImageFromHandle(shape.image) : nullptr;
-        if (image) shape.mask = image->getMask(0, 0, 1, 1);
     }
     return true;
 }
+
+CMask* backdrop::maskOf(const BackdropShape& shape, int32_t flags) {
+    if (shape.live) return shape.live->getCollisionMask(flags);
+    return shape.picture ? shape.picture->getMask(flags, 0, 1, 1) : nullptr;
+}
+
+namespace {
 
 // Paints the shape into the collision mask; answers whether the mask is still empty.
 bool paintShape(CColMask& mask, const BackdropShape& s, const CRect& r, bool maskEmpty) {
@@ -224,6 +218,7 @@ void CRun::redrawBackdrop(CLayer& layer, CLO& lo, int32_t order, bool maskOnly, 
         if (lo.loType < LO_TYPE_LIMIT) lo.loSpr[0] = nullptr;
         return;
     }
+    shape.mask = maskOf(shape, 0);
     const bool wrapX = (layer.dwOptions & CLayer::FLOPT_WRAP_HORZ) != 0;
     const bool wrapY = (layer.dwOptions & CLayer::FLOPT_WRAP_VERT) != 0;
     const CRect& visible = layer.visibleRect;

@@ -165,6 +165,7 @@ void CRun::handleObjects() {
         CObject* ho = rhObjectList[static_cast<size_t>(slot)].get();
         if (!ho) continue;
         rh4ObjectAddCreate = 0;
+        ho->rotateNoRepeat();
         if (ho->hoCallRoutine) {
             rh4ObjectCurCreate = slot;
             ho->handle();

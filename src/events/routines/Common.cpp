@@ -1,5 +1,6 @@
 // Routine tables common to every object type from 2 up (numbers -1 to -80 and 0 to 79).
 #include "events/Routines.h"
+#include "events/routines/CollisionRoutines.h"
 #include "events/routines/CommonRoutines.h"
 #include "events/routines/ObjectPicking.h"
 #include "events/routines/TableBuilder.h"
@@ -46,6 +47,7 @@ constexpr auto eventConditions = [] {
     atConditions<CndRoutine>(t, -1, {-2}, cndObjAnimOverEvent);
     atConditions<CndRoutine>(t, -1, {-20, -21}, cndAlwaysTrue);
     atConditions<CndRoutine>(t, -1, {-35}, cndObjNamedNodeReachedEvent);
+    placeCollisionEventConditions(t);
     return t;
 }();
 
@@ -57,6 +59,7 @@ constexpr auto conditions = [] {
     atConditions<CndRoutine>(t, -1, {-20}, cndObjNodeReached);
     atConditions<CndRoutine>(t, -1, {-21}, cndObjPathEndReached);
     atConditions<CndRoutine>(t, -1, {-35}, cndObjNamedNodeReached);
+    placeCollisionPolledConditions(t);
     return t;
 }();
 

@@ -1,0 +1,188 @@
+// Object collisions and the play area: the sides of the play area a rectangle crosses, the
+// objects an object would overlap, and an object's background test.
+
+#include <algorithm>
+#include <climits>
+
+#include "app/CRunApp.h"
+#include "app/CRunFrame.h"
+#include "graphics/CImage.h"
+#include "graphics/CImageBank.h"
+#include "graphics/CMask.h"
+#include "graphics/CSprite.h"
+#include "run/CObjInfo.h"
+#include "run/CRun.h"
+
+namespace {
+
+constexpr int16_t TYPE_ACTIVE = 2;
+constexpr int16_t EVENT_BACKDROP = -13;
+constexpr int32_t SIDE_LEFT = 1, SIDE_RIGHT = 2, SIDE_TOP = 4, SIDE_BOTTOM = 8;
+
+int32_t eventCode(int16_t number, int16_t type) {
+    return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(number)) << 16) |
+                                static_cast<uint16_t>(type));
+}
+
+// The object's rectangle with its current hot spot and size placed at (x, y).
+CRect objectRectAt(const CObject& ho, int32_t x, int32_t y) {
+    const int64_t left = int64_t{x} - ho.hoImgXSpot, top = int64_t{y} - ho.hoImgYSpot;
+    auto clamp = [](int64_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    return CRect(clamp(left), clamp(top), clamp(left + ho.hoImgWidth), clamp(top + ho.hoImgHeight));
+}
+
+// Sets the no-collision flag for the length of a test and puts the flag back as it was on every
+// way out, so that an object is never left out of other objects' tests for good.
+class NoCollisionScope {
+  public:
+    explicit NoCollisionScope(CObject& ho)
+        : ho(ho), had((ho.hoFlags & CObject::HOF_NOCOLLISION) != 0) {
+        ho.hoFlags |= CObject::HOF_NOCOLLISION;
+    }
+    ~NoCollisionScope() {
+        if (!had) ho.hoFlags &= static_cast<uint16_t>(~CObject::HOF_NOCOLLISION);
+    }
+    NoCollisionScope(const NoCollisionScope&) = delete;
+    NoCollisionScope& operator=(const NoCollisionScope&) = delete;
+
+  private:
+    CObject& ho;
+    bool had;
+};
+
+// What one object-collision test compares each candidate with.
+struct Mover {
+    CObject* ho;
+    CRect rect;
+    int16_t layer;  // -1: every layer
+    bool fine;      // masks confirm the boxes
+    CImage* image;  // the moving image, for its mask
+    float angle, scaleX, scaleY;
+    int32_t x, y;  // the position asked about
+};
+
+CImage* bankImage(const CRun& rh, int16_t handle) {
+    return rh.rhApp && rh.rhApp->imageBank ? rh.rhApp->imageBank->getImageFromHandle(handle)
+                                           : nullptr;
+}
+
+bool candidateCollides(const CRun& rh, const Mover& m, CObject& c) {
+    if ((c.hoFlags & CObject::HOF_NOCOLLISION) != 0) return false;
+    const CRect r = objectRectAt(c, c.hoX, c.hoY);
+    if (!(r.left < m.rect.right && r.right > m.rect.left && r.top < m.rect.bottom &&
+          r.bottom > m.rect.top))
+        return false;
+    if (c.hoType != TYPE_ACTIVE) return true;
+    if (m.layer >= 0 && (!c.ros || c.ros->rsLayer != m.layer)) return false;
+    const CSprite* sprite = c.roc ? c.roc->rcSprite : nullptr;
+    if (!sprite || (sprite->sprFlags & CSprite::SPR_COLLIDES) == 0) return false;
+    if (!m.fine || (sprite->sprFlags & CSprite::SPR_BOXCOL) != 0) return true;
+    CImage* candidateImage = bankImage(rh, c.roc->rcImage);
+    const CMask* candidateMask =
+        candidateImage
+            ? candidateImage->getMask(0, c.roc->rcAngle, c.roc->rcScaleX, c.roc->rcScaleY)
+            : nullptr;
+    // Fetched after the candidate's: the same image's cache may have made room for the
+    // candidate's mask, and the latest masks are the ones it keeps.
+    const CMask* moverMask = m.image ? m.image->getMask(0, m.angle, m.scaleX, m.scaleY) : nullptr;
+    if (!candidateMask || !moverMask) return false;
+    // Each mask lies with its hot spot at its object's position, as the image is drawn.
+    return moverMask->testMask(0, m.x - moverMask->xSpot, m.y - moverMask->ySpot, *candidateMask, 0,
+                               c.hoX - candidateMask->xSpot, c.hoY - candidateMask->ySpot);
+}
+
+}  // namespace
+
+int32_t CRun::quadran_Out(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
+    int32_t sides = 0;
+    if (x1 < 0) sides |= SIDE_LEFT;
+    if (x2 > rhLevelSx) sides |= SIDE_RIGHT;
+    if (y1 < 0) sides |= SIDE_TOP;
+    if (y2 > rhLevelSy) sides |= SIDE_BOTTOM;
+    return sideTable[static_cast<size_t>(sides)];
+}
+
+int32_t CRun::quadran_In(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
+    int32_t sides = 0;
+    if (x2 <= 0) sides |= SIDE_LEFT;
+    if (x1 >= rhLevelSx) sides |= SIDE_RIGHT;
+    if (y2 <= 0) sides |= SIDE_TOP;
+    if (y1 >= rhLevelSy) sides |= SIDE_BOTTOM;
+    return sideTable[static_cast<size_t>(sides)];
+}
+
+bool CRun::objectAllCol_IXY(CObject* object, int16_t image, float angle, float scaleX, float scaleY,
+                            int32_t x, int32_t y, const std::span<const int16_t>* colList,
+                            std::vector<CObject*>& hits) {
+    if (!object || (object->hoFlags & CObject::HOF_NOCOLLISION) != 0) return false;
+    Mover m{object, objectRectAt(*object, x, y), -1, false, nullptr, angle, scaleX, scaleY, x, y};
+    if (object->hoType == TYPE_ACTIVE) {
+        if (object->ros) m.layer = object->ros->rsLayer;
+        const CSprite* sprite = object->roc ? object->roc->rcSprite : nullptr;
+        m.fine = sprite && (sprite->sprFlags & CSprite::SPR_BOXCOL) == 0;
+        if (m.fine) m.image = bankImage(*this, image);
+    }
+    const NoCollisionScope scope(*object);
+    const size_t before = hits.size();
+    if (colList) {
+        for (size_t k = 0; k + 1 < colList->size() && (*colList)[k] >= 0; k += 2) {
+            const int16_t index = (*colList)[k + 1];
+            if (index < 0 || static_cast<size_t>(index) >= rhOiList.size()) continue;
+            const CObjInfo* oil = rhOiList[static_cast<size_t>(index)].get();
+            for (int16_t n = oil ? oil->oilObject : CObjInfo::NONE; n >= 0;) {
+                CObject* c = getObject(n);
+                if (!c) break;
+                if (candidateCollides(*this, m, *c)) hits.push_back(c);
+                n = c->hoNumNext;
+            }
+        }
+    } else {
+        for (const auto& c : rhObjectList)
+            if (c && candidateCollides(*this, m, *c)) hits.push_back(c.get());
+    }
+    return hits.size() > before;
+}
+
+int32_t CRun::colMask_TestObject_IXY(CObject* object, int16_t image, float angle, float scaleX,
+                                     float scaleY, int32_t x, int32_t y, int32_t foot,
+                                     int32_t plane) {
+    if (!object || !rhFrame) return 0;
+    const bool byRect =
+        (object->hoFlags & (CObject::HOF_REALSPRITE | CObject::HOF_OWNERDRAW)) == 0 ||
+        (object->ros && (object->ros->rsCreaFlags & CRSpr::SF_COLBOX) != 0);
+    bool hit = false;
+    if (byRect) {
+        CRect r = objectRectAt(*object, x, y);
+        if (foot > 0) r.top = std::max(r.top, r.bottom - foot);
+        hit = rhFrame->bkdCol_TestRect(r.left, r.top, r.right - r.left, r.bottom - r.top,
+                                       object->hoLayer, plane);
+    } else {
+        CSprite* sprite = object->roc ? object->roc->rcSprite : nullptr;
+        hit = sprite &&
+              rhFrame->bkdCol_TestSprite(sprite, image, x, y, angle, scaleX, scaleY, foot, plane);
+    }
+    return hit ? eventCode(EVENT_BACKDROP, object->hoType) : 0;
+}
+
+std::vector<CObject*>& CRun::acquireCollisionList() {
+    if (rhCollisionDepth == rhCollisionLists.size()) rhCollisionLists.emplace_back();
+    std::vector<CObject*>& list = rhCollisionLists[rhCollisionDepth++];
+    list.clear();
+    return list;
+}
+
+void CRun::releaseCollisionList() {
+    if (rhCollisionDepth > 0) --rhCollisionDepth;
+}
+
+std::vector<CObject*> CRun::objectAllCol_IXY(CObject* object, int16_t image, float angle,
+                                             float scaleX, float scaleY, int32_t x, int32_t y,
+                                             const std::vector<int16_t>* colList) {
+    std::vector<CObject*> hits;
+    const std::span<const int16_t> pairs =
+        colList ? std::span<const int16_t>(*colList) : std::span<const int16_t>();
+    objectAllCol_IXY(object, image, angle, scaleX, scaleY, x, y, colList ? &pairs : nullptr, hits);
+    return hits;
+}

@@ -1,0 +1,162 @@
+// Collision, overlap and play-area events in small games run headless for a few
+// ticks: the collision pass raises its events after a move, and the conditions
+// answer them once for a lasting collision.
+
+#include <gtest/gtest.h>
+
+#include "CollisionFixture.h"
+#include "EventWriter.h"
+#include "FrameEventsWriter.h"
+
+using namespace collfix;
+
+namespace {
+
+constexpr int16_t ACTIVE = 2;
+constexpr int16_t CND_ENTERED = -11, CND_LEFT = -12;
+constexpr int16_t CND_BACKDROP = -13, CND_COLLISION = -14;
+constexpr int16_t ACT_ADD_VALUE = 32, CODE_VALUE_NUMBER = 50, CODE_BORDERS = 10;
+
+// An active with alterable values showing one image.
+int16_t activeWithValues(GameWriter& game, const std::string& name, int16_t image, bool moves) {
+    objw::ObjectCommonRecord oc;
+    oc.oeFlags = moves ? 0x0330 : 0x0320;  // sprite, (movements,) animations, values
+    oc.flags2 = 0x0008;
+    oc.values = objw::valuesRecord({0, 0, 0}, std::nullopt);
+    oc.movements = objw::movementBlock({objw::MovementRecord{}});
+    objw::AnimDirRecord dir;
+    dir.frames = {image};
+    oc.animations = objw::animationBlock(1, {{0, objw::AnimRecord{{0, dir}}}});
+    objw::ObjectInfoRecord oi;
+    oi.type = ACTIVE;
+    oi.name = name;
+    oi.definition = objw::objectCommon(oc);
+    return game.addObject(std::move(oi));
+}
+
+EventRecord addOne(int16_t oi, int16_t value) {
+    return action(
+        ACTIVE, ACT_ADD_VALUE,
+        {shortParam(CODE_VALUE_NUMBER, value), expressionParam(ExpressionWriter().integer(1))}, oi);
+}
+
+struct CollisionGame : public ::testing::Test {
+    // A (8 x 8) at (100, 100) and B (8 x 8) at (104, 104) on a 640 x 480 frame
+    // with a wall at (300, 300); the groups given make up the program.
+    void start(const std::vector<GroupRecord>& groups, bool moves = false) {
+        const int16_t square = pictureImage(game, solid(8, 8));
+        const int16_t wallImage = pictureImage(game, solid(20, 20));
+        oiA = activeWithValues(game, "A", square, moves);
+        oiB = activeWithValues(game, "B", square, moves);
+        const int16_t wall = game.addBackdrop("Wall", {OBSTACLE, BY_BOX, 20, 20, wallImage});
+        GameFrame f = frameOf(640, 480, 1);
+        f.place(oiA, 100, 100).place(oiB, 104, 104).place(wall, 300, 300);
+        setFrameProgram(f, groups);
+        game.addFrame(f);
+        g = std::make_unique<Game>(game);
+        ASSERT_TRUE(g->ok);
+        a = find(oiA);
+        b = find(oiB);
+        ASSERT_TRUE(a && b);
+        for (auto& ho : g->run().rhObjectList) {
+            if (!ho || !ho->roc) continue;
+            ho->roc->rcImage = square;
+            showImage(*ho);
+        }
+        g->h->tick();
+        ASSERT_EQ(a->hoImgWidth, 8);
+    }
+    CObject* find(int16_t oi) {
+        for (auto& ho : g->run().rhObjectList)
+            if (ho && ho->hoOi == oi) return ho.get();
+        return nullptr;
+    }
+    // One game step in which A is moved to (x, y) and handled by the collision
+    // pass.
+    void stepTo(int32_t x, int32_t y) {
+        g->h->tick();
+        a->roc->rcOldX1 = a->hoX - a->hoImgXSpot;
+        a->roc->rcOldY1 = a->hoY - a->hoImgYSpot;
+        a->roc->rcOldX2 = a->roc->rcOldX1 + a->hoImgWidth;
+        a->roc->rcOldY2 = a->roc->rcOldY1 + a->hoImgHeight;
+        a->hoX = x;
+        a->hoY = y;
+        g->run().newHandle_Collisions(a);
+    }
+    int32_t value(CObject* ho, int n) { return ho->rov->getValue(n).getInt(); }
+
+    GameWriter game;
+    int16_t oiA = 0, oiB = 0;
+    std::unique_ptr<Game> g;
+    CObject* a = nullptr;
+    CObject* b = nullptr;
+};
+
+TEST_F(CollisionGame, CollisionFiresOnceForConsecutiveStepsAndAgainAfterAGap) {
+    start({eventGroup({condition(ACTIVE, CND_COLLISION, {objectParam(1, ACTIVE)}, 0)},
+                      {addOne(0, 0), addOne(1, 1)})});
+    // Step: 1 overlapping, 2 overlapping, 3 overlapping, 4 apart, 5 overlapping
+    // again.
+    const int32_t xs[] = {100, 101, 102, 200, 100};
+    const int32_t counts[] = {1, 1, 1, 1, 2};
+    for (size_t step = 0; step < std::size(xs); ++step) {
+        stepTo(xs[step], 100);
+        EXPECT_EQ(value(a, 0), counts[step]) << "after step " << step + 1;
+        EXPECT_EQ(value(b, 1), counts[step]) << "B is selected too, step " << step + 1;
+    }
+    EXPECT_EQ(a->hoFlags & CObject::HOF_NOCOLLISION, 0);
+}
+
+TEST_F(CollisionGame, BackdropAndPlayAreaEventsWithTheirSides) {
+    start({eventGroup({condition(ACTIVE, CND_BACKDROP, {}, 0)}, {addOne(0, 0)}),
+           eventGroup({condition(ACTIVE, CND_ENTERED, {shortParam(CODE_BORDERS, 1)}, 0)},
+                      {addOne(0, 1)}),
+           eventGroup({condition(ACTIVE, CND_LEFT, {shortParam(CODE_BORDERS, 2)}, 0)},
+                      {addOne(0, 1)})});
+    stepTo(295, 295);  // onto the wall
+    EXPECT_EQ(value(a, 0), 1);
+    stepTo(296, 296);  // still on it: once
+    EXPECT_EQ(value(a, 0), 1);
+    stepTo(-20, 100);  // wholly left of the play area
+    stepTo(-4, 100);   // in across the left side
+    EXPECT_EQ(value(a, 1), 1);
+    // The written conditions share one identifier: a step between the events keeps the left
+    // event from reading as a repeat of the entered one.
+    stepTo(300, 100);
+    stepTo(636, 100);  // out across the right side
+    EXPECT_EQ(value(a, 1), 2);
+    stepTo(637, 100);  // staying out raises nothing more
+    EXPECT_EQ(value(a, 1), 2);
+}
+
+TEST_F(CollisionGame, PolledInsideAndOverlappingHoldInEveryTick) {
+    start({eventGroup({alwaysCondition(condition(ACTIVE, -9, {}, 0))}, {addOne(0, 1)}),
+           eventGroup({alwaysCondition(condition(ACTIVE, -4, {objectParam(1, ACTIVE)}, 0))},
+                      {addOne(0, 2)})});
+    g->h->tick();
+    g->h->tick();
+    EXPECT_EQ(value(a, 1), 3);  // the tick of start() and two more
+    EXPECT_EQ(value(a, 2), 3);
+    b->hoX = 300;  // apart: no overlap any more
+    g->h->tick();
+    EXPECT_EQ(value(a, 1), 4);
+    EXPECT_EQ(value(a, 2), 3);
+}
+
+TEST_F(CollisionGame, WrapsOnBothAxesThroughTheMovement) {
+    start({eventGroup({condition(ACTIVE, CND_LEFT, {shortParam(CODE_BORDERS, 15)}, 0)},
+                      {addOne(0, 0)})},
+          true);
+    ASSERT_NE(a->rom, nullptr);
+    ASSERT_NE(a->rom->rmMovement, nullptr);
+    a->rom->rmWrapping = 1 | 2 | 4 | 8;
+    a->hoLimitFlags |= 0x0400;
+    stepTo(-20, -20);  // wholly beyond the left and top sides
+    EXPECT_EQ(a->hoX, -20 + 640);
+    EXPECT_EQ(a->hoY, -20 + 480);
+    stepTo(650, 490);  // wholly beyond the right and bottom sides
+    EXPECT_EQ(a->hoX, 650 - 640);
+    EXPECT_EQ(a->hoY, 490 - 480);
+}
+
+}  // namespace
