@@ -6,8 +6,13 @@
 #include <bit>
 
 #include "app/CObjectCommon.h"
+#include "movements/CMoveBall.h"
 #include "movements/CMoveDef.h"
 #include "movements/CMoveDefList.h"
+#include "movements/CMoveGeneric.h"
+#include "movements/CMovePath.h"
+#include "movements/CMovePlatform.h"
+#include "movements/CMoveRace.h"
 #include "movements/CMoveStatic.h"
 #include "run/CCreateObjectInfo.h"
 #include "run/CRun.h"
@@ -20,6 +25,16 @@ std::unique_ptr<CMove> makeMovement(int32_t type) {
     switch (type) {
         case CRMvt::MVTYPE_STATIC:
             return std::make_unique<CMoveStatic>();
+        case 2:
+            return std::make_unique<CMoveRace>();
+        case 3:
+            return std::make_unique<CMoveGeneric>();
+        case 4:
+            return std::make_unique<CMoveBall>();
+        case 5:
+            return std::make_unique<CMovePath>();
+        case 9:
+            return std::make_unique<CMovePlatform>();
         default:
             return nullptr;
     }
