@@ -123,7 +123,7 @@ void CRSpr::handle() {
         (checkEndFadeIn() || checkEndFadeOut()))
         return;
     if (rsFlash != 0) blink();
-    // The movement step goes here once objects have movements.
+    if (ho.rom) ho.rom->move();
     if (ho.roc && ho.roc->rcPlayer != 0) return;
     if (const CLayer* layer = ho.hoAdRunHeader->getLayer(ho.hoLayer)) checkActivity(*layer);
 }

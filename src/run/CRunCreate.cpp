@@ -128,6 +128,9 @@ void CRun::makeParts(CObject& ho, CObjectCommon* oc, CCreateObjectInfo& cob) {
     if (ho.hoOEFlags & CObject::OEFLAG_MOVEMENTS) {
         ho.rom = std::make_unique<CRMvt>();
         ho.rom->init();
+        // A shot gets its movement from the shoot action.
+        if (!(cob.cobFlags & CCreateObjectInfo::COF_NOMOVEMENT))
+            ho.rom->initMovement(0, &ho, oc, &cob, -1);
     }
     if (ho.hoOEFlags & CObject::OEFLAG_SPRITE) {
         ho.ros = std::make_unique<CRSpr>();
