@@ -46,15 +46,15 @@ struct MoveGame {
     MoveGame(const std::vector<Mover>& movers, const std::vector<std::array<int32_t, 3>>& placed)
         : harness(bytes(movers, placed)) {
         started = harness.loaded && harness.start();
-        // Object creation does not give objects their first movement yet: it is given here.
+        // Marked as steered by a player, the objects never fall asleep out of the window: long
+        // runs go on stepping. No movement kind reads the mark.
         for (const auto& ho : harness.run().rhObjectList)
-            if (ho && ho->rom && !ho->rom->rmMovement)
-                ho->rom->initMovement(0, ho.get(), ho->hoCommon, nullptr, -1);
+            if (ho && ho->roc) ho->roc->rcPlayer = 1;
     }
     static std::vector<uint8_t> bytes(const std::vector<Mover>& movers,
                                       const std::vector<std::array<int32_t, 3>>& placed) {
         runfix::FrameLayout f;
-        // A large play area: long runs stay inside it and their objects are never destroyed.
+        // A large play area: long runs stay inside it.
         f.virtualRight = 10000;
         f.virtualBottom = 10000;
         int16_t handle = 10;
@@ -66,10 +66,6 @@ struct MoveGame {
     void tick(int joystick = 0) {
         harness.hooks->joystick = joystick;
         harness.tick();
-        // The frame's tick does not step movements yet: each object's holder steps here, after
-        // the tick has read the joystick.
-        for (const auto& ho : harness.run().rhObjectList)
-            if (ho && ho->rom) ho->rom->move();
     }
     CObject& object(int n = 0) { return *harness.object(n); }
     template <typename T>
