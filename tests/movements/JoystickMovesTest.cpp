@@ -71,6 +71,22 @@ TEST(EightDirections, DirectionsTheDefinitionForbidsDecelerate) {
     }
 }
 
+TEST(EightDirections, NegativeDecelerationFromAnActionStillSlowsDown) {
+    MoveGame g = genericGame(50, 10, 5, ALL_DIRS);
+    ASSERT_TRUE(g.started);
+    auto& mv = g.movement<CMoveGeneric>();
+    for (int t = 0; t < 10; ++t) g.tick(RIGHT);
+    mv.setDec(-20);  // an expression may give one: the slowest setting, 2 per tick
+    g.tick();
+    EXPECT_EQ(mv.MG_Speed, 480 - 2);
+    // The backward slide of a bounce ends as well.
+    ++g.harness.run().rhLoopCount;
+    mv.bounce();
+    for (int t = 0; t < 300 && mv.MG_Bounce != 0; ++t) g.tick();
+    EXPECT_EQ(mv.MG_Bounce, 0);
+    EXPECT_EQ(mv.MG_Speed, 0);
+}
+
 TEST(EightDirections, TwelfthBounceWithoutRestStopsAndOneBounceCountsPerTick) {
     MoveGame g = genericGame(50, 100, 0, ALL_DIRS);
     ASSERT_TRUE(g.started);
