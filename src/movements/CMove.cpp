@@ -111,8 +111,23 @@ int32_t CMove::getDir() {
     return hoPtr && hoPtr->roc ? hoPtr->roc->rcDir : 0;
 }
 
-void CMove::markMoved() {
-    CObject& ho = *hoPtr;
+namespace {
+bool storeCoordinate(CObject& ho, int32_t& field, int32_t value, bool checkCollides) {
+    if (field == value) return false;
+    field = value;
     if (ho.rom) ho.rom->rmMoveFlag = true;
-    if (ho.roc) ho.roc->rcChanged = true;
+    if (ho.roc) {
+        ho.roc->rcChanged = true;
+        if (checkCollides) ho.roc->rcCheckCollides = true;
+    }
+    return true;
+}
+}  // namespace
+
+bool CMove::moveToX(int32_t x, bool checkCollides) {
+    return storeCoordinate(*hoPtr, hoPtr->hoX, x, checkCollides);
+}
+
+bool CMove::moveToY(int32_t y, bool checkCollides) {
+    return storeCoordinate(*hoPtr, hoPtr->hoY, y, checkCollides);
 }

@@ -128,8 +128,15 @@ class CMove {
     // Steps the object's animation when it has one. The animation runtime is not part of the
     // player yet: until it is, objects keep their image.
     void animate() {}
-    // A position setter changed the position: the step ends and the object is redrawn.
-    void markMoved();
+    // Whether the object shows that animation (disappearing, shooting), forced or not; false
+    // without the animation runtime.
+    static constexpr int32_t ANIM_SHOOT = 6;
+    static constexpr int32_t ANIM_DISAPPEAR = 4;
+    static bool playsAnimation(const CObject& ho, int32_t anim) { return false; }
+    // The position setters: a new coordinate is stored, ends the step and redraws the object;
+    // true when it differed. With checkCollides the collisions are tested at the next step.
+    bool moveToX(int32_t x, bool checkCollides);
+    bool moveToY(int32_t y, bool checkCollides);
 
   private:
     // Moves the 16.16 position by one slice of s units in direction dir.

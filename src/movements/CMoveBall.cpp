@@ -239,8 +239,8 @@ void CMoveBall::reverse() {
 }
 
 void CMoveBall::setXPosition(int32_t x) {
-    movehelp::setXChecked(*hoPtr, x);
+    moveToX(x, true);
 }
 void CMoveBall::setYPosition(int32_t y) {
-    movehelp::setYChecked(*hoPtr, y);
+    moveToY(y, true);
 }

@@ -142,10 +142,10 @@ void CMoveGeneric::setMaxSpeed(int32_t speed) {
 }
 
 void CMoveGeneric::setXPosition(int32_t x) {
-    movehelp::setXChecked(*hoPtr, x);
+    moveToX(x, true);
 }
 void CMoveGeneric::setYPosition(int32_t y) {
-    movehelp::setYChecked(*hoPtr, y);
+    moveToY(y, true);
 }
 void CMoveGeneric::set8Dirs(int32_t mask) {
     MG_OkDirs = mask;

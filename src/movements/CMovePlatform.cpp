@@ -480,8 +480,8 @@ void CMovePlatform::setDir(int32_t dir) {
 }
 
 void CMovePlatform::setXPosition(int32_t x) {
-    movehelp::setXChecked(*hoPtr, x);
+    moveToX(x, true);
 }
 void CMovePlatform::setYPosition(int32_t y) {
-    movehelp::setYChecked(*hoPtr, y);
+    moveToY(y, true);
 }

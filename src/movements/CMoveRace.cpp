@@ -166,8 +166,8 @@ void CMoveRace::setDir(int32_t dir) {
 }
 
 void CMoveRace::setXPosition(int32_t x) {
-    movehelp::setXChecked(*hoPtr, x);
+    moveToX(x, true);
 }
 void CMoveRace::setYPosition(int32_t y) {
-    movehelp::setYChecked(*hoPtr, y);
+    moveToY(y, true);
 }

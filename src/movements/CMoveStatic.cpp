@@ -22,20 +22,13 @@ void CMoveStatic::move() {
     }
 }
 
+// A static object's collisions are tested after any position setter, changed or not.
 void CMoveStatic::setXPosition(int32_t x) {
-    CObject& ho = *hoPtr;
-    if (ho.hoX != x) {
-        ho.hoX = x;
-        markMoved();
-    }
-    if (ho.roc) ho.roc->rcCheckCollides = true;
+    moveToX(x, true);
+    if (hoPtr->roc) hoPtr->roc->rcCheckCollides = true;
 }
 
 void CMoveStatic::setYPosition(int32_t y) {
-    CObject& ho = *hoPtr;
-    if (ho.hoY != y) {
-        ho.hoY = y;
-        markMoved();
-    }
-    if (ho.roc) ho.roc->rcCheckCollides = true;
+    moveToY(y, true);
+    if (hoPtr->roc) hoPtr->roc->rcCheckCollides = true;
 }

@@ -7,9 +7,12 @@
 
 #include "app/CObjectCommon.h"
 #include "movements/CMoveBall.h"
+#include "movements/CMoveBullet.h"
 #include "movements/CMoveDef.h"
 #include "movements/CMoveDefList.h"
+#include "movements/CMoveDisappear.h"
 #include "movements/CMoveGeneric.h"
+#include "movements/CMoveMouse.h"
 #include "movements/CMovePath.h"
 #include "movements/CMovePlatform.h"
 #include "movements/CMoveRace.h"
@@ -25,6 +28,8 @@ std::unique_ptr<CMove> makeMovement(int32_t type) {
     switch (type) {
         case CRMvt::MVTYPE_STATIC:
             return std::make_unique<CMoveStatic>();
+        case CRMvt::MVTYPE_MOUSE:
+            return std::make_unique<CMoveMouse>();
         case 2:
             return std::make_unique<CMoveRace>();
         case 3:
@@ -35,6 +40,10 @@ std::unique_ptr<CMove> makeMovement(int32_t type) {
             return std::make_unique<CMovePath>();
         case 9:
             return std::make_unique<CMovePlatform>();
+        case CRMvt::MVTYPE_DISAPPEAR:
+            return std::make_unique<CMoveDisappear>();
+        case CRMvt::MVTYPE_BULLET:
+            return std::make_unique<CMoveBullet>();
         default:
             return nullptr;
     }

@@ -1,5 +1,6 @@
 #include "movements/MoveHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/CRunFrame.h"
@@ -12,24 +13,10 @@ namespace movehelp {
 int32_t timerScaled(const CObject& ho, int32_t v) {
     const CRun& run = *ho.hoAdRunHeader;
     if (!run.rhFrame || (run.rhFrame->leFlags & CRunFrame::LEF_TIMEDMVTS) == 0) return v;
-    return static_cast<int32_t>(std::trunc(v * run.rh4MvtTimerCoef));
-}
-
-namespace {
-void setChecked(CObject& ho, int32_t& coordinate, int32_t value) {
-    if (coordinate == value) return;
-    coordinate = value;
-    ho.rom->rmMoveFlag = true;
-    ho.roc->rcChanged = true;
-    ho.roc->rcCheckCollides = true;
-}
-}  // namespace
-
-void setXChecked(CObject& ho, int32_t x) {
-    setChecked(ho, ho.hoX, x);
-}
-void setYChecked(CObject& ho, int32_t y) {
-    setChecked(ho, ho.hoY, y);
+    // A long stall can make the coefficient large: the product is kept in range.
+    const double scaled = std::trunc(v * run.rh4MvtTimerCoef);
+    if (!std::isfinite(scaled)) return 0;
+    return static_cast<int32_t>(std::clamp(scaled, double{INT32_MIN}, double{INT32_MAX}));
 }
 
 void initSteering(CMove& m, CObject& ho, int16_t control, int16_t acc, int16_t dec,

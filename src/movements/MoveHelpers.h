@@ -1,6 +1,6 @@
 #pragma once
 // Small shared steps of the movement kinds: per-tick rates scaled for timer-based frames, the
-// position setters that mark a movement changed and the settings of steered movements.
+// settings of steered movements and the codes of movement events.
 
 #include <cstdint>
 
@@ -12,10 +12,6 @@ namespace movehelp {
 // The per-tick amount v of a timer-based frame: v times the run's movement-timer coefficient,
 // truncated toward zero; v unchanged otherwise.
 int32_t timerScaled(const CObject& ho, int32_t v);
-// Stores x (y) when it differs from the object's, marking the movement changed and the object
-// for display and a collision test.
-void setXChecked(CObject& ho, int32_t x);
-void setYChecked(CObject& ho, int32_t y);
 // The settings of a player-steered movement: control, acceleration and deceleration with
 // their per-tick values, maximum speed (the minimum is 0).
 void initSteering(CMove& m, CObject& ho, int16_t control, int16_t acc, int16_t dec,

@@ -12,6 +12,7 @@
 #include "app/CRunFrame.h"
 #include "base/Log.h"
 #include "events/CEventProgram.h"
+#include "movements/CMoveBullet.h"
 #include "run/CCreateObjectInfo.h"
 #include "run/CRun.h"
 
@@ -251,9 +252,16 @@ void CRun::raiseLastInstanceGone(CObject& ho) {
     if (rhEvtProg && ho.hoOiList) rhEvtProg->removeFromQualifiers(ho.hoOiList);
 }
 
+// The shots still waiting for a destroyed shooter fly at once.
 void CRun::killShootPtr(CObject* ho) {
-    // Bullets waiting for their shooter belong to the shot movement, which does not exist yet.
     if (!(ho->hoFlags & CObject::HOF_SHOOTER)) return;
+    for (const auto& object : rhObjectList) {
+        if (!object || !object->roc || !object->rom ||
+            object->roc->rcMovementType != CRMvt::MVTYPE_BULLET)
+            continue;
+        auto* shot = dynamic_cast<CMoveBullet*>(object->rom->rmMovement.get());
+        if (shot && shot->MBul_Wait && shot->shooter() == ho) shot->startBullet();
+    }
 }
 
 void CRun::add_QuickDisplay(CObject* ho) {

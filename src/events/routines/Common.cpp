@@ -64,12 +64,29 @@ constexpr auto actions = [] {
     atNumbers<ActRoutine>(t, 0, {31}, actObjSetAltValue);
     atNumbers<ActRoutine>(t, 0, {32}, actObjAddAltValue);
     atNumbers<ActRoutine>(t, 0, {33}, actObjSubAltValue);
+    atNumbers<ActRoutine>(t, 0, {68}, actObjMovementCall68);
+    atNumbers<ActRoutine>(t, 0, {69}, actObjMovementCall69);
+    atNumbers<ActRoutine>(t, 0, {70}, actObjMovementCall70);
+    atNumbers<ActRoutine>(t, 0, {71}, actObjMovementCall71);
+    atNumbers<ActRoutine>(t, 0, {72}, actObjMovementCall72);
+    atNumbers<ActRoutine>(t, 0, {73}, actObjMovementCall73);
+    atNumbers<ActRoutine>(t, 0, {74}, actObjMovementCall74);
+    atNumbers<ActRoutine>(t, 0, {75}, actObjMovementCall75);
+    atNumbers<ActRoutine>(t, 0, {78}, actObjMovementCall78);
+    atNumbers<ActRoutine>(t, 0, {79}, actObjMovementCall79);
     return t;
 }();
 
 constexpr auto expressions = [] {
     auto t = filled<ExpRoutine, 47>(notBuiltYet);
     atNumbers<ExpRoutine>(t, 0, {0}, nullptr);
+    atNumbers<ExpRoutine>(t, 0, {35}, expObjMovementValue35);
+    atNumbers<ExpRoutine>(t, 0, {36}, expObjMovementValue36);
+    atNumbers<ExpRoutine>(t, 0, {37}, expObjMovementValue37);
+    atNumbers<ExpRoutine>(t, 0, {38}, expObjMovementValue38);
+    atNumbers<ExpRoutine>(t, 0, {39}, expObjMovementValue39);
+    atNumbers<ExpRoutine>(t, 0, {42}, expObjMovementValueA);
+    atNumbers<ExpRoutine>(t, 0, {43}, expObjMovementValueB);
     return t;
 }();
 

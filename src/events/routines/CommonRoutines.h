@@ -9,6 +9,7 @@
 
 class CRun;
 class CObject;
+class CExpressionEvaluator;
 
 // A property of an object read by the compare drivers.
 using IntProperty = int32_t (*)(const CObject& ho);
@@ -64,3 +65,22 @@ void actObjDestroy(tagEVT act, CRun* rh);
 void actObjSetAltValue(tagEVT act, CRun* rh);
 void actObjAddAltValue(tagEVT act, CRun* rh);
 void actObjSubAltValue(tagEVT act, CRun* rh);
+
+// The calls to an object's movement module (MovementCalls.cpp).
+void actObjMovementCall68(tagEVT act, CRun* rh);
+void actObjMovementCall69(tagEVT act, CRun* rh);
+void actObjMovementCall70(tagEVT act, CRun* rh);
+void actObjMovementCall71(tagEVT act, CRun* rh);
+void actObjMovementCall72(tagEVT act, CRun* rh);
+void actObjMovementCall73(tagEVT act, CRun* rh);
+void actObjMovementCall74(tagEVT act, CRun* rh);
+void actObjMovementCall75(tagEVT act, CRun* rh);
+void actObjMovementCall78(tagEVT act, CRun* rh);
+void actObjMovementCall79(tagEVT act, CRun* rh);
+void expObjMovementValue35(CExpressionEvaluator& ev);
+void expObjMovementValue36(CExpressionEvaluator& ev);
+void expObjMovementValue37(CExpressionEvaluator& ev);
+void expObjMovementValue38(CExpressionEvaluator& ev);
+void expObjMovementValue39(CExpressionEvaluator& ev);
+void expObjMovementValueA(CExpressionEvaluator& ev);
+void expObjMovementValueB(CExpressionEvaluator& ev);
