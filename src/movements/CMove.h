@@ -141,6 +141,9 @@ class CMove {
   private:
     // Moves the 16.16 position by one slice of s units in direction dir.
     void moveSlice(int32_t s, int32_t dir);
+    // Backs out of the obstacle of the event being handled: the halving search first, or the
+    // table alone.
+    void approach(bool halving, bool flag);
     // The table search of the approach routines; false when no offset of the row is free.
     bool approachByTable(bool flag);
     // Back to the position, image and angle saved at the start of the step.

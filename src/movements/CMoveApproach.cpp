@@ -52,29 +52,24 @@ bool inLimitList(const std::vector<int16_t>& buffer, int32_t from, int16_t oi) {
 }  // namespace
 
 void CMove::mv_Approach(bool precise) {
-    if (precise) {
+    if (precise)
         mb_Approach(false);
-        return;
-    }
-    switch (currentEvent(*hoPtr->hoAdRunHeader)) {
-        case EVENT_BACKDROP:
-        case EVENT_OBJECT:
-            if (!approachByTable(false)) restoreOldPosition();
-            break;
-        case EVENT_LEAVES_PLAY_AREA:
-            approachPlayArea();
-            break;
-        default:
-            break;
-    }
+    else
+        approach(false, false);
 }
 
 void CMove::mb_Approach(bool flag) {
+    approach(true, flag);
+}
+
+void CMove::approach(bool halving, bool flag) {
     CObject& ho = *hoPtr;
     switch (currentEvent(*ho.hoAdRunHeader)) {
         case EVENT_BACKDROP:
-        case EVENT_OBJECT: {
-            if (ho.roc) {
+        case EVENT_OBJECT:
+            // The halving search between here and the position at the start of the step,
+            // then the table; with the flag an object with nowhere to go stays.
+            if (halving && ho.roc) {
                 const CApproach r =
                     mbApproachSprite(ho.hoX, ho.hoY, ho.roc->rcOldX, ho.roc->rcOldY, flag);
                 if (r.isFound) {
@@ -85,7 +80,6 @@ void CMove::mb_Approach(bool flag) {
             }
             if (!approachByTable(flag) && !flag) restoreOldPosition();
             break;
-        }
         case EVENT_LEAVES_PLAY_AREA:
             approachPlayArea();
             break;

@@ -35,22 +35,10 @@ void CMoveMouse::initMovement(CObject* ho, const CMoveDef* def) {
     if (ho->roc) ho->roc->rcChanged = true;
 }
 
-// A horizontal jump points straight left or right: the slope of a jump with dy 0 is
-// unbounded, not |dx| * 256.
+// The run's direction of a slope: a horizontal jump points straight left or right (a slope
+// of |dx| * 256 / 1 would point a short one 11 to 22 degrees down).
 int32_t CMoveMouse::directionOf(int32_t dx, int32_t dy) {
-    int32_t d = 0;
-    if (dy != 0) {
-        const int64_t q = std::llabs(static_cast<int64_t>(dx)) * 256 / std::llabs(dy);
-        for (const SlopeDir& s : slopeDirs) {
-            if (s.threshold <= q) {
-                d = s.direction;
-                break;
-            }
-        }
-    }
-    if (dy < 0) d = (32 - d) & 31;
-    if (dx < 0) d = (16 - d) & 31;
-    return d;
+    return CRun::get_DirFromPente(dx, dy);
 }
 
 void CMoveMouse::move() {

@@ -17,6 +17,7 @@
 #include "movements/CMovePlatform.h"
 #include "movements/CMoveRace.h"
 #include "movements/CMoveStatic.h"
+#include "movements/CPhysics.h"
 #include "run/CCreateObjectInfo.h"
 #include "run/CRun.h"
 
@@ -147,6 +148,8 @@ void CRMvt::move() {
 void CRMvt::switchTo(CObject* ho, int32_t n) {
     kill(false);
     initMovement(n, ho, ho->hoCommon, nullptr, -1);
+    if (!ho->hoAdRunHeader) return;
+    if (CRunMvtPhysics* physics = ho->hoAdRunHeader->GetPhysicMovement(ho)) physics->CreateBody(ho);
 }
 
 void CRMvt::nextMovement(CObject* ho) {

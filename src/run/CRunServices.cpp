@@ -13,6 +13,7 @@
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
 #include "events/CLoop.h"
+#include "movements/CMove.h"
 #include "run/CRun.h"
 
 namespace {
@@ -20,19 +21,6 @@ constexpr int16_t TYPE_LIVES = 6;
 // Event -5 of the players type: a player has no lives left.
 constexpr int32_t EVENT_NOMORELIVES = static_cast<int32_t>(0xFFFBFFF9);
 
-struct Slope {
-    uint32_t threshold;
-    int32_t direction;
-};
-constexpr std::array<Slope, 9> SLOPES{{{2599, 0},
-                                       {844, 31},
-                                       {479, 30},
-                                       {312, 29},
-                                       {210, 28},
-                                       {137, 27},
-                                       {78, 26},
-                                       {25, 25},
-                                       {0, 24}}};
 }  // namespace
 
 CLoop* CRun::addFastLoop(std::string_view name, int32_t* index) {
@@ -90,8 +78,8 @@ int32_t CRun::get_DirFromPente(int32_t dx, int32_t dy) {
     const uint64_t ay = static_cast<uint64_t>(std::abs(static_cast<int64_t>(dy)));
     const uint64_t slope = (ax * 256u) / ay;
     int32_t d = 24;
-    for (const Slope& s : SLOPES)
-        if (s.threshold <= slope) {
+    for (const CMove::SlopeDir& s : CMove::slopeDirs)
+        if (static_cast<uint64_t>(s.threshold) <= slope) {
             d = s.direction;
             break;
         }
