@@ -87,17 +87,9 @@ int32_t CMovePlatform::axisSpeed(int32_t v, bool negative, bool positive, int32_
 }
 
 int32_t CMovePlatform::movingDir(int32_t vx, int32_t vy) {
+    // Standing still faces right, where the run's slope direction would face down.
     if (vy == 0) return vx < 0 ? 16 : 0;
-    const int64_t r = std::llabs(static_cast<int64_t>(vx)) * 256 / std::llabs(vy);
-    int32_t a = slopeDirs.back().direction;
-    for (const SlopeDir& s : slopeDirs) {
-        if (s.threshold <= r) {
-            a = s.direction;
-            break;
-        }
-    }
-    if (vy < 0) a = (-a) & 31;
-    return vx >= 0 ? a : (16 - a) & 31;
+    return CRun::get_DirFromPente(vx, vy);
 }
 
 int32_t CMovePlatform::check_Ladder(int32_t layer, int32_t x, int32_t y) const {

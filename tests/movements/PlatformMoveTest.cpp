@@ -99,6 +99,15 @@ TEST(PlatformMove, AxisSpeedRule) {
             << c.v << " " << c.negative << c.positive;
 }
 
+TEST(PlatformMove, MovingDirectionOfTheTwoSpeeds) {
+    const struct {
+        int32_t vx, vy, dir;
+    } cases[] = {{0, 0, 0},      {-5, 0, 16},      {0, 300, 24}, {0, -300, 8},
+                 {256, 256, 28}, {-256, -256, 12}, {2600, 1, 0}, {-256, 256, 20}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CMovePlatform::movingDir(c.vx, c.vy), c.dir) << c.vx << ", " << c.vy;
+}
+
 TEST(PlatformMove, FallingOntoALadderCatchesItAndClimbingStopsAtTheTop) {
     MoveGame g = platformGame();
     ASSERT_TRUE(g.started);
