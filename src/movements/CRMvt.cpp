@@ -6,11 +6,16 @@
 #include <bit>
 
 #include "app/CObjectCommon.h"
+#include "movements/CMoveBall.h"
 #include "movements/CMoveBullet.h"
 #include "movements/CMoveDef.h"
 #include "movements/CMoveDefList.h"
 #include "movements/CMoveDisappear.h"
+#include "movements/CMoveGeneric.h"
 #include "movements/CMoveMouse.h"
+#include "movements/CMovePath.h"
+#include "movements/CMovePlatform.h"
+#include "movements/CMoveRace.h"
 #include "movements/CMoveStatic.h"
 #include "movements/CPhysics.h"
 #include "run/CCreateObjectInfo.h"
@@ -26,6 +31,16 @@ std::unique_ptr<CMove> makeMovement(int32_t type) {
             return std::make_unique<CMoveStatic>();
         case CRMvt::MVTYPE_MOUSE:
             return std::make_unique<CMoveMouse>();
+        case 2:
+            return std::make_unique<CMoveRace>();
+        case 3:
+            return std::make_unique<CMoveGeneric>();
+        case 4:
+            return std::make_unique<CMoveBall>();
+        case 5:
+            return std::make_unique<CMovePath>();
+        case 9:
+            return std::make_unique<CMovePlatform>();
         case CRMvt::MVTYPE_DISAPPEAR:
             return std::make_unique<CMoveDisappear>();
         case CRMvt::MVTYPE_BULLET:

@@ -1,0 +1,51 @@
+#pragma once
+// The ball movement: straight on at a constant speed, optionally slowing down; a bounce backs
+// the ball out, probes the four corners around it and reads the new direction from a table of
+// blocked corners and old direction, with optional randomness and a turn off a straight line
+// after a number of bounces so that it never bounces back and forth for ever.
+
+#include <array>
+#include <cstdint>
+
+#include "movements/CMove.h"
+
+class CMoveBall : public CMove {
+  public:
+    // Blocked-corner bits of the bounce table's rows.
+    static constexpr int32_t CORNER_TOPLEFT = 1, CORNER_TOPRIGHT = 2, CORNER_BOTTOMRIGHT = 4,
+                             CORNER_BOTTOMLEFT = 8;
+
+    void initMovement(CObject* ho, const CMoveDef* def) override;
+    void move() override;
+    void stop() override;
+    void start() override;
+    void bounce() override;
+    void reverse() override;
+    void setSpeed(int32_t speed) override;
+    void setMaxSpeed(int32_t speed) override;
+    void setXPosition(int32_t x) override;
+    void setYPosition(int32_t y) override;
+
+    // True when the object could stand one full slice ahead in direction dir.
+    bool mvb_Test(int32_t dir);
+    // The new direction, before masking, for the blocked corners (0 to 15) and old direction.
+    static int32_t bounceDirection(int32_t corners, int32_t dir);
+    // The heading mask of a number-of-directions code (0: 8 directions, 1: 16, 2: 32).
+    static int32_t bounceMask(int32_t angles);
+    // The straight-line protection's turn of a number-of-directions code, before its sign.
+    static int32_t securityTurn(int32_t angles);
+
+    int32_t MB_Angles = 0;
+    int32_t MB_Securite = 0;  // straight bounces allowed before a turn; 12: never turned
+    int32_t MB_SecuCpt = 0;
+    int32_t MB_Bounce = 0;  // randomness, 0 to 100
+    int32_t MB_Speed = 0;   // speed x 256
+    int32_t MB_MaskBounce = ~3;
+    int32_t MB_LastBounce = -1;
+    bool MB_Blocked = false;  // the last bounce found no free direction
+
+  private:
+    // The direction of a bounce from the corners around the ball; false when none is free.
+    void chooseBounceDirection();
+    void randomOrStraightLineTurn();
+};
