@@ -29,15 +29,17 @@ bool held(int32_t joy, int32_t bit) {
     return (joy & bit) != 0;
 }
 
-// The crouching animations need the animation runtime, which objects do not have yet: no
-// animation exists, so the crouch and stand-up states are never entered.
-bool animExists(const CObject&, int32_t) {
-    return false;
+// The crouching animations, through the object's animation part.
+bool animExists(const CObject& ho, int32_t anim) {
+    return ho.roa && ho.roa->anim_Exist(anim);
 }
-bool animEnded(const CObject&) {
-    return true;
+// The standing-up sequence has played (or there is no animation part to play it).
+bool animEnded(const CObject& ho) {
+    return !ho.roa || ho.roa->raAnimNumberOfFrame == 0;
 }
-void setAnimRepeat(CObject&, int32_t) {}
+void setAnimRepeat(CObject& ho, int32_t repeat) {
+    if (ho.roa) ho.roa->raAnimRepeat = repeat;
+}
 
 }  // namespace
 

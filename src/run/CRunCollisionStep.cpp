@@ -8,6 +8,7 @@
 #include "app/CRunFrame.h"
 #include "events/CEventProgram.h"
 #include "movements/CMove.h"
+#include "movements/CMovePlatform.h"
 #include "movements/CRMvt.h"
 #include "run/CObjInfo.h"
 #include "run/CRun.h"
@@ -123,7 +124,12 @@ bool CRun::newHandle_Collisions(CObject* ho) {
     if (ho->hoLimitFlags & LIMIT_PLAYAREA) handlePlayArea(*ho);
     if (ho->hoLimitFlags & LIMIT_BACKDROP) {
         // A platform movement tests the background itself.
-        if (roc.rcMovementType != MOVEMENT_PLATFORM) {
+        auto* platform = roc.rcMovementType == MOVEMENT_PLATFORM && ho->rom
+                             ? dynamic_cast<CMovePlatform*>(ho->rom->rmMovement.get())
+                             : nullptr;
+        if (platform) {
+            platform->mpHandle_Background();
+        } else if (roc.rcMovementType != MOVEMENT_PLATFORM) {
             const int32_t code = colMask_TestObject_IXY(ho, roc.rcImage, roc.rcAngle, roc.rcScaleX,
                                                         roc.rcScaleY, ho->hoX, ho->hoY, 0, 1);
             if (code != 0) raiseCollisionEvent(ho, code, rhEvtProg ? rhEvtProg->rhCurParam[0] : 0);
