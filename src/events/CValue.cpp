@@ -8,6 +8,43 @@
 
 using intmath::doubleToInt;
 
+const std::string& CValue::emptyString() {
+    static const std::string empty;
+    return empty;
+}
+
+CValue::CValue(const CValue& other) {
+    forceValue(other);
+}
+
+CValue::CValue(CValue&& other) noexcept {
+    takeFrom(other);
+}
+
+CValue& CValue::operator=(const CValue& other) {
+    forceValue(other);
+    return *this;
+}
+
+CValue& CValue::operator=(CValue&& other) noexcept {
+    if (&other == this) return *this;
+    dropText();
+    takeFrom(other);
+    return *this;
+}
+
+void CValue::takeFrom(CValue& other) noexcept {
+    type = other.type;
+    if (type == TYPE_STRING) {
+        stringValue = other.stringValue;
+        other.stringValue = nullptr;
+    } else if (type == TYPE_DOUBLE) {
+        doubleValue = other.doubleValue;
+    } else {
+        intValue = other.intValue;
+    }
+}
+
 int32_t CValue::otherToInt() const {
     if (type == TYPE_DOUBLE) return doubleToInt(doubleValue);
     return 0;
@@ -27,7 +64,7 @@ std::string CValue::description() const {
         std::snprintf(buffer, sizeof buffer, "CValue double: '%f'",
                       static_cast<double>(static_cast<float>(doubleValue)));
     else
-        return "CValue string: '" + stringValue + "'";
+        return "CValue string: '" + getString() + "'";
     return buffer;
 }
 
@@ -43,15 +80,20 @@ void CValue::forceDouble(double x) {
     doubleValue = x;
 }
 
-void CValue::forceString(std::string_view text) {
-    stringValue.assign(text);
+void CValue::forceString(std::string_view newText) {
+    // The text already held is reused (the new one may be a view of it).
+    if (type == TYPE_STRING && stringValue) {
+        stringValue->assign(newText);
+        return;
+    }
+    stringValue = new std::string(newText);
     type = TYPE_STRING;
 }
 
 void CValue::forceValue(const CValue& value) {
     if (&value == this) return;
     if (value.type == TYPE_STRING)
-        forceString(value.stringValue);
+        forceString(value.getString());
     else if (value.type == TYPE_DOUBLE)
         forceDouble(value.doubleValue);
     else
@@ -80,7 +122,11 @@ void CValue::convertToInt() {
 
 void CValue::add(const CValue& value) {
     if (type == TYPE_STRING) {
-        stringValue += value.stringValue;  // empty for a number: the text stays the same
+        if (value.type != TYPE_STRING) return;  // a number adds no text
+        if (stringValue)
+            *stringValue += value.getString();
+        else
+            stringValue = new std::string(value.getString());
         return;
     }
     if (value.type == TYPE_STRING) return;
@@ -214,7 +260,7 @@ CValue::Order CValue::compareDouble(double x) const {
 CValue::Order CValue::compare(const CValue& value) const {
     if (type == TYPE_STRING || value.type == TYPE_STRING) {
         if (type != value.type) return Order::Mismatch;
-        return orderOf(text::compareCanonical(stringValue, value.stringValue), 0);
+        return orderOf(text::compareCanonical(getString(), value.getString()), 0);
     }
     if (value.type == TYPE_INT) return compareInt(value.intValue);
     return compareDouble(value.doubleValue);

@@ -1,7 +1,9 @@
 #pragma once
 // The one tagged value of the event engine: an integer, a double or a string, with the
 // arithmetic, logic and comparison rules between them. Every operation works in place on the
-// receiver (the left operand); integer arithmetic wraps as 32-bit two's complement.
+// receiver (the left operand); integer arithmetic wraps as 32-bit two's complement. A value is
+// 16 bytes (a type and one of an integer, a double or the text kept apart), so that arrays of
+// values pack four to a cache line.
 
 #include <cstdint>
 #include <string>
@@ -16,8 +18,15 @@ class CValue {
     CValue() = default;
     explicit CValue(int32_t n) : intValue(n) {}
     explicit CValue(double x) : type(TYPE_DOUBLE), doubleValue(x) {}
-    explicit CValue(std::string_view text) : type(TYPE_STRING), stringValue(text) {}
+    explicit CValue(std::string_view text)
+        : type(TYPE_STRING), stringValue(new std::string(text)) {}
     explicit CValue(const char* text) : CValue(std::string_view(text)) {}
+    CValue(const CValue& other);
+    // The moved-from value keeps its type; a string one is left empty.
+    CValue(CValue&& other) noexcept;
+    CValue& operator=(const CValue& other);
+    CValue& operator=(CValue&& other) noexcept;
+    ~CValue() { dropText(); }
 
     int16_t getType() const { return type; }
     // A double truncated toward zero (clamped to the 32-bit range, NaN 0); a string 0.
@@ -25,7 +34,9 @@ class CValue {
     // A string 0.0.
     double getDouble() const;
     // The empty string for numbers (no number formatting here).
-    const std::string& getString() const { return stringValue; }
+    const std::string& getString() const {
+        return type == TYPE_STRING && stringValue ? *stringValue : emptyString();
+    }
     std::string description() const;
 
     void forceInt(int32_t n);
@@ -35,7 +46,7 @@ class CValue {
     // Keeps its own type and takes the other's value converted to it.
     void setValue(const CValue& value);
     // Drops the text; the type is left as it is.
-    void releaseString() { std::string().swap(stringValue); }
+    void releaseString() { dropText(); }
     void convertToDouble();
     void convertToInt();
 
@@ -80,6 +91,15 @@ class CValue {
     Order compare(const CValue& value) const;
 
   private:
+    static const std::string& emptyString();
+    // Frees the text of a string value, which then reads as empty; nothing for a number.
+    void dropText() noexcept {
+        if (type != TYPE_STRING) return;
+        delete stringValue;
+        stringValue = nullptr;
+    }
+    // Takes the other's type and value, leaving a string one empty; no text is held here.
+    void takeFrom(CValue& other) noexcept;
     int32_t otherToInt() const;
     Order compareInt(int32_t n) const;
     Order compareDouble(double x) const;
@@ -88,7 +108,12 @@ class CValue {
     void logic(const CValue& value, Op op);
 
     int16_t type = TYPE_INT;
-    int32_t intValue = 0;
-    double doubleValue = 0.0;
-    std::string stringValue;  // empty unless the type is string
+    // The member the type names; a string value owns its text (null reads as empty).
+    union {
+        int32_t intValue = 0;
+        double doubleValue;
+        std::string* stringValue;
+    };
 };
+
+static_assert(sizeof(CValue) == 16, "a value packs four to a cache line");

@@ -36,7 +36,8 @@ class CAltValues {
     std::vector<CValue> more;
 };
 
-class CRVal {
+// On a line of its own, so that the count and the first values are one cache line.
+class alignas(64) CRVal {
   public:
     static constexpr int32_t MIN_VALUES = 26;
     // The integer 0 read past the end of the values.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "events/CValue.h"
 
@@ -299,6 +300,42 @@ TEST(CValue, Description) {
     EXPECT_EQ(D(0.1).description(), "CValue double: '0.100000'");
     EXPECT_EQ(D(16777217.0).description(), "CValue double: '16777216.000000'");  // single precision
     EXPECT_EQ(S("hi").description(), "CValue string: 'hi'");
+}
+
+// Copies and moves between every pair of types: the receiver takes the source's type and
+// value, a copy owns its own text, a moved-from string is left empty, and a value is its own
+// copy. Run under the address sanitizer, any text lost or freed twice shows here.
+TEST(CValue, CopiesAndMovesBetweenTypes) {
+    CValue released = S("gone");
+    released.releaseString();
+    const CValue values[] = {I(-3), D(2.5), S("a text longer than any small-string buffer"), S(""),
+                             released};
+    for (const CValue& from : values) {
+        for (const CValue& to : values) {
+            SCOPED_TRACE(show(from) + " onto " + show(to));
+            CValue assigned = to;
+            assigned = from;
+            EXPECT_TRUE(same(assigned, from));
+            CValue source = from;
+            CValue moved = to;
+            moved = std::move(source);
+            EXPECT_TRUE(same(moved, from));
+            EXPECT_EQ(source.getType(), from.getType());
+            if (source.getType() == CValue::TYPE_STRING) {
+                EXPECT_EQ(source.getString(), "");
+            }
+            CValue built(std::move(moved));
+            EXPECT_TRUE(same(built, from));
+            assigned.add(S("+"));  // changes the copy only
+            EXPECT_TRUE(same(built, from));
+        }
+        CValue self = from;
+        CValue& alias = self;
+        self = alias;
+        EXPECT_TRUE(same(self, from));
+        self = std::move(alias);
+        EXPECT_TRUE(same(self, from));
+    }
 }
 
 }  // namespace
