@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "CollisionFixture.h"
 #include "EventWriter.h"
@@ -147,10 +148,13 @@ TEST_F(CollisionGame, PolledInsideAndOverlappingHoldInEveryTick) {
     EXPECT_EQ(value(a, 2), 3);
 }
 
-struct OverlapOrder : CollisionGame, ::testing::WithParamInterface<int> {};
+// The polled overlap (-4) and the polled collision (-14, the same test), with B placed in each
+// order.
+struct OverlapOrder : CollisionGame, ::testing::WithParamInterface<std::tuple<int16_t, int>> {};
 TEST_P(OverlapOrder, OverlappingKeepsOnlyTheSelectedObjectsItHits) {
     std::vector<std::array<int16_t, 2>> bs = {{104, 104}, {97, 97}, {400, 400}};
-    for (int i = 0; i < GetParam(); ++i) std::next_permutation(bs.begin(), bs.end());
+    const auto [number, order] = GetParam();
+    for (int i = 0; i < order; ++i) std::next_permutation(bs.begin(), bs.end());
     // B at 104 and at 97 both overlap A; B at 400 overlaps nothing. "X of B > 100" leaves B at
     // 104 and at 400 selected, and the overlap then keeps B at 104 alone: B at 97 was hit but
     // stays put aside. "X of B > 200" leaves only B at 400, which A does not overlap: false.
@@ -159,7 +163,7 @@ TEST_P(OverlapOrder, OverlappingKeepsOnlyTheSelectedObjectsItHits) {
             condition(ACTIVE, -17, {expressionParam(ExpressionWriter().integer(x), 22, 5)}, 1));
     };
     const EventRecord overlaps =
-        alwaysCondition(condition(ACTIVE, -4, {objectParam(1, ACTIVE)}, 0));
+        alwaysCondition(condition(ACTIVE, number, {objectParam(1, ACTIVE)}, 0));
     start({eventGroup({bRightOf(100), overlaps}, {addOne(1, 0), addOne(0, 0)}),
            eventGroup({bRightOf(200), overlaps}, {addOne(0, 1)})},
           false, bs);
@@ -173,7 +177,9 @@ TEST_P(OverlapOrder, OverlappingKeepsOnlyTheSelectedObjectsItHits) {
     EXPECT_EQ(value(a, 1), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, OverlapOrder, ::testing::Range(0, 6));
+INSTANTIATE_TEST_SUITE_P(All, OverlapOrder,
+                         ::testing::Combine(::testing::Values(int16_t{-4}, CND_COLLISION),
+                                            ::testing::Range(0, 6)));
 TEST_F(CollisionGame, WrapsOnBothAxesThroughTheMovement) {
     start({eventGroup({condition(ACTIVE, CND_LEFT, {shortParam(CODE_BORDERS, 15)}, 0)},
                       {addOne(0, 0)})},
