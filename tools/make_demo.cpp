@@ -1,7 +1,8 @@
 // Writes the demo game, <folder>/Application.pxt, with our writer of the format: three frames
 // of coloured backdrops on layers that scroll at their own speeds, active objects, and events:
 // every frame start counts in global value 1; on the meadow a gem appears every second (counted
-// in global value 2) and a click on a gem destroys it; a click on the sun, or four seconds,
+// in global value 2) and a click on a gem destroys it, a gem made on the sun every second and a
+// half is destroyed at once by their overlap; a click on the sun, or four seconds,
 // lead to the next frame; a click at dusk goes on to the night, and a click at night goes back
 // to the meadow.
 #include <cstdio>
@@ -19,7 +20,7 @@ constexpr int32_t kHalfSpeed = 0x8000;  // 16.16 scroll coefficient
 // Event numbers and parameter codes of the program.
 constexpr int16_t kSystem = -1, kFrame = -3, kTimer = -4, kCreate = -5, kMouse = -6, kActive = 2;
 constexpr int16_t kStartOfFrame = -1, kTimerGreater = -1, kEvery = -4;
-constexpr int16_t kClick = -5, kClickInZone = -6, kClickOnObject = -7;
+constexpr int16_t kClick = -5, kClickInZone = -6, kClickOnObject = -7, kOverlapping = -4;
 constexpr int16_t kNextFrame = 0, kJumpToFrame = 2, kAddGlobalValue = 5, kCreateObject = 0;
 constexpr int16_t kDestroy = 24;
 constexpr int16_t kShortCode = 50, kSingleClick = 0;
@@ -56,6 +57,7 @@ struct Demo {
         sunDisc = game.addBackdrop("Sun", {0, 1, 48, 48, sun});
         player = game.addActive("Hero", {hero}, 0, true);
         jewel = game.addActive("Gem", {gem}, 0, true);
+        sunObject = game.addActive("Sun", {sun}, 0, true);
     }
 
     // A frame twice as wide as the window: far hills at half speed, then the ground layer.
@@ -79,8 +81,8 @@ struct Demo {
         return f;
     }
 
-    // The meadow's rules: a gem appears every second and vanishes when clicked; the sun or the
-    // clock leads on.
+    // The meadow's rules: a gem appears every second and vanishes when clicked; one made on the
+    // sun vanishes at once; the sun or the clock leads on.
     std::vector<GroupRecord> meadowEvents() const {
         return {
             eventGroup({condition(kFrame, kStartOfFrame)}, {countIn(0)}),
@@ -88,6 +90,12 @@ struct Demo {
                        {action(kCreate, kCreateObject, {creationParam(jewel, kActive, 380, 300, 1)},
                                jewel),
                         countIn(1)}),
+            eventGroup({alwaysCondition(condition(kTimer, kEvery, {everyParam(1500)}))},
+                       {action(kCreate, kCreateObject, {creationParam(jewel, kActive, 516, 56, 1)},
+                               jewel)}),
+            eventGroup({alwaysCondition(condition(kActive, kOverlapping,
+                                                  {objectParam(sunObject, kActive)}, jewel))},
+                       {action(kActive, kDestroy, {}, jewel)}),
             eventGroup(
                 {condition(kMouse, kClickOnObject,
                            {shortParam(kShortCode, kSingleClick), objectParam(jewel, kActive)})},
@@ -113,7 +121,7 @@ struct Demo {
     }
 
     GameWriter game;
-    int16_t ground = 0, hills = 0, wall = 0, sunDisc = 0, player = 0, jewel = 0;
+    int16_t ground = 0, hills = 0, wall = 0, sunDisc = 0, player = 0, jewel = 0, sunObject = 0;
 };
 }  // namespace
 
@@ -129,6 +137,7 @@ int main(int argc, char** argv) {
     GameFrame meadow = demo.frame("Meadow", 0x00E0B070, 2 * kWindowWidth);
     meadow.place(demo.player, 100, 368, 1).place(demo.jewel, 300, 300, 1);
     meadow.place(demo.jewel, 340, 300, 1).place(demo.wall, 400, 368, 1);
+    meadow.place(demo.sunObject, 500, 40, 1);  // over the sun backdrop, on the gems' layer
     setFrameProgram(meadow, demo.meadowEvents());
     demo.game.addFrame(meadow);
 

@@ -338,6 +338,49 @@ TEST(Player, ScriptedClickRunsTheGamesEventAndChangesTheFrame) {
     }
 }
 
+// A click on the left half creates a gem over the box, one on the right half a gem beside it;
+// "box overlapping gem" destroys the box, which leaves the frame's background where it was.
+TEST(Player, ScriptedClickCreatesAnObjectWhoseOverlapChangesTheFrame) {
+    constexpr int16_t ACTIVE = 2, MOUSE = -6, CREATE = -5, CREATE_OBJECT = 0, DESTROY = 24;
+    constexpr int16_t CLICK_IN_ZONE = -6, OVERLAPPING = -4, CLICK_KIND_PARAM = 50;
+    GameWriter writer = smallGame();
+    const int16_t box = writer.addActive("Box", {writer.addImage(40, 40, 0, 200, 0)}, 0, true);
+    const int16_t gem = writer.addActive("Gem", {writer.addImage(10, 10, 220, 40, 220)}, 0, true);
+    GameFrame frame = plainFrame();
+    // A frame loads the objects it places: one gem sits in the corner so that clicks can make more.
+    frame.place(box, 100, 100).place(gem, 300, 220);
+    auto clickIn = [&](int16_t left, int16_t right, int16_t gemX) {
+        return eventGroup(
+            {condition(MOUSE, CLICK_IN_ZONE,
+                       {shortParam(CLICK_KIND_PARAM, 0), zoneParam(left, 0, right, 239)})},
+            {action(CREATE, CREATE_OBJECT, {creationParam(gem, ACTIVE, gemX, 110)}, gem)});
+    };
+    setFrameProgram(frame, {clickIn(0, 159, 110), clickIn(160, 319, 250),
+                            eventGroup({alwaysCondition(condition(
+                                           ACTIVE, OVERLAPPING, {objectParam(gem, ACTIVE)}, box))},
+                                       {action(ACTIVE, DESTROY, {}, box)})});
+    writer.addFrame(frame);
+
+    const std::vector<int> green = {0, 200, 0, 255}, magenta = {220, 40, 220, 255};
+    const std::vector<int> background = {0x99, 0x66, 0x33, 255};
+    struct Case {
+        const char* script;
+        std::vector<int> boxCorner, gemSpot;
+        int gemX;
+    } cases[] = {
+        {"", green, green, 115},
+        {"3 touch-began 1 50 100\n4 touch-ended 1 50 100\n", background, magenta, 115},
+        {"3 touch-began 1 250 100\n4 touch-ended 1 250 100\n", green, magenta, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::optional<Picture> picture = lastPicture(writer, c.script, 10);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(rgbaAt(*picture, 135, 135), c.boxCorner);
+        EXPECT_EQ(rgbaAt(*picture, c.gemX, 115), c.gemSpot);
+    }
+}
+
 // A frame asking for the on-screen joystick and fire 1: the player draws them over the picture
 // (knob at the stick's centre, the button lit while touched), and draws nothing once the
 // script's game controller is connected.

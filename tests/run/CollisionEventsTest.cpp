@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include "CollisionFixture.h"
 #include "EventWriter.h"
 #include "FrameEventsWriter.h"
@@ -41,16 +44,18 @@ EventRecord addOne(int16_t oi, int16_t value) {
 }
 
 struct CollisionGame : public ::testing::Test {
-    // A (8 x 8) at (100, 100) and B (8 x 8) at (104, 104) on a 640 x 480 frame
-    // with a wall at (300, 300); the groups given make up the program.
-    void start(const std::vector<GroupRecord>& groups, bool moves = false) {
+    // A (8 x 8) at (100, 100) and B (8 x 8) at (104, 104) (or at each of `bs`) on a 640 x 480
+    // frame with a wall at (300, 300); the groups given make up the program.
+    void start(const std::vector<GroupRecord>& groups, bool moves = false,
+               const std::vector<std::array<int16_t, 2>>& bs = {{104, 104}}) {
         const int16_t square = pictureImage(game, solid(8, 8));
         const int16_t wallImage = pictureImage(game, solid(20, 20));
         oiA = activeWithValues(game, "A", square, moves);
         oiB = activeWithValues(game, "B", square, moves);
         const int16_t wall = game.addBackdrop("Wall", {OBSTACLE, BY_BOX, 20, 20, wallImage});
         GameFrame f = frameOf(640, 480, 1);
-        f.place(oiA, 100, 100).place(oiB, 104, 104).place(wall, 300, 300);
+        f.place(oiA, 100, 100).place(wall, 300, 300);
+        for (const auto& at : bs) f.place(oiB, at[0], at[1]);
         setFrameProgram(f, groups);
         game.addFrame(f);
         g = std::make_unique<Game>(game);
@@ -66,9 +71,9 @@ struct CollisionGame : public ::testing::Test {
         g->h->tick();
         ASSERT_EQ(a->hoImgWidth, 8);
     }
-    CObject* find(int16_t oi) {
+    CObject* find(int16_t oi, int32_t x = -1) {
         for (auto& ho : g->run().rhObjectList)
-            if (ho && ho->hoOi == oi) return ho.get();
+            if (ho && ho->hoOi == oi && (x < 0 || ho->hoX == x)) return ho.get();
         return nullptr;
     }
     // One game step in which A is moved to (x, y) and handled by the collision
@@ -143,6 +148,38 @@ TEST_F(CollisionGame, PolledInsideAndOverlappingHoldInEveryTick) {
     EXPECT_EQ(value(a, 2), 3);
 }
 
+// The polled overlap (-4) and the polled collision (-14, the same test), with B placed in each
+// order.
+struct OverlapOrder : CollisionGame, ::testing::WithParamInterface<std::tuple<int16_t, int>> {};
+TEST_P(OverlapOrder, OverlappingKeepsOnlyTheSelectedObjectsItHits) {
+    std::vector<std::array<int16_t, 2>> bs = {{104, 104}, {97, 97}, {400, 400}};
+    const auto [number, order] = GetParam();
+    for (int i = 0; i < order; ++i) std::next_permutation(bs.begin(), bs.end());
+    // B at 104 and at 97 both overlap A; B at 400 overlaps nothing. "X of B > 100" leaves B at
+    // 104 and at 400 selected, and the overlap then keeps B at 104 alone: B at 97 was hit but
+    // stays put aside. "X of B > 200" leaves only B at 400, which A does not overlap: false.
+    auto bRightOf = [](int32_t x) {
+        return alwaysCondition(
+            condition(ACTIVE, -17, {expressionParam(ExpressionWriter().integer(x), 22, 5)}, 1));
+    };
+    const EventRecord overlaps =
+        alwaysCondition(condition(ACTIVE, number, {objectParam(1, ACTIVE)}, 0));
+    start({eventGroup({bRightOf(100), overlaps}, {addOne(1, 0), addOne(0, 0)}),
+           eventGroup({bRightOf(200), overlaps}, {addOne(0, 1)})},
+          false, bs);
+    const struct { int32_t x, count; } expected[] = {{104, 1}, {97, 0}, {400, 0}};
+    for (const auto& e : expected) {
+        CObject* ho = find(oiB, e.x);
+        ASSERT_NE(ho, nullptr) << "B at " << e.x;
+        EXPECT_EQ(value(ho, 0), e.count) << "B at " << e.x;
+    }
+    EXPECT_EQ(value(a, 0), 1);
+    EXPECT_EQ(value(a, 1), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, OverlapOrder,
+                         ::testing::Combine(::testing::Values(int16_t{-4}, CND_COLLISION),
+                                            ::testing::Range(0, 6)));
 TEST_F(CollisionGame, WrapsOnBothAxesThroughTheMovement) {
     start({eventGroup({condition(ACTIVE, CND_LEFT, {shortParam(CODE_BORDERS, 15)}, 0)},
                       {addOne(0, 0)})},
