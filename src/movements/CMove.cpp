@@ -72,6 +72,7 @@ void CMove::moveSlice(int32_t s, int32_t dir) {
     ho.hoCalculX = static_cast<int32_t>(x & 0xFFFF);
     ho.hoY = static_cast<int32_t>(y >> 16);
     ho.hoCalculY = static_cast<int32_t>(y & 0xFFFF);
+    if (ho.hoAdRunHeader) ho.hoAdRunHeader->objectRectChanged(ho.hoNumber);
 }
 
 void CMove::moveAtStart(const CMoveDef* def) {

@@ -75,7 +75,7 @@ void CMove::approach(bool halving, bool flag) {
                 if (r.isFound) {
                     ho.hoX = r.point.x;
                     ho.hoY = r.point.y;
-                    return;
+                    break;
                 }
             }
             if (!approachByTable(flag) && !flag) restoreOldPosition();
@@ -84,8 +84,9 @@ void CMove::approach(bool halving, bool flag) {
             approachPlayArea();
             break;
         default:
-            break;
+            return;
     }
+    ho.hoAdRunHeader->objectRectChanged(ho.hoNumber);
 }
 
 bool CMove::approachByTable(bool flag) {

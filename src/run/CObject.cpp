@@ -15,6 +15,10 @@ namespace {
 int32_t nearestInt(double v) {
     return static_cast<int32_t>(std::round(v));
 }
+// The object's rectangle may have changed: the run's object grid files it again.
+void rectChanged(CObject& ho) {
+    if (ho.hoAdRunHeader) ho.hoAdRunHeader->objectRectChanged(ho.hoNumber);
+}
 }  // namespace
 
 bool CObject::isPaused() const {
@@ -71,6 +75,7 @@ void CObject::moveTo(int32_t x, int32_t y) {
     if (x == hoX && y == hoY) return;
     hoX = x;
     hoY = y;
+    rectChanged(*this);
     if (roc) roc->rcChanged = roc->rcCheckCollides = true;
 }
 
@@ -86,6 +91,7 @@ void CObject::setY(int32_t y) {
 void CObject::setPosition(int32_t x, int32_t y) {
     hoX = x;
     hoY = y;
+    rectChanged(*this);
     if (roc) roc->rcChanged = roc->rcCheckCollides = true;
 }
 
@@ -105,11 +111,13 @@ void CObject::setLayer(int32_t layer) {
 void CObject::setWidth(int32_t width) {
     hoImgWidth = width;
     hoRect.right = hoRect.left + width;
+    rectChanged(*this);
 }
 
 void CObject::setHeight(int32_t height) {
     hoImgHeight = height;
     hoRect.bottom = hoRect.top + height;
+    rectChanged(*this);
 }
 
 void CObject::setScale(float scaleX, float scaleY, bool resample) {
@@ -137,6 +145,7 @@ void CObject::updateImageInfo() {
     hoImgHeight = info.height;
     hoImgXSpot = info.xSpot;
     hoImgYSpot = info.ySpot;
+    rectChanged(*this);
 }
 
 void CObject::setBoundingBoxFromWidth(int32_t w, int32_t h, int32_t sx, int32_t sy) {
@@ -169,6 +178,7 @@ void CObject::setBoundingBoxFromWidth(int32_t w, int32_t h, int32_t sx, int32_t 
     hoImgHeight = h;
     hoImgXSpot = sx;
     hoImgYSpot = sy;
+    rectChanged(*this);
 }
 
 int32_t CObject::fixedValue() const {

@@ -104,6 +104,7 @@ int CRun::allocRunHeader() {
     rhMaxObjects = rhFrame ? std::max<int32_t>(rhFrame->maxObjects, 0) : 0;
     rhObjectList.clear();
     rhObjectList.resize(static_cast<size_t>(rhMaxObjects));
+    rhObjectGrid.clear();
     rhFreeSlotHint = 0;
     rhKilledObjects.clear();
     rhKilledObjects.reserve(static_cast<size_t>(rhMaxObjects));
@@ -151,6 +152,7 @@ int CRun::allocRunHeader() {
 
 void CRun::freeRunHeader() {
     rhObjectList.clear();
+    rhObjectGrid.clear();
     rhFreeSlotHint = 0;
     releaseKilledObjects();
     rhOiList.clear();
@@ -170,6 +172,7 @@ void CRun::initAsmLoop() {
 
 void CRun::f_ObjMem_Init() {
     for (auto& slot : rhObjectList) slot.reset();
+    rhObjectGrid.clear();
     rhFreeSlotHint = 0;
 }
 

@@ -21,6 +21,7 @@
 #include "graphics/CSpriteGen.h"
 #include "run/CObjInfo.h"
 #include "run/CObject.h"
+#include "run/CObjectGrid.h"
 #include "run/CRunHooks.h"
 
 class CRunApp;
@@ -180,6 +181,12 @@ class CRun {
     // releaseCollisionList in reverse order.
     std::vector<CObject*>& acquireCollisionList();
     void releaseCollisionList();
+    // The object in the slot may have a new rectangle (position, size, hot spot), or the slot a
+    // new object or none: the object grid files it again before its next query.
+    void objectRectChanged(int32_t slot) { rhObjectGrid.markChanged(slot); }
+    // From this many objects on, object collisions take their candidates from the object grid
+    // rather than walking every instance (same hits, same order).
+    int32_t rhObjectGridMinObjects = 64;
     // The background test of an object showing the image at (x, y): the event code of -13 of
     // its type when it touches the background (foot f > 0: only its bottom f rows), else 0.
     int32_t colMask_TestObject_IXY(CObject* object, int16_t image, float angle, float scaleX,
@@ -374,6 +381,12 @@ class CRun {
     // so that a new level leaves the outer levels' lists where they are.
     std::deque<std::vector<CObject*>> rhCollisionLists;
     size_t rhCollisionDepth = 0;
+    // Candidates for object collisions by place; every slot is checked again once a tick
+    // (rhObjectGridLoop), besides the slots marked changed.
+    CObjectGrid rhObjectGrid;
+    int32_t rhObjectGridLoop = -1;
+    // Grows with each insertion into an instance list: the order of the list (newest first).
+    uint64_t rhListInsertCount = 0;
 
     std::unique_ptr<CRunHooks> runHooks;
     std::unique_ptr<CExpressionEvaluator> rhEvaluator;

@@ -115,6 +115,8 @@ void CRun::handleObjectCollisions(CObject& ho) {
 bool CRun::newHandle_Collisions(CObject* ho) {
     gMoveChanged = false;
     if (!ho || !ho->roc) return false;
+    // The object has just moved.
+    objectRectChanged(ho->hoNumber);
     CRCom& roc = *ho->roc;
     roc.rcCMoveChanged = false;
     if (ho->rom) {

@@ -26,11 +26,7 @@ int32_t eventCode(int16_t number, int16_t type) {
 
 // The object's rectangle with its current hot spot and size placed at (x, y).
 CRect objectRectAt(const CObject& ho, int32_t x, int32_t y) {
-    const int64_t left = int64_t{x} - ho.hoImgXSpot, top = int64_t{y} - ho.hoImgYSpot;
-    auto clamp = [](int64_t v) {
-        return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-    };
-    return CRect(clamp(left), clamp(top), clamp(left + ho.hoImgWidth), clamp(top + ho.hoImgHeight));
+    return CObjectGrid::rectAt(ho, x, y);
 }
 
 // Sets the no-collision flag for the length of a test and puts the flag back as it was on every
@@ -126,6 +122,30 @@ bool CRun::objectAllCol_IXY(CObject* object, int16_t image, float angle, float s
     }
     const NoCollisionScope scope(*object);
     const size_t before = hits.size();
+    if (rhNObjects >= rhObjectGridMinObjects) {
+        // Once a tick every slot is checked, for rectangles changed where no one said so.
+        if (rhObjectGridLoop != rhLoopCount) {
+            rhObjectGrid.invalidate();
+            rhObjectGridLoop = rhLoopCount;
+        }
+        auto test = [&](const CObjInfo* oil) {
+            for (CObject* c :
+                 rhObjectGrid.candidates(rhObjectList, rhLevelSx, rhLevelSy, m.rect, oil))
+                if (candidateCollides(*this, m, *c)) hits.push_back(c);
+        };
+        if (colList) {
+            for (size_t k = 0; k + 1 < colList->size() && (*colList)[k] >= 0; k += 2) {
+                const int16_t index = (*colList)[k + 1];
+                if (index < 0 || static_cast<size_t>(index) >= rhOiList.size()) continue;
+                if (const CObjInfo* oil = rhOiList[static_cast<size_t>(index)].get()) test(oil);
+            }
+        } else {
+            test(nullptr);
+        }
+        return hits.size() > before;
+    }
+    // Its filing is not kept up while it is not used.
+    rhObjectGrid.invalidate();
     if (colList) {
         for (size_t k = 0; k + 1 < colList->size() && (*colList)[k] >= 0; k += 2) {
             const int16_t index = (*colList)[k + 1];

@@ -80,6 +80,7 @@ int CRun::createObject(int16_t hlo, int16_t oiHandle, int32_t x, int32_t y, int3
     }
     CObject& ho = *created;
     rhObjectList[static_cast<size_t>(slot)] = std::move(created);
+    objectRectChanged(slot);
     ++rhNObjects;
     if (slot == rhFreeSlotHint) rhFreeSlotHint = slot + 1;
 
@@ -165,6 +166,7 @@ void CRun::oi_Insert(CObject* ho) {
     }
     oil->oilObject = ho->hoNumber;
     ++oil->oilInstanceChanges;
+    rhObjectGrid.setListRank(ho->hoNumber, ++rhListInsertCount);
     ho->hoOiList = oil;
     ho->hoLimitFlags = oil->oilLimitFlags;
     if (ho->hoHFII == -1)
@@ -177,6 +179,7 @@ void CRun::oi_Insert(CObject* ho) {
 void CRun::oi_Delete(CObject* ho) {
     CObjInfo* oil = ho->hoOiList;
     if (!oil) return;
+    rhObjectGrid.setListRank(ho->hoNumber, 0);
     --oil->oilNObjects;
     ++oil->oilInstanceChanges;
     if (isNone(ho->hoNumPrev)) {
@@ -216,6 +219,7 @@ void CRun::f_KillObject(int32_t number, bool fast) {
     // touch handled between ticks) never holds a freed object. Its sprite is deleted at once,
     // so the sprite manager never keeps it either.
     rhKilledObjects.push_back(std::move(rhObjectList[static_cast<size_t>(number)]));
+    objectRectChanged(number);
     --rhNObjects;
     rhFreeSlotHint = std::min(rhFreeSlotHint, number);
 }

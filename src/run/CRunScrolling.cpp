@@ -152,6 +152,7 @@ void CRun::f_UpdateWindowPos(int32_t x, int32_t y) {
     if (rh3XMaximum > rhLevelSx) rh3XMaximum = rh3XMaximumKill;
     rh3YMaximum = y + rh3WindowSy + ACTIVE_MARGIN_Y;
     if (rh3YMaximum > rhLevelSy) rh3YMaximum = rh3YMaximumKill;
+    if (moved) rhObjectGrid.invalidate();
     for (auto& slot : rhObjectList) {
         CObject* ho = slot.get();
         if (!ho) continue;

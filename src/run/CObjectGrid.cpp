@@ -1,0 +1,212 @@
+// The object grid: filing objects by rectangle and answering candidate queries in the walk's
+// order.
+
+#include "run/CObjectGrid.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "run/CObject.h"
+
+namespace {
+
+// An object spanning more cells than this on either axis goes to the overflow list.
+constexpr int64_t MAX_SPAN = 4;
+constexpr int32_t MIN_CELL = 32, MAX_CELL = 1024;
+constexpr int64_t MAX_CELLS = 65536;
+
+int32_t clamp32(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+int64_t floorDiv(int64_t a, int64_t b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+bool sameRect(const CRect& a, const CRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+}  // namespace
+
+CRect CObjectGrid::rectAt(const CObject& ho, int32_t x, int32_t y) {
+    const int64_t left = int64_t{x} - ho.hoImgXSpot, top = int64_t{y} - ho.hoImgYSpot;
+    return CRect(clamp32(left), clamp32(top), clamp32(left + ho.hoImgWidth),
+                 clamp32(top + ho.hoImgHeight));
+}
+
+void CObjectGrid::clear() {
+    valid = false;
+    levelW = levelH = -1;
+    cell = cols = rows = 0;
+    for (auto& c : cells) c.clear();
+    overflowList.clear();
+    entries.clear();
+    changed.clear();
+}
+
+CObjectGrid::Entry& CObjectGrid::entry(int32_t slot) {
+    if (static_cast<size_t>(slot) >= entries.size()) entries.resize(static_cast<size_t>(slot) + 1);
+    return entries[static_cast<size_t>(slot)];
+}
+
+void CObjectGrid::markChanged(int32_t slot) {
+    if (!valid || slot < 0 || slot > INT16_MAX) return;
+    Entry& e = entry(slot);
+    if (e.queued) return;
+    e.queued = true;
+    changed.push_back(static_cast<int16_t>(slot));
+}
+
+void CObjectGrid::setListRank(int32_t slot, uint64_t rank) {
+    if (slot >= 0 && slot <= INT16_MAX) entry(slot).rank = rank;
+}
+
+// The cells an interval [a, b) may touch, unclamped. Rectangles a collision test compares are
+// taken as the hit test takes them (left < other right and right > other left), which holds for
+// an interval whose end is not after its start too: the cells between a and b - 1 either way.
+CObjectGrid::Span CObjectGrid::cellSpan(int64_t a, int64_t b) const {
+    const int64_t lo = std::min(a, b - 1), hi = std::max(a, b - 1);
+    const int64_t first = floorDiv(lo, cell), last = floorDiv(hi, cell);
+    return {clamp32(first), clamp32(last)};
+}
+
+void CObjectGrid::unfile(int32_t slot) {
+    Entry& e = entry(slot);
+    if (!e.object) return;
+    auto drop = [slot](std::vector<int16_t>& list) {
+        const auto it = std::find(list.begin(), list.end(), static_cast<int16_t>(slot));
+        if (it == list.end()) return;
+        *it = list.back();
+        list.pop_back();
+    };
+    if (e.overflow)
+        drop(overflowList);
+    else
+        for (int32_t y = e.y0; y <= e.y1; ++y)
+            for (int32_t x = e.x0; x <= e.x1; ++x) drop(cellAt(x, y));
+    e.object = nullptr;
+    e.overflow = false;
+    e.x1 = e.x0 - 1;
+}
+
+void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot) {
+    CObject* o = static_cast<size_t>(slot) < objects.size()
+                     ? objects[static_cast<size_t>(slot)].get()
+                     : nullptr;
+    Entry& e = entry(slot);
+    if (o && e.object == o && sameRect(e.rect, rectAt(*o, o->hoX, o->hoY))) return;
+    unfile(slot);
+    if (!o) return;
+    e.object = o;
+    e.rect = rectAt(*o, o->hoX, o->hoY);
+    const Span sx = cellSpan(e.rect.left, e.rect.right);
+    const Span sy = cellSpan(e.rect.top, e.rect.bottom);
+    if (int64_t{sx.last} - sx.first >= MAX_SPAN || int64_t{sy.last} - sy.first >= MAX_SPAN) {
+        e.overflow = true;
+        overflowList.push_back(static_cast<int16_t>(slot));
+        return;
+    }
+    e.x0 = std::clamp(sx.first, 0, cols - 1);
+    e.x1 = std::clamp(sx.last, 0, cols - 1);
+    e.y0 = std::clamp(sy.first, 0, rows - 1);
+    e.y1 = std::clamp(sy.last, 0, rows - 1);
+    for (int32_t y = e.y0; y <= e.y1; ++y)
+        for (int32_t x = e.x0; x <= e.x1; ++x) cellAt(x, y).push_back(static_cast<int16_t>(slot));
+}
+
+// Lays the cells out for the level with a size of about twice the objects' typical size, and
+// files every object.
+void CObjectGrid::build(const std::vector<std::unique_ptr<CObject>>& objects, int32_t levelWidth,
+                        int32_t levelHeight) {
+    int64_t total = 0, count = 0;
+    for (const auto& o : objects)
+        if (o) {
+            total += std::clamp<int64_t>(std::max(o->hoImgWidth, o->hoImgHeight), 1, MAX_CELL);
+            ++count;
+        }
+    const int64_t typical = count > 0 ? total / count : MIN_CELL;
+    int64_t size = MIN_CELL;
+    while (size < 2 * typical && size < MAX_CELL) size *= 2;
+    const int64_t w = std::max(levelWidth, 1), h = std::max(levelHeight, 1);
+    int64_t c = (w + size - 1) / size, r = (h + size - 1) / size;
+    while (c * r > MAX_CELLS) {
+        size *= 2;
+        c = (w + size - 1) / size;
+        r = (h + size - 1) / size;
+    }
+    cell = static_cast<int32_t>(size);
+    cols = static_cast<int32_t>(c);
+    rows = static_cast<int32_t>(r);
+    levelW = levelWidth;
+    levelH = levelHeight;
+    cells.resize(static_cast<size_t>(c * r));
+    for (auto& list : cells) list.clear();
+    overflowList.clear();
+    for (Entry& e : entries) {
+        e.object = nullptr;
+        e.overflow = false;
+        e.x1 = e.x0 - 1;
+    }
+}
+
+const std::vector<CObject*>& CObjectGrid::candidates(
+    const std::vector<std::unique_ptr<CObject>>& objects, int32_t levelWidth, int32_t levelHeight,
+    const CRect& rect, const CObjInfo* oil) {
+    if (levelWidth != levelW || levelHeight != levelH || cell == 0) {
+        build(objects, levelWidth, levelHeight);
+        valid = false;
+    }
+    if (!valid) {
+        for (int16_t slot : changed) entry(slot).queued = false;
+        changed.clear();
+        if (entries.size() < objects.size()) entries.resize(objects.size());
+        for (size_t slot = 0; slot < entries.size(); ++slot)
+            refile(objects, static_cast<int32_t>(slot));
+        valid = true;
+    }
+    for (int16_t slot : changed) {
+        entry(slot).queued = false;
+        refile(objects, slot);
+    }
+    changed.clear();
+
+    if (++stamp == 0) {
+        for (Entry& e : entries) e.stamp = 0;
+        stamp = 1;
+    }
+    picked.clear();
+    auto take = [&](int16_t slot) {
+        Entry& e = entries[static_cast<size_t>(slot)];
+        if (e.stamp == stamp) return;
+        e.stamp = stamp;
+        if (static_cast<size_t>(slot) >= objects.size() ||
+            objects[static_cast<size_t>(slot)].get() != e.object)
+            return;
+        if (oil && (e.rank == 0 || e.object->hoOiList != oil)) return;
+        // The hit test's own box test, on the rectangle filed (the current one).
+        if (!(e.rect.left < rect.right && e.rect.right > rect.left && e.rect.top < rect.bottom &&
+              e.rect.bottom > rect.top))
+            return;
+        picked.push_back(slot);
+    };
+    const Span sx = cellSpan(rect.left, rect.right);
+    const Span sy = cellSpan(rect.top, rect.bottom);
+    // A rectangle beyond the level still meets the objects filed in the border cells.
+    const int32_t x0 = std::clamp(sx.first, 0, cols - 1), x1 = std::clamp(sx.last, 0, cols - 1);
+    const int32_t y0 = std::clamp(sy.first, 0, rows - 1), y1 = std::clamp(sy.last, 0, rows - 1);
+    for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x)
+            for (int16_t slot : cellAt(x, y)) take(slot);
+    for (int16_t slot : overflowList) take(slot);
+
+    if (oil)
+        std::sort(picked.begin(), picked.end(), [this](int16_t a, int16_t b) {
+            return entries[static_cast<size_t>(a)].rank > entries[static_cast<size_t>(b)].rank;
+        });
+    else
+        std::sort(picked.begin(), picked.end());
+    result.clear();
+    for (int16_t slot : picked) result.push_back(entries[static_cast<size_t>(slot)].object);
+    return result;
+}

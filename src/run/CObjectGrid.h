@@ -1,0 +1,87 @@
+#pragma once
+
+// A uniform grid of cells over the level that files every object by its rectangle, so that an
+// object-collision test looks only at the objects near the rectangle it asks about instead of
+// walking every instance. Objects much larger than a cell are kept in an overflow list that every
+// query includes. Objects partly or wholly outside the level are filed in the border cells, and
+// queries are clamped the same way, so no overlap is lost (clamping keeps ranges that meet
+// meeting) and objects leaving the level are not seen by every query.
+//
+// The grid holds slot numbers and checks each slot's object pointer against the object list
+// before using it, so an object destroyed without notice is never read. Filing is brought up to
+// date lazily: changed slots are queued (markChanged) and filed again at the next query, and a
+// full check of every slot can be asked for (invalidate).
+//
+// Queries give candidates, never hits: the caller's hit test decides. Their order is the order
+// of the plain walk: an object info's instances in instance-list order (newest first, as
+// instances are linked at the head of their list), or every object in slot order.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "graphics/RenderTypes.h"
+
+class CObject;
+class CObjInfo;
+
+class CObjectGrid {
+  public:
+    // Forgets every object and the geometry (a new frame).
+    void clear();
+    // Every slot is checked again at the next query.
+    void invalidate() { valid = false; }
+    // The object in the slot may have a new rectangle, or the slot a new object or none.
+    void markChanged(int32_t slot);
+    // The slot's object joined its object info's instance list at the head (rank: a count that
+    // grows with each insertion), or left it (rank 0).
+    void setListRank(int32_t slot, uint64_t rank);
+
+    // The candidates that may overlap rect: the instances of oil linked in its list, in list
+    // order, or every object in slot order when oil is null. The result lives until the next
+    // query.
+    const std::vector<CObject*>& candidates(const std::vector<std::unique_ptr<CObject>>& objects,
+                                            int32_t levelWidth, int32_t levelHeight,
+                                            const CRect& rect, const CObjInfo* oil);
+
+    int32_t cellSize() const { return cell; }
+
+    // The object's rectangle with its current hot spot and size placed at (x, y), clamped to
+    // the 32-bit range.
+    static CRect rectAt(const CObject& ho, int32_t x, int32_t y);
+
+  private:
+    struct Entry {
+        CObject* object = nullptr;  // the object filed, compared with the list before use
+        CRect rect{};               // the rectangle it was filed with
+        int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // its cells, inclusive; none when x1 < x0
+        bool overflow = false;
+        bool queued = false;
+        uint32_t stamp = 0;  // the last query that took it
+        uint64_t rank = 0;   // its place in its object info's list; 0: not linked
+    };
+    struct Span {
+        int32_t first, last;
+    };
+
+    void build(const std::vector<std::unique_ptr<CObject>>& objects, int32_t levelWidth,
+               int32_t levelHeight);
+    void refile(const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot);
+    void unfile(int32_t slot);
+    Entry& entry(int32_t slot);
+    Span cellSpan(int64_t a, int64_t b) const;
+    std::vector<int16_t>& cellAt(int32_t x, int32_t y) {
+        return cells[static_cast<size_t>(y) * static_cast<size_t>(cols) + static_cast<size_t>(x)];
+    }
+
+    bool valid = false;
+    int32_t levelW = -1, levelH = -1;
+    int32_t cell = 0, cols = 0, rows = 0;
+    std::vector<std::vector<int16_t>> cells;
+    std::vector<int16_t> overflowList;
+    std::vector<Entry> entries;
+    std::vector<int16_t> changed;
+    std::vector<int16_t> picked;   // scratch of a query
+    std::vector<CObject*> result;  // scratch of a query
+    uint32_t stamp = 0;
+};

@@ -1,0 +1,158 @@
+// The object grid gives object collisions the same hits in the same order as the walk over every
+// instance: random layouts of three object infos, with objects moved, resized, made huge, put
+// beyond the level, created and destroyed between queries.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <random>
+
+#include "CollisionFixture.h"
+#include "run/CObjInfo.h"
+
+using namespace collfix;
+
+namespace {
+
+constexpr int32_t kWidth = 640, kHeight = 480;
+
+struct ObjectGrid : public ::testing::Test {
+    void SetUp() override {
+        square = pictureImage(game, solid(8, 8));
+        corner = pictureImage(game, openCorner(16));
+        for (const char* name : {"A", "B", "C"})
+            ois.push_back(game.addActive(name, {square}, 0, true));
+        GameFrame f = frameOf(kWidth, kHeight, 1);
+        f.place(ois[0], 10, 10);
+        game.addFrame(f);
+        g = std::make_unique<Game>(game);
+        ASSERT_TRUE(g->ok);
+    }
+    CRun& run() { return g->run(); }
+
+    void create(std::mt19937& rng) {
+        const int16_t oi = ois[rng() % ois.size()];
+        const int n = run().f_CreateObject(-1, oi, static_cast<int32_t>(rng() % kWidth),
+                                           static_cast<int32_t>(rng() % kHeight), 0, 0, 0, -1);
+        if (n >= 0) run().getObject(n)->roc->rcImage = rng() % 4 == 0 ? corner : square;
+    }
+    // A tick gives new objects their sprites; then every object shows its image and collides,
+    // half of them by box.
+    void settle(std::mt19937& rng) {
+        g->h->tick();
+        for (auto& ho : run().rhObjectList) {
+            if (!ho || !ho->roc) continue;
+            showImage(*ho);
+            if (!ho->roc->rcSprite) continue;
+            ho->roc->rcSprite->sprFlags |= CSprite::SPR_COLLIDES;
+            if (rng() % 2 == 0)
+                ho->roc->rcSprite->sprFlags |= CSprite::SPR_BOXCOL;
+            else
+                ho->roc->rcSprite->sprFlags &= ~CSprite::SPR_BOXCOL;
+        }
+    }
+    // Changes through the paths that say so: moves (some beyond the level), sizes (some huge),
+    // creations and destructions.
+    void mutate(std::mt19937& rng) {
+        std::vector<CObject*> live;
+        for (auto& ho : run().rhObjectList)
+            if (ho) live.push_back(ho.get());
+        for (CObject* ho : live) {
+            switch (rng() % 10) {
+                case 0:
+                    ho->setPosition(static_cast<int32_t>(rng() % 900) - 130,
+                                    static_cast<int32_t>(rng() % 700) - 110);
+                    break;
+                case 1:
+                    ho->setPosition(ho->hoX + static_cast<int32_t>(rng() % 9) - 4, ho->hoY + 3);
+                    break;
+                case 2:
+                    ho->setWidth(static_cast<int32_t>(rng() % 40));
+                    break;
+                case 3:
+                    ho->setHeight(rng() % 8 == 0 ? 2000 : static_cast<int32_t>(rng() % 40));
+                    break;
+                case 4:
+                    if (rng() % 3 == 0) run().f_KillObject(ho->hoNumber, false);
+                    break;
+                case 5:
+                    // Moved by its own step, then through the collision pass.
+                    ho->hoX += 5;
+                    run().newHandle_Collisions(ho);
+                    break;
+                default:
+                    break;
+            }
+        }
+        for (int i = static_cast<int>(rng() % 12); i > 0; --i) create(rng);
+    }
+
+    using Hits = std::vector<std::vector<CObject*>>;
+    // Every object's hits with each collision list, in the grid's way or the walk's.
+    Hits allHits(bool grid) {
+        run().rhObjectGridMinObjects = grid ? 0 : INT32_MAX;
+        auto pair = [this](int16_t oi) {
+            return std::array<int16_t, 2>{
+                oi, static_cast<int16_t>(run().getOIListFromHandle(oi)->oilIndex)};
+        };
+        const auto a = pair(ois[0]), b = pair(ois[1]), c = pair(ois[2]);
+        const std::vector<std::vector<int16_t>> lists{{a[0], a[1], -1},
+                                                      {c[0], c[1], a[0], a[1], -1},
+                                                      {b[0], b[1], b[0], b[1], c[0], c[1], -1}};
+        Hits out;
+        for (auto& ho : run().rhObjectList) {
+            if (!ho || !ho->roc) continue;
+            for (size_t k = 0; k <= lists.size(); ++k) {
+                std::vector<CObject*> hits;
+                const std::span<const int16_t> span = k < lists.size()
+                                                          ? std::span<const int16_t>(lists[k])
+                                                          : std::span<const int16_t>();
+                run().objectAllCol_IXY(ho.get(), ho->roc->rcImage, 0, 1, 1, ho->hoX, ho->hoY,
+                                       k < lists.size() ? &span : nullptr, hits);
+                out.push_back(hits);
+            }
+        }
+        return out;
+    }
+
+    GameWriter game;
+    int16_t square = 0, corner = 0;
+    std::vector<int16_t> ois;
+    std::unique_ptr<Game> g;
+};
+
+TEST_F(ObjectGrid, SameHitsInTheSameOrderAsTheWalk) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        std::mt19937 rng(seed);
+        for (int i = 0; i < 60 + static_cast<int>(seed * 7); ++i) create(rng);
+        size_t total = 0;
+        for (int round = 0; round < 6; ++round) {
+            settle(rng);
+            allHits(true);  // the grid files everything
+            mutate(rng);    // and follows the changes from here
+            const Hits byGrid = allHits(true);
+            const Hits byWalk = allHits(false);
+            ASSERT_EQ(byGrid, byWalk) << "seed " << seed << " round " << round;
+            for (const auto& h : byWalk) total += h.size();
+        }
+        EXPECT_GT(total, 0u) << "seed " << seed;  // the layouts do collide
+        for (auto& ho : run().rhObjectList)
+            if (ho) run().f_KillObject(ho->hoNumber, false);
+    }
+}
+
+// Objects written behind the grid's back (here the position fields) are found again from the
+// next tick on.
+TEST_F(ObjectGrid, UnannouncedMovesAreCaughtNextTick) {
+    std::mt19937 rng(99);
+    for (int i = 0; i < 80; ++i) create(rng);
+    settle(rng);
+    allHits(true);
+    for (auto& ho : run().rhObjectList)
+        if (ho) ho->hoX = static_cast<int32_t>(rng() % kWidth);
+    settle(rng);
+    EXPECT_EQ(allHits(true), allHits(false));
+}
+
+}  // namespace
