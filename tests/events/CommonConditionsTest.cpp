@@ -363,6 +363,10 @@ TEST(CommonConditions, FilterTestsFlagsThenValuesInOrder) {
     EXPECT_TRUE(
         g.poll(objectCondition(g.QUAL_ACTIVES, -25, {{CODE_FILTER, filterData(0x2, 0x2, {})}})));
     EXPECT_EQ(g.selectedX(g.QUAL_ACTIVES), Xs{100}) << "flag on with a filter";
+    // A filter cut short holds no tests to read: no object passes it.
+    Bytes cut = filterData(0x2, 0x2, {});
+    cut.resize(8);
+    EXPECT_FALSE(g.poll(objectCondition(g.QUAL_ACTIVES, -25, {{CODE_FILTER, cut}})));
 }
 
 TEST(CommonConditions, PathNodeIsSeenInItsLoopAndTheNext) {

@@ -14,7 +14,6 @@ namespace {
 
 constexpr int16_t CODE_VALUE_INDEX = 53;
 constexpr int16_t CODE_STRING_INDEX = 62;
-constexpr int16_t CODE_FILTER = 68;
 
 // An alterable index: the integer expression of a parameter of the given code, else the
 // parameter's 16-bit constant.
@@ -237,9 +236,12 @@ bool cndObjCompareAltString(tagEVT cnd, CRun* rh, CObject*) {
 
 bool cndObjFlagOn(tagEVT cnd, CRun* rh, CObject*) {
     const eventParam p = paramAt(cnd, 0);
-    if (p.evpCode() == CODE_FILTER) {
-        return filterSelection(rh, cnd.evtOiList(),
-                               [&](CObject& ho) { return testObjectFilterB(p.data(), ho); });
+    if (p.evpCode() == CODE_OBJECT_FILTER) {
+        // A filter too short for its tests passes no object.
+        const std::optional<eventParam> filter = findParam(cnd, 0, OBJECT_FILTER_SIZE);
+        return filterSelection(rh, cnd.evtOiList(), [&](CObject& ho) {
+            return filter && testObjectFilterB(filter->data(), ho);
+        });
     }
     IntOperand number(p, rh, evaluatedOnce(cnd));
     return filterSelection(rh, cnd.evtOiList(),

@@ -25,6 +25,10 @@ bool compareObjectsDouble(tagEVT cnd, CRun* rh, DoubleProperty property);
 // ignores the global-value variant of the tests.
 bool testObjectFilter(const uint8_t* filter, CObject& ho);
 bool testObjectFilterB(const uint8_t* filter, CObject& ho);
+// The parameter code of an object filter and the bytes its tests read: flags, mask and values,
+// then four tests of 16 bytes.
+constexpr int16_t CODE_OBJECT_FILTER = 68;
+constexpr int OBJECT_FILTER_SIZE = 12 + 4 * 16;
 
 // True for an object whose box is not strictly inside the window shrunk by the first
 // parameter's margin (NOT clear), or that is inside (NOT set).

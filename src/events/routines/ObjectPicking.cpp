@@ -18,9 +18,6 @@ using namespace cndtools;
 namespace {
 
 constexpr int16_t CODE_ZONE = 19;
-constexpr int16_t CODE_FILTER = 68;
-// Flags, mask and values, then four tests of 16 bytes.
-constexpr int FILTER_SIZE = 12 + 4 * 16;
 // The one-token expressions of a per-object comparison that need no object: the integer and
 // double constants and a global value with a constant index.
 constexpr int32_t GLOBAL_VALUE = eventCode(objtype::SYSTEM, 24);
@@ -169,8 +166,9 @@ bool cndObjPickRandom(tagEVT cnd, CRun* rh, CObject*) {
     CObject* ho = ev.count_ObjectsFromOiList(oiList, drawn);
     if (!ho) return false;
     if (cnd.evtNParams() > 0) {
-        const std::optional<eventParam> filter = findParam(cnd, 0, FILTER_SIZE);
-        if (!filter || filter->evpCode() != CODE_FILTER || !testObjectFilter(filter->data(), *ho))
+        const std::optional<eventParam> filter = findParam(cnd, 0, OBJECT_FILTER_SIZE);
+        if (!filter || filter->evpCode() != CODE_OBJECT_FILTER ||
+            !testObjectFilter(filter->data(), *ho))
             return false;
     }
     ev.evt_ForceOneObject(oiList, ho);
