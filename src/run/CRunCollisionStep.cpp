@@ -115,6 +115,7 @@ void CRun::handleObjectCollisions(CObject& ho) {
 bool CRun::newHandle_Collisions(CObject* ho) {
     gMoveChanged = false;
     if (!ho || !ho->roc) return false;
+    ++rhCollisionPasses;
     CRCom& roc = *ho->roc;
     roc.rcCMoveChanged = false;
     if (ho->rom) {
