@@ -51,15 +51,16 @@ inline bool startFirstFrame(CFile& file, CRunApp& app, CFrameRunner& runner,
 }
 
 // The first frame of an application running, with its level object and `objects` - 1 more
-// actives spread over the window; the game clock moves 16 ms a tick. ok: all of them exist.
+// actives of object info `oi` spread over the window; the game clock moves 16 ms a tick. ok: all
+// of them exist.
 struct RunningFrame {
-    RunningFrame(std::vector<uint8_t> bytes, int objects) {
+    RunningFrame(std::vector<uint8_t> bytes, int objects, int16_t oi = kActive) {
         ok = startFirstFrame(file, app, runner, std::move(bytes));
         if (!ok) return;
         CRun& rh = runner.run();
         rh.clock = [this] { return now += 16.0; };
         for (int i = 1; i < objects; ++i)
-            rh.f_CreateObject(-1, kActive, (i * 7) % 640, (i * 13) % 480, 0, 0, 0, -1);
+            rh.f_CreateObject(-1, oi, (i * 7) % 640, (i * 13) % 480, 0, 0, 0, -1);
         ok = rh.rhNObjects == objects;
     }
     CFile file;
