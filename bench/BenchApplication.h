@@ -1,6 +1,8 @@
 #pragma once
 // A generated application for the runtime benchmarks: one frame of 640 x 480 with one active
 // object info, placed once, room for `objects` objects, and an event program.
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -69,5 +71,19 @@ struct RunningFrame {
     double now = 0;
     bool ok = false;
 };
+
+// Ticks the first frame of the application, with `objects` actives of object info `oi`, for
+// the state's iterations, reported per object.
+inline void runTicks(benchmark::State& state, std::vector<uint8_t> bytes, int objects,
+                     int16_t oi = kActive) {
+    RunningFrame frame(std::move(bytes), objects, oi);
+    if (!frame.ok) {
+        state.SkipWithError("the frame did not start");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(frame.runner.doRunLoop());
+    state.counters["per_object"] = benchmark::Counter(
+        objects, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
 
 }  // namespace benchsupport

@@ -21,23 +21,6 @@ constexpr int16_t ACT_STOP = 4, ACT_BOUNCE = 9, ACT_NEXT_MOVEMENT = 11, ACT_PREV
                   ACT_ADD_VALUE = 32, CODE_VALUE_NUMBER = 50;
 constexpr int RIGHT = 8;
 
-// A 16 x 16 active (hot spot at its top-left corner) with values and these movements.
-int16_t mover(GameWriter& game, int16_t image, const std::vector<objw::MovementRecord>& movements) {
-    objw::ObjectCommonRecord oc;
-    oc.oeFlags = 0x0330;  // sprite, movements, animations, values
-    oc.flags2 = 0x0008;
-    oc.values = objw::valuesRecord({0, 0, 0}, std::nullopt);
-    oc.movements = objw::movementBlock(movements);
-    objw::AnimDirRecord dir;
-    dir.frames = {image};
-    oc.animations = objw::animationBlock(1, {{0, objw::AnimRecord{{0, dir}}}});
-    objw::ObjectInfoRecord oi;
-    oi.type = ACTIVE;
-    oi.name = "Mover";
-    oi.definition = objw::objectCommon(oc);
-    return game.addObject(std::move(oi));
-}
-
 EventRecord act(int16_t number, int16_t oi) {
     return action(ACTIVE, number, {}, oi);
 }
@@ -60,7 +43,7 @@ struct WalledGame {
     WalledGame(const std::vector<objw::MovementRecord>& movements, int32_t x, int32_t y,
                const std::vector<Wall>& walls, const std::vector<int16_t>& actions) {
         const int16_t image = pictureImage(game, solid(16, 16));
-        oi = mover(game, image, movements);
+        oi = game.addMover("Mover", {image}, movements);
         GameFrame f = frameOf(640, 480, 1);
         f.place(oi, x, y);
         for (const Wall& w : walls) {
