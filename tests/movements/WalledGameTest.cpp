@@ -9,7 +9,11 @@
 #include "FrameEventsWriter.h"
 #include "MoveKindFixture.h"
 #include "movements/CMoveBall.h"
+#include "movements/CMoveBullet.h"
 #include "movements/CMovePlatform.h"
+#include "movements/CRAni.h"
+#include "run/CCreateObjectInfo.h"
+#include "run/CRSpr.h"
 
 using namespace collfix;
 
@@ -190,6 +194,56 @@ TEST(WalledSwitch, MovementSwitchedTwiceInsideOneCollisionEvent) {
     EXPECT_NE(dynamic_cast<CMoveBall*>(rom.rmMovement.get()), nullptr);
     EXPECT_TRUE(rom.rmRetired.empty());
     for (int t = 0; t < 20; ++t) w.tick();  // the new ball steps on
+}
+
+// A shot waits, hidden and still, while its shooter plays its shooting animation (6), and
+// flies from the tick after the shooter plays another one.
+TEST(WalledShot, WaitsWhileTheShooterPlaysAnimationSix) {
+    GameWriter game;
+    const int16_t image = pictureImage(game, solid(16, 16));
+    objw::ObjectCommonRecord oc;
+    oc.oeFlags = 0x0230;  // sprite, movements, animations
+    oc.flags2 = 0x0008;
+    oc.movements = objw::movementBlock({objw::MovementRecord{}});
+    objw::AnimDirRecord dir;
+    dir.minSpeed = dir.maxSpeed = 10;
+    dir.frames = {image, image, image};
+    oc.animations =
+        objw::animationBlock(7, {{0, objw::AnimRecord{{0, dir}}}, {6, objw::AnimRecord{{0, dir}}}});
+    objw::ObjectInfoRecord info;
+    info.type = ACTIVE;
+    info.name = "Gun";
+    info.definition = objw::objectCommon(oc);
+    const int16_t oi = game.addObject(std::move(info));
+    GameFrame f = frameOf(640, 480, 1);
+    f.place(oi, 100, 100);
+    game.addFrame(f);
+    Game g(game);
+    ASSERT_TRUE(g.ok);
+    CRun& rh = g.run();
+    CObject* gun = rh.getObject(0);
+    ASSERT_TRUE(gun && gun->roa);
+    const int slot =
+        rh.f_CreateObject(-1, oi, 100, 100, 0, CCreateObjectInfo::COF_NOMOVEMENT, 0, -1);
+    CObject* shot = rh.getObject(slot);
+    ASSERT_NE(shot, nullptr);
+    shot->roc->rcDir = 0;
+    shot->rom->initSimple(shot, CRMvt::MVTYPE_BULLET, 0);
+    shot->roc->rcSpeed = 64;
+    gun->hoFlags |= CObject::HOF_SHOOTER;
+    dynamic_cast<CMoveBullet&>(*shot->rom->rmMovement).init2(gun);
+    gun->roa->animation_Force(6);
+    for (int t = 0; t < 5; ++t) {
+        g.h->tick();
+        ASSERT_EQ(gun->roa->raAnimOn, 6);
+        EXPECT_EQ(shot->hoX, 100) << "tick " << t;
+        EXPECT_TRUE(shot->ros->rsFlags & CRSpr::RSFLAG_HIDDEN) << "tick " << t;
+    }
+    gun->roa->animation_Restore();
+    g.h->tick();
+    g.h->tick();
+    EXPECT_GT(shot->hoX, 100);
+    EXPECT_FALSE(shot->ros->rsFlags & CRSpr::RSFLAG_HIDDEN);
 }
 
 }  // namespace
