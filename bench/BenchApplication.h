@@ -1,6 +1,8 @@
 #pragma once
 // A generated application for the runtime benchmarks: one frame of 640 x 480 with one active
 // object info, placed once, room for `objects` objects, and an event program.
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -51,15 +53,16 @@ inline bool startFirstFrame(CFile& file, CRunApp& app, CFrameRunner& runner,
 }
 
 // The first frame of an application running, with its level object and `objects` - 1 more
-// actives spread over the window; the game clock moves 16 ms a tick. ok: all of them exist.
+// actives of object info `oi` spread over the window; the game clock moves 16 ms a tick. ok: all
+// of them exist.
 struct RunningFrame {
-    RunningFrame(std::vector<uint8_t> bytes, int objects) {
+    RunningFrame(std::vector<uint8_t> bytes, int objects, int16_t oi = kActive) {
         ok = startFirstFrame(file, app, runner, std::move(bytes));
         if (!ok) return;
         CRun& rh = runner.run();
         rh.clock = [this] { return now += 16.0; };
         for (int i = 1; i < objects; ++i)
-            rh.f_CreateObject(-1, kActive, (i * 7) % 640, (i * 13) % 480, 0, 0, 0, -1);
+            rh.f_CreateObject(-1, oi, (i * 7) % 640, (i * 13) % 480, 0, 0, 0, -1);
         ok = rh.rhNObjects == objects;
     }
     CFile file;
@@ -68,5 +71,19 @@ struct RunningFrame {
     double now = 0;
     bool ok = false;
 };
+
+// Ticks the first frame of the application, with `objects` actives of object info `oi`, for
+// the state's iterations, reported per object.
+inline void runTicks(benchmark::State& state, std::vector<uint8_t> bytes, int objects,
+                     int16_t oi = kActive) {
+    RunningFrame frame(std::move(bytes), objects, oi);
+    if (!frame.ok) {
+        state.SkipWithError("the frame did not start");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(frame.runner.doRunLoop());
+    state.counters["per_object"] = benchmark::Counter(
+        objects, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
 
 }  // namespace benchsupport

@@ -31,14 +31,7 @@ std::vector<uint8_t> application() {
 }
 
 void BM_RunTick(benchmark::State& state) {
-    benchsupport::RunningFrame frame(application(), kObjects);
-    if (!frame.ok) {
-        state.SkipWithError("the frame did not start");
-        return;
-    }
-    for (auto _ : state) benchmark::DoNotOptimize(frame.runner.doRunLoop());
-    state.counters["per_object"] = benchmark::Counter(
-        kObjects, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    benchsupport::runTicks(state, application(), kObjects);
 }
 BENCHMARK(BM_RunTick)->Unit(benchmark::kMicrosecond);
 

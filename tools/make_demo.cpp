@@ -4,7 +4,8 @@
 // in global value 2) and a click on a gem destroys it, a gem made on the sun every second and a
 // half is destroyed at once by their overlap; a click on the sun, or four seconds,
 // lead to the next frame; a click at dusk goes on to the night, and a click at night goes back
-// to the meadow.
+// to the meadow. At dusk a ball bounces inside a walled room, a runner steered by the joystick
+// plays its two-frame animation, and a drone flies round a rectangular path.
 #include <cstdio>
 #include <filesystem>
 
@@ -22,7 +23,7 @@ constexpr int16_t kSystem = -1, kFrame = -3, kTimer = -4, kCreate = -5, kMouse =
 constexpr int16_t kStartOfFrame = -1, kTimerGreater = -1, kEvery = -4;
 constexpr int16_t kClick = -5, kClickInZone = -6, kClickOnObject = -7, kOverlapping = -4;
 constexpr int16_t kNextFrame = 0, kJumpToFrame = 2, kAddGlobalValue = 5, kCreateObject = 0;
-constexpr int16_t kDestroy = 24;
+constexpr int16_t kDestroy = 24, kBounce = 9, kCollidesWithBackdrop = -13;
 constexpr int16_t kShortCode = 50, kSingleClick = 0;
 
 // Global value `index` (from 0) grows by one.
@@ -58,6 +59,46 @@ struct Demo {
         player = game.addActive("Hero", {hero}, 0, true);
         jewel = game.addActive("Gem", {gem}, 0, true);
         sunObject = game.addActive("Sun", {sun}, 0, true);
+        const int16_t railImage = game.addImage(220, 8, 150, 150, 150);
+        const int16_t postImage = game.addImage(8, 180, 150, 150, 150);
+        rail = game.addBackdrop("Rail", {1, 1, 220, 8, railImage});
+        post = game.addBackdrop("Post", {1, 1, 8, 180, postImage});
+        // Ball: speed 40 (5 pixels a tick), 32 directions, no randomness nor loop protection.
+        ball = game.addMover("Ball", {game.addImage(12, 12, 255, 40, 40)},
+                             {movement(4, objw::shortFields({40, 0, 2, 0, 0}), 4)});
+        // Runner: eight directions, speed 30, acceleration and deceleration 100.
+        runner = game.addMover(
+            "Runner", {game.addImage(24, 24, 60, 220, 60), game.addImage(24, 24, 40, 180, 40)},
+            {movement(3, objw::genericData(30, 100, 100, 0, 0xFFFFFFFFu), 0)});
+        // Drone: round a 160 x 80 rectangle at 4 pixels a tick, looping.
+        const auto leg = [](uint8_t dir, int16_t dx, int16_t dy, int16_t cos, int16_t sin) {
+            const auto length =
+                static_cast<int16_t>(dx != 0 ? (dx < 0 ? -dx : dx) : (dy < 0 ? -dy : dy));
+            return objw::PathStepRecord{32, dir, dx, dy, cos, sin, length, 0, {}};
+        };
+        drone = game.addMover(
+            "Drone", {game.addImage(16, 16, 40, 220, 220)},
+            {movement(5,
+                      objw::pathData(0, 100, 1, 0, 0,
+                                     {leg(0, 160, 0, 16384, 0), leg(24, 0, 80, 0, 16384),
+                                      leg(16, -160, 0, -16384, 0), leg(8, 0, -80, 0, -16384)}),
+                      0)});
+    }
+
+    static objw::MovementRecord movement(int16_t type, objw::Bytes data, int32_t dir) {
+        objw::MovementRecord m;
+        m.type = type;
+        m.dirAtStart = 1u << dir;
+        m.typeData = std::move(data);
+        return m;
+    }
+
+    // The dusk's moving things: the room of rails and posts from (20, 20) to (240, 200) with the
+    // ball in it, the runner at (320, 200) and the drone starting at (400, 100).
+    void placeMovers(GameFrame& f) const {
+        f.place(rail, 20, 20, 1).place(rail, 20, 192, 1);
+        f.place(post, 20, 20, 1).place(post, 232, 20, 1);
+        f.place(ball, 100, 100, 1).place(runner, 320, 200, 1).place(drone, 400, 100, 1);
     }
 
     // A frame twice as wide as the window: far hills at half speed, then the ground layer.
@@ -111,7 +152,9 @@ struct Demo {
 
     std::vector<GroupRecord> duskEvents() const {
         return {eventGroup({condition(kFrame, kStartOfFrame)}, {countIn(0)}),
-                eventGroup({click()}, {action(kFrame, kNextFrame)})};
+                eventGroup({click()}, {action(kFrame, kNextFrame)}),
+                eventGroup({condition(kActive, kCollidesWithBackdrop, {}, ball)},
+                           {action(kActive, kBounce, {}, ball)})};
     }
 
     std::vector<GroupRecord> nightEvents() const {
@@ -122,6 +165,7 @@ struct Demo {
 
     GameWriter game;
     int16_t ground = 0, hills = 0, wall = 0, sunDisc = 0, player = 0, jewel = 0, sunObject = 0;
+    int16_t rail = 0, post = 0, ball = 0, runner = 0, drone = 0;
 };
 }  // namespace
 
@@ -144,6 +188,7 @@ int main(int argc, char** argv) {
     GameFrame dusk = demo.frame("Dusk", 0x00603040, 2 * kWindowWidth);
     dusk.place(demo.player, 200, 368, 1).place(demo.wall, 260, 336, 1);
     dusk.place(demo.jewel, 276, 300, 1);
+    demo.placeMovers(dusk);
     setFrameProgram(dusk, demo.duskEvents());
     demo.game.addFrame(dusk);
 

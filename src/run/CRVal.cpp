@@ -21,7 +21,7 @@ void CAltValues::assign(size_t n, const CValue& value) {
 }
 
 const CValue& CRVal::zeroValue() {
-    static const CValue zero;
+    static const CValue zero{};
     return zero;
 }
 

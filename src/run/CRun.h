@@ -296,6 +296,8 @@ class CRun {
     int32_t rh3DisplayX = 0, rh3DisplayY = 0;
     int32_t rh3WindowSx = 0, rh3WindowSy = 0;
     uint16_t rh3CollisionCount = 0;
+    // Collision passes run (one per movement slice), a count for the tests and benchmarks.
+    uint32_t rhCollisionPasses = 0;
     // Set by the collision handling when an event replaced the moving object's movement: the
     // movement that called it stops its step.
     bool gMoveChanged = false;

@@ -115,6 +115,7 @@ void CRun::handleObjectCollisions(CObject& ho) {
 bool CRun::newHandle_Collisions(CObject* ho) {
     gMoveChanged = false;
     if (!ho || !ho->roc) return false;
+    ++rhCollisionPasses;
     // The object has just moved.
     objectRectChanged(ho->hoNumber);
     CRCom& roc = *ho->roc;

@@ -74,6 +74,27 @@ TEST(BallBounce, StraightBouncesAreTurnedAfterTheSecurityCount) {
     }
 }
 
+// A tick's step is cut into slices of at most 8 pixels, each handed to a collision pass.
+TEST(BallMove, SlicesPerTickBySpeed) {
+    struct Case {
+        int16_t speed;
+        uint32_t passes;
+        int32_t pixels;  // moved right in the tick
+    };
+    const Case cases[] = {{0, 1, 0}, {64, 1, 8}, {65, 2, 8}, {250, 4, 31}};
+    for (const Case& c : cases) {
+        MoveGame g = ballGame(c.speed, 0);
+        ASSERT_TRUE(g.started);
+        g.tick();
+        const CRun& run = g.harness.run();
+        const uint32_t passes = run.rhCollisionPasses;
+        const int32_t x = g.object().hoX;
+        g.tick();
+        EXPECT_EQ(run.rhCollisionPasses - passes, c.passes) << "speed " << c.speed;
+        EXPECT_EQ(g.object().hoX - x, c.pixels) << "speed " << c.speed;
+    }
+}
+
 TEST(BallMove, StoppedBallIgnoresBounceAndReverseAndStartRestoresItsSpeed) {
     MoveGame g = ballGame(64, 0);
     ASSERT_TRUE(g.started);

@@ -60,24 +60,27 @@ TEST(MoveHolder, StartDirectionFromTheMask) {
 }
 
 // A step moves the 16.16 position: one slice up to 2048 units, then slices of 2048 and the
-// rest; negative positions floor with a positive fraction.
+// rest, each followed by a collision pass; negative positions floor with a positive fraction.
 TEST(MoveBase, StepMovesTheFixedPointPosition) {
     struct Case {
         int32_t speed, dir, x, y;
         int32_t toX, calcX, toY, calcY;
+        uint32_t slices;
     };
     const Case cases[] = {
-        {64, 0, 100, 100, 108, 0, 100, 0},        // one slice of 2048: 8 pixels
-        {65, 0, 100, 100, 108, 8192, 100, 0},     // 2048 + 32
-        {250, 16, 5, 100, -27, 49152, 100, 0},    // 3 x 2048 + 1856 left, past 0: floors
-        {8, 4, 100, 100, 100, 46336, 99, 19200},  // 181 x 256 each way at 45 degrees
-        {250, 24, 100, 3, 100, 0, 34, 16384},     // down
+        {64, 0, 100, 100, 108, 0, 100, 0, 1},        // one slice of 2048: 8 pixels
+        {65, 0, 100, 100, 108, 8192, 100, 0, 2},     // 2048 + 32
+        {250, 16, 5, 100, -27, 49152, 100, 0, 4},    // 3 x 2048 + 1856 left, past 0: floors
+        {8, 4, 100, 100, 100, 46336, 99, 19200, 1},  // 181 x 256 each way at 45 degrees
+        {250, 24, 100, 3, 100, 0, 34, 16384, 4},     // down
     };
     for (const Case& c : cases) {
         MoverHarness h(std::vector<objw::MovementRecord>{{.type = 0}}, c.x, c.y);
         ASSERT_TRUE(h.started);
         h.ho->roc->rcChanged = false;
+        const uint32_t passes = h.run().rhCollisionPasses;
         EXPECT_FALSE(h.movement().newMake_Move(c.speed, c.dir));
+        EXPECT_EQ(h.run().rhCollisionPasses - passes, c.slices) << c.speed << " " << c.dir;
         EXPECT_EQ(h.ho->hoX, c.toX) << c.speed << " " << c.dir;
         EXPECT_EQ(h.ho->hoCalculX, c.calcX) << c.speed << " " << c.dir;
         EXPECT_EQ(h.ho->hoY, c.toY) << c.speed << " " << c.dir;

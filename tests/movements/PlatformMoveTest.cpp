@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MoveKindFixture.h"
+#include "graphics/CSprite.h"
 #include "movements/CMovePlatform.h"
 
 namespace {
@@ -196,13 +197,17 @@ class Riding : public ::testing::Test {
         // The carrier's object info in the rider's collision list, as a collision event
         // between the two would put it.
         rider.hoOiList->oilColList = {2, static_cast<int16_t>(carrier.hoOiList->oilIndex), -1, -1};
-        // The run's object collision tests see the carrier under the rider's feet only once
-        // they are part of the player.
-        if (g.harness.run()
-                .objectAllCol_IXY(&rider, -1, 0, 1, 1, rider.hoX, rider.hoY + 1,
-                                  &rider.hoOiList->oilColList)
-                .empty())
-            GTEST_SKIP() << "needs the object collision tests";
+        // Both test each other by their boxes, as a collision event between the two would
+        // have them do: the objects have no images for masks.
+        for (CObject* ho : {&rider, &carrier}) {
+            ASSERT_NE(ho->roc->rcSprite, nullptr);
+            ho->roc->rcSprite->sprFlags |= CSprite::SPR_COLLIDES | CSprite::SPR_BOXCOL;
+        }
+        ASSERT_EQ(g.harness.run()
+                      .objectAllCol_IXY(&rider, -1, 0, 1, 1, rider.hoX, rider.hoY + 1,
+                                        &rider.hoOiList->oilColList)
+                      .size(),
+                  1u);
     }
     static void setBox(CObject& ho, int32_t w, int32_t h, int32_t xSpot, int32_t ySpot) {
         ho.hoImgWidth = w;

@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 
@@ -409,6 +411,63 @@ TEST(Player, OnScreenJoystickIsDrawnUnlessAControllerIsConnected) {
         EXPECT_EQ(rgbaAt(*picture, 44, 195), c.stick);
         EXPECT_EQ(rgbaAt(*picture, 284, 204), c.fire);
     }
+}
+
+// The colour's bounding box in the picture: left, top, right, bottom (exclusive); right is 0
+// when the colour is nowhere.
+std::array<int, 4> boxOf(const Picture& picture, std::initializer_list<std::array<int, 3>> rgbs) {
+    std::array<int, 4> box{picture.width, picture.height, 0, 0};
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const uint8_t* p = picture.at(x, y);
+            for (const auto& c : rgbs)
+                if (p[0] == c[0] && p[1] == c[1] && p[2] == c[2]) {
+                    box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x + 1),
+                           std::max(box[3], y + 1)};
+                }
+        }
+    return box;
+}
+
+// The demo game's second frame, reached by a scripted click on the sun: the ball bounces inside
+// its walled room, the runner follows the scripted joystick to the right, and the drone keeps
+// to its rectangular path.
+TEST(Player, DemoMovesTheBallTheRunnerAndTheDroneOnItsSecondFrame) {
+    ScratchFolder scratch;
+    const std::filesystem::path demo = scratch.path / "demo";
+    ASSERT_EQ(std::system((quoted(MAKE_DEMO_BINARY) + " " + quoted(demo.string())).c_str()), 0);
+    std::ofstream(scratch.path / "input.txt")
+        << "5 touch-began 1 520 60\n6 touch-ended 1 520 60\n20 joystick 8\n50 joystick 0\n";
+    const std::filesystem::path shot = scratch.path / "out.png";
+    RunResult run = runPlayer({"--headless", "--fast", "--data-dir", scratch.path.string(),
+                               "--input", (scratch.path / "input.txt").string(), "--ticks", "90",
+                               "--screenshot", shot.string(), (demo / "Application.pxt").string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::optional<Picture> picture = readPng(shot);
+    ASSERT_TRUE(picture);
+
+    const auto ball = boxOf(*picture, {{255, 40, 40}});
+    EXPECT_EQ(ball[2] - ball[0], 12);
+    EXPECT_EQ(ball[3] - ball[1], 12);
+    EXPECT_GE(ball[0], 28);  // inside the room's rails and posts
+    EXPECT_LE(ball[2], 232);
+    EXPECT_GE(ball[1], 28);
+    EXPECT_LE(ball[3], 192);
+    EXPECT_NE(ball[0], 100) << "the ball moved";
+
+    const auto runner = boxOf(*picture, {{60, 220, 60}, {40, 180, 40}});
+    EXPECT_EQ(runner[2] - runner[0], 24);
+    EXPECT_EQ(runner[1], 200);
+    EXPECT_GT(runner[0], 360) << "the runner went right while the joystick was held";
+    EXPECT_LT(runner[0], 500);
+
+    const auto drone = boxOf(*picture, {{40, 220, 220}});
+    EXPECT_EQ(drone[2] - drone[0], 16);
+    EXPECT_EQ(drone[3] - drone[1], 16);
+    const bool onTopOrBottom =
+        (drone[1] == 100 || drone[1] == 180) && drone[0] >= 400 && drone[0] <= 560;
+    const bool onASide = (drone[0] == 400 || drone[0] == 560) && drone[1] >= 100 && drone[1] <= 180;
+    EXPECT_TRUE(onTopOrBottom || onASide) << drone[0] << "," << drone[1];
 }
 
 }  // namespace

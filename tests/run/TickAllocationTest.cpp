@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "GameWriter.h"
 #include "RunFixture.h"
 
 using namespace runfix;
@@ -54,6 +55,15 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept {
 
 namespace {
 
+// The allocations made by these ticks of the harness.
+long allocationsOfTicks(RunHarness& h, int ticks) {
+    counting = true;
+    allocations = 0;
+    for (int i = 0; i < ticks; ++i) h.tick();
+    counting = false;
+    return allocations;
+}
+
 // An active that walks one pixel a tick, so that its sprite follows every tick.
 class Walker : public CActive {
   public:
@@ -101,14 +111,43 @@ TEST(TickAllocation, SteadyTicksOfMovingObjectsWithEventsAllocateNothing) {
     ASSERT_TRUE(h.start());
     for (int i = 0; i < 10; ++i) ASSERT_EQ(h.tick(), 0);  // warm-up
 
-    counting = true;
-    allocations = 0;
-    for (int i = 0; i < 100; ++i) h.tick();
-    counting = false;
-    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(allocationsOfTicks(h, 100), 0);
     EXPECT_EQ(h.run().rhNObjects, 50);
     EXPECT_EQ(h.object(0)->hoX, 110) << "the objects moved every tick";
     EXPECT_EQ(h.object(0)->rov->getValue(1).getInt(), -3 + 6 * 110) << "the events ran every tick";
+}
+
+// Balls in an open frame playing a 4-frame animation: the movements' slices, their collision
+// passes and the animation steps allocate nothing once running.
+TEST(TickAllocation, SteadyTicksOfBallsPlayingAnimationsAllocateNothing) {
+    GameWriter game;
+    std::vector<int16_t> frames;
+    for (uint8_t i = 0; i < 4; ++i) frames.push_back(game.addImage(8, 8, 0x40 * i));
+    objw::MovementRecord ball;
+    ball.type = 4;
+    ball.dirAtStart = 0xFFFFFFFFu;
+    ball.typeData = objw::shortFields({100, 0, 2, 0, 0});  // several slices a tick
+    const int16_t oi = game.addMover("Ball", frames, {ball},
+                                     CObject::OEFLAG_NEVERKILL | CObject::OEFLAG_NEVERSLEEP);
+    GameFrame f;
+    for (int i = 0; i < 50; ++i) f.place(oi, 100 + i * 8, 100 + i * 4);
+    game.addFrame(f);
+    RunHarness h(game.build());
+    h.run().setHooks(nullptr);
+    h.hooks = nullptr;
+    ASSERT_TRUE(h.start());
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(h.tick(), 0);  // warm-up
+
+    std::vector<std::pair<int32_t, int32_t>> before;
+    for (int i = 0; i < 50; ++i) before.emplace_back(h.object(i)->hoX, h.object(i)->hoY);
+    const uint32_t passes = h.run().rhCollisionPasses;
+    EXPECT_EQ(allocationsOfTicks(h, 100), 0);
+    EXPECT_EQ(h.run().rhNObjects, 50);
+    EXPECT_GE(h.run().rhCollisionPasses - passes, 50u * 100u * 2u) << "two slices or more a tick";
+    int moved = 0;
+    for (int i = 0; i < 50; ++i)
+        moved += before[static_cast<size_t>(i)] != std::pair{h.object(i)->hoX, h.object(i)->hoY};
+    EXPECT_EQ(moved, 50);
 }
 
 }  // namespace

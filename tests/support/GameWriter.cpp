@@ -89,6 +89,26 @@ int16_t GameWriter::addActive(const std::string& name, const std::vector<int16_t
     return addObject(std::move(oi));
 }
 
+int16_t GameWriter::addMover(const std::string& name, const std::vector<int16_t>& images,
+                             const std::vector<objw::MovementRecord>& movements,
+                             uint32_t extraFlags) {
+    objw::ObjectCommonRecord oc;
+    oc.oeFlags = kOESpriteAnimations | 0x0110 | extraFlags;  // and movements, values
+    oc.flags2 = kFlags2VisibleAtStart;
+    oc.values = objw::valuesRecord({0, 0, 0}, std::nullopt);
+    oc.movements = objw::movementBlock(movements, unicode);
+    objw::AnimDirRecord dir;
+    dir.minSpeed = dir.maxSpeed = 50;
+    dir.frames = images;
+    oc.animations =
+        objw::animationBlock(2, {{0, objw::AnimRecord{{0, dir}}}, {1, objw::AnimRecord{{0, dir}}}});
+    objw::ObjectInfoRecord oi;
+    oi.type = kTypeActive;
+    oi.name = name;
+    oi.definition = objw::objectCommon(oc);
+    return addObject(std::move(oi));
+}
+
 int16_t GameWriter::addCounter(const std::string& name, int32_t init, int32_t mini, int32_t maxi) {
     objw::ObjectCommonRecord oc;
     oc.counter = objw::counterRecord(init, mini, maxi);

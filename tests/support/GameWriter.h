@@ -54,6 +54,11 @@ class GameWriter {
     // shown: with a sprite, visible at the frame's start.
     int16_t addActive(const std::string& name, const std::vector<int16_t>& images,
                       uint16_t flags = 0, bool shown = false);
+    // A shown active with three alterable values, these movements, and animations 0 (stopped)
+    // and 1 (walking) playing the images in turn at speed 50; extraFlags are added to its
+    // object flags (never sleeping, never killed).
+    int16_t addMover(const std::string& name, const std::vector<int16_t>& images,
+                     const std::vector<objw::MovementRecord>& movements, uint32_t extraFlags = 0);
     int16_t addCounter(const std::string& name, int32_t init, int32_t mini, int32_t maxi);
 
     // A format-0 image of one colour under the next image handle; answers the handle.

@@ -66,6 +66,12 @@ constexpr auto conditions = [] {
 constexpr auto actions = [] {
     auto t = filled<ActRoutine, 80>(notBuiltYet);
     atNumbers<ActRoutine>(t, 0, {62}, actDoNothing);
+    atNumbers<ActRoutine>(t, 0, {4}, actObjStop);
+    atNumbers<ActRoutine>(t, 0, {5}, actObjStart);
+    atNumbers<ActRoutine>(t, 0, {9}, actObjBounce);
+    atNumbers<ActRoutine>(t, 0, {10}, actObjReverse);
+    atNumbers<ActRoutine>(t, 0, {11}, actObjNextMovement);
+    atNumbers<ActRoutine>(t, 0, {12}, actObjPreviousMovement);
     atNumbers<ActRoutine>(t, 0, {24}, actObjDestroy);
     atNumbers<ActRoutine>(t, 0, {31}, actObjSetAltValue);
     atNumbers<ActRoutine>(t, 0, {32}, actObjAddAltValue);

@@ -70,6 +70,14 @@ void actObjSetAltValue(tagEVT act, CRun* rh);
 void actObjAddAltValue(tagEVT act, CRun* rh);
 void actObjSubAltValue(tagEVT act, CRun* rh);
 
+// The actions on an object's movement (MovementActions.cpp).
+void actObjStop(tagEVT act, CRun* rh);
+void actObjStart(tagEVT act, CRun* rh);
+void actObjBounce(tagEVT act, CRun* rh);
+void actObjReverse(tagEVT act, CRun* rh);
+void actObjNextMovement(tagEVT act, CRun* rh);
+void actObjPreviousMovement(tagEVT act, CRun* rh);
+
 // The calls to an object's movement module (MovementCalls.cpp).
 void actObjMovementCall68(tagEVT act, CRun* rh);
 void actObjMovementCall69(tagEVT act, CRun* rh);
