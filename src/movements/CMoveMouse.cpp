@@ -35,10 +35,10 @@ void CMoveMouse::initMovement(CObject* ho, const CMoveDef* def) {
     if (ho->roc) ho->roc->rcChanged = true;
 }
 
-// The run's direction of a slope: a horizontal jump points straight left or right (a slope
-// of |dx| * 256 / 1 would point a short one 11 to 22 degrees down).
+// The run's direction of a slope, except that a jump along one row divides by 1: a short one
+// points down a little (3 pixels right give direction 30), as games made for the format expect.
 int32_t CMoveMouse::directionOf(int32_t dx, int32_t dy) {
-    return CRun::get_DirFromPente(dx, dy);
+    return CRun::get_DirFromPente(dx, dy == 0 ? 1 : dy);
 }
 
 void CMoveMouse::move() {
