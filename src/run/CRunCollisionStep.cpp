@@ -11,6 +11,7 @@
 #include "movements/CMovePlatform.h"
 #include "movements/CRMvt.h"
 #include "run/CObjInfo.h"
+#include "run/CObjectGrid.h"
 #include "run/CRun.h"
 
 namespace {
@@ -35,11 +36,8 @@ struct Box {
     int32_t x1, y1, x2, y2;
 };
 Box boxNow(const CObject& ho) {
-    const int64_t left = int64_t{ho.hoX} - ho.hoImgXSpot, top = int64_t{ho.hoY} - ho.hoImgYSpot;
-    auto clamp = [](int64_t v) {
-        return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-    };
-    return {clamp(left), clamp(top), clamp(left + ho.hoImgWidth), clamp(top + ho.hoImgHeight)};
+    const CRect r = CObjectGrid::rectAt(ho, ho.hoX, ho.hoY);
+    return {r.left, r.top, r.right, r.bottom};
 }
 Box boxBefore(const CRCom& roc) {
     return {roc.rcOldX1, roc.rcOldY1, roc.rcOldX2, roc.rcOldY2};
