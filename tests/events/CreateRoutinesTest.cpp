@@ -1,44 +1,16 @@
 #include "ObjectRoutineFixture.h"
+#include "PositionBlock.h"
 #include "app/CRunFrame.h"
 #include "events/routines/Create.h"
 
 using namespace objfix;
 using Xs = std::vector<int>;
+using posfix::Block;
 
 namespace {
 
 constexpr int16_t CREATE = -5;
-constexpr int16_t CODE_CREATE = 21;
-
-// A position block: parent handle (-1: absolute), flags, x, y, polar distance and angle,
-// direction mask, parent type, parent object list, layer; a creation adds the level object and
-// the object info to create.
-struct Block {
-    int16_t parent = -1;
-    uint16_t flags = 0;
-    int16_t x = 0, y = 0, distance = 0, angle = 0;
-    uint32_t directions = 0;
-    int16_t parentList = -1;
-    int16_t layer = 0;
-    Bytes bytes(std::optional<int16_t> createOi = std::nullopt, int16_t levelObject = -1) const {
-        ByteWriter w;
-        w.i16(parent);
-        w.u16(flags);
-        w.i16(x);
-        w.i16(y);
-        w.i16(distance);
-        w.i16(angle);
-        w.u32(directions);
-        w.i16(TYPE_ACTIVE);
-        w.i16(parentList);
-        w.i16(layer);
-        if (createOi) {
-            w.i16(levelObject);
-            w.i16(*createOi);
-        }
-        return w.bytes;
-    }
-};
+constexpr int16_t CODE_CREATE = posfix::CODE_CREATE;
 
 struct Created {
     int count = 0;
@@ -192,6 +164,225 @@ TEST(PositionParam, RelativeToTheParent) {
     PositionResult out;
     EXPECT_FALSE(readPositionParam(&g.run(), orphan.bytes().data(), 0x11, out))
         << "no parent instance, no position";
+}
+
+// A layer field below 0 takes the first layer (no level object is named); the layer number of the
+// create-on-layer actions counts from 1, 0 and below meaning the first layer without the
+// hidden-layer test, and a number past the last layer meaning the last.
+TEST(CreateAction, LayersOutsideTheFrameAreBroughtInside) {
+    LayerRecord hidden;
+    hidden.options = 0;
+    struct Case {
+        const char* name;
+        int16_t action;
+        int32_t layer;
+        int32_t expected;
+        bool hiddenAfter;
+    } cases[] = {
+        {"negative layer field", 0, -5, 0, false},   {"layer number 2", 2, 2, 1, false},
+        {"layer number 3 is hidden", 2, 3, 2, true}, {"layer number 7 of 3", 2, 7, 2, true},
+        {"layer number 0", 2, 0, 0, false},          {"layer number -4", 2, -4, 0, false},
+        {"by name, layer number 9", 3, 9, 2, true},  {"by name, layer number -1", 3, -1, 0, false},
+    };
+    for (const Case& c : cases) {
+        ObjectGame g({LayerRecord{}, LayerRecord{}, hidden});
+        ASSERT_TRUE(g.started);
+        const int before = g.run().rhNObjects;
+        if (c.action == 0) {
+            Block b;
+            b.x = 4;
+            b.layer = static_cast<int16_t>(c.layer);
+            g.act(action(CREATE, 0, {{CODE_CREATE, b.bytes(g.hero)}}));
+        } else {
+            ParamRecord what =
+                c.action == 2 ? objectOf(-1, g.hero) : expressionParam(E().textIndex(0), 45);
+            g.events().allocatedStrings = {"hero"};
+            g.act(action(CREATE, c.action,
+                         {what, compare(E().integer(4), 0), compare(E().integer(5), 0),
+                          compare(E().integer(c.layer), 0)}));
+        }
+        ASSERT_EQ(g.run().rhNObjects, before + 1) << c.name;
+        CObject* made = g.run().getObject(g.run().rhLastCreatedObjectFixedValue & 0xFFFF);
+        ASSERT_NE(made, nullptr) << c.name;
+        EXPECT_EQ(made->hoLayer, c.expected) << c.name;
+        EXPECT_EQ(made->hoX, 4) << c.name;
+        EXPECT_EQ(bool(made->ros->rsFlags & CRSpr::RSFLAG_HIDDEN), c.hiddenAfter) << c.name;
+    }
+}
+
+// The name is compared without regard to case, over the object infos of the frame in order;
+// an unknown name creates nothing.
+TEST(CreateAction, ByNameAtAPosition) {
+    struct Case {
+        const char* name;
+        int16_t x;
+        bool made;
+    } cases[] = {{"PLAIN", 33, true}, {"plain", 34, true}, {"plains", 35, false}, {"", 36, false}};
+    for (const Case& c : cases) {
+        ObjectGame g;
+        ASSERT_TRUE(g.started);
+        g.events().allocatedStrings = {c.name};
+        Block at;
+        at.x = c.x;
+        const int before = g.run().rhNObjects;
+        g.act(action(CREATE, 1, {expressionParam(E().textIndex(0), 45), at.position()}));
+        ASSERT_EQ(g.run().rhNObjects, before + (c.made ? 1 : 0)) << c.name;
+        if (!c.made) continue;
+        CObject* made = g.run().getObject(g.run().rhLastCreatedObjectFixedValue & 0xFFFF);
+        EXPECT_EQ(made->hoOi, g.plain) << c.name;
+        EXPECT_EQ(made->hoX, c.x) << c.name;
+    }
+}
+
+TEST(CreateExpressions, CountAndLastFixedValue) {
+    ObjectGame g;
+    ASSERT_TRUE(g.started);
+    auto value = [&g](int16_t n) { return g.evaluate(E().token(eventCode(CREATE, n))).getInt(); };
+    EXPECT_EQ(value(0), 4);
+    const CObject* newest = nullptr;
+    for (auto& ho : g.run().rhObjectList)
+        if (ho && (!newest || ho->hoCreationId > newest->hoCreationId)) newest = ho.get();
+    ASSERT_NE(newest, nullptr);
+    EXPECT_EQ(value(1), newest->fixedValue()) << "the frame's objects are created too";
+    const Created c = create(g, Block{}.bytes(g.hero));
+    ASSERT_EQ(c.count, 1);
+    EXPECT_EQ(value(0), 5);
+    EXPECT_EQ(value(1), c.last->fixedValue());
+}
+
+// Every object gets a 10 x 10 box: the counting in zones needs one.
+void giveBoxes(ObjectGame& g) {
+    for (auto& ho : g.run().rhObjectList) {
+        if (!ho) continue;
+        ho->hoImgWidth = ho->hoImgHeight = 10;
+        ho->hoImgXSpot = ho->hoImgYSpot = 5;
+    }
+}
+
+// The conditions of the create object over the heroes at x 10, 50 (first layer, zone 0-60 x
+// 0-100) and 100 and the plain object at (300, 300), which has no values and no sprite. None of
+// them reads the NOT flag.
+TEST(CreateConditions, CountPickAndTestAcrossTypes) {
+    const Xs all{10, 50, 100}, none{};
+    struct Case {
+        const char* name;
+        int16_t number;
+        std::vector<ParamRecord> params;
+        bool result;
+        Xs heroes;
+        bool plainSelected;
+    } cases[] = {
+        {"none in zone", -1, {zoneParam(0, 0, 60, 100)}, false, all, true},
+        {"none in an empty zone", -13, {zoneParam(400, 0, 500, 100)}, true, all, true},
+        {"count in zone = 2",
+         -2,
+         {zoneParam(0, 0, 60, 100), compare(E().integer(2), 0)},
+         true,
+         all,
+         true},
+        {"count in zone, four expressions",
+         -14,
+         {shortParam(CODE_SHORT, 0), compare(E().integer(0), 0), compare(E().integer(0), 0),
+          compare(E().integer(301), 0), compare(E().integer(301), 0), compare(E().integer(4), 0)},
+         true,
+         all,
+         true},
+        {"active count = 4", -3, {compare(E().integer(4), 0)}, true, all, true},
+        {"object count > 4", -15, {compare(E().integer(4), 5)}, false, all, true},
+        {"pick in zone", -6, {zoneParam(0, 0, 60, 100)}, true, {10, 50}, false},
+        {"pick in an empty zone", -18, {zoneParam(400, 0, 500, 100)}, false, none, false},
+        {"value 0 = 7, the plain kept uncompared",
+         -8,
+         {shortParam(CODE_SHORT, 0), compare(E().integer(7), 0)},
+         true,
+         all,
+         true},
+        {"value 2 = 99 keeps only the plain",
+         -20,
+         {shortParam(CODE_SHORT, 2), compare(E().integer(99), 0)},
+         true,
+         none,
+         true},
+        {"value past the end reads 0",
+         -8,
+         {shortParam(CODE_SHORT, 400), compare(E().integer(0), 0)},
+         true,
+         all,
+         true},
+        {"flag 34 is flag 2, on", -11, {compare(E().integer(34), 0)}, true, all, false},
+        {"flag 1 on", -21, {compare(E().integer(1), 0)}, false, none, false},
+        {"flag 1 off keeps the plain", -12, {compare(E().integer(1), 0)}, true, all, true},
+        {"flag 0 off", -22, {compare(E().real(0.7), 0)}, true, none, true},
+    };
+    for (const Case& c : cases) {
+        for (uint8_t flags2 : {uint8_t{0}, NOT}) {
+            ObjectGame g;
+            ASSERT_TRUE(g.started);
+            giveBoxes(g);
+            EventRecord r = condition(CREATE, c.number, c.params);
+            r.flags2 = flags2;
+            EXPECT_EQ(g.poll(r), c.result) << c.name;
+            EXPECT_EQ(g.selectedX(g.index(g.hero)), c.heroes) << c.name;
+            EXPECT_EQ(g.selectedX(g.index(g.plain)).size(), c.plainSelected ? 1u : 0u) << c.name;
+        }
+    }
+}
+
+// A fixed value picks its object alone, unless the object was deselected in this event or its
+// slot now holds a later object.
+TEST(CreateConditions, PickByFixedValue) {
+    ObjectGame g;
+    ASSERT_TRUE(g.started);
+    auto pick = [&g](int32_t fixed) {
+        return g.poll(condition(CREATE, -7, {compare(E().integer(fixed), 0)}));
+    };
+    const int32_t fixed = g.at(50).fixedValue();
+    EXPECT_TRUE(pick(fixed));
+    EXPECT_EQ(g.selectedX(g.index(g.hero)), Xs{50});
+    EXPECT_EQ(g.selectedX(g.index(g.plain)).size(), 1u) << "other types keep their selection";
+    EXPECT_FALSE(pick(g.at(10).fixedValue())) << "deselected in this event";
+    g.nextEvent();
+    EXPECT_FALSE(pick(fixed + 0x10000)) << "another creation id";
+    EXPECT_FALSE(pick(0x7FFF)) << "no object at that number";
+    EXPECT_TRUE(g.poll(condition(CREATE, -19, {compare(E().integer(g.at(100).fixedValue()), 0)})));
+    EXPECT_EQ(g.selectedX(g.index(g.hero)), Xs{100});
+}
+
+// A random pick leaves one object: among the actives (other types keep their selection), every
+// object, or the objects of a zone (every type's selection emptied). With nothing to pick,
+// nothing changes.
+TEST(CreateConditions, PickOneAtRandom) {
+    struct Case {
+        const char* name;
+        int16_t number;
+        std::vector<ParamRecord> params;
+        Xs candidates;
+    } cases[] = {
+        {"any active", -5, {}, {10, 50, 100, 300}},
+        {"any object", -17, {}, {10, 50, 100, 300}},
+        {"active in zone", -4, {zoneParam(0, 0, 60, 100)}, {10, 50}},
+        {"object in zone", -16, {zoneParam(90, 0, 400, 400)}, {100, 300}},
+    };
+    for (const Case& c : cases) {
+        for (uint16_t seed : {1, 2, 3, 4, 5}) {
+            ObjectGame g;
+            ASSERT_TRUE(g.started);
+            giveBoxes(g);
+            g.run().rh3Graine = seed;
+            ASSERT_TRUE(g.poll(condition(CREATE, c.number, c.params))) << c.name;
+            Xs selected = g.selectedX(g.index(g.hero));
+            for (int x : g.selectedX(g.index(g.plain))) selected.push_back(x);
+            ASSERT_EQ(selected.size(), 1u) << c.name;
+            EXPECT_NE(std::find(c.candidates.begin(), c.candidates.end(), selected[0]),
+                      c.candidates.end())
+                << c.name;
+        }
+    }
+    ObjectGame g;
+    ASSERT_TRUE(g.started);
+    g.poll(condition(CREATE, -6, {zoneParam(400, 0, 500, 100)}));
+    EXPECT_FALSE(g.poll(condition(CREATE, -17, {}))) << "every selection empty";
+    EXPECT_FALSE(g.poll(condition(CREATE, -16, {zoneParam(0, 0, 1000, 1000)})));
 }
 
 }  // namespace

@@ -95,6 +95,16 @@ struct ObjectGame {
         return xs;
     }
     void nextEvent() { ++events().rh2EventCount; }
+    // An expression evaluated by the run's evaluator as a parameter of a condition would be.
+    CValue evaluate(const E& e) {
+        const ParamRecord p = expressionParam(e);
+        ByteWriter w;
+        w.i16(static_cast<int16_t>(4 + p.data.size()));
+        w.i16(p.code);
+        w.raw(p.data);
+        expression = w.bytes;
+        return run().evaluator().get_EventExpressionAnyNoCopy(eventParam(expression.data()));
+    }
 
     // A polled or raised condition of `type` on an object list, called through the dispatch.
     bool poll(EventRecord r) { return call(conditionDispatch, std::move(r), nullptr); }
@@ -112,6 +122,7 @@ struct ObjectGame {
     }
 
     int16_t hero = 0, plain = 0;
+    Bytes expression;
     static constexpr int16_t QUAL_ACTIVES = static_cast<int16_t>(0x8000);
     std::unique_ptr<runfix::RunHarness> harness;
     bool started = false;

@@ -31,9 +31,12 @@ int32_t yOf(const CObject& ho) {
 int32_t xOf(const CObject& ho) {
     return ho.getX();
 }
-// No object has a movement at run time yet: acceleration and deceleration read as 0.
-int32_t noPart(const CObject&) {
-    return 0;
+// The current movement's; 0 for an object without one.
+int32_t accOf(const CObject& ho) {
+    return ho.rom && ho.rom->rmMovement ? ho.rom->rmMovement->getAcc() : 0;
+}
+int32_t decOf(const CObject& ho) {
+    return ho.rom && ho.rom->rmMovement ? ho.rom->rmMovement->getDec() : 0;
 }
 int32_t animFrameOf(const CObject& ho) {
     return ho.roa ? ho.roa->raAnimFrame : 0;
@@ -43,17 +46,6 @@ int32_t fixedValueOf(const CObject& ho) {
 }
 int32_t layerOf(const CObject& ho) {
     return ho.hoLayer + 1;
-}
-int32_t levelObjectValueOf(const CObject& ho) {
-    const CRun* rh = ho.hoAdRunHeader;
-    if (ho.hoHFII == -1 || !rh || !rh->rhFrame || !rh->rhFrame->LOList) return 0;
-    const CLO* lo = rh->rhFrame->LOList->getLOFromHandle(ho.hoHFII);
-    return lo ? lo->loValue : 0;
-}
-
-// The flag number of the flag conditions, evaluated once or per object; bits wrap at 32.
-bool flagIsOn(const CObject& ho, int32_t number) {
-    return ho.rov && (ho.rov->rvValueFlags & (1u << (number & 31))) != 0;
 }
 
 // The value a filter test reads: a global value, the object's alterable value, or integer 0.
@@ -151,10 +143,10 @@ bool cndObjCompareX(tagEVT cnd, CRun* rh, CObject*) {
     return compareObjectsInt(cnd, rh, xOf);
 }
 bool cndObjCompareDec(tagEVT cnd, CRun* rh, CObject*) {
-    return compareObjectsInt(cnd, rh, noPart);
+    return compareObjectsInt(cnd, rh, decOf);
 }
 bool cndObjCompareAcc(tagEVT cnd, CRun* rh, CObject*) {
-    return compareObjectsInt(cnd, rh, noPart);
+    return compareObjectsInt(cnd, rh, accOf);
 }
 bool cndObjCompareFixedValue(tagEVT cnd, CRun* rh, CObject*) {
     return compareObjectsInt(cnd, rh, fixedValueOf);
@@ -252,4 +244,15 @@ bool cndObjFlagOff(tagEVT cnd, CRun* rh, CObject*) {
     IntOperand number(paramAt(cnd, 0), rh, evaluatedOnce(cnd));
     return filterSelection(rh, cnd.evtOiList(),
                            [&](CObject& ho) { return !flagIsOn(ho, number.next()); });
+}
+
+int32_t levelObjectValueOf(const CObject& ho) {
+    const CRun* rh = ho.hoAdRunHeader;
+    if (ho.hoHFII == -1 || !rh || !rh->rhFrame || !rh->rhFrame->LOList) return 0;
+    const CLO* lo = rh->rhFrame->LOList->getLOFromHandle(ho.hoHFII);
+    return lo ? lo->loValue : 0;
+}
+
+bool flagIsOn(const CObject& ho, int32_t number) {
+    return ho.rov && (ho.rov->rvValueFlags & (1u << (number & 31))) != 0;
 }

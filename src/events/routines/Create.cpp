@@ -1,16 +1,21 @@
-// Routine tables of the create object (type -5): the create action and the position reader.
-// One condition table serves both forms.
+// Routine tables of the create object (type -5): the create actions and expressions, and the
+// position reader. One condition table serves both forms; its conditions are in
+// CreateConditions.cpp.
 #include "events/routines/Create.h"
 
 #include <algorithm>
 #include <array>
 
 #include "app/CLayer.h"
+#include "app/COI.h"
+#include "app/COIList.h"
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
+#include "base/TextCase.h"
 #include "events/CEventProgram.h"
 #include "events/Routines.h"
 #include "events/routines/ConditionTools.h"
+#include "events/routines/CreateRoutines.h"
 #include "events/routines/TableBuilder.h"
 #include "graphics/CImageBank.h"
 #include "run/CRun.h"
@@ -80,18 +85,6 @@ bool readAbsolute(CRun* rh, const uint8_t* block, uint32_t request, PositionResu
     return true;
 }
 
-// The offset from the parent's hot spot to its action point, in the image it shows.
-void addActionPoint(CRun* rh, const CObject& parent, PositionResult& out) {
-    if (!(parent.hoOEFlags & CObject::OEFLAG_ANIMATIONS) || !parent.roc || parent.roc->rcImage < 0)
-        return;
-    if (!rh->rhApp->imageBank) return;
-    const CRCom& c = *parent.roc;
-    const ImageInfo info =
-        rh->rhApp->imageBank->getImageInfoEx(c.rcImage, c.rcAngle, c.rcScaleX, c.rcScaleY);
-    out.x += info.xAP - info.xSpot;
-    out.y += info.yAP - info.ySpot;
-}
-
 bool readRelative(CRun* rh, const uint8_t* block, uint32_t request, PositionResult& out) {
     CEventProgram& ev = *rh->rhEvtProg;
     ev.rh2EnablePick = false;
@@ -102,7 +95,7 @@ bool readRelative(CRun* rh, const uint8_t* block, uint32_t request, PositionResu
     out.x = parent->getX();
     out.y = parent->getY();
     out.layer = parent->hoLayer;
-    if (flags & POS_ACTION_POINT) addActionPoint(rh, *parent, out);
+    if (flags & POS_ACTION_POINT) addActionPoint(rh, *parent, out.x, out.y);
     if (flags & POS_POLAR) {
         const int32_t d = (CRun::getDir(parent) + field<uint16_t>(block, OFF_ANGLE)) & 31;
         const int32_t distance = field<int16_t>(block, OFF_DISTANCE);
@@ -152,6 +145,72 @@ void actCrtCreate(tagEVT act, CRun* rh) {
     afterCreation(rh, rh->getObject(number), pos.layer);
 }
 
+// The first object info of the frame (in the frame's object-info order) that is not a backdrop
+// and whose name is the given one ignoring case; -1 when none.
+int16_t handleByName(CRun* rh, const std::string& name) {
+    COIList* ois = rh->rhApp->OIList.get();
+    if (!ois) return -1;
+    for (COI* oi = ois->getFirstOI(); oi; oi = ois->getNextOI())
+        if (oi->oiType >= 2 && text::compareCaseInsensitive(oi->oiName, name) == 0)
+            return oi->oiHandle;
+    return -1;
+}
+
+void createByName(CRun* rh, const std::string& name, const PositionResult& pos) {
+    const int16_t handle = handleByName(rh, name);
+    if (handle < 0) return;
+    const int number = rh->f_CreateObject(-1, handle, pos.x, pos.y, pos.dir, 0, pos.layer, -1);
+    if (number >= 0) afterCreation(rh, rh->getObject(number), pos.layer);
+}
+
+void actCrtCreateByName(tagEVT act, CRun* rh) {
+    const std::string name = rh->evaluator().get_EventExpressionString(paramAt(act, 0));
+    PositionResult pos;
+    if (!readPositionAt(act, 1, rh, REQUEST_CREATE, pos)) return;
+    if (pos.repeat) {
+        act.setEvtFlags(act.evtFlags() | tagEVT::ACTFLAGS_REPEAT);
+        rh->rhEvtProg->rh2ActionLoop = true;
+    }
+    createByName(rh, name, pos);
+}
+
+// A layer number counted from 1 as a layer index: 0 (and below) is no layer (-1, the first
+// layer without the hidden-layer test), a number past the last layer is the last layer.
+int32_t layerFromNumber(CRun* rh, int32_t number) {
+    return std::clamp(number, 0, std::max(layerCount(rh), 1)) - 1;
+}
+
+// Creates the object of the object parameter at (x, y) on a layer given by its number.
+void actCrtCreateLayer(tagEVT act, CRun* rh) {
+    const int16_t handle = paramAt(act, 0, 4).dataShort(2);
+    if (handle < 0) return;
+    CExpressionEvaluator& ev = rh->evaluator();
+    PositionResult pos;
+    pos.x = ev.get_EventExpressionInt(paramAt(act, 1));
+    pos.y = ev.get_EventExpressionInt(paramAt(act, 2));
+    pos.layer = layerFromNumber(rh, ev.get_EventExpressionInt(paramAt(act, 3)));
+    const int number = rh->f_CreateObject(-1, handle, pos.x, pos.y, -1, 0, pos.layer, -1);
+    if (number >= 0) afterCreation(rh, rh->getObject(number), pos.layer);
+}
+
+void actCrtCreateByNameLayer(tagEVT act, CRun* rh) {
+    CExpressionEvaluator& ev = rh->evaluator();
+    const std::string name = ev.get_EventExpressionString(paramAt(act, 0));
+    PositionResult pos;
+    pos.x = ev.get_EventExpressionInt(paramAt(act, 1));
+    pos.y = ev.get_EventExpressionInt(paramAt(act, 2));
+    pos.layer = layerFromNumber(rh, ev.get_EventExpressionInt(paramAt(act, 3)));
+    createByName(rh, name, pos);
+}
+
+void expCrtObjectCount(CExpressionEvaluator& ev) {
+    ev.result().forceInt(ev.rhPtr ? ev.rhPtr->rhNObjects : 0);
+}
+
+void expCrtLastFixedValue(CExpressionEvaluator& ev) {
+    ev.result().forceInt(ev.rhPtr ? ev.rhPtr->rhLastCreatedObjectFixedValue : 0);
+}
+
 // The objects of every type crossed by the segment between the points of the four integer
 // expressions are picked; true when there is one.
 bool cndCrtPickLineOfSight(tagEVT cnd, CRun* rh, CObject*) {
@@ -165,7 +224,26 @@ bool cndCrtPickLineOfSight(tagEVT cnd, CRun* rh, CObject*) {
 
 constexpr auto eventConditions = [] {
     auto t = filled<CndRoutine, 23>(notBuiltYet);
+    atConditions<CndRoutine>(t, -1, {-1}, cndCrtNoneInZoneActive);
+    atConditions<CndRoutine>(t, -1, {-2}, cndCrtCountInZoneActive);
+    atConditions<CndRoutine>(t, -1, {-3}, cndCrtActiveCount);
+    atConditions<CndRoutine>(t, -1, {-4}, cndCrtPickRandomInZoneActive);
+    atConditions<CndRoutine>(t, -1, {-5}, cndCrtPickRandomActive);
+    atConditions<CndRoutine>(t, -1, {-6}, cndCrtPickInZoneActive);
+    atConditions<CndRoutine>(t, -1, {-7, -19}, cndCrtPickByFixedValue);
+    atConditions<CndRoutine>(t, -1, {-8}, cndCrtActiveCompareValue);
     atConditions<CndRoutine>(t, -1, {-9, -10}, cndAlwaysFalse);
+    atConditions<CndRoutine>(t, -1, {-11}, cndCrtActiveFlagOn);
+    atConditions<CndRoutine>(t, -1, {-12}, cndCrtActiveFlagOff);
+    atConditions<CndRoutine>(t, -1, {-13}, cndCrtNoneInZoneAny);
+    atConditions<CndRoutine>(t, -1, {-14}, cndCrtCountInZoneAny);
+    atConditions<CndRoutine>(t, -1, {-15}, cndCrtObjectCount);
+    atConditions<CndRoutine>(t, -1, {-16}, cndCrtPickRandomInZoneAny);
+    atConditions<CndRoutine>(t, -1, {-17}, cndCrtPickRandomAny);
+    atConditions<CndRoutine>(t, -1, {-18}, cndCrtPickInZoneAny);
+    atConditions<CndRoutine>(t, -1, {-20}, cndCrtAnyCompareValue);
+    atConditions<CndRoutine>(t, -1, {-21}, cndCrtAnyFlagOn);
+    atConditions<CndRoutine>(t, -1, {-22}, cndCrtAnyFlagOff);
     atConditions<CndRoutine>(t, -1, {-23}, cndCrtPickLineOfSight);
     return t;
 }();
@@ -175,10 +253,18 @@ constexpr auto conditions = eventConditions;
 constexpr auto actions = [] {
     auto t = filled<ActRoutine, 4>(notBuiltYet);
     atNumbers<ActRoutine>(t, 0, {0}, actCrtCreate);
+    atNumbers<ActRoutine>(t, 0, {1}, actCrtCreateByName);
+    atNumbers<ActRoutine>(t, 0, {2}, actCrtCreateLayer);
+    atNumbers<ActRoutine>(t, 0, {3}, actCrtCreateByNameLayer);
     return t;
 }();
 
-constexpr auto expressions = filled<ExpRoutine, 2>(notBuiltYet);
+constexpr auto expressions = [] {
+    auto t = filled<ExpRoutine, 2>(notBuiltYet);
+    atNumbers<ExpRoutine>(t, 0, {0}, expCrtObjectCount);
+    atNumbers<ExpRoutine>(t, 0, {1}, expCrtLastFixedValue);
+    return t;
+}();
 
 }  // namespace
 
@@ -186,6 +272,23 @@ bool readPositionParam(CRun* rh, const uint8_t* block, uint32_t request, Positio
     out.layer = -1;
     if (field<int16_t>(block, OFF_PARENT) == -1) return readAbsolute(rh, block, request, out);
     return readRelative(rh, block, request, out);
+}
+
+void addActionPoint(CRun* rh, const CObject& ho, int32_t& x, int32_t& y) {
+    if (!(ho.hoOEFlags & CObject::OEFLAG_ANIMATIONS) || !ho.roc || ho.roc->rcImage < 0) return;
+    if (!rh || !rh->rhApp || !rh->rhApp->imageBank) return;
+    const CRCom& c = *ho.roc;
+    const ImageInfo info =
+        rh->rhApp->imageBank->getImageInfoEx(c.rcImage, c.rcAngle, c.rcScaleX, c.rcScaleY);
+    if (!info.isFound) return;
+    x += info.xAP - info.xSpot;
+    y += info.yAP - info.ySpot;
+}
+
+bool readPositionAt(tagEVT record, int n, CRun* rh, uint32_t request, PositionResult& out) {
+    const std::optional<eventParam> p = findParam(record, n, POSITION_SIZE);
+    out.layer = -1;
+    return p && readPositionParam(rh, p->data(), request, out);
 }
 
 constinit const RoutineFamily createRoutines{eventConditions, conditions, actions, expressions};

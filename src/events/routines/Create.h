@@ -8,6 +8,7 @@
 #include "events/EventRecords.h"
 
 class CRun;
+class CObject;
 
 // Where a position block puts things.
 struct PositionResult {
@@ -22,8 +23,19 @@ struct PositionResult {
 namespace position {
 constexpr uint32_t WITH_DIRECTION = 0x1;
 }
+// The bytes of a position parameter the program check guarantees (the layer field follows them,
+// read inside the program's trailing zeros when a parameter ends there).
+constexpr int POSITION_SIZE = 20;
 
 // Reads a position block (an absolute point, or an offset from the current instance of a parent
 // object list); false when the parent has no instance. The direction is produced when bit 0 of
 // `request` is set, and in the absolute form for any non-zero request.
 bool readPositionParam(CRun* rh, const uint8_t* block, uint32_t request, PositionResult& out);
+
+// The position parameter n of a record; false (nothing produced) when the record has no such
+// parameter or it is too short to hold a position, as well as when readPositionParam fails.
+bool readPositionAt(tagEVT record, int n, CRun* rh, uint32_t request, PositionResult& out);
+
+// Moves (x, y) from the object's hot spot to its action point in the image it shows (turned and
+// scaled as the object is); unchanged for an object without animations or image.
+void addActionPoint(CRun* rh, const CObject& ho, int32_t& x, int32_t& y);

@@ -3,6 +3,7 @@
 // reads the NOT flag.
 #include "events/routines/ObjectPicking.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <span>
@@ -31,34 +32,8 @@ CObjInfo* oiListAt(const CRun* rh, int32_t index) {
     return rh->rhOiList[static_cast<size_t>(index)].get();
 }
 
-// The objects of an object list: its object info's, or the sum over a qualifier's pairs.
-int32_t countObjects(CRun* rh, int16_t oiList) {
-    int32_t count = 0;
-    rh->rhEvtProg->forEachOiIndex(oiList, [&](int32_t index) {
-        if (const CObjInfo* oil = oiListAt(rh, index)) count += oil->oilNObjects;
-        return true;
-    });
-    return count;
-}
-
 bool isQualifier(int16_t oiList) {
     return (oiList & 0x8000) != 0;
-}
-
-// The zone of a zone condition (a zone parameter first, else four integer expressions in the
-// second to fifth parameters); answers the index of the parameter after it.
-int readZone(tagEVT cnd, CRun* rh, CRect& zone) {
-    if (paramAt(cnd, 0).evpCode() == CODE_ZONE) {
-        const eventParam p = paramAt(cnd, 0, 8);
-        zone = CRect(p.dataShort(0), p.dataShort(2), p.dataShort(4), p.dataShort(6));
-        return 1;
-    }
-    CExpressionEvaluator& ev = rh->evaluator();
-    zone.left = ev.get_EventExpressionInt(paramAt(cnd, 1));
-    zone.top = ev.get_EventExpressionInt(paramAt(cnd, 2));
-    zone.right = ev.get_EventExpressionInt(paramAt(cnd, 3));
-    zone.bottom = ev.get_EventExpressionInt(paramAt(cnd, 4));
-    return 5;
 }
 
 // The square of the distance between two hot spots, exact for any two 32-bit positions: each
@@ -119,6 +94,42 @@ bool isObjectFreeToken(eventParam p) {
 }
 
 }  // namespace
+
+int32_t countObjects(CRun* rh, int16_t oiList) {
+    int32_t count = 0;
+    rh->rhEvtProg->forEachOiIndex(oiList, [&](int32_t index) {
+        if (const CObjInfo* oil = oiListAt(rh, index)) count += oil->oilNObjects;
+        return true;
+    });
+    return count;
+}
+
+int32_t countSelectedObjects(CRun* rh, int16_t oiList) {
+    const int32_t eventCount = rh->rhEvtProg->rh2EventCount;
+    int32_t count = 0;
+    rh->rhEvtProg->forEachOiIndex(oiList, [&](int32_t index) {
+        const CObjInfo* oil = oiListAt(rh, index);
+        if (!oil || oil->oilNObjects <= 0) return true;
+        count += oil->oilEventCount == eventCount ? std::max(oil->oilNumOfSelected, 0)
+                                                  : oil->oilNObjects;
+        return true;
+    });
+    return count;
+}
+
+int readZone(tagEVT cnd, CRun* rh, CRect& zone) {
+    if (paramAt(cnd, 0).evpCode() == CODE_ZONE) {
+        const eventParam p = paramAt(cnd, 0, 8);
+        zone = CRect(p.dataShort(0), p.dataShort(2), p.dataShort(4), p.dataShort(6));
+        return 1;
+    }
+    CExpressionEvaluator& ev = rh->evaluator();
+    zone.left = ev.get_EventExpressionInt(paramAt(cnd, 1));
+    zone.top = ev.get_EventExpressionInt(paramAt(cnd, 2));
+    zone.right = ev.get_EventExpressionInt(paramAt(cnd, 3));
+    zone.bottom = ev.get_EventExpressionInt(paramAt(cnd, 4));
+    return 5;
+}
 
 bool cndObjCompareCount(tagEVT cnd, CRun* rh, CObject*) {
     const eventParam p = paramAt(cnd, 0);

@@ -9,6 +9,17 @@
 #include "events/Routines.h"
 #include "events/routines/TableBuilder.h"
 
+struct CRect;
+
+// The zone of a zone condition (a zone parameter first, else four integer expressions in the
+// second to fifth parameters); answers the index of the parameter after it.
+int readZone(tagEVT cnd, CRun* rh, CRect& zone);
+// The objects of an object list: its object info's, or the sum over a qualifier's pairs.
+int32_t countObjects(CRun* rh, int16_t oiList);
+// The same counting only the selected objects of the object infos the current event has
+// selected in.
+int32_t countSelectedObjects(CRun* rh, int16_t oiList);
+
 bool cndObjCompareCountInZone(tagEVT cnd, CRun* rh, CObject* trigger);
 bool cndObjNoneInZone(tagEVT cnd, CRun* rh, CObject* trigger);
 bool cndObjCompareCount(tagEVT cnd, CRun* rh, CObject* trigger);
