@@ -118,9 +118,10 @@ constexpr bool isExpression(int16_t code) {
             return false;
     }
 }
-// The parameters that hold a position block.
+// The parameters that hold a position block; 16 and 17 are shoot parameters (a position block,
+// then the projectile's creation data).
 constexpr bool isPosition(int16_t code) {
-    return code == 9 || code == 16 || code == 18 || code == 21;
+    return code == 9 || code == 16 || code == 17 || code == 18 || code == 21;
 }
 }  // namespace paramcode
 

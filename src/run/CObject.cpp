@@ -79,13 +79,21 @@ void CObject::moveTo(int32_t x, int32_t y) {
     if (roc) roc->rcChanged = roc->rcCheckCollides = true;
 }
 
-// With a movement, the position would go through it; no object has one yet.
+// With a movement, the position goes through it (each kind keeps its own state in step).
 void CObject::setX(int32_t x) {
-    moveTo(layerToLevel(x, false), hoY);
+    const int32_t level = layerToLevel(x, false);
+    if (rom && rom->rmMovement)
+        rom->rmMovement->setXPosition(level);
+    else
+        moveTo(level, hoY);
 }
 
 void CObject::setY(int32_t y) {
-    moveTo(hoX, layerToLevel(y, true));
+    const int32_t level = layerToLevel(y, true);
+    if (rom && rom->rmMovement)
+        rom->rmMovement->setYPosition(level);
+    else
+        moveTo(hoX, level);
 }
 
 void CObject::setPosition(int32_t x, int32_t y) {

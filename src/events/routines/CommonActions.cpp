@@ -1,18 +1,30 @@
-// The common actions built so far: destruction and the writing of alterable values.
+// The common actions on an object's own data: destruction, visibility and flashing, alterable
+// values, strings and flags, ink effect, semi-transparency and the alpha and colour
+// coefficients. An object without the part an action writes is left unchanged.
+#include <algorithm>
+#include <string>
+
+#include "base/IntMath.h"
 #include "events/routines/CommonRoutines.h"
 #include "events/routines/ConditionTools.h"
+#include "graphics/CSpriteGen.h"
 
 using cndtools::paramAt;
 
 namespace {
 
 constexpr int16_t TYPE_TEXT = 3;
-constexpr int16_t CODE_VALUE_INDEX = 53;
+constexpr int16_t CODE_VALUE_INDEX = 53, CODE_STRING_INDEX = 62, CODE_TIMER = 2;
 // Slots added beyond the index written when the values grow.
 constexpr int32_t GROWTH_MARGIN = 10;
-// The most alterable values an object may grow to; an index that needs more is treated as a
-// reallocation that failed (nothing changes) instead of asking for gigabytes.
-constexpr int32_t MAX_VALUES = 1 << 20;
+// The most alterable values (or strings) an object may grow to: every index a 16-bit constant
+// can name. An index from an expression that needs more is treated as a reallocation that
+// failed (nothing changes) instead of asking for memory by the gigabyte.
+constexpr int32_t MAX_VALUES = 0x8000 + GROWTH_MARGIN;
+constexpr int32_t MAX_STRINGS = MAX_VALUES;
+// Ink effect word: the effect in the low 12 bits, 0x1000 for an RGBA coefficient; ink 1 blends.
+constexpr int32_t INK_MASK = 0xFFF, INK_RGBA = 0x1000, INK_BLEND = 1;
+constexpr int32_t FLAG_SELECTOR_SET = 1;
 
 enum class Change { Set, Add, Sub };
 
@@ -77,6 +89,42 @@ void changeByConstant(tagEVT act, CRun* rh, int32_t index, tagEXP constant, Chan
     changeEachObject(act, rh, index, [x](CValue& v) { v.subDouble(x); });
 }
 
+// The index parameter of the value and string actions: an integer expression with its code, else
+// a 16-bit constant.
+int32_t indexParam(tagEVT act, CRun* rh, int16_t expressionCode) {
+    const eventParam p = paramAt(act, 0);
+    if (p.evpCode() == expressionCode) return rh->evaluator().get_EventExpressionInt(p);
+    return paramAt(act, 0, 2).dataShort(0);
+}
+
+CObject* actionObject(tagEVT act, CRun* rh) {
+    return rh->rhEvtProg->get_ActionObjects(act);
+}
+
+// Flag (n & 31) of the action's object changed by `change`, the number from the first parameter.
+template <class Change>
+void changeFlag(tagEVT act, CRun* rh, Change change) {
+    CObject* ho = actionObject(act, rh);
+    if (!ho) return;
+    const int32_t n = rh->evaluator().get_EventExpressionInt(paramAt(act, 0));
+    if (ho->rov) change(ho->rov->rvValueFlags, int32_t{1} << (n & 31));
+}
+
+// After an ink change: the object is redrawn and its sprite takes the new ink.
+void redisplayInk(CRun* rh, CObject& ho) {
+    if (!ho.roc || !ho.ros) return;
+    ho.roc->rcChanged = true;
+    if (ho.roc->rcSprite && rh->spriteGen)
+        rh->spriteGen->modifSpriteEffect(ho.roc->rcSprite, ho.ros->rsEffect, ho.ros->rsEffectParam,
+                                         ho.ros->rsEffectShader);
+}
+
+// The action's object with a sprite part, whose ink the ink actions write.
+CObject* inkedObject(tagEVT act, CRun* rh) {
+    CObject* ho = actionObject(act, rh);
+    return ho && ho->ros ? ho : nullptr;
+}
+
 void changeAltValue(tagEVT act, CRun* rh, Change change) {
     const eventParam pIndex = paramAt(act, 0);
     const eventParam pValue = paramAt(act, 1);
@@ -124,4 +172,158 @@ void actObjAddAltValue(tagEVT act, CRun* rh) {
 }
 void actObjSubAltValue(tagEVT act, CRun* rh) {
     changeAltValue(act, rh, Change::Sub);
+}
+
+int32_t swapRedBlue(int32_t c) {
+    const auto u = static_cast<uint32_t>(c);
+    return static_cast<int32_t>((u & 0x00FF00u) | ((u & 0xFFu) << 16) | ((u >> 16) & 0xFFu));
+}
+
+bool setAltStringCount(CRVal& rov, int32_t n) {
+    if (n == rov.rvNumberOfStrings && static_cast<size_t>(n) == rov.rvStrings.size()) return true;
+    if (n < 0 || n > MAX_STRINGS) return false;
+    rov.rvStrings.resize(static_cast<size_t>(n));
+    rov.rvNumberOfStrings = n;
+    return true;
+}
+
+// Only selector 1 does something: the flag takes the value's truth.
+void actObjSetFlagFromExpr(tagEVT act, CRun* rh) {
+    CObject* ho = actionObject(act, rh);
+    if (!ho || paramAt(act, 0, 2).dataShort(0) != FLAG_SELECTOR_SET) return;
+    CExpressionEvaluator& ev = rh->evaluator();
+    const int32_t n = ev.get_EventExpressionInt(paramAt(act, 1));
+    const int32_t value = ev.get_EventExpressionInt(paramAt(act, 2));
+    if (!ho->rov) return;
+    const int32_t bit = int32_t{1} << (n & 31);
+    ho->rov->rvValueFlags &= ~bit;
+    if (value != 0) ho->rov->rvValueFlags |= bit;
+}
+
+void actObjHide(tagEVT act, CRun* rh) {
+    CObject* ho = actionObject(act, rh);
+    if (!ho || !ho->ros) return;
+    ho->ros->obHide();
+    ho->ros->rsFlags &= ~CRSpr::RSFLAG_VISIBLE;
+    ho->ros->rsFlash = 0;
+}
+
+// The sprite shows only while its layer is shown; the object becomes visible with the layer.
+void actObjShow(tagEVT act, CRun* rh) {
+    CObject* ho = actionObject(act, rh);
+    if (!ho || !ho->ros) return;
+    ho->ros->rsFlags |= CRSpr::RSFLAG_VISIBLE;
+    ho->ros->obShow();
+    ho->ros->rsFlash = 0;
+}
+
+// Hidden at once, shown after the interval (milliseconds), and so on.
+void actObjFlash(tagEVT act, CRun* rh) {
+    CObject* ho = actionObject(act, rh);
+    if (!ho || !ho->ros) return;
+    const eventParam p = paramAt(act, 0);
+    const int32_t interval = p.evpCode() == CODE_TIMER ? paramAt(act, 0, 4).dataInt(0)
+                                                       : rh->evaluator().get_EventExpressionInt(p);
+    ho->ros->obHide();
+    ho->ros->rsFlags &= ~CRSpr::RSFLAG_VISIBLE;
+    ho->ros->rsFlash = interval;
+    ho->ros->rsFlashCpt = interval;
+}
+
+// The slot of the third parameter counts up through the passes of the action loop, also for
+// objects whose value cannot be written.
+void actObjSpreadValue(tagEVT act, CRun* rh) {
+    CObject* ho = actionObject(act, rh);
+    if (!ho) return;
+    eventParam slot = paramAt(act, 2, 4);
+    if (rh->rhEvtProg->rh2ActionLoopCount == 0)
+        slot.setDataInt(0, rh->evaluator().get_EventExpressionInt(paramAt(act, 1)));
+    else
+        slot.setDataInt(0, intmath::wrapAdd(slot.dataInt(0), 1));
+    if (CValue* v = valueToChange(*ho, indexParam(act, rh, CODE_VALUE_INDEX)))
+        v->forceInt(slot.dataInt(0));
+}
+
+void actObjSetFlagOn(tagEVT act, CRun* rh) {
+    changeFlag(act, rh, [](int32_t& flags, int32_t bit) { flags |= bit; });
+}
+void actObjSetFlagOff(tagEVT act, CRun* rh) {
+    changeFlag(act, rh, [](int32_t& flags, int32_t bit) { flags &= ~bit; });
+}
+void actObjToggleFlag(tagEVT act, CRun* rh) {
+    changeFlag(act, rh, [](int32_t& flags, int32_t bit) { flags ^= bit; });
+}
+
+// The ink effect of the parameter in the low half; its coefficient is kept for a plain blend
+// only.
+void actObjSetInkEffect(tagEVT act, CRun* rh) {
+    CObject* ho = inkedObject(act, rh);
+    if (!ho) return;
+    const eventParam p = paramAt(act, 0, 4);
+    CRSpr& s = *ho->ros;
+    s.rsEffect = static_cast<int32_t>((static_cast<uint32_t>(s.rsEffect) & 0xFFFF0000u) |
+                                      static_cast<uint16_t>(p.dataShort(0)));
+    s.rsEffectParam = s.rsEffect == INK_BLEND ? p.dataShort(2) : 0;
+    redisplayInk(rh, *ho);
+}
+
+void actObjSetSemiTransparency(tagEVT act, CRun* rh) {
+    CObject* ho = inkedObject(act, rh);
+    if (!ho) return;
+    const int64_t v = rh->evaluator().get_EventExpressionInt(paramAt(act, 0));
+    CRSpr& s = *ho->ros;
+    if (s.rsEffect & INK_RGBA) {
+        s.rsEffect = (s.rsEffect & INK_MASK) | INK_RGBA;
+        const auto alpha = static_cast<uint32_t>(std::clamp<int64_t>(255 - 2 * v, 0, 255));
+        s.rsEffectParam = static_cast<int32_t>(
+            (static_cast<uint32_t>(s.rsEffectParam) & 0xFFFFFFu) | (alpha << 24));
+    } else {
+        s.rsEffect =
+            static_cast<int32_t>((static_cast<uint32_t>(s.rsEffect) & 0xFFFF0000u) | INK_BLEND);
+        s.rsEffectParam = static_cast<int32_t>(std::clamp<int64_t>(v, 0, 128));
+    }
+    redisplayInk(rh, *ho);
+}
+
+void actObjSetAltString(tagEVT act, CRun* rh) {
+    CObject* ho = actionObject(act, rh);
+    if (!ho) return;
+    const int32_t index = indexParam(act, rh, CODE_STRING_INDEX);
+    if (index < 0 || !ho->rov) return;
+    CRVal& rov = *ho->rov;
+    if (index >= rov.rvNumberOfStrings && !setAltStringCount(rov, index + GROWTH_MARGIN)) return;
+    rov.setString(index, rh->evaluator().get_EventExpressionString(paramAt(act, 1)));
+}
+
+void actObjSetAlphaCoef(tagEVT act, CRun* rh) {
+    CObject* ho = inkedObject(act, rh);
+    if (!ho) return;
+    const int64_t v = rh->evaluator().get_EventExpressionInt(paramAt(act, 0));
+    CRSpr& s = *ho->ros;
+    const auto alpha = static_cast<uint32_t>(std::clamp<int64_t>(255 - v, 0, 255));
+    const uint32_t colour =
+        (s.rsEffect & INK_RGBA) ? static_cast<uint32_t>(s.rsEffectParam) & 0xFFFFFFu : 0xFFFFFFu;
+    s.rsEffect = (s.rsEffect & INK_MASK) | INK_RGBA;
+    s.rsEffectParam = static_cast<int32_t>((alpha << 24) | colour);
+    redisplayInk(rh, *ho);
+}
+
+// A blend coefficient already set becomes the alpha (masked to 8 bits, as a coefficient outside
+// 0 to 128 would leave the byte).
+void actObjSetRgbCoef(tagEVT act, CRun* rh) {
+    CObject* ho = inkedObject(act, rh);
+    if (!ho) return;
+    const int32_t c = rh->evaluator().get_EventExpressionInt(paramAt(act, 0));
+    CRSpr& s = *ho->ros;
+    uint32_t alpha = 0;
+    if (s.rsEffect & INK_RGBA)
+        alpha = static_cast<uint32_t>(s.rsEffectParam) >> 24;
+    else if (s.rsEffectParam == -1)
+        alpha = 0xFF;
+    else
+        alpha = static_cast<uint32_t>(255 - 2 * int64_t{s.rsEffectParam}) & 0xFFu;
+    s.rsEffect = (s.rsEffect & INK_MASK) | INK_RGBA;
+    s.rsEffectParam =
+        static_cast<int32_t>((alpha << 24) | static_cast<uint32_t>(swapRedBlue(c & 0xFFFFFF)));
+    redisplayInk(rh, *ho);
 }
