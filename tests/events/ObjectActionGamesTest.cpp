@@ -16,9 +16,10 @@ namespace {
 using E = ExpressionWriter;
 
 constexpr int16_t FRAME = -3, CREATE = -5, ACTIVE = 2;
-constexpr int16_t CND_START_OF_FRAME = -1, CND_PICK_IN_ZONE = -6;
+constexpr int16_t CND_START_OF_FRAME = -1, CND_PICK_IN_ZONE = -6, CND_COMPARE_ACC = -19;
 constexpr int16_t ACT_LOOK_AT = 14, ACT_SHOOT = 29, ACT_SHOOT_TOWARD = 30, ACT_SET_VALUE = 31,
-                  ACT_SPREAD = 34, ACT_CREATE_BY_NAME = 1;
+                  ACT_SPREAD = 34, ACT_CREATE_BY_NAME = 1, ACT_SET_X = 2, ACT_SET_ACC = 42,
+                  ACT_ADD_VALUE = 32;
 constexpr int16_t CODE_VALUE_NUMBER = 50, CODE_STRING_EXPRESSION = 45, CODE_SLOT = 25;
 constexpr uint32_t DONT_CREATE_AT_START = 0x20000;
 
@@ -180,6 +181,34 @@ TEST(ObjectActionGames, SpreadValueCountsThroughTheActionLoop) {
     for (CObject* ho : s.objectsOf(s.target)) values.push_back(ho->rov->getValue(2).getInt());
     std::sort(values.begin(), values.end());
     EXPECT_EQ(values, (std::vector<int32_t>{5, 6, 7}));
+}
+
+// The movement actions reach the object's current movement, and the acceleration compare and
+// expression read it back: the gun's acceleration is set to 25, then value 0 counts the ticks in
+// which the compare "= 25" keeps the gun and value 1 takes the acceleration expression.
+TEST(ObjectActionGames, AccelerationSetComparedAndRead) {
+    ByteWriter token;
+    token.i16(GUN);
+    token.i16(-1);
+    ShootingGame s(
+        {100, 100}, {400, 400},
+        {atStart({action(ACTIVE, ACT_SET_ACC, {expressionParam(E().integer(25))}, GUN),
+                  action(ACTIVE, ACT_SET_X, {expressionParam(E().integer(123))}, GUN)}),
+         eventGroup(
+             {alwaysCondition(
+                 condition(ACTIVE, CND_COMPARE_ACC, {expressionParam(E().integer(25))}, GUN))},
+             {action(ACTIVE, ACT_ADD_VALUE,
+                     {shortParam(CODE_VALUE_NUMBER, 0), expressionParam(E().integer(1))}, GUN),
+              action(ACTIVE, ACT_SET_VALUE,
+                     {shortParam(CODE_VALUE_NUMBER, 1),
+                      expressionParam(E().token(eventCode(ACTIVE, 4), token.bytes))},
+                     GUN)})});
+    ASSERT_TRUE(s.ok);
+    for (int t = 0; t < 3; ++t) s.g->h->tick();
+    CObject& gun = s.one(s.gun);
+    EXPECT_EQ(gun.hoX, 123) << "through the static movement";
+    EXPECT_GE(gun.rov->getValue(0).getInt(), 2);
+    EXPECT_EQ(gun.rov->getValue(1).getInt(), 25);
 }
 
 }  // namespace
