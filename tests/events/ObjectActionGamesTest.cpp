@@ -6,7 +6,9 @@
 #include "EventWriter.h"
 #include "FrameEventsWriter.h"
 #include "PositionBlock.h"
+#include "movements/CRAni.h"
 #include "run/CObjInfo.h"
+#include "run/CRSpr.h"
 
 using namespace collfix;
 using posfix::Block;
@@ -121,6 +123,49 @@ TEST(ObjectActionGames, ShootFromAnOffsetInTheGivenDirection) {
     for (int t = 0; t < 5; ++t) s.g->h->tick();
     EXPECT_LT(shot.hoX, x);
     EXPECT_EQ(s.g->run().rhNObjects, 3);
+}
+
+// A gun with a shooting animation (6) on a hidden layer: its shot stays hidden, and the gun
+// plays animation 6.
+TEST(ObjectActionGames, ShotOnAHiddenLayerStaysHiddenWhileTheGunPlaysSix) {
+    GameWriter game;
+    const int16_t image = pictureImage(game, solid(8, 8));
+    objw::ObjectCommonRecord oc;
+    oc.oeFlags = 0x0230;  // sprite, movements, animations
+    oc.flags2 = 0x0008;
+    oc.movements = objw::movementBlock({objw::MovementRecord{}});
+    objw::AnimDirRecord dir;
+    dir.minSpeed = dir.maxSpeed = 10;
+    dir.frames = {image, image, image};
+    oc.animations =
+        objw::animationBlock(7, {{0, objw::AnimRecord{{0, dir}}}, {6, objw::AnimRecord{{0, dir}}}});
+    objw::ObjectInfoRecord info;
+    info.type = ACTIVE;
+    info.name = "Gun";
+    info.definition = objw::objectCommon(oc);
+    const int16_t gun = game.addObject(std::move(info));
+    const int16_t bullet =
+        game.addMover("Bullet", {image}, {objw::MovementRecord{}}, DONT_CREATE_AT_START);
+    GameFrame f = frameOf(640, 480, 2);
+    f.layers[1].options = 0;
+    f.place(gun, 100, 100, 1);
+    f.place(bullet, 0, 0, 1);
+    setFrameProgram(f, {atStart({action(ACTIVE, ACT_SHOOT, {on(gun).shoot(bullet, 30)}, gun)})});
+    game.addFrame(f);
+    Game g(game);
+    ASSERT_TRUE(g.ok);
+    g.h->tick();
+    CObject* shooter = nullptr;
+    CObject* shot = nullptr;
+    for (auto& ho : g.run().rhObjectList)
+        if (ho) (ho->hoOi == gun ? shooter : shot) = ho.get();
+    ASSERT_TRUE(shooter && shot);
+    EXPECT_EQ(shooter->roa->raAnimOn, 6);
+    EXPECT_EQ(shot->hoLayer, 1);
+    for (int t = 0; t < 10; ++t) {
+        EXPECT_TRUE(shot->ros->rsFlags & CRSpr::RSFLAG_HIDDEN) << "tick " << t;
+        g.h->tick();
+    }
 }
 
 // Look at turns the gun toward each target; the target itself does not move.
