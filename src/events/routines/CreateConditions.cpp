@@ -45,21 +45,20 @@ bool keepByFlag(tagEVT cnd, CRun* rh, int16_t type, bool on) {
                       [&](CObject& ho) { return flagIsOn(ho, number.next()) == on; });
 }
 
-// Alterable value (index of the first parameter) OP the second parameter, for each object; an
-// object without a sprite part is kept without a comparison.
+// Alterable value (index of the first parameter) OP the second parameter's integer, for each
+// object; an object without a sprite part is kept without a comparison.
 bool keepByValue(tagEVT cnd, CRun* rh, int16_t type) {
     const eventParam pIndex = paramAt(cnd, 0);
     const eventParam pValue = paramAt(cnd, 1);
     CExpressionEvaluator& ev = rh->evaluator();
-    CValue own;
     return filterType(*rh->rhEvtProg, type, [&](CObject& ho) {
         const int32_t index = pIndex.evpCode() == CODE_VALUE_INDEX
                                   ? ev.get_EventExpressionInt(pIndex)
                                   : pIndex.dataShort(0);
-        const CValue& value = ev.get_EventExpressionAnyNoCopy(pValue);
+        const int32_t value = ev.get_EventExpressionInt(pValue);
         if (!ho.ros) return true;
-        own.forceInt(ho.rov ? ho.rov->getValue(index).getInt() : 0);
-        return CExpressionEvaluator::compareValues(own, value, pValue.comparison());
+        const int32_t own = ho.rov ? ho.rov->getValue(index).getInt() : 0;
+        return compareByCode(own, value, pValue.comparison());
     });
 }
 
