@@ -174,7 +174,9 @@ TEST(ObjectActionGames, LookAtTurnsTowardTheTarget) {
         CPoint target;
         int32_t dir;
     } cases[] = {
-        {{300, 100}, 0}, {{100, 20}, 8}, {{0, 100}, 16}, {{100, 400}, 24}, {{300, 300}, 28}};
+        {{300, 100}, 0},  {{100, 20}, 8},   {{0, 100}, 16},
+        {{100, 400}, 24}, {{300, 300}, 28}, {{100, 100}, 24},  // a zero vector points down
+    };
     for (const Case& c : cases) {
         ShootingGame s({100, 100}, c.target,
                        {atStart({action(ACTIVE, ACT_LOOK_AT, {on(TARGET).position()}, GUN)})});
@@ -182,6 +184,33 @@ TEST(ObjectActionGames, LookAtTurnsTowardTheTarget) {
         s.g->h->tick();
         EXPECT_EQ(s.one(s.gun).roc->rcDir, c.dir) << c.target.x << "," << c.target.y;
         EXPECT_EQ(s.one(s.target).hoX, c.target.x);
+    }
+}
+
+// Force animation: a number below 1 forces animation 0, a constant of code 10 is read as it is;
+// stop animation stops it.
+TEST(ObjectActionGames, ForceAndStopTheAnimation) {
+    constexpr int16_t ACT_STOP_ANIM = 15, ACT_FORCE_ANIM = 17, CODE_ANIMATION = 10;
+    struct Case {
+        const char* name;
+        std::vector<EventRecord> actions;
+        int32_t forced;
+        bool stopped;
+    } cases[] = {
+        {"-5", {action(ACTIVE, ACT_FORCE_ANIM, {expressionParam(E().integer(-5))}, GUN)}, 1, false},
+        {"constant 1",
+         {action(ACTIVE, ACT_FORCE_ANIM, {shortParam(CODE_ANIMATION, 1)}, GUN)},
+         2,
+         false},
+        {"stop", {action(ACTIVE, ACT_STOP_ANIM, {}, GUN)}, 0, true},
+    };
+    for (const Case& c : cases) {
+        ShootingGame s({100, 100}, {400, 400}, {atStart(c.actions)});
+        ASSERT_TRUE(s.ok);
+        s.g->h->tick();
+        const CRAni& anim = *s.one(s.gun).roa;
+        EXPECT_EQ(anim.raAnimForced, c.forced) << c.name;
+        EXPECT_EQ(anim.raAnimStopped, c.stopped) << c.name;
     }
 }
 
