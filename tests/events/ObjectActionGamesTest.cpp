@@ -130,20 +130,7 @@ TEST(ObjectActionGames, ShootFromAnOffsetInTheGivenDirection) {
 TEST(ObjectActionGames, ShotOnAHiddenLayerStaysHiddenWhileTheGunPlaysSix) {
     GameWriter game;
     const int16_t image = pictureImage(game, solid(8, 8));
-    objw::ObjectCommonRecord oc;
-    oc.oeFlags = 0x0230;  // sprite, movements, animations
-    oc.flags2 = 0x0008;
-    oc.movements = objw::movementBlock({objw::MovementRecord{}});
-    objw::AnimDirRecord dir;
-    dir.minSpeed = dir.maxSpeed = 10;
-    dir.frames = {image, image, image};
-    oc.animations =
-        objw::animationBlock(7, {{0, objw::AnimRecord{{0, dir}}}, {6, objw::AnimRecord{{0, dir}}}});
-    objw::ObjectInfoRecord info;
-    info.type = ACTIVE;
-    info.name = "Gun";
-    info.definition = objw::objectCommon(oc);
-    const int16_t gun = game.addObject(std::move(info));
+    const int16_t gun = addGun(game, image);
     const int16_t bullet =
         game.addMover("Bullet", {image}, {objw::MovementRecord{}}, DONT_CREATE_AT_START);
     GameFrame f = frameOf(640, 480, 2);

@@ -200,21 +200,7 @@ TEST(WalledSwitch, MovementSwitchedTwiceInsideOneCollisionEvent) {
 // flies from the tick after the shooter plays another one.
 TEST(WalledShot, WaitsWhileTheShooterPlaysAnimationSix) {
     GameWriter game;
-    const int16_t image = pictureImage(game, solid(16, 16));
-    objw::ObjectCommonRecord oc;
-    oc.oeFlags = 0x0230;  // sprite, movements, animations
-    oc.flags2 = 0x0008;
-    oc.movements = objw::movementBlock({objw::MovementRecord{}});
-    objw::AnimDirRecord dir;
-    dir.minSpeed = dir.maxSpeed = 10;
-    dir.frames = {image, image, image};
-    oc.animations =
-        objw::animationBlock(7, {{0, objw::AnimRecord{{0, dir}}}, {6, objw::AnimRecord{{0, dir}}}});
-    objw::ObjectInfoRecord info;
-    info.type = ACTIVE;
-    info.name = "Gun";
-    info.definition = objw::objectCommon(oc);
-    const int16_t oi = game.addObject(std::move(info));
+    const int16_t oi = addGun(game, pictureImage(game, solid(16, 16)));
     GameFrame f = frameOf(640, 480, 1);
     f.place(oi, 100, 100);
     game.addFrame(f);

@@ -67,6 +67,25 @@ inline GameFrame frameOf(int32_t width, int32_t height, int layers) {
     return f;
 }
 
+// A shown active named "Gun" with a static movement and two animations showing the image three
+// times: 0 (stopped) and 6 (shooting), which a shot waits for.
+inline int16_t addGun(GameWriter& game, int16_t image) {
+    objw::ObjectCommonRecord oc;
+    oc.oeFlags = 0x0230;  // sprite, movements, animations
+    oc.flags2 = 0x0008;
+    oc.movements = objw::movementBlock({objw::MovementRecord{}});
+    objw::AnimDirRecord dir;
+    dir.minSpeed = dir.maxSpeed = 10;
+    dir.frames = {image, image, image};
+    oc.animations =
+        objw::animationBlock(7, {{0, objw::AnimRecord{{0, dir}}}, {6, objw::AnimRecord{{0, dir}}}});
+    objw::ObjectInfoRecord info;
+    info.type = 2;
+    info.name = "Gun";
+    info.definition = objw::objectCommon(oc);
+    return game.addObject(std::move(info));
+}
+
 // Obstacle types of backdrops.
 constexpr int16_t OBSTACLE = 1, PLATFORM = 2;
 constexpr int16_t BY_MASK = 0, BY_BOX = 1;
