@@ -140,6 +140,8 @@ class CRunApp {
     int gaFrameRate = 0;
 
     // Second header.
+    // hdr2Options: the presented picture is filtered linearly (else nearest).
+    static constexpr int32_t OPT_LINEAR_FILTER = 0x1000;
     int32_t hdr2Options = 0;
     int16_t hdr2Options2 = 0;
     int orientation = 0;

@@ -79,6 +79,10 @@ class CRunFrame {
     void makeBackdropObstaclesOpaque();
     // The collision planes that the first layer's backdrops need: 0x1 obstacles, 0x2 platforms.
     int getMaskBits() const;
+    // Makes the collision mask anew over the frame and a margin (64 pixels left and right, 16
+    // above and below) with the planes asked for (0x1 obstacles, 0x2 platforms); none when
+    // no plane is asked for.
+    void createColMask(int planes);
 
     // Walks the frame's chunk list and reads every chunk it knows. False, with one log line
     // naming the chunk and its offset, when a chunk or record is malformed. The window settings

@@ -8,6 +8,7 @@
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
 #include "base/Log.h"
+#include "graphics/CColMask.h"
 #include "graphics/CFontBank.h"
 #include "graphics/CImage.h"
 #include "graphics/CImageBank.h"
@@ -102,4 +103,13 @@ int CRunFrame::getMaskBits() const {
         if (obstacle == 1) bits |= 0x1;
     }
     return bits;
+}
+
+void CRunFrame::createColMask(int planes) {
+    constexpr int32_t MARGIN_X = 64, MARGIN_Y = 16;
+    const int kept = planes & (CColMask::CM_OBSTACLE | CColMask::CM_PLATFORM);
+    colMask.reset();
+    if (kept)
+        colMask =
+            CColMask::create(-MARGIN_X, -MARGIN_Y, leWidth + MARGIN_X, leHeight + MARGIN_Y, kept);
 }

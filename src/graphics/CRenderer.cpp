@@ -231,7 +231,7 @@ void CRenderer::present() {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, mainFramebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, backingWidth, backingHeight, 0, 0, backingWidth, backingHeight,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                          GL_COLOR_BUFFER_BIT, magnifyLinear ? GL_LINEAR : GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, currentTarget.framebuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, colorRenderbuffer);
         if (clipEnabled) glEnable(GL_SCISSOR_TEST);

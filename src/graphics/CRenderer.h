@@ -77,6 +77,9 @@ class CRenderer {
     // Sizes the main framebuffer's storage to the surface; false when it is incomplete.
     [[nodiscard]] bool resizeFromLayer();
     void present();
+    // The filter of the copy that presents the picture: linear, or nearest (the default).
+    void setMagnificationFilter(bool linear) { magnifyLinear = linear; }
+    bool isMagnificationLinear() const { return magnifyLinear; }
     void flush();
     // Sends the batched quads. Code that changes GL state behind the renderer (framebuffers,
     // texture contents or parameters, colour masks) calls it first.
@@ -237,6 +240,7 @@ class CRenderer {
     // Drawing goes straight into the surface's default framebuffer: under ES 2, and under
     // ES 3 when the surface keeps its picture after a present.
     bool drawsIntoSurface = false;
+    bool magnifyLinear = false;
     uint32_t colorRenderbuffer = 0;
     uint32_t depthStencilRenderbuffer = 0;
     Vec2i originOffset;

@@ -3,7 +3,6 @@
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
 #include "events/CEventProgram.h"
-#include "graphics/CColMask.h"
 #include "graphics/CRenderer.h"
 #include "run/CRun.h"
 
@@ -37,15 +36,13 @@ void CFrameRunner::prepareFrame() {
     // first layer's backdrops need.
     const int planes = static_cast<int>(eventProgram->getCollisionFlags()) | frame.getMaskBits();
     frame.leFlags |= CRunFrame::LEF_TOTALCOLMASK;
-    frame.colMask.reset();
-    if (planes & (CColMask::CM_OBSTACLE | CColMask::CM_PLATFORM))
-        frame.colMask = CColMask::create(-64, -16, frame.leWidth + 64, frame.leHeight + 16,
-                                         planes & (CColMask::CM_OBSTACLE | CColMask::CM_PLATFORM));
+    frame.createColMask(planes);
     rhPtr->spriteGen->bank = app.imageBank.get();
     rhPtr->spriteGen->setFrame(&frame);
     if (CRenderer* renderer = app.renderer) {
         renderer->resetState();
         renderer->setFullViewport();
+        renderer->setMagnificationFilter((app.hdr2Options & CRunApp::OPT_LINEAR_FILTER) != 0);
     }
 }
 

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "graphics/CFontInfo.h"
 #include "graphics/IDrawable.h"
 #include "graphics/RenderTypes.h"
 #include "movements/CRAni.h"
@@ -72,6 +74,13 @@ class CObject : public IDrawable {
     CMask* spriteGetMask() override { return nullptr; }
     // "<object-info name> [x,y]".
     virtual std::string description() const;
+    // The text font and colour of an object that shows text (none, and colour 0, for the
+    // others). A rectangle that is not all zero gives the object a new width (right) and
+    // height (bottom) with the font. Objects without text ignore the setters.
+    virtual std::optional<CFontInfo> getFont() const { return std::nullopt; }
+    virtual void setFont(const CFontInfo& font, const CRect& box) {}
+    virtual int32_t getFontColor() const { return 0; }
+    virtual void setFontColor(int32_t color) {}
 
     // Position in the object's layer coordinates, and back.
     int32_t getX() const;

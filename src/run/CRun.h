@@ -229,6 +229,14 @@ class CRun {
     // Every object of a type marked changed and refreshed.
     void update_PlayerObjects(int32_t player, int16_t type, int32_t value);
     void actPla_FinishLives(int32_t player, int32_t lives);
+    // An object's text font and colour (CRunFonts.cpp): a copy of its font, or the default font
+    // for an object that shows no text; the font given back (a rectangle not all zero resizes
+    // the object); its text colour (0 for none) and a new one. A null object answers the
+    // defaults and takes nothing.
+    static CFontInfo getObjectFont(const CObject* object);
+    static void setObjectFont(CObject* object, const CFontInfo& font, const CRect& box);
+    static int32_t getObjectTextColor(const CObject* object);
+    static void setObjectTextColor(CObject* object, int32_t color);
     // 10000 / the sum of the last ten tick durations (0 for a sum of 0).
     int32_t getFrameRate() const;
     // The slots of the sub-application objects that receive touches.

@@ -69,11 +69,11 @@ int16_t GameWriter::addBackdrop(const std::string& name, const objw::BackdropRec
 }
 
 int16_t GameWriter::addActive(const std::string& name, const std::vector<int16_t>& frames,
-                              uint16_t flags, bool shown) {
+                              uint16_t flags, bool shown, bool visibleAtStart) {
     objw::ObjectCommonRecord oc;
     if (shown) {
         oc.oeFlags = kOESpriteAnimations;
-        oc.flags2 = kFlags2VisibleAtStart;
+        oc.flags2 = visibleAtStart ? kFlags2VisibleAtStart : 0;
     }
     oc.movements = objw::movementBlock({objw::MovementRecord{}}, unicode);
     objw::AnimDirRecord dir;

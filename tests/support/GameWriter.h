@@ -51,9 +51,9 @@ class GameWriter {
     int16_t addObject(objw::ObjectInfoRecord oi);
     int16_t addBackdrop(const std::string& name, const objw::BackdropRecord& backdrop);
     // An active with one static movement and a stopped animation showing the images in turn;
-    // shown: with a sprite, visible at the frame's start.
+    // shown: with a sprite, visible at the frame's start unless visibleAtStart is false.
     int16_t addActive(const std::string& name, const std::vector<int16_t>& images,
-                      uint16_t flags = 0, bool shown = false);
+                      uint16_t flags = 0, bool shown = false, bool visibleAtStart = true);
     // A shown active with three alterable values, these movements, and animations 0 (stopped)
     // and 1 (walking) playing the images in turn at speed 50; extraFlags are added to its
     // object flags (never sleeping, never killed).

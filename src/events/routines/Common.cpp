@@ -2,6 +2,7 @@
 #include "events/Routines.h"
 #include "events/routines/CollisionRoutines.h"
 #include "events/routines/CommonRoutines.h"
+#include "events/routines/FontLayerRoutines.h"
 #include "events/routines/ObjectPicking.h"
 #include "events/routines/TableBuilder.h"
 
@@ -44,6 +45,7 @@ constexpr auto eventConditions = [] {
     auto t = filled<CndRoutine, 80>(notBuiltYet);
     placeSharedConditions(t);
     placePickingConditions(t, true);
+    placeFontConditions(t);
     atConditions<CndRoutine>(t, -1, {-2}, cndObjAnimOverEvent);
     atConditions<CndRoutine>(t, -1, {-20, -21}, cndAlwaysTrue);
     atConditions<CndRoutine>(t, -1, {-35}, cndObjNamedNodeReachedEvent);
@@ -55,6 +57,7 @@ constexpr auto conditions = [] {
     auto t = filled<CndRoutine, 80>(notBuiltYet);
     placeSharedConditions(t);
     placePickingConditions(t, false);
+    placeFontConditions(t);
     atConditions<CndRoutine>(t, -1, {-2}, cndObjAnimOver);
     atConditions<CndRoutine>(t, -1, {-20}, cndObjNodeReached);
     atConditions<CndRoutine>(t, -1, {-21}, cndObjPathEndReached);
@@ -128,6 +131,7 @@ constexpr auto actions = [] {
     atNumbers<ActRoutine>(t, 0, {75}, actObjMovementCall75);
     atNumbers<ActRoutine>(t, 0, {78}, actObjMovementCall78);
     atNumbers<ActRoutine>(t, 0, {79}, actObjMovementCall79);
+    placeFontLayerActions(t);
     return t;
 }();
 
@@ -174,6 +178,7 @@ constexpr auto expressions = [] {
     atNumbers<ExpRoutine>(t, 0, {39}, expObjMovementValue39);
     atNumbers<ExpRoutine>(t, 0, {42}, expObjMovementValueA);
     atNumbers<ExpRoutine>(t, 0, {43}, expObjMovementValueB);
+    placeFontLayerExpressions(t);
     return t;
 }();
 

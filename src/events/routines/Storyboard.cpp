@@ -5,6 +5,7 @@
 #include "events/CExpressionEvaluator.h"
 #include "events/Routines.h"
 #include "events/routines/ConditionTools.h"
+#include "events/routines/FrameRoutines.h"
 #include "events/routines/TableBuilder.h"
 #include "run/CRun.h"
 
@@ -82,6 +83,7 @@ constexpr auto eventConditions = [] {
     atConditions<CndRoutine>(t, -1, {-3}, cndFrmNever);
     atConditions<CndRoutine>(t, -1, {-4, -8}, cndAlwaysTrue);
     atConditions<CndRoutine>(t, -1, {-7}, cndAlwaysFalse);
+    placeFrameConditions(t, true);
     return t;
 }();
 
@@ -91,6 +93,7 @@ constexpr auto conditions = [] {
     atConditions<CndRoutine>(t, -1, {-2}, cndFrmAlways);
     atConditions<CndRoutine>(t, -1, {-3}, cndFrmNever);
     atConditions<CndRoutine>(t, -1, {-4, -7}, cndAlwaysFalse);
+    placeFrameConditions(t, false);
     return t;
 }();
 
@@ -103,10 +106,15 @@ constexpr auto actions = [] {
     atNumbers<ActRoutine>(t, 0, {4}, actFrmEndApplication);
     atNumbers<ActRoutine>(t, 0, {5}, actFrmRestartApplication);
     atNumbers<ActRoutine>(t, 0, {6}, actFrmRestartFrame);
+    placeFrameActions(t);
     return t;
 }();
 
-constexpr auto expressions = filled<ExpRoutine, 19>(notBuiltYet);
+constexpr auto expressions = [] {
+    auto t = filled<ExpRoutine, 19>(notBuiltYet);
+    placeFrameExpressions(t);
+    return t;
+}();
 
 }  // namespace
 
