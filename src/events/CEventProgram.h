@@ -164,6 +164,11 @@ class CEventProgram {
     // when it has none). A whole instance list is filtered without reading the objects.
     template <class KeepValues>
     bool filterSelectedValues(int16_t oiList, KeepValues keep);
+    // filterSelected for a test of one alterable value: `keep` gets the value at index (integer
+    // 0 past an object's values); an object without values is removed. A whole instance list
+    // is filtered down the object info's column of that value.
+    template <class KeepValue>
+    bool filterSelectedValueAt(int16_t oiList, int32_t index, KeepValue keep);
 
     // Zones, line of sight, counting and picking (CEventZones.cpp). A zone holds the points
     // left <= x < right, top <= y < bottom; an object stands at its hot spot (hoX, hoY). The

@@ -44,11 +44,19 @@ const std::vector<CObject*>& CEventProgram::instancesOf(CObjInfo& oil) {
     if (oil.oilInstancesBuiltAt == oil.oilInstanceChanges) return oil.oilInstances;
     oil.oilInstances.clear();
     oil.oilInstanceValues.clear();
+    oil.oilInstanceColumnValues.clear();
+    oil.oilValuesApart = false;
     const size_t most = rhPtr ? rhPtr->rhObjectList.size() : 0;
     for (CObject* ho = objectAt(oil.oilObject); ho && oil.oilInstances.size() < most;
          ho = objectAt(ho->hoNumNext)) {
         oil.oilInstances.push_back(ho);
-        oil.oilInstanceValues.push_back(ho->rov.get());
+        CRVal* values = ho->rov.get();
+        oil.oilInstanceValues.push_back(values);
+        const CValueColumns* store = values ? values->rvValues.columns() : nullptr;
+        const bool inStore = store && store == oil.oilValueColumns.get();
+        oil.oilInstanceColumnValues.push_back(inStore ? values->rvValues.firstInColumns()
+                                                      : nullptr);
+        if (values && !inStore) oil.oilValuesApart = true;
     }
     oil.oilInstancesBuiltAt = oil.oilInstanceChanges;
     return oil.oilInstances;

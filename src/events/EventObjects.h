@@ -5,6 +5,7 @@
 #include "run/CObjInfo.h"
 #include "run/CObject.h"
 #include "run/CRun.h"
+#include "run/CValueColumns.h"
 
 inline CObjInfo* CEventProgram::oiListAt(int32_t index) const {
     if (!rhPtr || index < 0 || static_cast<size_t>(index) >= rhPtr->rhOiList.size()) return nullptr;
@@ -110,6 +111,29 @@ bool CEventProgram::filterSelectedValues(int16_t oiList, KeepValues keep) {
         if (i + AHEAD < size) __builtin_prefetch(values[i + AHEAD]);
         return keep(values[i]);
     });
+}
+
+template <class KeepValue>
+bool CEventProgram::filterSelectedValueAt(int16_t oiList, int32_t index, KeepValue keep) {
+    auto byValues = [index, &keep](const CRVal* values) {
+        return values && keep(values->getValue(index));
+    };
+    // A whole instance list whose values all lie in its column store is filtered down the
+    // column; anything else through the values parts.
+    CObjInfo* whole = oiList & 0x8000 ? nullptr : wholeSelection(oiList);
+    if (whole) instancesOf(*whole);
+    const CValueColumns* store = whole ? whole->oilValueColumns.get() : nullptr;
+    if (!store || whole->oilValuesApart || index < 0 ||
+        static_cast<size_t>(index) >= store->width())
+        return filterSelectedValues(oiList, byValues);
+    CObject* ho = evt_FirstObject(oiList);
+    if (!ho || !rh2EventPrevOiList) return false;
+    if (whole != rh2EventPrevOiList)
+        return filterChain(*ho, [&byValues](CObject& o) { return byValues(o.rov.get()); });
+    const CValue* const* values = whole->oilInstanceColumnValues.data();
+    const size_t offset = static_cast<size_t>(index) * CValueColumns::CHUNK;
+    return filterInstancesAt(*whole,
+                             [&](size_t i) { return values[i] && keep(values[i][offset]); });
 }
 
 template <class Keep>

@@ -2,6 +2,7 @@
 
 #include "app/COI.h"
 #include "app/CObjectCommon.h"
+#include "run/CValueColumns.h"
 
 void CObjInfo::copyData(const COI& oi) {
     oilOi = oi.oiHandle;
@@ -30,4 +31,11 @@ void CObjInfo::copyData(const COI& oi) {
 std::string CObjInfo::description() const {
     return "CObjInfo: Name: '" + oilName + "' oi: " + std::to_string(oilOi) +
            "  nObjects: " + std::to_string(oilNObjects);
+}
+
+std::shared_ptr<CValueColumns> CObjInfo::valueColumns(size_t width) {
+    if (!oilValueColumns)
+        oilValueColumns =
+            std::make_shared<CValueColumns>(width < MAX_COLUMNS ? width : MAX_COLUMNS);
+    return oilValueColumns;
 }

@@ -4,13 +4,17 @@
 // have kept (valid only while oilEventCount is the event program's event number).
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class COI;
 class CObject;
 class CRVal;
+class CValue;
+class CValueColumns;
 
 class CObjInfo {
   public:
@@ -21,6 +25,10 @@ class CObjInfo {
     void copyData(const COI& oi);
     // "CObjInfo: Name: '<name>' oi: <handle>  nObjects: <count>".
     std::string description() const;
+    // The column store of the instances' values, made `width` wide (at most MAX_COLUMNS; the
+    // values beyond stay with each object) when it does not exist yet.
+    std::shared_ptr<CValueColumns> valueColumns(size_t width);
+    static constexpr size_t MAX_COLUMNS = 256;
 
     int16_t oilOi = 0;             // object-info handle
     int16_t oilListSelected = -1;  // first selected instance; negative: none
@@ -44,6 +52,13 @@ class CObjInfo {
     uint32_t oilInstancesBuiltAt = UINT32_MAX;
     std::vector<CObject*> oilInstances;
     std::vector<CRVal*> oilInstanceValues;
+    // The column store of the instances' alterable values, made with the first instance that
+    // has values; beside the dense array, each instance's value at index 0 in it (null for no
+    // values: the one at index c is c * CValueColumns::CHUNK further), and whether some
+    // instance keeps its values elsewhere (then only the values parts tell).
+    std::shared_ptr<CValueColumns> oilValueColumns;
+    std::vector<const CValue*> oilInstanceColumnValues;
+    bool oilValuesApart = false;
     // Scratch of the filters over the instance list: the indexes of the instances kept (sized
     // to the instances, reused from one filter to the next).
     std::vector<uint32_t> oilKeptScratch;

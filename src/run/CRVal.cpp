@@ -3,20 +3,61 @@
 #include <algorithm>
 
 #include "app/CObjectCommon.h"
+#include "run/CObjInfo.h"
+#include "run/CObject.h"
 
 namespace {
 const std::string emptyString;
 }  // namespace
 
+void CAltValues::place(std::shared_ptr<CValueColumns> shared, size_t n) {
+    release();
+    if (shared) {
+        slot = shared->acquireSlot();
+        if (slot != CValueColumns::NO_SLOT) {
+            store = std::move(shared);
+            base = store->first(slot);
+        }
+    }
+    ensureStore();
+    resize(n);
+}
+
+void CAltValues::ensureStore() {
+    if (store) {
+        width = store->width();
+        return;
+    }
+    store = std::make_shared<CValueColumns>(OWN_WIDTH);
+    slot = store->acquireSlot();
+    base = store->first(slot);
+    width = OWN_WIDTH;
+}
+
+void CAltValues::release() {
+    if (!store) return;
+    for (size_t i = 0; i < count && i < width; ++i) (*this)[i] = CValue();
+    store->releaseSlot(slot);
+    store.reset();
+    slot = CValueColumns::NO_SLOT;
+    base = nullptr;
+    width = 0;
+    count = 0;
+    more.clear();
+}
+
 void CAltValues::resize(size_t n) {
-    for (size_t i = n; i < count && i < INLINE_COUNT; ++i) first[i] = CValue();
-    more.resize(n > INLINE_COUNT ? n - INLINE_COUNT : 0);
+    ensureStore();
+    for (size_t i = n; i < count && i < width; ++i) (*this)[i] = CValue();
+    more.resize(n > width ? n - width : 0);
     count = n;
 }
 
 void CAltValues::assign(size_t n, const CValue& value) {
-    for (size_t i = 0; i < INLINE_COUNT; ++i) first[i] = i < n ? value : CValue();
-    more.assign(n > INLINE_COUNT ? n - INLINE_COUNT : 0, value);
+    ensureStore();
+    for (size_t i = 0; i < width && i < std::max(n, count); ++i)
+        (*this)[i] = i < n ? value : CValue();
+    more.assign(n > width ? n - width : 0, value);
     count = n;
 }
 
@@ -25,13 +66,15 @@ const CValue& CRVal::zeroValue() {
     return zero;
 }
 
-void CRVal::initWithHO(CObject*, const CObjectCommon* oc, const CCreateObjectInfo&) {
+void CRVal::initWithHO(CObject* ho, const CObjectCommon* oc, const CCreateObjectInfo&) {
     const CDefValues* defValues = oc ? oc->ocValues.get() : nullptr;
     const CDefStrings* defStrings = oc ? oc->ocStrings.get() : nullptr;
     rvValueFlags = 0;
     rvNumberOfValues = std::max<int32_t>(MIN_VALUES, defValues ? defValues->nValues : 0);
     rvNumberOfStrings = std::max<int32_t>(MIN_STRINGS, defStrings ? defStrings->nStrings : 0);
-    rvValues.assign(static_cast<size_t>(rvNumberOfValues), CValue());
+    CObjInfo* oil = ho ? ho->hoOiList : nullptr;
+    const auto n = static_cast<size_t>(rvNumberOfValues);
+    rvValues.place(oil ? oil->valueColumns(n) : nullptr, n);
     rvStrings.assign(static_cast<size_t>(rvNumberOfStrings), std::string());
     if (defValues) {
         rvValueFlags = defValues->flags;

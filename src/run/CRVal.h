@@ -1,42 +1,67 @@
 #pragma once
 // An object's alterable values, strings and 32 flags, started from its definition.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "events/CValue.h"
+#include "run/CValueColumns.h"
 
 class CObject;
 class CObjectCommon;
 struct CCreateObjectInfo;
 
-// The alterable values of an object, indexed as a vector: the first INLINE_COUNT live inside
-// the container (one allocation with the values part, the first value beside the count), any
-// beyond them in a vector. Slots past the size are kept as integer 0.
+// The alterable values of an object, indexed as a vector: the first ones (as many as the
+// store is wide) live in a slot of a column store, which the instances of an object info share,
+// any beyond them in a vector of the object's own. Values past the size are kept as integer 0,
+// in the store as well, so that a walk down a column reads 0 for an object that has fewer.
 class CAltValues {
   public:
-    static constexpr size_t INLINE_COUNT = 26;
+    // The width of a store of the values' own, made when none was given.
+    static constexpr size_t OWN_WIDTH = 26;
 
+    CAltValues() = default;
+    ~CAltValues() { release(); }
+    CAltValues(const CAltValues&) = delete;
+    CAltValues& operator=(const CAltValues&) = delete;
+
+    // n integer 0 values, the first of them in a slot of the shared store (in a store of their
+    // own when none is given or it is full).
+    void place(std::shared_ptr<CValueColumns> shared, size_t n);
     size_t size() const { return count; }
-    CValue& operator[](size_t i) { return i < INLINE_COUNT ? first[i] : more[i - INLINE_COUNT]; }
+    // Index below size().
+    CValue& operator[](size_t i) {
+        return i < width ? base[i * CValueColumns::CHUNK] : more[i - width];
+    }
     const CValue& operator[](size_t i) const {
-        return i < INLINE_COUNT ? first[i] : more[i - INLINE_COUNT];
+        return i < width ? base[i * CValueColumns::CHUNK] : more[i - width];
     }
     // Keeps the values below n; new ones are integer 0.
     void resize(size_t n);
     // n copies of a value.
     void assign(size_t n, const CValue& value);
+    // The store holding the first values and the value at index 0 in it; null before any value.
+    const CValueColumns* columns() const { return store.get(); }
+    const CValue* firstInColumns() const { return base; }
 
   private:
+    // A store of the values' own when they have none yet.
+    void ensureStore();
+    // Sets every value to integer 0 and gives the slot back.
+    void release();
+
+    std::shared_ptr<CValueColumns> store;
+    uint32_t slot = CValueColumns::NO_SLOT;
+    CValue* base = nullptr;  // the value at index 0 in the store
+    size_t width = 0;        // values kept in the store
     size_t count = 0;
-    std::array<CValue, INLINE_COUNT> first;
     std::vector<CValue> more;
 };
 
-// On a line of its own, so that the count and the first values are one cache line.
+// The first line holds what reaching a value reads: where the values are and their count.
 class alignas(64) CRVal {
   public:
     static constexpr int32_t MIN_VALUES = 26;
@@ -45,6 +70,7 @@ class alignas(64) CRVal {
     static constexpr int32_t MIN_STRINGS = 10;
 
     // At least 26 values and 10 strings; the definition's starting values, flags and strings.
+    // The values go into the column store of the object's object info when it has one.
     void initWithHO(CObject* ho, const CObjectCommon* oc, const CCreateObjectInfo& cob);
     // The value at index; an integer 0 (not kept) past the end.
     const CValue& getValue(int32_t index) const {
@@ -57,7 +83,6 @@ class alignas(64) CRVal {
     void setString(int32_t index, const std::string& text);
     void kill(bool fast) {}
 
-    // First, so that the first values share a line with the count.
     CAltValues rvValues;
     int32_t rvValueFlags = 0;
     std::vector<std::string> rvStrings;

@@ -334,3 +334,49 @@ TEST(Selection, ValuesFilterKeepsTheObjectsWhoseValuesPass) {
     EXPECT_FALSE(
         ev.filterSelectedValues(g.index(g.d), [](const CRVal* v) { return v != nullptr; }));
 }
+
+// The compare of one value goes down the object info's column store when every instance keeps
+// its values there, and through the values parts otherwise (an index past the store's width,
+// an instance whose values lie apart): each way keeps the objects whose value passes, reading 0
+// past an object's values.
+TEST(Selection, ValueFilterKeepsTheSameObjectsFromColumnsOrParts) {
+    struct Case {
+        const char* what;
+        int32_t index;
+        std::array<int32_t, 3> values;  // value at index of C's instances; -1 not grown to it
+        bool lastApart;
+        std::array<bool, 3> kept;  // value == 0
+    };
+    const Case cases[] = {
+        {"down the column", 0, {1, 0, 1}, false, {false, true, false}},
+        {"past the columns", 27, {0, 1, -1}, false, {true, false, true}},
+        {"one object's values apart", 0, {0, 1, 0}, true, {true, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QualifiedGame g;
+        ASSERT_TRUE(g.started);
+        const std::vector<int> cs = g.instances(g.c);
+        std::vector<int> expected;
+        for (size_t i = 0; i < cs.size(); ++i) {
+            CObject* ho = g.run().getObject(cs[i]);
+            ho->rov = std::make_unique<CRVal>();
+            if (c.lastApart && i + 1 == cs.size())
+                ho->rov->rvValues.resize(26);
+            else
+                ho->rov->rvValues.place(g.oil(g.c).valueColumns(26), 26);
+            if (c.values[i] >= 0) {
+                ho->rov->rvValues.resize(30);
+                ho->rov->rvValues[static_cast<size_t>(c.index)].forceInt(c.values[i]);
+            }
+            if (c.kept[i]) expected.push_back(cs[i]);
+        }
+        ++g.oil(g.c).oilInstanceChanges;
+        g.nextEvent();
+        const bool any = g.events().filterSelectedValueAt(
+            g.index(g.c), c.index, [](const CValue& v) { return v.getInt() == 0; });
+        EXPECT_EQ(any, !expected.empty());
+        EXPECT_EQ(g.walk(g.index(g.c)), expected);
+        EXPECT_EQ(g.oil(g.c).oilNumOfSelected, static_cast<int32_t>(expected.size()));
+    }
+}

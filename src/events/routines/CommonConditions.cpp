@@ -81,9 +81,7 @@ bool testFilter(const uint8_t* filter, CObject& ho, bool allowGlobals) {
 // code, with integer values compared directly.
 template <int16_t Code>
 bool keepAltValuesInt(CRun* rh, int16_t oiList, int32_t index, int32_t n) {
-    return rh->rhEvtProg->filterSelectedValues(oiList, [index, n](const CRVal* values) {
-        if (!values) return false;
-        const CValue& v = values->getValue(index);
+    return rh->rhEvtProg->filterSelectedValueAt(oiList, index, [n](const CValue& v) {
         if (v.getType() == CValue::TYPE_INT) return compareByCode(v.getInt(), n, Code);
         return compareValueInt(v, n, Code);
     });
