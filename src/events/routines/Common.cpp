@@ -2,6 +2,7 @@
 #include "events/Routines.h"
 #include "events/routines/CollisionRoutines.h"
 #include "events/routines/CommonRoutines.h"
+#include "events/routines/ForEach.h"
 #include "events/routines/ObjectPicking.h"
 #include "events/routines/TableBuilder.h"
 
@@ -47,6 +48,8 @@ constexpr auto eventConditions = [] {
     atConditions<CndRoutine>(t, -1, {-2}, cndObjAnimOverEvent);
     atConditions<CndRoutine>(t, -1, {-20, -21}, cndAlwaysTrue);
     atConditions<CndRoutine>(t, -1, {-35}, cndObjNamedNodeReachedEvent);
+    atConditions<CndRoutine>(t, -1, {-41}, cndObjOnEachLoopEvent);
+    placeRenumberedForEach(t, -1, -52, -80, true);
     placeCollisionEventConditions(t);
     return t;
 }();
@@ -59,6 +62,8 @@ constexpr auto conditions = [] {
     atConditions<CndRoutine>(t, -1, {-20}, cndObjNodeReached);
     atConditions<CndRoutine>(t, -1, {-21}, cndObjPathEndReached);
     atConditions<CndRoutine>(t, -1, {-35}, cndObjNamedNodeReached);
+    atConditions<CndRoutine>(t, -1, {-41}, cndObjOnEachLoop);
+    placeRenumberedForEach(t, -1, -52, -80, false);
     placeCollisionPolledConditions(t);
     return t;
 }();
@@ -84,6 +89,8 @@ constexpr auto actions = [] {
     atNumbers<ActRoutine>(t, 0, {73}, actObjMovementCall73);
     atNumbers<ActRoutine>(t, 0, {74}, actObjMovementCall74);
     atNumbers<ActRoutine>(t, 0, {75}, actObjMovementCall75);
+    atNumbers<ActRoutine>(t, 0, {76}, actObjStartForEach);
+    atNumbers<ActRoutine>(t, 0, {77}, actObjStartForEachPair);
     atNumbers<ActRoutine>(t, 0, {78}, actObjMovementCall78);
     atNumbers<ActRoutine>(t, 0, {79}, actObjMovementCall79);
     return t;
@@ -93,6 +100,7 @@ constexpr auto expressions = [] {
     auto t = filled<ExpRoutine, 47>(notBuiltYet);
     atNumbers<ExpRoutine>(t, 0, {0}, nullptr);
     atNumbers<ExpRoutine>(t, 0, {16}, expObjAltValue);
+    atNumbers<ExpRoutine>(t, 0, {34}, expObjForEachIndex);
     atNumbers<ExpRoutine>(t, 0, {35}, expObjMovementValue35);
     atNumbers<ExpRoutine>(t, 0, {36}, expObjMovementValue36);
     atNumbers<ExpRoutine>(t, 0, {37}, expObjMovementValue37);
