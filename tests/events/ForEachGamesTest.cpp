@@ -10,6 +10,7 @@
 #include "EventWriter.h"
 #include "FrameEventsWriter.h"
 #include "SystemEventsFixture.h"
+#include "events/RoutineTables.h"
 
 using namespace runfix;
 
@@ -194,4 +195,32 @@ TEST(ForEachGames, ObjectAddedToTheRunningLoopExtendsIt) {
     h.tick();
     EXPECT_EQ(globalAt(h, 0), 3);
     EXPECT_EQ(globalAt(h, 1), 1);
+}
+
+// The renumbered on-each condition, raised for an object of the current loop, selects that one
+// object; polled, it has no object to select and is false, even with a loop running.
+TEST(ForEachGames, RenumberedConditionIsTrueOnlyWhenRaised) {
+    FrameLayout f = heroesAndPlains(2, 0);
+    RunHarness h(applicationBytes({f}));
+    ASSERT_TRUE(h.loaded && h.start());
+    CRun& rh = h.run();
+    const std::vector<CObject*> heroes = instancesOf(h, OI_HERO);
+    tagForEach loop;
+    loop.oi = OI_HERO;
+    loop.index = 1;
+    loop.objects = heroes;
+    EventRecord r = condition(ACTIVE, -52, {}, OI_HERO);
+    r.oiList = static_cast<int16_t>(rh.getOIListFromHandle(OI_HERO)->oilIndex);
+    Bytes bytes = eventRecordBytes(r, true);
+    const tagEVT cnd(bytes.data());
+    const size_t entry = ACTIVE + 7;
+    ++h.events().rh2EventCount;
+    EXPECT_FALSE(eventConditionDispatch[entry](cnd, &rh, heroes[1])) << "no loop running";
+    rh.rh4CurrentForEach = &loop;
+    EXPECT_FALSE(conditionDispatch[entry](cnd, &rh, nullptr));
+    EXPECT_TRUE(eventConditionDispatch[entry](cnd, &rh, heroes[1]));
+    CObject* selected = h.events().evt_FirstObject(r.oiList);
+    EXPECT_EQ(selected, heroes[1]);
+    EXPECT_EQ(h.events().evt_NextObject(), nullptr);
+    rh.rh4CurrentForEach = nullptr;
 }
