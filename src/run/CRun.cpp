@@ -162,6 +162,7 @@ void CRun::freeRunHeader() {
     rh4FastLoops.clear();
     rh4LoopNumbers.clear();
     rh4ForEachs.clear();
+    rh4SpareForEachs.clear();
     rh4CurrentForEach = rh4CurrentForEach2 = nullptr;
     rh4TimerEvents.clear();
     rh4PosOnLoop.clear();

@@ -342,6 +342,9 @@ class CRun {
     std::vector<std::unique_ptr<tagForEach>> rh4ForEachs;
     tagForEach* rh4CurrentForEach = nullptr;   // not owned
     tagForEach* rh4CurrentForEach2 = nullptr;  // not owned
+    // Records of finished loops kept for the next ones, so that loops run every tick reuse their
+    // storage.
+    std::vector<std::unique_ptr<tagForEach>> rh4SpareForEachs;
     // Event runner state kept with the frame: named timer events in creation order, the name of
     // the one being fired, the fast-loop table (rebuilt by each assembly), whether some on-loop
     // condition names its loop with an expression, the run-child-events action of the group

@@ -8,7 +8,6 @@
 #include <algorithm>
 
 #include "base/Log.h"
-#include "base/TextCase.h"
 #include "events/routines/CommonRoutines.h"
 #include "events/routines/ConditionTools.h"
 #include "events/routines/SystemRoutines.h"
@@ -22,6 +21,7 @@ constexpr int16_t CND_ON_EACH = -41;
 // A loop whose events keep adding objects to it would never end; beyond this many objects a
 // record takes no more.
 constexpr int32_t MAX_LOOP_OBJECTS = 1 << 20;
+constexpr size_t MAX_SPARE_RECORDS = 8;
 
 bool sameLoop(const tagForEach& loop, std::string_view name) {
     return sameLoopName(loop.name, name);
@@ -61,11 +61,25 @@ void walk(CRun* rh, tagForEach* first, tagForEach* second, tagForEach& walked, t
     }
 }
 
+// The finished record leaves the list; a few are kept, emptied, for the next loops.
 void release(CRun* rh, const tagForEach* loop) {
     auto& list = rh->rh4ForEachs;
     const auto it = std::find_if(list.begin(), list.end(),
                                  [loop](const auto& record) { return record.get() == loop; });
-    if (it != list.end()) list.erase(it);
+    if (it == list.end()) return;
+    std::unique_ptr<tagForEach> record = std::move(*it);
+    list.erase(it);
+    if (rh->rh4SpareForEachs.size() >= MAX_SPARE_RECORDS) return;
+    record->objects.clear();
+    rh->rh4SpareForEachs.push_back(std::move(record));
+}
+
+std::unique_ptr<tagForEach> newRecord(CRun* rh) {
+    auto& spare = rh->rh4SpareForEachs;
+    if (spare.empty()) return std::make_unique<tagForEach>();
+    std::unique_ptr<tagForEach> record = std::move(spare.back());
+    spare.pop_back();
+    return record;
 }
 
 // The object filter of an on-each condition's second parameter, when it has one.
@@ -107,9 +121,11 @@ void registerForEachLoop(CRun* rh, std::string_view name, CObject* object, int16
         loop->objects.push_back(object);
         return;
     }
-    auto loop = std::make_unique<tagForEach>();
+    std::unique_ptr<tagForEach> loop = newRecord(rh);
     loop->oi = oi;
-    loop->name = text::upperCase(name);
+    loop->index = -1;
+    loop->stop = false;
+    upperLoopName(loop->name, name);
     loop->objects.push_back(object);
     rh->rh4ForEachs.push_back(std::move(loop));
     if (rh->rhEvtProg) rh->rhEvtProg->bEndForEach = true;

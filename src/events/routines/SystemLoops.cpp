@@ -165,6 +165,16 @@ bool sameLoopName(std::string_view a, std::string_view b) {
     return true;
 }
 
+void upperLoopName(std::string& out, std::string_view name) {
+    if (!isAscii(name)) {
+        out = text::upperCase(name);
+        return;
+    }
+    out.assign(name);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
 const std::string& loopNameOf(CRun* rh, eventParam p) {
     CExpressionEvaluator& ev = rh->evaluator();
     if (isSingleToken(p, expcode::STRING_CONST))

@@ -92,6 +92,8 @@ void actSysRunChildEvents(tagEVT act, CRun* rh);
 // parameter holding one string constant is read from the program's string list, any other is
 // evaluated.
 bool sameLoopName(std::string_view a, std::string_view b);
+// The name in upper case, written into `out` (whose storage an ASCII name reuses).
+void upperLoopName(std::string& out, std::string_view name);
 const std::string& loopNameOf(CRun* rh, eventParam p);
 
 // Fast loops. findFastLoop: the number of the loop of that name (case ignored), or -1.
