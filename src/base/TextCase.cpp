@@ -91,23 +91,38 @@ bool startsWithCaseInsensitive(std::string_view utf8, std::string_view prefix) {
     return compareCaseInsensitive(headUtf8, prefix) == 0;
 }
 
-std::string upperCase(std::string_view utf8) {
+namespace {
+
+using CaseMapping = int32_t (*)(UChar*, int32_t, const UChar*, int32_t, const char*, UErrorCode*);
+
+// One ICU full case mapping in the root locale.
+std::string mapCase(std::string_view utf8, CaseMapping mapping) {
     const std::u16string src = toUtf16(utf8);
     if (src.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max() / 4))
         return std::string(utf8);
     // Full mapping can lengthen a text (one code point may become three).
     std::u16string dst(src.size() + 16, u'\0');
     UErrorCode err = U_ZERO_ERROR;
-    int32_t n = u_strToUpper(dst.data(), static_cast<int32_t>(dst.size()), src.data(),
-                             static_cast<int32_t>(src.size()), "", &err);
+    int32_t n = mapping(dst.data(), static_cast<int32_t>(dst.size()), src.data(),
+                        static_cast<int32_t>(src.size()), "", &err);
     if (err == U_BUFFER_OVERFLOW_ERROR) {
         dst.assign(static_cast<size_t>(n), u'\0');
         err = U_ZERO_ERROR;
-        n = u_strToUpper(dst.data(), n, src.data(), static_cast<int32_t>(src.size()), "", &err);
+        n = mapping(dst.data(), n, src.data(), static_cast<int32_t>(src.size()), "", &err);
     }
     if (U_FAILURE(err)) return std::string(utf8);
     dst.resize(static_cast<size_t>(n));
     return fromUtf16({reinterpret_cast<const uint16_t*>(dst.data()), dst.size()});
+}
+
+}  // namespace
+
+std::string upperCase(std::string_view utf8) {
+    return mapCase(utf8, u_strToUpper);
+}
+
+std::string lowerCase(std::string_view utf8) {
+    return mapCase(utf8, u_strToLower);
 }
 
 }  // namespace text

@@ -26,5 +26,6 @@ bool startsWithCaseInsensitive(std::string_view utf8, std::string_view prefix);
 // The text upper-cased by the Unicode rules of no particular language (full mapping: one
 // character may become several, "ß" becomes "SS"). Invalid UTF-8 sequences become U+FFFD.
 std::string upperCase(std::string_view utf8);
+std::string lowerCase(std::string_view utf8);
 
 }  // namespace text

@@ -76,6 +76,8 @@ bool CEventCheck::checkRecord(size_t at, size_t recordEnd, bool condition) {
                             std::to_string(number) + " of object type " + std::to_string(type) +
                             " has no routine");
     if (type >= objtype::ACTIVE && !checkObject(at, record.evtOi(), type)) return false;
+    if (type == objtype::PLAYER && !isPlayer(record.evtOi()))
+        return fail(at, "player " + std::to_string(record.evtOi()) + " is not 0 to 3");
     if (record.evtNParams() < 0) return fail(at, "negative parameter count");
     if (!checkParams(record, at, recordEnd)) return false;
     // A group-block start keeps its block flags in the data word of its first parameter.

@@ -35,6 +35,8 @@ class CEventCheck {
     bool checkObject(size_t at, int16_t oi, int type);
     bool checkExpression(size_t at, size_t paramEnd);
     bool checkToken(tagEXP token, size_t at, size_t tokenEnd);
+    // The players' routines hold the player in their object-info field: 0 to 3.
+    static bool isPlayer(int16_t oi) { return oi >= 0 && oi <= 3; }
 
     // The token grammar: one evaluation level starting at stack index `start`, and one operand
     // at `slot`. `pos` is the offset of the current token.

@@ -88,6 +88,11 @@ bool CEventCheck::checkToken(tagEXP token, size_t at, size_t tokenEnd) {
         if (data < 4) return fail(at, "object token too short");
         return checkObject(at, token.expOi(), type);
     }
+    if (type == objtype::PLAYER) {
+        if (data < 2 || !isPlayer(token.expOi()))
+            return fail(at, "player expression without a player 0 to 3");
+        return true;
+    }
     if (type != objtype::SYSTEM) return true;
     size_t needed = 0;
     if (token.expCode() == expcode::LONG_CONST)

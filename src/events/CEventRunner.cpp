@@ -10,6 +10,7 @@
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
 #include "events/RoutineTables.h"
+#include "events/routines/ForEach.h"
 #include "extensions/CExtLoader.h"
 #include "run/CObjInfo.h"
 #include "run/CObject.h"
@@ -293,7 +294,7 @@ void CEventProgram::call_Actions(tagEVT first) {
     rh2ActionOn = false;
     rh2LoneAction = savedLone;
     if (shuffle) endShuffle();
-    // Pending for-each loops (bEndForEach) are left to their runner, which does not exist yet.
+    if (bEndForEach) runForEachLoops(rhPtr);
     if (child.ptr) executeChildEvents(child);
     rh4ActionStart = savedStart;
 }

@@ -220,8 +220,9 @@ void CEventProgram::onMouseButton(int32_t taps) {
     handle_GlobalEvents(EVENT_CLICK_IN_ZONE);
 
     // The objects under the pointer are collected before any event runs, since the events may
-    // destroy objects and their sprites.
-    const int32_t x = rh.rh2MouseX, y = rh.rh2MouseY;
+    // destroy objects and their sprites. Objects lie in frame coordinates.
+    const CPoint at = rh.pointerInFrame();
+    const int32_t x = at.x, y = at.y;
     std::vector<KeptObject> clicked;
     auto raiseClicks = [&] {
         for (const KeptObject& kept : clicked) {

@@ -138,6 +138,7 @@ int CRun::allocRunHeader() {
     }
     rhBaseTempValues = 0;
     rh4FastLoops.clear();
+    rh4LoopNumbers.clear();
     rh4PosOnLoop.clear();
     rh4ComplexOnLoop = false;
     rhChildEventToExecute = tagEVT(nullptr);
@@ -159,6 +160,10 @@ void CRun::freeRunHeader() {
     rhDestroyList.clear();
     rhDestroyPos = 0;
     rh4FastLoops.clear();
+    rh4LoopNumbers.clear();
+    rh4ForEachs.clear();
+    rh4SpareForEachs.clear();
+    rh4CurrentForEach = rh4CurrentForEach2 = nullptr;
     rh4TimerEvents.clear();
     rh4PosOnLoop.clear();
     rhEvaluator->rhCurTempValue = 0;
@@ -281,6 +286,8 @@ void CRun::f_InitLoop_part1() {
     }
     bBodiesCreated = false;
     rh4TimerEvents.clear();
+    rh4ForEachs.clear();
+    rh4CurrentForEach = rh4CurrentForEach2 = nullptr;
     rh4FrameRateArray.fill(20);
     rh4FrameRatePos = 0;
     updateLayerRects();

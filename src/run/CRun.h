@@ -13,9 +13,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/CRunFrame.h"
+#include "events/CForEach.h"
 #include "events/EventRecords.h"
 #include "events/EventRunTypes.h"
 #include "graphics/CSpriteGen.h"
@@ -256,6 +258,8 @@ class CRun {
     // the box of an object without sprite); true when one stays. With negation the selection is
     // kept and the answer is whether none lies there.
     bool getMouseOnObjectsEDX(int16_t oiList, bool negate);
+    // The pointer in frame coordinates: the window position plus the scroll position.
+    CPoint pointerInFrame() const;
     // Raises the play-area, backdrop and object collision events of an object after a movement
     // slice; clears the object's rcCMoveChanged, rmMoveFlag and rmEventFlags first and copies
     // rcCMoveChanged into gMoveChanged last. True when an event was raised.
@@ -339,6 +343,16 @@ class CRun {
     std::string rh4CurrentFastLoop;
     int32_t rh4FastLoopDepth = 0;
     bool rh4FastLoopOverflow = false;
+    // The loop numbers of the loop-index expressions whose name is a constant, by the address of
+    // their function token in the event program; emptied with the fast-loop list.
+    std::unordered_map<const uint8_t*, int32_t> rh4LoopNumbers;
+    // For-each loops in creation order, and the loop (with its pair) whose objects are walked.
+    std::vector<std::unique_ptr<tagForEach>> rh4ForEachs;
+    tagForEach* rh4CurrentForEach = nullptr;   // not owned
+    tagForEach* rh4CurrentForEach2 = nullptr;  // not owned
+    // Records of finished loops kept for the next ones, so that loops run every tick reuse their
+    // storage.
+    std::vector<std::unique_ptr<tagForEach>> rh4SpareForEachs;
     // Event runner state kept with the frame: named timer events in creation order, the name of
     // the one being fired, the fast-loop table (rebuilt by each assembly), whether some on-loop
     // condition names its loop with an expression, the run-child-events action of the group

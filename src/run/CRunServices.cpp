@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "app/CRunApp.h"
+#include "base/Saturating.h"
 #include "base/TextCase.h"
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
@@ -202,25 +203,33 @@ bool boxHolds(const CObject& ho, int32_t x, int32_t y) {
 
 }  // namespace
 
+CPoint CRun::pointerInFrame() const {
+    return {saturating::toInt32(int64_t{rh2MouseX} + rhWindowX),
+            saturating::toInt32(int64_t{rh2MouseY} + rhWindowY)};
+}
+
 // Whether the pointer finds an object: its own sprite holds the point, or it has no sprite and
-// its box does. A destroyed object is never found.
+// its box does. A destroyed object is never found. Objects and sprites lie in frame
+// coordinates, the pointer in window coordinates: the scroll position is added to it.
 bool CRun::isUnderPointer(const CObject& ho) const {
     if (ho.hoFlags & CObject::HOF_DESTROYED) return false;
+    const CPoint at = pointerInFrame();
     if (spriteGen && ho.roc && ho.roc->rcSprite &&
-        spriteGen->spriteCol_TestPointOne(ho.roc->rcSprite, -1, rh2MouseX, rh2MouseY, 0))
+        spriteGen->spriteCol_TestPointOne(ho.roc->rcSprite, -1, at.x, at.y, 0))
         return true;
-    return !(ho.hoFlags & NOT_BY_BOX) && boxHolds(ho, rh2MouseX, rh2MouseY);
+    return !(ho.hoFlags & NOT_BY_BOX) && boxHolds(ho, at.x, at.y);
 }
 
 bool CRun::anythingUnderPointer() const {
+    const CPoint at = pointerInFrame();
     if (spriteGen) {
-        for (CSprite* s = spriteGen->spriteCol_TestPoint(nullptr, -1, rh2MouseX, rh2MouseY, 0); s;
-             s = spriteGen->spriteCol_TestPoint(s, -1, rh2MouseX, rh2MouseY, 0))
+        for (CSprite* s = spriteGen->spriteCol_TestPoint(nullptr, -1, at.x, at.y, 0); s;
+             s = spriteGen->spriteCol_TestPoint(s, -1, at.x, at.y, 0))
             if (s->sprExtraInfo && !(s->sprExtraInfo->hoFlags & CObject::HOF_DESTROYED))
                 return true;
     }
     for (const auto& ho : rhObjectList)
-        if (ho && !(ho->hoFlags & NOT_BY_BOX) && boxHolds(*ho, rh2MouseX, rh2MouseY)) return true;
+        if (ho && !(ho->hoFlags & NOT_BY_BOX) && boxHolds(*ho, at.x, at.y)) return true;
     return false;
 }
 

@@ -16,7 +16,10 @@ using E = ExpressionWriter;
 // An evaluator over one expression parameter at a time; the program holds the string list.
 class Evaluation {
   public:
-    Evaluation() { program.allocatedStrings = {"ab", "cd", "x", "12", ""}; }
+    Evaluation() {
+        program.allocatedStrings = {"ab",     "cd", "x",   "12",  "",           "hello",
+                                    "abcabc", "c",  "abc", "3.5", "Hello World"};
+    }
 
     eventParam param(const E& e) {
         ParamRecord p = expressionParam(e);
@@ -35,7 +38,8 @@ class Evaluation {
 };
 
 // String list indexes of the fixture.
-constexpr uint16_t AB = 0, CD = 1, X = 2, TWELVE = 3;
+constexpr uint16_t AB = 0, CD = 1, X = 2, TWELVE = 3, EMPTY = 4, HELLO = 5, ABCABC = 6, C = 7,
+                   ABC = 8, THREE_AND_A_HALF = 9, HELLO_WORLD = 10;
 
 CValue I(int32_t n) {
     return CValue(n);
@@ -159,8 +163,182 @@ TEST(Expression, ConstantsAndFunctionsNotYetAvailable) {
         {"string index past the list", E().textIndex(40), S("")},
         {"counter expression gives 0 and the rest goes on", E().object(7, 80, 3).add().integer(5),
          I(5)},
-        {"system function gives 0", E().system(19).textIndex(AB).separator().integer(1).close(),
-         I(0)},
+        {"system function with arguments, and the rest goes on",
+         E().system(19).textIndex(AB).separator().integer(1).close().add().textIndex(CD), S("acd")},
+    });
+}
+
+// System functions of one to three arguments.
+
+TEST(SystemExpression, TextFunctions) {
+    const auto text2 = [](int16_t n, uint16_t a, int32_t b) {
+        return E().system(n).textIndex(a).separator().integer(b).close();
+    };
+    const auto text3 = [](int16_t n, uint16_t a, uint16_t b, int32_t c) {
+        return E().system(n).textIndex(a).separator().textIndex(b).separator().integer(c).close();
+    };
+    const auto mid = [](int32_t start, int32_t count) {
+        return E()
+            .system(21)
+            .textIndex(HELLO)
+            .separator()
+            .integer(start)
+            .separator()
+            .integer(count)
+            .close();
+    };
+    runCases({
+        {"Left 2", text2(19, HELLO, 2), S("he")},
+        {"Left 0", text2(19, HELLO, 0), S("")},
+        {"Right 2", text2(20, HELLO, 2), S("lo")},
+        {"Right past the length", text2(20, HELLO, 9), S("hello")},
+        {"Mid 1 3", mid(1, 3), S("ell")},
+        {"Mid past the end", mid(3, 10), S("lo")},
+        {"Mid from before the start", mid(-2, 2), S("he")},
+        {"Mid after the end", mid(7, 1), S("")},
+        {"Mid with the largest count", mid(2, 2147483647), S("llo")},
+        {"Len", E().system(22).textIndex(HELLO).close(), I(5)},
+        {"Find", text3(53, ABCABC, C, 0), I(2)},
+        {"Find from 3", text3(53, ABCABC, C, 3), I(5)},
+        {"Find from the length", text3(53, ABC, C, 3), I(-1)},
+        {"Find from -1", text3(53, ABC, C, -1), I(-1)},
+        {"Find nothing", text3(53, ABC, EMPTY, 0), I(-1)},
+        {"ReverseFind up to 4", text3(54, ABCABC, C, 4), I(2)},
+        {"ReverseFind up to 10", text3(54, ABCABC, C, 10), I(5)},
+        {"ReverseFind with -1", text3(54, ABCABC, C, -1), I(5)},
+        {"ReverseFind absent", text3(54, ABCABC, X, 10), I(-1)},
+        {"Upper", E().system(52).textIndex(HELLO).close(), S("HELLO")},
+        {"Lower", E().system(51).textIndex(HELLO_WORLD).close(), S("hello world")},
+        {"Replace",
+         E().system(68).textIndex(ABCABC).separator().textIndex(C).separator().textIndex(X).close(),
+         S("abxabx")},
+        {"Replace by a longer text",
+         E().system(68)
+             .textIndex(ABCABC)
+             .separator()
+             .textIndex(C)
+             .separator()
+             .textIndex(C)
+             .add()
+             .textIndex(C)
+             .close(),
+         S("abccabcc")},
+        {"Replace nothing",
+         E().system(68)
+             .textIndex(ABC)
+             .separator()
+             .textIndex(EMPTY)
+             .separator()
+             .textIndex(X)
+             .close(),
+         S("abc")},
+        {"Str of 2", E().system(4).integer(2).close(), S("2")},
+        {"Str of 2.5", E().system(4).real(2.5).close(), S("2.5")},
+        {"Str of 1e20", E().system(4).real(1e20).close(), S("1e+20")},
+        {"Str of 0.1", E().system(4).real(0.1).close(), S("0.1")},
+        {"Str of a text", E().system(4).textIndex(AB).close(), S("0")},
+        {"Val of 3.5", E().system(5).textIndex(THREE_AND_A_HALF).close(), D(3.5)},
+        {"Val of 12", E().system(5).textIndex(TWELVE).close(), I(12)},
+        {"Hex of 255", E().system(16).integer(255).close(), S("0xFF")},
+        {"Hex of -1", E().system(16).integer(-1).close(), S("0xFFFFFFFFFFFFFFFF")},
+        {"Bin of 5", E().system(17).integer(5).close(), S("0b101")},
+        {"Bin of 0", E().system(17).integer(0).close(), S("0b")},
+        {"Bin of -3", E().system(17).integer(-3).close(), S("0b")},
+        {"new line", E().system(47), S("\r\n")},
+        {"platform", E().system(67), S("iOS")},
+        {"empty", E().system(61), S("")},
+        {"FloatToString",
+         E().system(58).real(3.14159).separator().integer(0).separator().integer(2).close(),
+         S("3.14")},
+        {"FloatToString of infinity",
+         E().system(58)
+             .real(1e308)
+             .mul()
+             .integer(10)
+             .separator()
+             .integer(3)
+             .separator()
+             .integer(-1)
+             .close(),
+         S("inf")},
+    });
+}
+
+TEST(SystemExpression, NumberFunctions) {
+    const auto two = [](int16_t n, double a, double b, bool doubles) {
+        E e = E().system(n);
+        const auto arg = [&](double v) {
+            if (doubles)
+                e.real(v);
+            else
+                e.integer(static_cast<int32_t>(v));
+        };
+        arg(a);
+        e.separator();
+        arg(b);
+        return e.close();
+    };
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    runCases({
+        {"Round 2.5", E().system(48).real(2.5).close(), I(3)},
+        {"Round -2.5", E().system(48).real(-2.5).close(), I(-2)},
+        {"Round -2.6", E().system(48).real(-2.6).close(), I(-3)},
+        {"Round 2.4", E().system(48).real(2.4).close(), I(2)},
+        {"Round of a huge value", E().system(48).real(1e20).close(), I(kMax)},
+        {"Round up past the largest", E().system(48).real(2147483647.5).close(), I(kMax)},
+        {"Int of -2.9", E().system(28).real(-2.9).close(), I(-2)},
+        {"Int of a huge value", E().system(28).real(-1e20).close(),
+         I(std::numeric_limits<int32_t>::min())},
+        {"Min of 1 and 2.5", E().system(40).integer(1).separator().real(2.5).close(), D(1.0)},
+        {"Min of 3 and 2", two(40, 3, 2, false), I(2)},
+        {"Min of 2.5 and 1", E().system(40).real(2.5).separator().integer(1).close(), D(1.0)},
+        {"Max of a text and 3", E().system(41).textIndex(AB).separator().integer(3).close(), I(3)},
+        {"Max of 1.5 and 0.5", two(41, 1.5, 0.5, true), D(1.5)},
+        {"Clamp 5 to 0..3",
+         E().system(64).integer(5).separator().integer(0).separator().integer(3).close(), I(3)},
+        {"Clamp with the bounds crossed",
+         E().system(64).integer(5).separator().integer(10).separator().integer(3).close(), I(3)},
+        {"Clamp 2.5 to 0..3",
+         E().system(64).real(2.5).separator().integer(0).separator().integer(3).close(), D(2.5)},
+        {"Angle to the right", two(63, 1, 0, false), I(0)},
+        {"Angle up", two(63, 0, -1, false), I(90)},
+        {"Angle to the left", two(63, -1, 0, false), I(180)},
+        {"Angle down", two(63, 0, 1, false), I(270)},
+        {"Distance 3 4",
+         E().system(62)
+             .integer(0)
+             .separator()
+             .integer(0)
+             .separator()
+             .integer(3)
+             .separator()
+             .integer(4)
+             .close(),
+         I(5)},
+        {"Distance across the whole range",
+         E().system(62)
+             .integer(std::numeric_limits<int32_t>::min())
+             .separator()
+             .integer(0)
+             .separator()
+             .integer(kMax)
+             .separator()
+             .integer(0)
+             .close(),
+         I(kMax)},
+        {"Sin 180", E().system(10).integer(180).close(), D(0.0)},
+        {"Cos 90", E().system(11).integer(90).close(), D(0.0)},
+        {"Cos 270", E().system(11).integer(270).close(), D(0.0)},
+        {"Sin 360", E().system(10).integer(360).close(), D(std::sin(360 * 0.017453292519943295))},
+        {"Atan2 of 1 1", two(59, 1, 1, true), D(std::atan2(1.0, 1.0) * 57.29577951308232)},
+        {"Sqr 9", E().system(13).integer(9).close(), D(3.0)},
+        {"Abs of an integer", E().system(29).integer(-4).close(), D(4.0)},
+        {"Not 0", E().system(35).integer(0).close(), I(-1)},
+        {"Rgb", E().system(42).integer(0x101).separator().integer(2).separator().integer(3).close(),
+         I(0x030201)},
+        {"GetGreen", E().system(44).integer(0x030201).close(), I(2)},
+        {"GetBlue", E().system(45).integer(-1).close(), I(0xFF)},
+        {"Zero", E().system(25), I(0)},
     });
 }
 

@@ -89,4 +89,29 @@ TEST(MalformedRecords, ExpressionsWithoutTheirArgumentsAnswer) {
     }
 }
 
+// Each expression routine given a token with no data and no argument: it reads only its own
+// expression, leaves the end current and the stack where it was. The system constants are left
+// out: the program check refuses their tokens without the data they hold.
+TEST(MalformedRecords, ExpressionsWithoutTheirArgumentsStayInsideTheExpression) {
+    ObjectGame g;
+    ASSERT_TRUE(g.started);
+    struct Numbers {
+        int16_t type;
+        int first, last;
+    } families[] = {{-1, -1, 68}, {-7, 0, 4}, {-6, 0, 2}, {-4, 0, 5}, {TYPE_ACTIVE, 34, 34}};
+    for (const Numbers& f : families)
+        for (int n = f.first; n <= f.last; ++n) {
+            if (!hasExpressionRoutine(f.type, n)) continue;
+            if (f.type == -1 && (n == 0 || n == 3 || n == 23 || n == 24 || n == 50)) continue;
+            SCOPED_TRACE(::testing::Message() << "expression " << f.type << " " << n);
+            Bytes bytes = E().token(eventCode(f.type, n)).bytes();
+            bytes.shrink_to_fit();
+            CExpressionEvaluator& ev = g.run().evaluator();
+            ev.rh4ExpToken = tagEXP(bytes.data());
+            ev.getExpression();
+            EXPECT_EQ(ev.rh4PosPile, 0);
+            EXPECT_TRUE(ev.rh4ExpToken.isEnd());
+        }
+}
+
 }  // namespace

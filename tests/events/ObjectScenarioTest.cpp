@@ -68,11 +68,7 @@ EventRecord create(int16_t oi, int16_t x, int16_t y, int16_t parent = -1) {
 
 // The objects of an object info, by x.
 std::vector<CObject*> objectsOf(RunHarness& h, int16_t oi) {
-    std::vector<CObject*> list;
-    for (auto& ho : h.run().rhObjectList)
-        if (ho && ho->hoOi == oi) list.push_back(ho.get());
-    std::sort(list.begin(), list.end(), [](CObject* a, CObject* b) { return a->hoX < b->hoX; });
-    return list;
+    return h.objectsOf(oi);
 }
 
 // Frames 1 to 4, each left after 30 ms (a frame left in its first tick would let the

@@ -283,3 +283,49 @@ TEST(SystemGames, ChildEventsRunAfterTheirParentsActions) {
     EXPECT_EQ(g.global(2), 3);
     EXPECT_EQ(g.global(3), 3);
 }
+
+// ---- System expressions that read the run ----
+
+// The index of loop "a" read by a constant name during its passes: the loop's number is kept in
+// the run's side table, and the program's tokens stay as they were. A name of no loop gives 0.
+TEST(SystemGames, LoopIndexByConstantNameIsLookedUpOnce) {
+    const auto indexOf = [](const char* loopName) { return E().system(46).text(loopName).close(); };
+    SystemGame g({
+        group({once()}, {startLoop(name("a"), 3)}),
+        group({onLoop(name("a"))}, {act(3, {number16(0), expr(indexOf("A"))}),
+                                    act(3, {number16(1), expr(indexOf("zz").add().integer(7))})}),
+    });
+    ASSERT_TRUE(g.started);
+    g.ticks(1);
+    EXPECT_EQ(g.global(0), 2);
+    EXPECT_EQ(g.global(1), 7);
+    ASSERT_EQ(g.run().rh4LoopNumbers.size(), 1u);
+    const auto& [token, number] = *g.run().rh4LoopNumbers.begin();
+    EXPECT_EQ(number, 0);
+    EXPECT_EQ(tagEXP(const_cast<uint8_t*>(token)).expCode(), eventCode(SYSTEM, 46));
+    g.ticks(1);
+    EXPECT_EQ(g.global(0), 2);
+}
+
+// a + a random number below b - a + 1: every result lies in the range, even for a range wider
+// than the generator's 16 bits or reversed.
+TEST(SystemGames, RandomRangeStaysInItsRange) {
+    const auto randomRange = [](int32_t a, int32_t b) {
+        return expr(E().system(65).integer(a).separator().integer(b).close());
+    };
+    SystemGame g(
+        {group({always(cnd(-1))},
+               {act(3, {number16(0), randomRange(-3, 3)}), act(3, {number16(1), randomRange(5, 5)}),
+                act(3, {number16(2), randomRange(2147483600, 2147483647)}),
+                act(3, {number16(3), expr(E().system(1).integer(6).close())})})});
+    ASSERT_TRUE(g.started);
+    for (int i = 0; i < 50; ++i) {
+        g.ticks(1);
+        EXPECT_GE(g.global(0), -3);
+        EXPECT_LE(g.global(0), 3);
+        EXPECT_EQ(g.global(1), 5);
+        EXPECT_GE(g.global(2), 2147483600);
+        EXPECT_GE(g.global(3), 0);
+        EXPECT_LE(g.global(3), 5);
+    }
+}

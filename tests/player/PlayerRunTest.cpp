@@ -383,6 +383,58 @@ TEST(Player, ScriptedClickCreatesAnObjectWhoseOverlapChangesTheFrame) {
     }
 }
 
+// Frame 1: a click sets the player's lives to 3 and takes 5, so "no lives" goes to frame 2.
+// Frame 2: a box that is destroyed while the pointer is over it. The box stays where the pointer
+// is elsewhere, and no routine of the game is missing from the player.
+TEST(Player, LostLivesChangeTheFrameAndThePointerOverAnObjectDestroysIt) {
+    constexpr int16_t ACTIVE = 2, MOUSE = -6, PLAYER = -7, FRAME = -3, NEXT_FRAME = 0;
+    constexpr int16_t CLICK = -5, OVER_OBJECT = -4, NO_LIVES = -5, SET_LIVES = 1, SUB_LIVES = 7;
+    constexpr int16_t DESTROY = 24, CLICK_KIND_PARAM = 50;
+    GameWriter writer = smallGame();
+    const int16_t box = writer.addActive("Box", {writer.addImage(40, 40, 0, 200, 0)}, 0, true);
+    GameFrame first = plainFrame();
+    setFrameProgram(
+        first,
+        {eventGroup({condition(MOUSE, CLICK, {shortParam(CLICK_KIND_PARAM, 0)})},
+                    {action(PLAYER, SET_LIVES, {expressionParam(ExpressionWriter().integer(3))}),
+                     action(PLAYER, SUB_LIVES, {expressionParam(ExpressionWriter().integer(5))})}),
+         eventGroup({condition(PLAYER, NO_LIVES)}, {action(FRAME, NEXT_FRAME)})});
+    GameFrame second = plainFrame(0x00204080);
+    second.place(box, 100, 100);
+    setFrameProgram(second, {eventGroup({alwaysCondition(condition(
+                                            MOUSE, OVER_OBJECT, {objectParam(box, ACTIVE)}, box))},
+                                        {action(ACTIVE, DESTROY, {}, box)})});
+    writer.addFrame(first);
+    writer.addFrame(second);
+
+    const std::vector<int> firstColour = {0x99, 0x66, 0x33, 255},
+                           secondColour = {0x80, 0x40, 0x20, 255};
+    const std::vector<int> green = {0, 200, 0, 255};
+    const std::string click = "3 touch-began 1 300 200\n4 touch-ended 1 300 200\n";
+    struct Case {
+        std::string script;
+        std::vector<int> background, boxCentre;
+    } cases[] = {
+        {"", firstColour, firstColour},
+        {click, secondColour, green},
+        {click + "8 touch-began 1 120 120\n", secondColour, secondColour},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        GameRun game(c.script);
+        writeFile(game.scratch.path / "game.pxt", writer.build());
+        RunResult run = runPlayer(game.args({"--fast", "--ticks", "12", "--input", game.input(),
+                                             "--screenshot", game.screenshot().string()}));
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output.find("not available"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("not built"), std::string::npos) << run.output;
+        std::optional<Picture> picture = readPng(game.screenshot());
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(rgbaAt(*picture, 20, 20), c.background);
+        EXPECT_EQ(rgbaAt(*picture, 120, 120), c.boxCentre);
+    }
+}
+
 // A frame asking for the on-screen joystick and fire 1: the player draws them over the picture
 // (knob at the stick's centre, the button lit while touched), and draws nothing once the
 // script's game controller is connected.

@@ -178,6 +178,14 @@ struct RunHarness {
             if (g.ptr == events().rhEventGroup.ptr) return i;
         return -1;
     }
+    // The objects of an object info, by x.
+    std::vector<CObject*> objectsOf(int16_t oi) {
+        std::vector<CObject*> list;
+        for (auto& ho : run().rhObjectList)
+            if (ho && ho->hoOi == oi) list.push_back(ho.get());
+        std::sort(list.begin(), list.end(), [](CObject* a, CObject* b) { return a->hoX < b->hoX; });
+        return list;
+    }
     // The sprites of the run's sprite manager that are not deleted, back to front.
     std::vector<CSprite*> liveSprites() {
         std::vector<CSprite*> list;

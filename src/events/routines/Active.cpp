@@ -1,6 +1,7 @@
 // Routine tables of the active object (type 2): own conditions from -81, actions and expressions
 // from 80.
 #include "events/Routines.h"
+#include "events/routines/ForEach.h"
 #include "events/routines/TableBuilder.h"
 
 namespace {
@@ -14,10 +15,16 @@ using tables::filled;
 constexpr auto eventConditions = [] {
     auto t = filled<CndRoutine, 204>(notBuiltYet);
     atConditions<CndRoutine>(t, -81, {-81}, cndAlwaysFalse);
+    placeRenumberedForEach(t, -81, -85, -284, true);
     return t;
 }();
 
-constexpr auto conditions = eventConditions;
+constexpr auto conditions = [] {
+    auto t = filled<CndRoutine, 204>(notBuiltYet);
+    atConditions<CndRoutine>(t, -81, {-81}, cndAlwaysFalse);
+    placeRenumberedForEach(t, -81, -85, -284, false);
+    return t;
+}();
 
 constexpr auto actions = [] {
     auto t = filled<ActRoutine, 10>(notBuiltYet);

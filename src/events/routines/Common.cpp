@@ -3,6 +3,7 @@
 #include "events/routines/CollisionRoutines.h"
 #include "events/routines/CommonRoutines.h"
 #include "events/routines/FontLayerRoutines.h"
+#include "events/routines/ForEach.h"
 #include "events/routines/ObjectPicking.h"
 #include "events/routines/TableBuilder.h"
 
@@ -49,6 +50,8 @@ constexpr auto eventConditions = [] {
     atConditions<CndRoutine>(t, -1, {-2}, cndObjAnimOverEvent);
     atConditions<CndRoutine>(t, -1, {-20, -21}, cndAlwaysTrue);
     atConditions<CndRoutine>(t, -1, {-35}, cndObjNamedNodeReachedEvent);
+    atConditions<CndRoutine>(t, -1, {-41}, cndObjOnEachLoopEvent);
+    placeRenumberedForEach(t, -1, -52, -80, true);
     placeCollisionEventConditions(t);
     return t;
 }();
@@ -62,6 +65,8 @@ constexpr auto conditions = [] {
     atConditions<CndRoutine>(t, -1, {-20}, cndObjNodeReached);
     atConditions<CndRoutine>(t, -1, {-21}, cndObjPathEndReached);
     atConditions<CndRoutine>(t, -1, {-35}, cndObjNamedNodeReached);
+    atConditions<CndRoutine>(t, -1, {-41}, cndObjOnEachLoop);
+    placeRenumberedForEach(t, -1, -52, -80, false);
     placeCollisionPolledConditions(t);
     return t;
 }();
@@ -129,6 +134,8 @@ constexpr auto actions = [] {
     atNumbers<ActRoutine>(t, 0, {73}, actObjMovementCall73);
     atNumbers<ActRoutine>(t, 0, {74}, actObjMovementCall74);
     atNumbers<ActRoutine>(t, 0, {75}, actObjMovementCall75);
+    atNumbers<ActRoutine>(t, 0, {76}, actObjStartForEach);
+    atNumbers<ActRoutine>(t, 0, {77}, actObjStartForEachPair);
     atNumbers<ActRoutine>(t, 0, {78}, actObjMovementCall78);
     atNumbers<ActRoutine>(t, 0, {79}, actObjMovementCall79);
     placeFontLayerActions(t);
@@ -171,6 +178,7 @@ constexpr auto expressions = [] {
     atNumbers<ExpRoutine>(t, 0, {44}, expObjName);
     atNumbers<ExpRoutine>(t, 0, {45}, expObjSelectedCount);
     atNumbers<ExpRoutine>(t, 0, {46}, expObjLOValue);
+    atNumbers<ExpRoutine>(t, 0, {34}, expObjForEachIndex);
     atNumbers<ExpRoutine>(t, 0, {35}, expObjMovementValue35);
     atNumbers<ExpRoutine>(t, 0, {36}, expObjMovementValue36);
     atNumbers<ExpRoutine>(t, 0, {37}, expObjMovementValue37);

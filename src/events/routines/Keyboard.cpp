@@ -1,5 +1,8 @@
-// Routine tables of the keyboard and mouse (type -6): the click conditions. A click is a touch;
-// its kind is 0 for a single click and 0x100 for a double click.
+// Routine tables of the keyboard and mouse (type -6): the click conditions, the pointer in a
+// zone or over objects, the button state and the pointer's position. A click is a touch; its
+// kind is 0 for a single click and 0x100 for a double click. There is no keyboard: the key
+// conditions answer only through their NOT flag.
+#include "app/CRunApp.h"
 #include "events/CExpressionEvaluator.h"
 #include "events/Routines.h"
 #include "events/routines/ConditionTools.h"
@@ -22,19 +25,23 @@ struct Zone {
     int32_t left, top, right, bottom;
 };
 
-// The zone of a click-in-zone condition: its second parameter, or the four integer expressions
-// of the parameters after it.
-Zone readZone(tagEVT cnd, CRun* rh) {
-    const eventParam p = paramAt(cnd, 1);
+// The zone of a condition: parameter n, or the four integer expressions of the parameters after
+// it (the click-in-zone conditions have it second, the pointer-in-zone condition first).
+Zone readZone(tagEVT cnd, CRun* rh, int n) {
+    const eventParam p = paramAt(cnd, n);
     if (p.evpCode() == CODE_ZONE)
         return {p.dataShort(0), p.dataShort(2), p.dataShort(4), p.dataShort(6)};
     CExpressionEvaluator& ev = rh->evaluator();
     Zone z{};
-    z.left = ev.get_EventExpressionInt(paramAt(cnd, 2));
-    z.top = ev.get_EventExpressionInt(paramAt(cnd, 3));
-    z.right = ev.get_EventExpressionInt(paramAt(cnd, 4));
-    z.bottom = ev.get_EventExpressionInt(paramAt(cnd, 5));
+    z.left = ev.get_EventExpressionInt(paramAt(cnd, n + 1));
+    z.top = ev.get_EventExpressionInt(paramAt(cnd, n + 2));
+    z.right = ev.get_EventExpressionInt(paramAt(cnd, n + 3));
+    z.bottom = ev.get_EventExpressionInt(paramAt(cnd, n + 4));
     return z;
+}
+
+bool negated(tagEVT cnd) {
+    return (cnd.evtFlags2() & tagEVT::EVFLAG2_NOT) != 0;
 }
 
 // The pointer in frame coordinates lies in the zone (right and bottom excluded).
@@ -63,11 +70,11 @@ bool cndKbdClick(tagEVT cnd, CRun* rh, CObject*) {
 }
 
 bool cndKbdClickZoneEvent(tagEVT cnd, CRun* rh, CObject*) {
-    const Zone z = readZone(cnd, rh);
+    const Zone z = readZone(cnd, rh, 1);
     return clickKind(cnd) == handledClick(rh) && pointerIn(z, rh);
 }
 bool cndKbdClickZone(tagEVT cnd, CRun* rh, CObject*) {
-    const Zone z = readZone(cnd, rh);
+    const Zone z = readZone(cnd, rh, 1);
     return clickKind(cnd) == tickClick(rh) && pointerIn(z, rh);
 }
 
@@ -106,8 +113,44 @@ bool cndKbdClickObject(tagEVT cnd, CRun* rh, CObject*) {
     return rh->getMouseOnObjectsEDX(paramAt(cnd, 1).dataShort(0), false);
 }
 
+// No key is ever pressed or down.
+bool cndKbdKey(tagEVT cnd, CRun*, CObject*) {
+    return negated(cnd);
+}
+
+bool cndKbdMouseInZone(tagEVT cnd, CRun* rh, CObject*) {
+    const Zone z = readZone(cnd, rh, 0);
+    return pointerIn(z, rh) != negated(cnd);
+}
+
+bool cndKbdMouseOverObject(tagEVT cnd, CRun* rh, CObject*) {
+    return rh->getMouseOnObjectsEDX(paramAt(cnd, 0).dataShort(0), negated(cnd));
+}
+
+bool cndKbdMouseButtonDown(tagEVT cnd, CRun* rh, CObject*) {
+    return (rh->rhApp && rh->rhApp->bMouseDown) != negated(cnd);
+}
+
+// The pointer in frame coordinates.
+void expKbdMouseX(CExpressionEvaluator& ev) {
+    ev.result().forceInt(ev.rhPtr ? ev.rhPtr->pointerInFrame().x : 0);
+}
+void expKbdMouseY(CExpressionEvaluator& ev) {
+    ev.result().forceInt(ev.rhPtr ? ev.rhPtr->pointerInFrame().y : 0);
+}
+
+// The routines that serve both forms.
+template <size_t N>
+constexpr void placeSharedConditions(std::array<CndRoutine, N>& t) {
+    atConditions<CndRoutine>(t, -1, {-1, -2}, cndKbdKey);
+    atConditions<CndRoutine>(t, -1, {-3}, cndKbdMouseInZone);
+    atConditions<CndRoutine>(t, -1, {-4}, cndKbdMouseOverObject);
+    atConditions<CndRoutine>(t, -1, {-8}, cndKbdMouseButtonDown);
+}
+
 constexpr auto eventConditions = [] {
-    auto t = filled<CndRoutine, 12>(notBuiltYet);
+    auto t = filled<CndRoutine, 12>(nullptr);
+    placeSharedConditions(t);
     atConditions<CndRoutine>(t, -1, {-5}, cndKbdClickEvent);
     atConditions<CndRoutine>(t, -1, {-6}, cndKbdClickZoneEvent);
     atConditions<CndRoutine>(t, -1, {-7}, cndKbdClickObjectEvent);
@@ -117,7 +160,8 @@ constexpr auto eventConditions = [] {
 }();
 
 constexpr auto conditions = [] {
-    auto t = filled<CndRoutine, 12>(notBuiltYet);
+    auto t = filled<CndRoutine, 12>(nullptr);
+    placeSharedConditions(t);
     atConditions<CndRoutine>(t, -1, {-5}, cndKbdClick);
     atConditions<CndRoutine>(t, -1, {-6}, cndKbdClickZone);
     atConditions<CndRoutine>(t, -1, {-7}, cndKbdClickObject);
@@ -128,8 +172,9 @@ constexpr auto conditions = [] {
 constexpr auto actions = filled<ActRoutine, 2>(actDoNothing);
 
 constexpr auto expressions = [] {
-    auto t = filled<ExpRoutine, 3>(notBuiltYet);
-    atNumbers<ExpRoutine>(t, 0, {2}, nullptr);
+    auto t = filled<ExpRoutine, 3>(nullptr);
+    atNumbers<ExpRoutine>(t, 0, {0}, expKbdMouseX);
+    atNumbers<ExpRoutine>(t, 0, {1}, expKbdMouseY);
     return t;
 }();
 

@@ -1,8 +1,9 @@
 // Routine tables of the system object (type -1): its conditions and actions (SystemRoutines.h),
-// and the system expressions the evaluator itself needs: the parenthesised sub-expression and
-// the constants.
+// and its expressions: those the evaluator itself needs (the parenthesised sub-expression and
+// the constants) and the others (SystemExpressions.h).
 #include "events/CExpressionEvaluator.h"
 #include "events/Routines.h"
+#include "events/routines/SystemExpressions.h"
 #include "events/routines/SystemRoutines.h"
 #include "events/routines/TableBuilder.h"
 
@@ -110,12 +111,12 @@ constexpr auto actions = [] {
 
 // Number n at entry n + 1: number -1 is the parenthesis.
 constexpr auto expressions = [] {
-    auto t = filled<ExpRoutine, 70>(notBuiltYet);
+    auto t = filled<ExpRoutine, 70>(nullptr);
+    placeSystemExpressions(t);
     atNumbers<ExpRoutine>(t, -1, {-1}, expSysParenthesis);
     atNumbers<ExpRoutine>(t, -1, {0}, expSysLongConst);
     atNumbers<ExpRoutine>(t, -1, {3}, expSysStringConst);
     atNumbers<ExpRoutine>(t, -1, {23}, expSysDoubleConst);
-    atNumbers<ExpRoutine>(t, -1, {36, 37, 38, 39, 56, 57}, nullptr);
     return t;
 }();
 

@@ -33,15 +33,6 @@ char lowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Loop names compare without regard to case; ASCII names (the usual ones) without allocating.
-bool sameName(std::string_view a, std::string_view b) {
-    if (!isAscii(a) || !isAscii(b)) return text::compareCaseInsensitive(a, b) == 0;
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    return true;
-}
-
 // A name parameter made of one token of the given code.
 bool isSingleToken(eventParam p, int32_t code) {
     const tagEXP token = p.firstToken();
@@ -53,15 +44,9 @@ CLoop* loopAt(CRun* rh, int32_t number) {
     return rh->rh4FastLoops[static_cast<size_t>(number)].get();
 }
 
-int32_t findLoop(CRun* rh, std::string_view name) {
-    for (size_t i = 0; i < rh->rh4FastLoops.size(); ++i)
-        if (sameName(rh->rh4FastLoops[i]->name, name)) return static_cast<int32_t>(i);
-    return -1;
-}
-
 int32_t findOnLoopEntry(CRun* rh, std::string_view name) {
     for (size_t i = 0; i < rh->rh4PosOnLoop.size(); ++i)
-        if (sameName(rh->rh4PosOnLoop[i]->name, name)) return static_cast<int32_t>(i);
+        if (sameLoopName(rh->rh4PosOnLoop[i]->name, name)) return static_cast<int32_t>(i);
     return -1;
 }
 
@@ -72,7 +57,7 @@ int32_t designatedLoop(CRun* rh, eventParam name) {
         const int32_t number = name.firstToken().expLong();
         return loopAt(rh, number) ? number : -1;
     }
-    return findLoop(rh, rh->evaluator().get_EventExpressionStringNoCopy(name));
+    return findFastLoop(rh, rh->evaluator().get_EventExpressionStringNoCopy(name));
 }
 
 // What a loop changes while it runs, restored when it ends. The loop's events take their
@@ -171,6 +156,38 @@ void startLoopByEvent(CRun* rh, eventParam nameParam, eventParam countParam) {
 
 }  // namespace
 
+// ASCII names (the usual ones) compare without allocating.
+bool sameLoopName(std::string_view a, std::string_view b) {
+    if (!isAscii(a) || !isAscii(b)) return text::compareCaseInsensitive(a, b) == 0;
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    return true;
+}
+
+void upperLoopName(std::string& out, std::string_view name) {
+    if (!isAscii(name)) {
+        out = text::upperCase(name);
+        return;
+    }
+    out.assign(name);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
+const std::string& loopNameOf(CRun* rh, eventParam p) {
+    CExpressionEvaluator& ev = rh->evaluator();
+    if (isSingleToken(p, expcode::STRING_CONST))
+        return ev.stringConstant(static_cast<uint16_t>(p.firstToken().expShort(6)));
+    return ev.get_EventExpressionStringNoCopy(p);
+}
+
+int32_t findFastLoop(CRun* rh, std::string_view name) {
+    for (size_t i = 0; i < rh->rh4FastLoops.size(); ++i)
+        if (sameLoopName(rh->rh4FastLoops[i]->name, name)) return static_cast<int32_t>(i);
+    return -1;
+}
+
 // With an on-loop table whose names are all constants, the loop's groups are evaluated
 // directly from the table entry that assembly wrote (counted from 1) in the name parameter's
 // first word, or from the entry found by name; otherwise each pass raises the on-loop event.
@@ -224,12 +241,8 @@ void actSysSetLoopIndex(tagEVT act, CRun* rh) {
 bool cndSysOnLoopEvent(tagEVT cnd, CRun* rh, CObject*) {
     const std::optional<eventParam> p = sysparam::expression(cnd, 0);
     if (!p) return false;
-    CExpressionEvaluator& ev = rh->evaluator();
-    const std::string& name =
-        isSingleToken(*p, expcode::STRING_CONST)
-            ? ev.stringConstant(static_cast<uint16_t>(p->firstToken().expShort(6)))
-            : ev.get_EventExpressionStringNoCopy(*p);
-    if (!sameName(name, rh->rh4CurrentFastLoop)) return false;
+    const std::string& name = loopNameOf(rh, *p);
+    if (!sameLoopName(name, rh->rh4CurrentFastLoop)) return false;
     rh->rhEvtProg->rh2ActionOn = false;
     return true;
 }

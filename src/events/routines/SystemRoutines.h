@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "events/EventRecords.h"
 
@@ -86,7 +88,16 @@ void actSysActivateGroup(tagEVT act, CRun* rh);
 void actSysDeactivateGroup(tagEVT act, CRun* rh);
 void actSysRunChildEvents(tagEVT act, CRun* rh);
 
-// Fast loops.
+// Loop names (fast loops and for-each loops) compare without regard to case. A loop-name
+// parameter holding one string constant is read from the program's string list, any other is
+// evaluated.
+bool sameLoopName(std::string_view a, std::string_view b);
+// The name in upper case, written into `out` (whose storage an ASCII name reuses).
+void upperLoopName(std::string& out, std::string_view name);
+const std::string& loopNameOf(CRun* rh, eventParam p);
+
+// Fast loops. findFastLoop: the number of the loop of that name (case ignored), or -1.
+int32_t findFastLoop(CRun* rh, std::string_view name);
 bool cndSysOnLoopEvent(tagEVT cnd, CRun* rh, CObject* object);
 void actSysStartLoop(tagEVT act, CRun* rh);
 void actSysStopLoop(tagEVT act, CRun* rh);

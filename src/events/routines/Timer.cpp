@@ -2,7 +2,10 @@
 // conditions, user inactivity, named timer events, and the actions that set the clock and make
 // named timer events. Every condition keeps its state in its own record in the event program
 // (reset when the program is prepared), never outside it.
+#include <algorithm>
+
 #include "base/IntMath.h"
+#include "base/Saturating.h"
 #include "base/TextCase.h"
 #include "events/CExpressionEvaluator.h"
 #include "events/Routines.h"
@@ -14,7 +17,6 @@ namespace {
 
 using cndtools::paramAt;
 using intmath::wrapAdd;
-using intmath::wrapMul;
 using intmath::wrapSub;
 using tables::atConditions;
 using tables::atNumbers;
@@ -80,21 +82,24 @@ bool cndTimEqualsLoop(tagEVT cnd, CRun* rh, CObject*) {
 }
 
 // The second parameter keeps 2 x countdown + 1 once started (bit 0 marks it started). An
-// interval of 0 or less is true on every tick, its countdown held at 0.
+// interval of 0 or less is true on every tick, its countdown held at 0. The doubled values are
+// computed in 64 bits and the state saturates, so a long interval never wraps to a countdown
+// that has run out.
 bool cndTimEveryExp(tagEVT cnd, CRun* rh, CObject*) {
     const eventParam time = paramAt(cnd, 0);
     eventParam state = paramAt(cnd, 1, 4);
-    auto restart = [&](int32_t from) {
+    auto restart = [&](int64_t from) {
         const int32_t interval = readTime(time, rh);
-        state.setDataInt(0, interval > 0 ? wrapAdd(from, wrapMul(interval, 2)) | 1 : 1);
+        const int64_t countdown = interval > 0 ? from + 2 * int64_t{interval} : 0;
+        state.setDataInt(0, std::min(saturating::toInt32(countdown), INT32_MAX - 1) | 1);
     };
     if (!(state.dataInt(0) & 1)) {
         restart(0);
         return false;
     }
-    const int32_t left = wrapSub(state.dataInt(0) & ~1, wrapMul(rh->rhTimerDelta, 2));
+    const int64_t left = int64_t{state.dataInt(0) & ~1} - 2 * int64_t{rh->rhTimerDelta};
     if (left > 0) {
-        state.setDataInt(0, left | 1);
+        state.setDataInt(0, saturating::toInt32(left) | 1);
         return false;
     }
     restart(left);
@@ -155,7 +160,44 @@ constexpr auto actions = [] {
     return t;
 }();
 
-constexpr auto expressions = filled<ExpRoutine, 6>(notBuiltYet);
+// The clock in milliseconds, and its parts: divided by a unit, or multiplied by its inverse.
+int32_t clockIn(const CExpressionEvaluator& ev, double unit) {
+    return ev.rhPtr ? intmath::doubleToInt(ev.rhPtr->rhTimer / unit) : 0;
+}
+int32_t clockTimes(const CExpressionEvaluator& ev, double factor) {
+    return ev.rhPtr ? intmath::doubleToInt(ev.rhPtr->rhTimer * factor) : 0;
+}
+void expTimTimer(CExpressionEvaluator& ev) {
+    ev.result().forceInt(clockIn(ev, 1));
+}
+void expTimHundredths(CExpressionEvaluator& ev) {
+    ev.result().forceInt(clockIn(ev, 10) % 100);
+}
+void expTimSeconds(CExpressionEvaluator& ev) {
+    ev.result().forceInt(clockIn(ev, 1000) % 60);
+}
+void expTimHours(CExpressionEvaluator& ev) {
+    ev.result().forceInt(clockTimes(ev, 2.7777777777777776e-7));
+}
+void expTimMinutes(CExpressionEvaluator& ev) {
+    ev.result().forceInt(clockTimes(ev, 0.000016666666666666667) % 60);
+}
+// The index of the timer event being handled.
+void expTimEventIndex(CExpressionEvaluator& ev) {
+    const CRun* rh = ev.rhPtr;
+    ev.result().forceInt(rh && rh->rhEvtProg ? rh->rhEvtProg->rhCurParam[1] : 0);
+}
+
+constexpr auto expressions = [] {
+    auto t = filled<ExpRoutine, 6>(nullptr);
+    atNumbers<ExpRoutine>(t, 0, {0}, expTimTimer);
+    atNumbers<ExpRoutine>(t, 0, {1}, expTimHundredths);
+    atNumbers<ExpRoutine>(t, 0, {2}, expTimSeconds);
+    atNumbers<ExpRoutine>(t, 0, {3}, expTimHours);
+    atNumbers<ExpRoutine>(t, 0, {4}, expTimMinutes);
+    atNumbers<ExpRoutine>(t, 0, {5}, expTimEventIndex);
+    return t;
+}();
 
 }  // namespace
 

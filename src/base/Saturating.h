@@ -1,0 +1,37 @@
+#pragma once
+// Conversions that saturate instead of overflowing: doubles to 64- and 32-bit integers
+// (truncated or rounded, NaN gives 0, beyond the range the nearest limit) and 64-bit integers
+// narrowed to 32 bits. Routines that turn computed numbers into integers go through these.
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace saturating {
+
+// Truncated toward zero.
+inline int64_t toInt64(double v) {
+    if (std::isnan(v)) return 0;
+    // 2^63 is exact as a double; every double below it converts without overflow.
+    if (v >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
+    if (v <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(v);
+}
+
+// Rounded to the nearest integer, halves away from zero.
+inline int64_t roundToInt64(double v) {
+    return toInt64(std::round(v));
+}
+
+inline int32_t toInt32(int64_t v) {
+    if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(v);
+}
+
+// Truncated toward zero, then narrowed.
+inline int32_t toInt32(double v) {
+    return toInt32(toInt64(v));
+}
+
+}  // namespace saturating
