@@ -11,6 +11,7 @@
 #include "RunFixture.h"
 #include "app/COI.h"
 #include "app/COIList.h"
+#include "app/CObjectCommon.h"
 #include "base/Log.h"
 #include "graphics/CEffectBank.h"
 #include "graphics/CImageBank.h"
@@ -307,6 +308,59 @@ TEST_F(EffectRun, HoldersKeepOneInstanceAndRebuildItForAnotherName) {
     const int32_t definition = oi->oiOC->checkOrCreateEffectIfNeeded(&h->app, *oi);
     EXPECT_NE(definition, -1);
     EXPECT_EQ(oi->oiOC->checkOrCreateEffectIfNeeded(&h->app, *oi), definition);
+}
+
+// A shown active with a fade-in and a fade-out, the fade-in coloured.
+int16_t addFadingActive(GameWriter& game, int16_t image) {
+    objw::ObjectCommonRecord oc;
+    oc.oeFlags = 0x0220;  // sprites, animations
+    oc.flags2 = 0x0008;   // visible at start
+    oc.movements = objw::movementBlock({objw::MovementRecord{}}, false);
+    objw::AnimDirRecord dir;
+    dir.frames = {image};
+    oc.animations = objw::animationBlock(1, {{0, objw::AnimRecord{{0, dir}}}});
+    oc.fadeIn = transitionData({1, 500, 1, 255, 0, 0, "Fade.dll", {}});
+    oc.fadeOut = transitionData({2, 0, 0, 0, 0, 0, "Wipe", {}});
+    objw::ObjectInfoRecord oi;
+    oi.type = 2;
+    oi.name = "Fading";
+    oi.definition = objw::objectCommon(oc);
+    return game.addObject(std::move(oi));
+}
+
+TEST_F(EffectRun, ObjectFadesEndAtOnceAndLeaveNoRenderTarget) {
+    EffectGame g;
+    GameFrame f = g.frame();
+    const int16_t fading = addFadingActive(g.game, g.red);
+    f.place(fading, 20, 20);
+    g.game.addFrame(f);
+    start(g.game);
+    h->tick();
+    CObject& ho = *h->object(0);
+    ASSERT_TRUE(ho.hoCommon);
+    ASSERT_TRUE(ho.hoCommon->ocFadeIn && ho.hoCommon->ocFadeOut);
+    EXPECT_EQ(ho.hoCommon->ocFadeIn->dllName, "Fade");
+    EXPECT_EQ(ho.hoFlags & (CObject::HOF_FADEIN | CObject::HOF_FADEOUT), 0);
+    EXPECT_EQ(renderer->liveRenderTargets, 0);
+    expectColour(28, 28, {255, 0, 0});  // shown at once
+    // Fades asked again, with a sprite and without one: nothing is left behind.
+    for (bool withSprite : {true, false}) {
+        SCOPED_TRACE(withSprite);
+        CSprite* sprite = ho.roc->rcSprite;
+        if (!withSprite) ho.roc->rcSprite = nullptr;
+        for (bool fadeOut : {false, true}) {
+            EXPECT_FALSE(ho.ros->createFadeSprite(fadeOut));
+            EXPECT_EQ(ho.hoFlags & (CObject::HOF_FADEIN | CObject::HOF_FADEOUT), 0);
+            EXPECT_EQ(renderer->liveRenderTargets, 0);
+        }
+        ho.roc->rcSprite = sprite;
+    }
+    // An object of no size gets no target, and a log line.
+    ho.hoImgWidth = 0;
+    const auto errors = plog::errorCount();
+    EXPECT_FALSE(ho.ros->createFadeSprite(true));
+    EXPECT_EQ(plog::errorCount(), errors + 1);
+    EXPECT_EQ(renderer->liveRenderTargets, 0);
 }
 
 TEST(EffectHolder, EmptyBankAnswersNone) {
