@@ -363,6 +363,53 @@ TEST_F(EffectRun, ObjectFadesEndAtOnceAndLeaveNoRenderTarget) {
     EXPECT_EQ(renderer->liveRenderTargets, 0);
 }
 
+// Two frames whose objects fade and draw through an effect; with fades, both frames also fade
+// in and out. The frame changes when the test asks, at the same ticks with fades as without.
+TEST_F(EffectRun, GameWithFadesChangesFramesOnTheSameTicks) {
+    auto ticksOfFrameChanges = [this](bool fades) {
+        EffectGame g;
+        GameFrame f = g.frame();
+        f.place(addFadingActive(g.game, g.red), 20, 20);
+        f.place(g.addEffectActive(Tint, {floatBits(1.0f), static_cast<int32_t>(0xFF00FF00)}), 40,
+                0);
+        if (fades) {
+            f.extraChunks.push_back(
+                {CRunFrame::CHUNK_FRAMEFADEIN, transitionData({1, 300, 1, 0, 0, 255})});
+            f.extraChunks.push_back({CRunFrame::CHUNK_FRAMEFADEOUT, transitionData({2, 0, 0})});
+        }
+        g.game.addFrame(f);
+        g.game.addFrame(f);
+        h = std::make_unique<RunHarness>(g.game.build());
+        EXPECT_TRUE(h->loaded);
+        h->app.renderer = renderer.get();
+        CRunApp& app = h->app;
+        EXPECT_TRUE(app.startApplication());
+        std::vector<int> changes;
+        int frame = -2;
+        for (int tick = 1; tick <= 8; ++tick) {
+            if (tick == 3 || tick == 6)
+                h->run().rhQuit = static_cast<int16_t>(tick == 3 ? CRunApp::QUIT_NEXTFRAME
+                                                                 : CRunApp::QUIT_PREVFRAME);
+            app.playApplication(false);
+            h->now += 20;
+            if (app.currentFrame != frame) changes.push_back(tick);
+            frame = app.currentFrame;
+            EXPECT_EQ(app.appRunningState, CRunApp::STATE_RUNNING) << tick;
+            EXPECT_EQ(h->run().rhNObjects, 2) << tick;  // the fading object is there at once
+        }
+        EXPECT_EQ(h->run().rhFrame->fade, fades);
+        EXPECT_EQ(renderer->liveRenderTargets, fades ? 1 : 0);  // the old picture is kept
+        showImages();
+        h->tick();
+        expectColour(48, 8, {0, 255, 0});   // the effect's colour at the object
+        expectColour(28, 28, {255, 0, 0});  // the faded-in object, shown
+        return changes;
+    };
+    const std::vector<int> plain = ticksOfFrameChanges(false);
+    EXPECT_EQ(plain, (std::vector<int>{1, 3, 6}));
+    EXPECT_EQ(ticksOfFrameChanges(true), plain);
+}
+
 TEST(EffectHolder, EmptyBankAnswersNone) {
     RunHarness h(applicationBytes({FrameLayout{}}));
     ASSERT_TRUE(h.start());

@@ -53,8 +53,8 @@ struct TransitionRecord {
     int32_t duration = 0;  // milliseconds
     int32_t flags = 0;
     uint8_t red = 0, green = 0, blue = 0;
-    std::string name = "Fade.dll";
-    Bytes parameters;
+    std::string name{"Fade.dll"};
+    Bytes parameters{};
 };
 Bytes transitionData(const TransitionRecord& record, bool unicode = false);
 
