@@ -4,6 +4,7 @@
 #include "events/routines/CommonRoutines.h"
 #include "events/routines/FontLayerRoutines.h"
 #include "events/routines/ForEach.h"
+#include "events/routines/EffectRoutines.h"
 #include "events/routines/ObjectPicking.h"
 #include "events/routines/TableBuilder.h"
 
@@ -139,6 +140,7 @@ constexpr auto actions = [] {
     atNumbers<ActRoutine>(t, 0, {78}, actObjMovementCall78);
     atNumbers<ActRoutine>(t, 0, {79}, actObjMovementCall79);
     placeFontLayerActions(t);
+    effectroutines::placeObjectActions(t);
     return t;
 }();
 
@@ -187,6 +189,7 @@ constexpr auto expressions = [] {
     atNumbers<ExpRoutine>(t, 0, {42}, expObjMovementValueA);
     atNumbers<ExpRoutine>(t, 0, {43}, expObjMovementValueB);
     placeFontLayerExpressions(t);
+    effectroutines::placeObjectExpressions(t);
     return t;
 }();
 

@@ -6,6 +6,7 @@
 #include "events/Routines.h"
 #include "events/routines/ConditionTools.h"
 #include "events/routines/FrameRoutines.h"
+#include "events/routines/EffectRoutines.h"
 #include "events/routines/TableBuilder.h"
 #include "run/CRun.h"
 
@@ -107,12 +108,14 @@ constexpr auto actions = [] {
     atNumbers<ActRoutine>(t, 0, {5}, actFrmRestartApplication);
     atNumbers<ActRoutine>(t, 0, {6}, actFrmRestartFrame);
     placeFrameActions(t);
+    effectroutines::placeFrameActions(t);
     return t;
 }();
 
 constexpr auto expressions = [] {
     auto t = filled<ExpRoutine, 19>(notBuiltYet);
     placeFrameExpressions(t);
+    effectroutines::placeFrameExpressions(t);
     return t;
 }();
 
