@@ -133,8 +133,8 @@ class CSoundPlayer {
     CSoundPlayer* parentPlayer = nullptr;
     bool bOn = true;
     bool bMultipleSounds = true;
-    std::array<CSound*, NCHANNELS> channels{};                // nullptr = empty channel
-    std::array<std::unique_ptr<CSound>, NCHANNELS> copies{};  // the copy a channel owns
+    std::array<CSound*, NCHANNELS> channels{};              // nullptr = empty channel
+    std::array<std::unique_ptr<CSound>, NCHANNELS> copies;  // the copy a channel owns
     std::array<bool, NCHANNELS> bLocked{};
     std::array<int32_t, NCHANNELS> volumes;
     std::array<int32_t, NCHANNELS> frequencies{};  // 0 = the sound's own rate

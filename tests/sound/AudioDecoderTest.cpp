@@ -16,6 +16,16 @@ std::vector<int16_t> asSamples(const std::vector<uint8_t>& pcm) {
     return samples;
 }
 
+// The fixture encoded, then decoded: it must decode, at the rate it was made with.
+std::optional<DecodedAudio> roundTrip(const AudioFixture& f, const std::vector<int16_t>& samples) {
+    std::vector<uint8_t> file = encodeAudio(f, samples);
+    EXPECT_FALSE(file.empty());
+    std::optional<DecodedAudio> decoded = decodeAudioData(file, "fixture");
+    EXPECT_TRUE(decoded);
+    EXPECT_EQ(decoded ? decoded->sampleRate : 0, static_cast<uint32_t>(f.rate));
+    return decoded;
+}
+
 // Lossless files of every sample layout give the very 16-bit samples they were made from.
 TEST(AudioDecoder, LinearPcmOfAnyLayoutGivesTheSame16BitSamples) {
     const std::vector<int16_t> samples = sineSamples(440, 0.1, 22050, 1);
@@ -26,12 +36,9 @@ TEST(AudioDecoder, LinearPcmOfAnyLayoutGivesTheSame16BitSamples) {
     };
     for (const AudioFixture& f : fixtures) {
         SCOPED_TRACE(std::string(f.container) + " " + f.codec);
-        std::vector<uint8_t> file = encodeAudio(f, samples);
-        ASSERT_FALSE(file.empty());
-        std::optional<DecodedAudio> decoded = decodeAudioData(file, "fixture");
+        std::optional<DecodedAudio> decoded = roundTrip(f, samples);
         ASSERT_TRUE(decoded);
         EXPECT_EQ(decoded->format, pcmformat::MONO16);
-        EXPECT_EQ(decoded->sampleRate, 22050u);
         EXPECT_EQ(asSamples(decoded->pcm), samples);
     }
 }
@@ -63,12 +70,9 @@ TEST(AudioDecoder, CompressedStereoGives16BitStereo) {
     };
     for (const AudioFixture& f : fixtures) {
         SCOPED_TRACE(std::string(f.container) + " " + f.codec);
-        std::vector<uint8_t> file = encodeAudio(f, samples);
-        ASSERT_FALSE(file.empty());
-        std::optional<DecodedAudio> decoded = decodeAudioData(file, "fixture");
+        std::optional<DecodedAudio> decoded = roundTrip(f, samples);
         ASSERT_TRUE(decoded);
         EXPECT_EQ(decoded->format, pcmformat::STEREO16);
-        EXPECT_EQ(decoded->sampleRate, static_cast<uint32_t>(rate));
         const auto frames = static_cast<long>(decoded->pcm.size() / 4);
         EXPECT_NEAR(frames, static_cast<long>(samples.size() / 2), 2 * 1152 + 1024);
     }

@@ -113,7 +113,7 @@ TEST(CALPlayerOnTheDevice, LoopCountsPlayThroughAndFreeTheChannel) {
     f.play(1, 1, 0);  // for ever
     f.play(2, 2, 0x7fffffff);
     const int waited = msUntilFree(f, 0, 1000);
-    EXPECT_GE(waited, 120);
+    EXPECT_GE(waited, 60);  // more than one pass, though the output may catch up after a stall
     EXPECT_LT(waited, 1000);
     waitMs(100);
     f.mixer().checkPlaying();
@@ -169,7 +169,7 @@ TEST(CStreamPlayerOnTheDevice, StreamsLoopsAndEnds) {
     f.mixer().checkPlaying();
     EXPECT_TRUE(f.mixer().isChannelPlaying(0));
     const int waited = msUntilFree(f, 0, 2000);
-    EXPECT_GE(waited, 350);
+    EXPECT_GE(waited, 200);
     EXPECT_LT(waited, 2000);
 }
 

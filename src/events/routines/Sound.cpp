@@ -191,28 +191,18 @@ void onChannel(tagEVT act, CRun* rh) {
     if (CSoundPlayer* player = mixer(rh)) (player->*call)(channel);
 }
 
-void actSndSetChannelPosition(tagEVT act, CRun* rh) {
+// A mixer setter on the channel of the first parameter with the integer of the second.
+template <void (CSoundPlayer::*call)(int, int32_t)>
+void onChannelWith(tagEVT act, CRun* rh) {
     const int32_t channel = channelParam(act, 0, rh);
-    const int32_t ms = intParam(act, 1, rh);
-    if (CSoundPlayer* player = mixer(rh)) player->setPositionChannel(channel, ms);
-}
-
-void actSndSetChannelVolume(tagEVT act, CRun* rh) {
-    const int32_t channel = channelParam(act, 0, rh);
-    const int32_t volume = intParam(act, 1, rh);
-    if (CSoundPlayer* player = mixer(rh)) player->setVolumeChannel(channel, volume);
+    const int32_t value = intParam(act, 1, rh);
+    if (CSoundPlayer* player = mixer(rh)) (player->*call)(channel, value);
 }
 
 void actSndSetChannelPan(tagEVT act, CRun* rh) {
     const int32_t channel = channelParam(act, 0, rh);
     const auto pan = static_cast<float>(doubleParam(act, 1, rh) * 0.01);
     if (CSoundPlayer* player = mixer(rh)) player->setPanChannel(channel, pan);
-}
-
-void actSndSetChannelFreq(tagEVT act, CRun* rh) {
-    const int32_t channel = channelParam(act, 0, rh);
-    const int32_t freq = intParam(act, 1, rh);
-    if (CSoundPlayer* player = mixer(rh)) player->setFreqChannel(channel, freq);
 }
 
 void actSndSetMainVolume(tagEVT act, CRun* rh) {
@@ -304,8 +294,8 @@ constexpr auto actions = [] {
     atNumbers<ActRoutine>(t, 0, {13}, onChannel<&CSoundPlayer::pauseChannel>);
     atNumbers<ActRoutine>(t, 0, {14}, onChannel<&CSoundPlayer::resumeChannel>);
     atNumbers<ActRoutine>(t, 0, {15}, onChannel<&CSoundPlayer::stopChannel>);
-    atNumbers<ActRoutine>(t, 0, {16}, actSndSetChannelPosition);
-    atNumbers<ActRoutine>(t, 0, {17}, actSndSetChannelVolume);
+    atNumbers<ActRoutine>(t, 0, {16}, onChannelWith<&CSoundPlayer::setPositionChannel>);
+    atNumbers<ActRoutine>(t, 0, {17}, onChannelWith<&CSoundPlayer::setVolumeChannel>);
     atNumbers<ActRoutine>(t, 0, {18}, actSndSetChannelPan);
     atNumbers<ActRoutine>(t, 0, {19}, actSndSetSamplePosition);
     atNumbers<ActRoutine>(t, 0, {20}, actSndSetMainVolume);
@@ -316,7 +306,7 @@ constexpr auto actions = [] {
     atNumbers<ActRoutine>(t, 0, {25}, actSndResumeAll);
     atNumbers<ActRoutine>(t, 0, {30}, onChannel<&CSoundPlayer::lockChannel>);
     atNumbers<ActRoutine>(t, 0, {31}, onChannel<&CSoundPlayer::unLockChannel>);
-    atNumbers<ActRoutine>(t, 0, {32}, actSndSetChannelFreq);
+    atNumbers<ActRoutine>(t, 0, {32}, onChannelWith<&CSoundPlayer::setFreqChannel>);
     atNumbers<ActRoutine>(t, 0, {33}, actSndSetSampleFreq);
     atNumbers<ActRoutine>(t, 0, {36}, actSndPlaySampleEx);
     return t;
