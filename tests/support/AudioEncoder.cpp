@@ -137,6 +137,7 @@ bool encode(Encoding& e, Output& out, const AudioFixture& f, const std::vector<i
 }  // namespace
 
 std::vector<uint8_t> encodeAudio(const AudioFixture& fixture, const std::vector<int16_t>& samples) {
+    av_log_set_level(AV_LOG_QUIET);  // the encoders' notes; failures are told by fail()
     Output out;
     Encoding e;
     if (!encode(e, out, fixture, samples)) return {};
