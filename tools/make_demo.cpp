@@ -5,12 +5,18 @@
 // half is destroyed at once by their overlap; a click on the sun, or four seconds,
 // lead to the next frame; a click at dusk goes on to the night, and a click at night goes back
 // to the meadow. At dusk a ball bounces inside a walled room, a runner steered by the joystick
-// plays its two-frame animation, and a drone flies round a rectangular path.
+// plays its two-frame animation, and a drone flies round a rectangular path. A click that
+// destroys a gem plays a click sound, and each frame starts a tune that loops until
+// the frame ends (which stops every sound).
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
+#include "AudioEncoder.h"
 #include "FrameEventsWriter.h"
 #include "GameWriter.h"
+#include "SoundWriter.h"
+#include "app/CRunApp.h"
 
 namespace {
 constexpr int32_t kWindowWidth = 640, kWindowHeight = 480;
@@ -25,6 +31,46 @@ constexpr int16_t kClick = -5, kClickInZone = -6, kClickOnObject = -7, kOverlapp
 constexpr int16_t kNextFrame = 0, kJumpToFrame = 2, kAddGlobalValue = 5, kCreateObject = 0;
 constexpr int16_t kDestroy = 24, kBounce = 9, kCollidesWithBackdrop = -13;
 constexpr int16_t kShortCode = 50, kSingleClick = 0;
+constexpr int16_t kSound = -2, kPlaySample = 0, kPlaySampleLoop = 4, kSampleCode = 6;
+constexpr int16_t kClickSound = 0, kTune = 1;
+constexpr int kSoundRate = 22050;
+
+// A short click: a 2 kHz tone that dies away in 40 ms.
+std::vector<int16_t> clickSamples() {
+    std::vector<int16_t> samples(kSoundRate * 40 / 1000);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const double t = static_cast<double>(i) / kSoundRate;
+        samples[i] =
+            static_cast<int16_t>(20000 * std::exp(-t * 120) * std::sin(2 * M_PI * 2000 * t));
+    }
+    return samples;
+}
+
+// Eight soft notes of a quarter second each, two seconds in all.
+std::vector<int16_t> tuneSamples() {
+    const double notes[] = {392, 440, 494, 587, 494, 440, 392, 330};
+    std::vector<int16_t> samples;
+    for (double hz : notes) {
+        const int n = kSoundRate / 4;
+        for (int i = 0; i < n; ++i) {
+            const double t = static_cast<double>(i) / kSoundRate;
+            const double envelope = std::min(1.0, std::min(i, n - i) / 400.0);
+            samples.push_back(static_cast<int16_t>(5000 * envelope * std::sin(2 * M_PI * hz * t)));
+        }
+    }
+    return samples;
+}
+
+EventRecord playClick() {
+    return action(kSound, kPlaySample, {sampleParam(kSampleCode, kClickSound, 0, "Click")});
+}
+
+// The tune, looping until the frame ends and stops every sound.
+EventRecord playTune() {
+    return action(kSound, kPlaySampleLoop,
+                  {sampleParam(kSampleCode, kTune, 0, "Tune"),
+                   expressionParam(ExpressionWriter().integer(0))});
+}
 
 // Global value `index` (from 0) grows by one.
 EventRecord countIn(int16_t index) {
@@ -126,7 +172,7 @@ struct Demo {
     // sun vanishes at once; the sun or the clock leads on.
     std::vector<GroupRecord> meadowEvents() const {
         return {
-            eventGroup({condition(kFrame, kStartOfFrame)}, {countIn(0)}),
+            eventGroup({condition(kFrame, kStartOfFrame)}, {countIn(0), playTune()}),
             eventGroup({alwaysCondition(condition(kTimer, kEvery, {everyParam(1000)}))},
                        {action(kCreate, kCreateObject, {creationParam(jewel, kActive, 380, 300, 1)},
                                jewel),
@@ -140,7 +186,7 @@ struct Demo {
             eventGroup(
                 {condition(kMouse, kClickOnObject,
                            {shortParam(kShortCode, kSingleClick), objectParam(jewel, kActive)})},
-                {action(kActive, kDestroy, {}, jewel)}),
+                {action(kActive, kDestroy, {}, jewel), playClick()}),
             eventGroup(
                 {condition(kMouse, kClickInZone,
                            {shortParam(kShortCode, kSingleClick), zoneParam(500, 40, 548, 88)})},
@@ -151,7 +197,7 @@ struct Demo {
     }
 
     std::vector<GroupRecord> duskEvents() const {
-        return {eventGroup({condition(kFrame, kStartOfFrame)}, {countIn(0)}),
+        return {eventGroup({condition(kFrame, kStartOfFrame)}, {countIn(0), playTune()}),
                 eventGroup({click()}, {action(kFrame, kNextFrame)}),
                 eventGroup({condition(kActive, kCollidesWithBackdrop, {}, ball)},
                            {action(kActive, kBounce, {}, ball)})};
@@ -159,7 +205,7 @@ struct Demo {
 
     std::vector<GroupRecord> nightEvents() const {
         const ParamRecord firstFrame = expressionParam(ExpressionWriter().integer(1));
-        return {eventGroup({condition(kFrame, kStartOfFrame)}, {countIn(0)}),
+        return {eventGroup({condition(kFrame, kStartOfFrame)}, {countIn(0), playTune()}),
                 eventGroup({click()}, {action(kFrame, kJumpToFrame, {firstFrame})})};
     }
 
@@ -196,6 +242,14 @@ int main(int argc, char** argv) {
     night.place(demo.player, 300, 368, 1);
     setFrameProgram(night, demo.nightEvents());
     demo.game.addFrame(night);
+
+    ByteWriter sounds;
+    writeSoundBank(
+        sounds, 2,
+        {{kClickSound, "Click", 40,
+          encodeAudio({"wav", "pcm_s16le", 1, kSoundRate}, clickSamples())},
+         {kTune, "Tune", 2000, encodeAudio({"wav", "pcm_s16le", 1, kSoundRate}, tuneSamples())}});
+    demo.game.chunkAfterObjects(CRunApp::CHUNK_SOUNDS, sounds.bytes);
 
     demo.game.pxt.globalValues = {0, 0};
     demo.game.pxt.globalStrings = {"Demo", "Player 1"};

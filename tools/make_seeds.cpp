@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "AudioEncoder.h"
 #include "BankWriters.h"
 #include "EventWriter.h"
 #include "ExtensionWriter.h"
@@ -484,6 +485,43 @@ Seeds eventRunSeeds() {
     return seeds;
 }
 
+// Short audio files of each container the decoder takes.
+Seeds audioSeeds() {
+    const std::vector<int16_t> mono = sineSamples(440, 0.05, 8000, 1);
+    const std::vector<int16_t> stereo = sineSamples(440, 0.05, 8000, 2);
+    return {
+        {"wav_u8", encodeAudio({"wav", "pcm_u8", 1, 8000}, mono)},
+        {"wav_s16", encodeAudio({"wav", "pcm_s16le", 2, 8000}, stereo)},
+        {"wav_float", encodeAudio({"wav", "pcm_f32le", 1, 8000}, mono)},
+        {"aiff", encodeAudio({"aiff", "pcm_s16be", 1, 8000}, mono)},
+        {"caf_ima4", encodeAudio({"caf", "adpcm_ima_qt", 2, 8000}, stereo)},
+        {"mp3", encodeAudio({"mp3", "libmp3lame", 2, 8000}, stereo)},
+        {"adts", encodeAudio({"adts", "aac", 2, 8000}, stereo)},
+        {"m4a", encodeAudio({"ipod", "aac", 1, 8000}, mono)},
+    };
+}
+
+// Banks of one record per audio seed, around the streaming threshold, and an empty bank.
+Seeds soundBankSeeds() {
+    Seeds seeds;
+    int16_t handle = 0;
+    std::vector<SoundRecord> records;
+    for (const auto& [name, bytes] : audioSeeds()) {
+        ByteWriter one;
+        writeSoundBank(one, 1, {{0, name, 50, bytes}});
+        seeds.emplace_back("bank_" + name, one.bytes);
+        records.push_back({handle, name, handle % 2 ? 15000 : 50, bytes});
+        ++handle;
+    }
+    ByteWriter all(true);
+    writeSoundBank(all, static_cast<int16_t>(records.size() + 1), records);
+    seeds.emplace_back("bank_all_unicode", all.bytes);
+    ByteWriter empty;
+    writeSoundBank(empty, 0, {});
+    seeds.emplace_back("bank_empty", empty.bytes);
+    return seeds;
+}
+
 bool writeSeeds(const fs::path& folder, const Seeds& seeds) {
     for (const auto& [name, bytes] : seeds) {
         std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
@@ -502,7 +540,8 @@ const std::map<std::string, std::function<Seeds()>> seedMakers = {
     {"fuzz_app_load", appLoadSeeds},       {"fuzz_frame_load", frameLoadSeeds},
     {"fuzz_object_defs", objectDefsSeeds}, {"fuzz_ext_list", extListSeeds},
     {"fuzz_inflate", inflateSeeds},        {"fuzz_event_load", eventSeeds},
-    {"fuzz_event_run", eventRunSeeds},
+    {"fuzz_event_run", eventRunSeeds},     {"fuzz_audio_decode", audioSeeds},
+    {"fuzz_sound_bank", soundBankSeeds},
 };
 
 }  // namespace

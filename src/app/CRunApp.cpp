@@ -13,7 +13,13 @@
 #include "sound/CSoundPlayer.h"
 
 CRunApp::CRunApp() = default;
-CRunApp::~CRunApp() = default;
+// The sound players go in the order they depend on each other: the mixer stops its channels
+// while the bank's sounds exist, the sounds free their buffers while the output player does.
+CRunApp::~CRunApp() {
+    soundPlayer.reset();
+    soundBank.reset();
+    ALPlayer.reset();
+}
 
 void CRunApp::initWithPath(const std::string& path) {
     clear();
@@ -45,8 +51,8 @@ void CRunApp::clear() {
     imageBank.reset();
     fontBank.reset();
     effectBank.reset();
-    soundBank.reset();
     soundPlayer.reset();
+    soundBank.reset();
     ALPlayer.reset();
     extLoader.reset();
     embeddedFiles.clear();

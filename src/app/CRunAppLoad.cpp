@@ -101,6 +101,9 @@ bool CRunApp::readMagicAndVersion() {
 }
 
 void CRunApp::createBanksAndPlayers() {
+    // A reload replaces the sound players in the order they depend on each other.
+    soundPlayer.reset();
+    soundBank.reset();
     OIList = std::make_unique<COIList>();
     imageBank = std::make_unique<CImageBank>(this);
     fontBank = std::make_unique<CFontBank>(this);

@@ -9,9 +9,11 @@
 #include "app/CRunFrame.h"
 #include "base/Log.h"
 #include "graphics/CColMask.h"
+#include "events/CEventProgram.h"
 #include "graphics/CFontBank.h"
 #include "graphics/CImage.h"
 #include "graphics/CImageBank.h"
+#include "sound/CSoundBank.h"
 
 namespace {
 // Application flag: the window takes the size of a frame smaller than the settings.
@@ -54,6 +56,11 @@ bool CRunFrame::loadFullFrame(int index, CEventProgram* events, int32_t viewWidt
     app->gaCyWin = src.window.gaCyWin;
     app->UpdateViewport();
     if (!prepareObjectInfosAndBanks()) return false;
+    // The sounds the frame's events name, plus those the previous frame kept playing.
+    if (app->soundBank) {
+        if (events) events->enumSounds(*app->soundBank);
+        app->soundBank->load();
+    }
     if (app->hdr2Options2 & OPT2_OPAQUEBACKDROPS) makeBackdropObstaclesOpaque();
     if ((effect & 0xFFFF) == EFFECT_SHADER) createeffect();
     return true;

@@ -2,11 +2,13 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "base/Log.h"
 
@@ -71,6 +73,33 @@ std::shared_ptr<AudioDevice> AudioDevice::openChosen() {
 
 AudioDevice::~AudioDevice() {
     alcCloseDevice(static_cast<ALCdevice*>(device));
+}
+
+namespace {
+
+template <class F>
+F deviceFunction(void* device, const char* name) {
+    auto* alDevice = static_cast<ALCdevice*>(device);
+    if (!alcIsExtensionPresent(alDevice, "ALC_SOFT_pause_device")) return nullptr;
+    return reinterpret_cast<F>(alcGetProcAddress(alDevice, name));
+}
+
+}  // namespace
+
+bool AudioDevice::pauseMixing() {
+    auto pauseDevice = deviceFunction<LPALCDEVICEPAUSESOFT>(device, "alcDevicePauseSOFT");
+    if (!pauseDevice) {
+        static bool logged = false;
+        if (!std::exchange(logged, true)) LOG_ERROR("The audio device cannot pause its mixing");
+        return false;
+    }
+    pauseDevice(static_cast<ALCdevice*>(device));
+    return true;
+}
+
+void AudioDevice::resumeMixing() {
+    auto resumeDevice = deviceFunction<LPALCDEVICERESUMESOFT>(device, "alcDeviceResumeSOFT");
+    if (resumeDevice) resumeDevice(static_cast<ALCdevice*>(device));
 }
 
 std::shared_ptr<AudioContext> AudioContext::create(const std::shared_ptr<AudioDevice>& device) {

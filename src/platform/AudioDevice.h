@@ -22,6 +22,11 @@ class AudioDevice {
     AudioDevice& operator=(const AudioDevice&) = delete;
 
     void* handle() const { return device; }
+    // Stops the device's mixing altogether (its sources' play positions stand still) until
+    // resumeMixing(). Suspending a context does not stop the mixer of this audio library;
+    // pausing the device does. False (logged once) when the device cannot pause.
+    bool pauseMixing();
+    void resumeMixing();
 
   private:
     friend std::shared_future<AudioOutput> openDefaultOutputAsync();

@@ -4,6 +4,7 @@
 #include "input/CJoystick.h"
 #include "input/CJoystickAcc.h"
 #include "input/CJoystickGamepad.h"
+#include "sound/CSoundPlayer.h"
 
 std::optional<int> PlayerRunHooks::gamepadJoystick() const {
     return gamepad->getJoystick();
@@ -21,4 +22,28 @@ std::optional<int> PlayerRunHooks::tiltJoystick() const {
 
 bool PlayerRunHooks::isMouseDown() const {
     return app->bMouseDown;
+}
+
+void PlayerRunHooks::checkPlaying() {
+    if (app->soundPlayer) app->soundPlayer->checkPlaying();
+}
+
+void PlayerRunHooks::pauseSounds(int reason) {
+    if (app->soundPlayer) app->soundPlayer->pause(reason);
+}
+
+void PlayerRunHooks::resumeSounds(int reason) {
+    if (app->soundPlayer) app->soundPlayer->resume(reason);
+}
+
+void PlayerRunHooks::resetSounds() {
+    if (app->soundPlayer) app->soundPlayer->reset();
+}
+
+void PlayerRunHooks::stopAllSounds() {
+    if (app->soundPlayer) app->soundPlayer->stopAllSounds();
+}
+
+void PlayerRunHooks::keepCurrentSounds() {
+    if (app->soundPlayer) app->soundPlayer->keepCurrentSounds();
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Connects the frame runtime to the player's input sources: the game controllers' joystick
-// bits (scripted ones included), the application's on-screen and tilt joysticks and its touch
-// button reach the player's input through here.
+// Connects the frame runtime to the player's input sources and sound mixer: the game
+// controllers' joystick bits (scripted ones included), the application's on-screen and tilt
+// joysticks and its touch button reach the player's input through here, and the frame's
+// sound calls reach the application's mixer.
 
 #include "run/CRunHooks.h"
 
@@ -16,6 +17,13 @@ class PlayerRunHooks : public CRunHooks {
     std::optional<int> onScreenJoystick() const override;
     std::optional<int> tiltJoystick() const override;
     bool isMouseDown() const override;
+
+    void checkPlaying() override;
+    void pauseSounds(int reason) override;
+    void resumeSounds(int reason) override;
+    void resetSounds() override;
+    void stopAllSounds() override;
+    void keepCurrentSounds() override;
 
   private:
     const CJoystickGamepad* gamepad;  // not owned

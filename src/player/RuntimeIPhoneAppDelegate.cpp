@@ -19,6 +19,7 @@
 #include "run/CFrameRunner.h"
 #include "run/CRun.h"
 #include "sound/CALPlayer.h"
+#include "sound/CSoundBank.h"
 #include "sound/CSoundPlayer.h"
 
 namespace fs = std::filesystem;
@@ -179,7 +180,8 @@ void RuntimeIPhoneAppDelegate::applicationWillResignActive() {
 
 void RuntimeIPhoneAppDelegate::applicationDidEnterBackground() {
     if (!hasRun()) return;
-    if (runApp->ALPlayer) runApp->ALPlayer->beginInterruption();
+    // Leaving the foreground interrupts the audio: sounds pause and the output stops mixing.
+    if (runApp->soundPlayer) runApp->soundPlayer->beginInterruption();
     CIni::saveAllOpenINIfiles();
     notifySubscribers(&IOSEventSubscriber::applicationDidEnterBackground);
 }
@@ -190,7 +192,7 @@ void RuntimeIPhoneAppDelegate::applicationWillEnterForeground() {
         renderer->makeCurrent();
         renderer->clearToBackground(0);  // the view's background is black
     }
-    if (runApp->ALPlayer) runApp->ALPlayer->endInterruption();
+    if (runApp->soundPlayer) runApp->soundPlayer->endInterruption();
     notifySubscribers(&IOSEventSubscriber::applicationWillEnterForeground);
 }
 
@@ -198,6 +200,7 @@ void RuntimeIPhoneAppDelegate::applicationDidReceiveMemoryWarning() {
     if (!hasRun()) return;
     notifySubscribers(&IOSEventSubscriber::applicationDidReceiveMemoryWarning);
     if (renderer) renderer->cleanMemory();
+    if (runApp->soundBank) runApp->soundBank->cleanMemory();
 }
 
 void RuntimeIPhoneAppDelegate::applicationWillTerminate() {

@@ -7,6 +7,8 @@
 #include "base/CFile.h"
 #include "base/Log.h"
 #include "sound/CALPlayer.h"
+#include "sound/CSound.h"
+#include "sound/CSoundPlayer.h"
 
 namespace {
 
@@ -62,6 +64,12 @@ bool readDirectory(const CFile& file, uint64_t& at, int16_t recordCount, bool un
 
 }  // namespace
 
+CSoundBank::CSoundBank(CRunApp* app) : runApp(app) {}
+
+CSoundBank::~CSoundBank() {
+    clear();
+}
+
 bool CSoundBank::preLoad() {
     clear();
     CFile* file = runApp ? runApp->file : nullptr;
@@ -95,6 +103,10 @@ bool CSoundBank::preLoad() {
 }
 
 void CSoundBank::clear() {
+    CSoundPlayer* player = runApp ? runApp->soundPlayer.get() : nullptr;
+    for (const auto& sound : sounds)
+        if (player) player->removeSound(sound.get());
+    sounds.clear();
     nHandlesReel = nHandlesTotal = nSounds = 0;
     offsetsToSounds.clear();
     useCount.clear();
@@ -135,4 +147,65 @@ int16_t CSoundBank::getIndex(int16_t handle) const {
     return handle >= 0 && static_cast<size_t>(handle) < handleToIndex.size()
                ? handleToIndex[static_cast<size_t>(handle)]
                : -1;
+}
+
+void CSoundBank::load() {
+    CFile* file = runApp ? runApp->file : nullptr;
+    CSoundPlayer* player = runApp ? runApp->soundPlayer.get() : nullptr;
+    std::vector<std::unique_ptr<CSound>> old = std::move(sounds);
+    std::vector<std::unique_ptr<CSound>> loaded;
+    const uint64_t resume = file ? file->getFilePointer() : 0;
+    auto takeLoaded = [&](int16_t handle) -> std::unique_ptr<CSound> {
+        const int16_t index = getIndex(handle);
+        if (index < 0 || static_cast<size_t>(index) >= old.size()) return nullptr;
+        return std::move(old[static_cast<size_t>(index)]);
+    };
+    for (size_t h = 0; h < offsetsToSounds.size(); ++h) {
+        const auto handle = static_cast<int16_t>(h);
+        std::unique_ptr<CSound> sound = takeLoaded(handle);
+        if (useCount[h] == 0) {
+            if (sound && player) player->removeSound(sound.get());
+            continue;  // released here
+        }
+        if (!sound && file) {
+            sound = std::make_unique<CSound>(player, runApp->ALPlayer.get());
+            file->seek(offsetsToSounds[h]);
+            file->clearError();
+            if (!sound->load(*file, audioFlags[h])) sound.reset();
+            if (sound) sound->handle = handle;
+            file->clearError();
+        }
+        if (sound) loaded.push_back(std::move(sound));
+    }
+    if (file) file->seek(resume);
+    sounds = std::move(loaded);
+    nSounds = static_cast<int32_t>(sounds.size());
+    handleToIndex.assign(offsetsToSounds.size(), -1);
+    for (size_t i = 0; i < sounds.size(); ++i)
+        handleToIndex[static_cast<size_t>(sounds[i]->handle)] = static_cast<int16_t>(i);
+    nHandlesTotal = nHandlesReel;
+    resetToLoad();
+}
+
+CSound* CSoundBank::getSoundFromHandle(int16_t handle) const {
+    const int16_t index = getIndex(handle);
+    return index >= 0 && static_cast<size_t>(index) < sounds.size()
+               ? sounds[static_cast<size_t>(index)].get()
+               : nullptr;
+}
+
+int16_t CSoundBank::getSoundHandleFromName(std::string_view name) const {
+    for (const auto& sound : sounds)
+        if (sound->name == name) return sound->handle;
+    return -1;
+}
+
+CSound* CSoundBank::getSoundFromIndex(int32_t index) const {
+    return index >= 0 && static_cast<size_t>(index) < sounds.size()
+               ? sounds[static_cast<size_t>(index)].get()
+               : nullptr;
+}
+
+void CSoundBank::cleanMemory() {
+    for (const auto& sound : sounds) sound->cleanMemory();
 }

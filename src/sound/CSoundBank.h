@@ -3,13 +3,19 @@
 // record is) and the per-handle tables the frame loads fill before loading their sounds.
 
 #include <cstdint>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 class CRunApp;
+class CSound;
 
 class CSoundBank {
   public:
-    explicit CSoundBank(CRunApp* app) : runApp(app) {}
+    explicit CSoundBank(CRunApp* app);
+    ~CSoundBank();
+    CSoundBank(const CSoundBank&) = delete;
+    CSoundBank& operator=(const CSoundBank&) = delete;
 
     // Reads the bank's directory from the application file, positioned at the chunk's
     // first byte. False (with a log line) when a count or size does not fit the data; the
@@ -20,6 +26,18 @@ class CSoundBank {
     void resetToLoad();
     void setToLoad(int16_t handle);
     void setFlags(int16_t handle, int16_t flags);
+    // Keeps the loaded sounds that are marked, loads the other marked ones (with their flags)
+    // and releases the rest; then clears the marks. A record that does not fit the file is
+    // logged and left unloaded.
+    void load();
+
+    // The loaded sound of a handle; null when none.
+    CSound* getSoundFromHandle(int16_t handle) const;
+    // The handle of the first loaded sound with exactly this name, -1 when none.
+    int16_t getSoundHandleFromName(std::string_view name) const;
+    CSound* getSoundFromIndex(int32_t index) const;
+    // Idle sounds free their samples and players until their next play.
+    void cleanMemory();
 
     int32_t getHandleCount() const { return nHandlesReel; }
     // File offset of the handle's record (its handle field); 0 when it has none.
@@ -42,4 +60,5 @@ class CSoundBank {
     std::vector<int16_t> useCount;
     std::vector<int16_t> audioFlags;  // 4: system audio player, 8: low-latency player
     std::vector<int16_t> handleToIndex;
+    std::vector<std::unique_ptr<CSound>> sounds;  // in ascending handle order
 };

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "MixerFixture.h"
+#include "platform/AudioBackend.h"
 #include "sound/CALPlayer.h"
 
 namespace {
@@ -79,6 +84,93 @@ TEST(CALPlayer, AllowOtherAppSoundsIsKept) {
     EXPECT_FALSE(player.allowsOtherAppSounds());
     player.setAllowOtherAppSounds(true);
     EXPECT_TRUE(player.allowsOtherAppSounds());
+}
+
+// Over the audio library's null output, which plays in real time without a sound card.
+void waitMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// Polls the mixer until the channel empties or the time is up; answers the milliseconds.
+int msUntilFree(MixerFixture& f, int channel, int limitMs) {
+    using clock = std::chrono::steady_clock;
+    const clock::time_point start = clock::now();
+    auto elapsed = [&] {
+        return static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count());
+    };
+    while (elapsed() < limitMs && f.mixer().soundOfChannel(channel)) {
+        waitMs(5);
+        f.mixer().checkPlaying();
+    }
+    return elapsed();
+}
+
+TEST(CALPlayerOnTheDevice, LoopCountsPlayThroughAndFreeTheChannel) {
+    MixerFixture f(3, true);
+    ASSERT_TRUE(f.output().hasContext());
+    f.play(0, 0, 3);  // 3 × 50 ms
+    f.play(1, 1, 0);  // for ever
+    f.play(2, 2, 0x7fffffff);
+    const int waited = msUntilFree(f, 0, 1000);
+    EXPECT_GE(waited, 60);  // more than one pass, though the output may catch up after a stall
+    EXPECT_LT(waited, 1000);
+    waitMs(100);
+    f.mixer().checkPlaying();
+    EXPECT_TRUE(f.mixer().isChannelPlaying(1));
+    EXPECT_TRUE(f.mixer().isChannelPlaying(2));
+    EXPECT_LE(openALBackend().queuedBuffers(f.output().sourceOfChannel(2)),
+              CALPlayer::QUEUED_PASSES);
+}
+
+TEST(CALPlayerOnTheDevice, ASoundFinishedAcrossResetSourcesPlaysAgain) {
+    MixerFixture f(1, true);
+    ASSERT_TRUE(f.output().hasContext());
+    CSound* sound = f.sound(0);
+    sound->play(1, 0);
+    waitMs(120);
+    f.output().resetSources();
+    sound->play(1, 0);
+    ASSERT_NE(f.output().sourceOfChannel(0), 0u);
+    EXPECT_EQ(openALBackend().sourceState(f.output().sourceOfChannel(0)),
+              audio::SourceState::Playing);
+}
+
+// In the background the device stops mixing: a playing source stands still, where
+// suspending the context alone would let it run on.
+TEST(CALPlayerOnTheDevice, TheBackgroundStopsTheMixing) {
+    const std::vector<uint8_t> tone =
+        encodeAudio({"wav", "pcm_s16le", 1, 8000}, sineSamples(440, 2, 8000, 1));
+    MixerFixture f(0, true, {{0, "long", 2000, tone}});
+    ASSERT_TRUE(f.output().hasContext());
+    f.play(0, 0);
+    waitMs(50);
+    const float before = openALBackend().offsetSeconds(f.output().sourceOfChannel(0));
+    f.mixer().beginInterruption();
+    waitMs(300);
+    f.output().endInterruption();  // the context only, to read the source
+    const float after = openALBackend().offsetSeconds(f.output().sourceOfChannel(0));
+    EXPECT_LT(after - before, 0.1f);
+    EXPECT_TRUE(f.mixer().isChannelPaused(0));
+    f.mixer().resume(CSoundPlayer::PAUSE_INACTIVE);
+    EXPECT_FALSE(f.mixer().isChannelPaused(0));
+}
+
+// A long sound streams: it plays its passes and ends, reported at a poll.
+TEST(CStreamPlayerOnTheDevice, StreamsLoopsAndEnds) {
+    const std::vector<uint8_t> tone =
+        encodeAudio({"wav", "pcm_s16le", 2, 8000}, sineSamples(440, 0.3, 8000, 2));
+    // A record that says 20 s streams; it holds 0.3 s.
+    MixerFixture f(0, true, {{0, "streamed", 20000, tone}});
+    ASSERT_NE(f.sound(0), nullptr);
+    ASSERT_TRUE(f.sound(0)->isStreamed());
+    f.play(0, 0, 2);  // 2 × 300 ms
+    waitMs(100);
+    f.mixer().checkPlaying();
+    EXPECT_TRUE(f.mixer().isChannelPlaying(0));
+    const int waited = msUntilFree(f, 0, 2000);
+    EXPECT_GE(waited, 200);
+    EXPECT_LT(waited, 2000);
 }
 
 }  // namespace

@@ -1,0 +1,293 @@
+#include "platform/AudioDecoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+}
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "base/Log.h"
+
+namespace {
+
+// Size of the buffer the demuxer reads the memory through.
+constexpr int IO_BUFFER_SIZE = 16 * 1024;
+
+// The libraries' own messages would repeat ours on stderr for every bad file.
+void quietLibraries() {
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
+}  // namespace
+
+struct AudioDecoder::State {
+    std::span<const uint8_t> data;
+    int64_t position = 0;  // of the next byte the demuxer reads
+    AVIOContext* io = nullptr;
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    SwrContext* resampler = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    int stream = -1;
+    int channels = 0;
+    uint32_t rate = 0;
+    bool unsigned8 = false;        // unsigned 8-bit samples pass through as stored
+    bool inputDone = false;        // the demuxer is at its end and the decoder was told so
+    bool drained = false;          // the decoder has given its last frame
+    std::vector<uint8_t> pending;  // decoded bytes not yet handed out, from pendingAt
+    size_t pendingAt = 0;
+
+    ~State() {
+        swr_free(&resampler);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);  // leaves our I/O context alone
+        if (io) av_freep(&io->buffer);
+        avio_context_free(&io);
+    }
+
+    int bytesPerFrame() const { return channels * (unsigned8 ? 1 : 2); }
+
+    static int readBytes(void* opaque, uint8_t* buffer, int size) {
+        auto* s = static_cast<State*>(opaque);
+        const int64_t left = static_cast<int64_t>(s->data.size()) - s->position;
+        if (left <= 0 || size <= 0) return AVERROR_EOF;
+        const int n = static_cast<int>(std::min<int64_t>(left, size));
+        std::memcpy(buffer, s->data.data() + s->position, static_cast<size_t>(n));
+        s->position += n;
+        return n;
+    }
+
+    static int64_t seekBytes(void* opaque, int64_t offset, int whence) {
+        auto* s = static_cast<State*>(opaque);
+        const auto size = static_cast<int64_t>(s->data.size());
+        int64_t target = 0;
+        switch (whence & ~AVSEEK_FORCE) {
+            case AVSEEK_SIZE:
+                return size;
+            case SEEK_SET:
+                target = offset;
+                break;
+            case SEEK_CUR:
+                target = s->position + offset;
+                break;
+            case SEEK_END:
+                target = size + offset;
+                break;
+            default:
+                return -1;
+        }
+        if (target < 0 || target > size) return -1;
+        s->position = target;
+        return target;
+    }
+
+    // Opens the container and the decoder of its first audio stream; false (logged) otherwise.
+    bool open(const char* what) {
+        auto* ioBuffer = static_cast<uint8_t*>(av_malloc(IO_BUFFER_SIZE));
+        if (!ioBuffer) return false;
+        io = avio_alloc_context(ioBuffer, IO_BUFFER_SIZE, 0, this, readBytes, nullptr, seekBytes);
+        if (!io) {
+            av_free(ioBuffer);
+            return false;
+        }
+        format = avformat_alloc_context();
+        if (!format) return false;
+        format->pb = io;
+        format->flags |= AVFMT_FLAG_CUSTOM_IO;
+        if (avformat_open_input(&format, nullptr, nullptr, nullptr) < 0) {
+            LOG_ERROR("%s: the sound data is no audio file a decoder takes", what);
+            return false;  // the library freed the format context
+        }
+        if (avformat_find_stream_info(format, nullptr) < 0) {
+            LOG_ERROR("%s: the sound data's streams cannot be read", what);
+            return false;
+        }
+        const AVCodec* decoder = nullptr;
+        stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+        if (stream < 0 || !decoder) {
+            LOG_ERROR("%s: the sound data holds no audio a decoder takes", what);
+            return false;
+        }
+        const AVCodecParameters* params = format->streams[stream]->codecpar;
+        channels = params->ch_layout.nb_channels;
+        if (channels < 1 || channels > 2) {
+            LOG_ERROR("%s: %d sound channels, only mono and stereo play", what, channels);
+            return false;
+        }
+        if (params->sample_rate <= 0) {
+            LOG_ERROR("%s: the sound data has no sample rate", what);
+            return false;
+        }
+        rate = static_cast<uint32_t>(params->sample_rate);
+        codec = avcodec_alloc_context3(decoder);
+        packet = av_packet_alloc();
+        frame = av_frame_alloc();
+        if (!codec || !packet || !frame || avcodec_parameters_to_context(codec, params) < 0 ||
+            avcodec_open2(codec, decoder, nullptr) < 0) {
+            LOG_ERROR("%s: the sound data's decoder cannot start", what);
+            return false;
+        }
+        unsigned8 = codec->sample_fmt == AV_SAMPLE_FMT_U8;
+        return true;
+    }
+
+    // Converts the decoded frame into `pending`; false on an error.
+    bool convertFrame() {
+        const int samples = frame->nb_samples;
+        if (samples <= 0) return true;
+        if (frame->ch_layout.nb_channels != channels) return false;  // a stream that changes
+        if (unsigned8) {
+            if (frame->format != AV_SAMPLE_FMT_U8) return false;
+            const uint8_t* from = frame->data[0];
+            pending.insert(pending.end(), from, from + static_cast<size_t>(samples) * channels);
+            return true;
+        }
+        if (!resampler) {
+            AVChannelLayout out, in;
+            av_channel_layout_default(&out, channels);
+            if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+                av_channel_layout_default(&in, channels);
+            else if (av_channel_layout_copy(&in, &frame->ch_layout) < 0)
+                return false;
+            // The output rate is the input's: the samples are converted, never resampled.
+            const int made = swr_alloc_set_opts2(
+                &resampler, &out, AV_SAMPLE_FMT_S16, frame->sample_rate, &in,
+                static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
+            av_channel_layout_uninit(&in);
+            av_channel_layout_uninit(&out);
+            if (made < 0 || swr_init(resampler) < 0) return false;
+        }
+        const int room = swr_get_out_samples(resampler, samples);
+        if (room < 0) return false;
+        const size_t at = pending.size();
+        pending.resize(at + static_cast<size_t>(room) * bytesPerFrame());
+        uint8_t* to = pending.data() + at;
+        const int made = swr_convert(resampler, &to, room,
+                                     const_cast<const uint8_t**>(frame->extended_data), samples);
+        if (made < 0) return false;
+        pending.resize(at + static_cast<size_t>(made) * bytesPerFrame());
+        return true;
+    }
+
+    // Decodes the next frame into `pending`; false at the end of the data or on an error (a
+    // damaged or cut packet ends the sound where it is).
+    bool decodeMore() {
+        while (!drained) {
+            const int got = avcodec_receive_frame(codec, frame);
+            if (got == 0) {
+                const bool ok = convertFrame();
+                av_frame_unref(frame);
+                if (!ok) drained = true;
+                return ok;
+            }
+            if (got != AVERROR(EAGAIN)) {
+                drained = true;
+                break;
+            }
+            if (inputDone) {
+                drained = true;
+                break;
+            }
+            if (av_read_frame(format, packet) < 0) {
+                inputDone = true;
+                avcodec_send_packet(codec, nullptr);  // asks for the frames it holds back
+                continue;
+            }
+            if (packet->stream_index == stream) avcodec_send_packet(codec, packet);
+            av_packet_unref(packet);
+        }
+        return false;
+    }
+};
+
+AudioDecoder::AudioDecoder(std::unique_ptr<State> state) : s(std::move(state)) {}
+AudioDecoder::~AudioDecoder() = default;
+
+std::unique_ptr<AudioDecoder> AudioDecoder::open(std::span<const uint8_t> data, const char* what) {
+    quietLibraries();
+    if (data.empty()) {
+        LOG_ERROR("%s: no sound data", what);
+        return nullptr;
+    }
+    auto state = std::make_unique<State>();
+    state->data = data;
+    if (!state->open(what)) return nullptr;
+    return std::unique_ptr<AudioDecoder>(new AudioDecoder(std::move(state)));
+}
+
+uint32_t AudioDecoder::format() const {
+    if (s->unsigned8) return s->channels == 2 ? pcmformat::STEREO8 : pcmformat::MONO8;
+    return s->channels == 2 ? pcmformat::STEREO16 : pcmformat::MONO16;
+}
+uint32_t AudioDecoder::sampleRate() const {
+    return s->rate;
+}
+int AudioDecoder::channels() const {
+    return s->channels;
+}
+int AudioDecoder::bytesPerFrame() const {
+    return s->bytesPerFrame();
+}
+
+size_t AudioDecoder::read(std::vector<uint8_t>& out, size_t maxBytes) {
+    const size_t frameBytes = static_cast<size_t>(s->bytesPerFrame());
+    const size_t want = std::max(maxBytes / frameBytes, size_t{1}) * frameBytes;
+    size_t given = 0;
+    while (given < want) {
+        if (s->pendingAt >= s->pending.size()) {
+            s->pending.clear();
+            s->pendingAt = 0;
+            if (!s->decodeMore()) break;
+            continue;
+        }
+        const size_t n = std::min(want - given, s->pending.size() - s->pendingAt);
+        const uint8_t* from = s->pending.data() + s->pendingAt;
+        out.insert(out.end(), from, from + n);
+        s->pendingAt += n;
+        given += n;
+    }
+    return given;
+}
+
+// Opening the data again is cheaper than it looks (it is in memory) and works for every
+// container, including those whose streams do not start at time 0 or cannot seek.
+bool AudioDecoder::rewind() {
+    auto again = std::make_unique<State>();
+    again->data = s->data;
+    if (!again->open("rewound sound") || again->channels != s->channels ||
+        again->unsigned8 != s->unsigned8)
+        return false;
+    s = std::move(again);
+    return true;
+}
+
+std::optional<DecodedAudio> decodeAudioData(std::span<const uint8_t> data, const char* what) {
+    std::unique_ptr<AudioDecoder> decoder = AudioDecoder::open(data, what);
+    if (!decoder) return std::nullopt;
+    DecodedAudio decoded;
+    decoded.format = decoder->format();
+    decoded.sampleRate = decoder->sampleRate();
+    constexpr size_t STEP = 256 * 1024;
+    while (decoder->read(decoded.pcm, STEP) > 0) {
+        if (decoded.pcm.size() > MAX_DECODED_BYTES) {
+            LOG_ERROR("%s: the sound decodes to more than %llu bytes", what,
+                      static_cast<unsigned long long>(MAX_DECODED_BYTES));
+            return std::nullopt;
+        }
+    }
+    if (decoded.pcm.empty()) {
+        LOG_ERROR("%s: the sound data holds no sample", what);
+        return std::nullopt;
+    }
+    decoded.pcm.shrink_to_fit();
+    return decoded;
+}

@@ -1,0 +1,188 @@
+// Listens to what the player plays: the audio library's wave output writes the mix to a file
+// (44.1 kHz stereo 32-bit float) in real time, which the tests read back.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "AudioEncoder.h"
+#include "FrameEventsWriter.h"
+#include "GameWriter.h"
+#include "SoundWriter.h"
+#include "TestFiles.h"
+#include "app/CRunApp.h"
+
+namespace {
+
+struct Mix {
+    int rate = 0;
+    std::vector<float> left, right;
+    size_t frames() const { return left.size(); }
+};
+
+// The float stereo samples of a wave file, empty when it is no such file.
+Mix readMix(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Mix mix;
+    auto u32 = [&](size_t at) {
+        uint32_t v;
+        std::memcpy(&v, b.data() + at, 4);
+        return v;
+    };
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0) return mix;
+    int channels = 0, bits = 0;
+    for (size_t at = 12; at + 8 <= b.size();) {
+        const uint32_t size = u32(at + 4);
+        const size_t body = at + 8;
+        if (std::memcmp(b.data() + at, "fmt ", 4) == 0 && body + 16 <= b.size()) {
+            channels = b[body + 2];
+            mix.rate = static_cast<int>(u32(body + 4));
+            bits = b[body + 14];
+        } else if (std::memcmp(b.data() + at, "data", 4) == 0 && channels == 2 && bits == 32) {
+            // The output writes the data size only when it closes: read to the end.
+            for (size_t s = body; s + 8 <= b.size(); s += 8) {
+                float l, r;
+                std::memcpy(&l, b.data() + s, 4);
+                std::memcpy(&r, b.data() + s + 4, 4);
+                mix.left.push_back(l);
+                mix.right.push_back(r);
+            }
+            break;
+        }
+        at = body + size + (size & 1);
+    }
+    return mix;
+}
+
+double rms(const std::vector<float>& samples, size_t from, size_t to) {
+    double sum = 0;
+    to = std::min(to, samples.size());
+    for (size_t i = from; i < to; ++i) sum += static_cast<double>(samples[i]) * samples[i];
+    return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0;
+}
+
+// The first frame louder than `level` in either channel, from `from`; the length when none.
+size_t firstAbove(const Mix& mix, float level, size_t from = 0) {
+    for (size_t i = from; i < mix.frames(); ++i)
+        if (std::fabs(mix.left[i]) > level || std::fabs(mix.right[i]) > level) return i;
+    return mix.frames();
+}
+
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// Runs the player in real time with the wave output writing to `wave`; answers its status.
+int runListening(const std::filesystem::path& folder, const std::filesystem::path& wave,
+                 const std::vector<std::string>& args) {
+    const std::filesystem::path conf = folder / "alsoft.conf";
+    std::ofstream(conf) << "[wave]\nfile = " << wave.string() << "\n";
+    std::string command = "ALSOFT_DRIVERS=wave ALSOFT_CONF=" + quoted(conf.string()) + " " +
+                          quoted(PLAYER_BINARY) + " -q --headless";
+    for (const std::string& arg : args) command += " " + quoted(arg);
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A game that plays a 0.5 s tone of 440 Hz 300 ms after its frame starts, with this volume
+// and pan.
+std::vector<uint8_t> toneGame(int32_t volume, int32_t pan) {
+    GameWriter game;
+    PxtAppHeader header;
+    header.widthSetting = 64;
+    header.heightSetting = 64;
+    header.gaFrameRate = 60;
+    game.pxt.header = header;
+    game.pxt.frameHandles = {0};
+    ByteWriter sounds;
+    writeSoundBank(
+        sounds, 1,
+        {{0, "Tone", 500,
+          encodeAudio({"wav", "pcm_s16le", 1, 44100}, sineSamples(440, 0.5, 44100, 1))}});
+    game.chunkAfterObjects(CRunApp::CHUNK_SOUNDS, sounds.bytes);
+    GameFrame frame;
+    frame.width = 64;
+    frame.height = 64;
+    auto number = [](int32_t n) { return expressionParam(ExpressionWriter().integer(n)); };
+    setFrameProgram(frame, {eventGroup({condition(-4, -3, {timerParam(300)})},
+                                       {action(-2, 36,
+                                               {sampleParam(6, 0, 0, "Tone"), number(1), number(1),
+                                                number(volume), number(pan), number(0)})})});
+    game.addFrame(frame);
+    return game.build();
+}
+
+struct Heard {
+    double left = 0, right = 0;
+    bool silentBefore = false;
+};
+
+// Plays the tone game and measures the tone where it sounds.
+Heard listenToTone(const ScratchFolder& scratch, const std::string& name, int32_t volume,
+                   int32_t pan) {
+    const std::filesystem::path game = scratch.path / (name + ".pxt");
+    const std::filesystem::path wave = scratch.path / (name + ".wav");
+    writeFile(game, toneGame(volume, pan));
+    Heard heard;
+    EXPECT_EQ(runListening(scratch.path, wave,
+                           {"--ticks", "60", "--data-dir", scratch.path.string(), game.string()}),
+              0);
+    const Mix mix = readMix(wave);
+    EXPECT_EQ(mix.rate, 44100);
+    const size_t onset = firstAbove(mix, 0.01f);
+    EXPECT_LT(onset, mix.frames()) << "nothing played";
+    if (onset >= mix.frames()) return heard;
+    const auto ms = [&](int n) { return static_cast<size_t>(mix.rate) * n / 1000; };
+    heard.silentBefore = onset > ms(100) && rms(mix.left, 0, onset - ms(20)) < 1e-4 &&
+                         rms(mix.right, 0, onset - ms(20)) < 1e-4;
+    heard.left = rms(mix.left, onset + ms(50), onset + ms(350));
+    heard.right = rms(mix.right, onset + ms(50), onset + ms(350));
+    return heard;
+}
+
+TEST(Listening, ToneAtFullAndHalfVolumeAndPannedRight) {
+    ScratchFolder scratch;
+    const Heard full = listenToTone(scratch, "full", 100, 0);
+    const Heard half = listenToTone(scratch, "half", 50, 0);
+    const Heard panned = listenToTone(scratch, "panned", 100, 50);
+    EXPECT_TRUE(full.silentBefore);
+    EXPECT_TRUE(half.silentBefore);
+    ASSERT_GT(full.left, 0.01);
+    EXPECT_NEAR(half.left / full.left, 0.5, 0.01);
+    EXPECT_NEAR(half.right / full.right, 0.5, 0.01);
+    EXPECT_NEAR(full.left, full.right, full.left * 0.02);
+    EXPECT_GT(panned.right, panned.left * 1.2);
+}
+
+// The demo game's tune plays from the start of its frame; a scripted click on a gem half a
+// second in adds the louder click there.
+TEST(Listening, DemoClickSoundsWhereTheClickIs) {
+    ScratchFolder scratch;
+    const std::filesystem::path demo = scratch.path / "demo";
+    ASSERT_EQ(std::system((quoted(MAKE_DEMO_BINARY) + " " + quoted(demo.string())).c_str()), 0);
+    std::ofstream(scratch.path / "input.txt") << "30 touch-began 1 306 306\n"
+                                                 "31 touch-ended 1 306 306\n";
+    const std::filesystem::path wave = scratch.path / "demo.wav";
+    ASSERT_EQ(
+        runListening(scratch.path, wave,
+                     {"--ticks", "75", "--data-dir", scratch.path.string(), "--input",
+                      (scratch.path / "input.txt").string(), (demo / "Application.pxt").string()}),
+        0);
+    const Mix mix = readMix(wave);
+    const size_t tune = firstAbove(mix, 0.005f);
+    ASSERT_LT(tune, mix.frames()) << "the tune did not play";
+    const size_t click = firstAbove(mix, 0.25f, tune);
+    ASSERT_LT(click, mix.frames()) << "the click did not play";
+    const double seconds = static_cast<double>(click - tune) / mix.rate;
+    EXPECT_GT(seconds, 0.35);
+    EXPECT_LT(seconds, 0.9);
+}
+
+}  // namespace
