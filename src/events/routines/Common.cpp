@@ -2,9 +2,9 @@
 #include "events/Routines.h"
 #include "events/routines/CollisionRoutines.h"
 #include "events/routines/CommonRoutines.h"
+#include "events/routines/EffectRoutines.h"
 #include "events/routines/FontLayerRoutines.h"
 #include "events/routines/ForEach.h"
-#include "events/routines/EffectRoutines.h"
 #include "events/routines/ObjectPicking.h"
 #include "events/routines/TableBuilder.h"
 

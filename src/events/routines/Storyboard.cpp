@@ -5,8 +5,8 @@
 #include "events/CExpressionEvaluator.h"
 #include "events/Routines.h"
 #include "events/routines/ConditionTools.h"
-#include "events/routines/FrameRoutines.h"
 #include "events/routines/EffectRoutines.h"
+#include "events/routines/FrameRoutines.h"
 #include "events/routines/TableBuilder.h"
 #include "run/CRun.h"
 
