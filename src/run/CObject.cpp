@@ -133,7 +133,24 @@ void CObject::setScale(float scaleX, float scaleY, bool resample) {
             ros->rsFlags &= ~CRSpr::RSFLAG_SCALE_RESAMPLE;
     }
     roc->rcChanged = true;
-    updateImageInfo();
+    if (!(hoFlags & HOF_DESTROYED)) updateImageInfo();
+}
+
+void CObject::setAngle(float angle, bool antialias) {
+    if (!roc) return;
+    float a = std::fmod(angle, 360.0f);
+    if (a < 0) a += 360.0f;
+    const bool oldAntialias = ros && (ros->rsFlags & CRSpr::RSFLAG_ROTATE_ANTIA);
+    if (roc->rcAngle == a && oldAntialias == antialias) return;
+    roc->rcAngle = a;
+    if (ros) {
+        if (antialias)
+            ros->rsFlags |= CRSpr::RSFLAG_ROTATE_ANTIA;
+        else
+            ros->rsFlags &= ~CRSpr::RSFLAG_ROTATE_ANTIA;
+    }
+    if (!(hoFlags & HOF_DESTROYED)) updateImageInfo();
+    roc->rcChanged = true;
 }
 
 void CObject::updateImageInfo() {
@@ -141,6 +158,7 @@ void CObject::updateImageInfo() {
     if (!roc || !bank) return;
     const ImageInfo info =
         bank->getImageInfoEx(roc->rcImage, roc->rcAngle, roc->rcScaleX, roc->rcScaleY);
+    if (!info.isFound) return;
     hoImgWidth = info.width;
     hoImgHeight = info.height;
     hoImgXSpot = info.xSpot;
