@@ -126,12 +126,7 @@ void CObject::setScale(float scaleX, float scaleY, bool resample) {
     if (roc->rcScaleX == scaleX && roc->rcScaleY == scaleY && oldResample == resample) return;
     roc->rcScaleX = scaleX;
     roc->rcScaleY = scaleY;
-    if (ros) {
-        if (resample)
-            ros->rsFlags |= CRSpr::RSFLAG_SCALE_RESAMPLE;
-        else
-            ros->rsFlags &= ~CRSpr::RSFLAG_SCALE_RESAMPLE;
-    }
+    setSpriteFlag(CRSpr::RSFLAG_SCALE_RESAMPLE, resample);
     roc->rcChanged = true;
     if (!(hoFlags & HOF_DESTROYED)) updateImageInfo();
 }
@@ -143,14 +138,17 @@ void CObject::setAngle(float angle, bool antialias) {
     const bool oldAntialias = ros && (ros->rsFlags & CRSpr::RSFLAG_ROTATE_ANTIA);
     if (roc->rcAngle == a && oldAntialias == antialias) return;
     roc->rcAngle = a;
-    if (ros) {
-        if (antialias)
-            ros->rsFlags |= CRSpr::RSFLAG_ROTATE_ANTIA;
-        else
-            ros->rsFlags &= ~CRSpr::RSFLAG_ROTATE_ANTIA;
-    }
+    setSpriteFlag(CRSpr::RSFLAG_ROTATE_ANTIA, antialias);
     if (!(hoFlags & HOF_DESTROYED)) updateImageInfo();
     roc->rcChanged = true;
+}
+
+void CObject::setSpriteFlag(int16_t flag, bool on) {
+    if (!ros) return;
+    if (on)
+        ros->rsFlags |= flag;
+    else
+        ros->rsFlags &= static_cast<int16_t>(~flag);
 }
 
 void CObject::updateImageInfo() {

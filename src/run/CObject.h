@@ -158,6 +158,8 @@ class CObject : public IDrawable {
     int32_t layerToLevel(int32_t value, bool vertical) const;
     // Stores a level coordinate when it differs, marking the object changed.
     void moveTo(int32_t x, int32_t y);
+    // Sets or clears a flag of the sprite part (none: nothing).
+    void setSpriteFlag(int16_t flag, bool on);
 };
 
 // The active object: shown by a plain image sprite, handled through its sprite part.

@@ -87,6 +87,14 @@ CObject* expressionObject(CExpressionEvaluator& ev) {
     return ev.events ? ev.events->get_ExpressionObjects(ev.rh4ExpToken.expOiList()) : nullptr;
 }
 
+// A property of the expression's object as a double; integer 0 without an object.
+void objectDouble(CExpressionEvaluator& ev, DoubleProperty property) {
+    if (const CObject* ho = expressionObject(ev))
+        ev.result().forceDouble(property(*ho));
+    else
+        ev.result().forceInt(0);
+}
+
 }  // namespace
 
 bool cndActvCompareAngle(tagEVT cnd, CRun* rh, CObject*) {
@@ -172,25 +180,11 @@ void expActvPixelColour(CExpressionEvaluator& ev) {
 }
 
 void expActvScaleX(CExpressionEvaluator& ev) {
-    const CObject* ho = expressionObject(ev);
-    if (ho)
-        ev.result().forceDouble(scaleXOf(*ho));
-    else
-        ev.result().forceInt(0);
+    objectDouble(ev, scaleXOf);
 }
-
 void expActvScaleY(CExpressionEvaluator& ev) {
-    const CObject* ho = expressionObject(ev);
-    if (ho)
-        ev.result().forceDouble(scaleYOf(*ho));
-    else
-        ev.result().forceInt(0);
+    objectDouble(ev, scaleYOf);
 }
-
 void expActvAngle(CExpressionEvaluator& ev) {
-    const CObject* ho = expressionObject(ev);
-    if (ho)
-        ev.result().forceDouble(angleOf(*ho));
-    else
-        ev.result().forceInt(0);
+    objectDouble(ev, angleOf);
 }

@@ -83,35 +83,29 @@ void actCptSetColour2(tagEVT act, CRun* rh) {
         counter->cpt_SetColor2(colourParameter(act, rh));
 }
 
+// A value the counter writes into the result; integer 0 without a counter.
+template <class Read>
+void counterResult(CExpressionEvaluator& ev, Read read) {
+    if (const CCounter* counter = expressionCounter(ev))
+        read(*counter, ev.result());
+    else
+        ev.result().forceInt(0);
+}
+
 void expCptValue(CExpressionEvaluator& ev) {
-    if (const CCounter* counter = expressionCounter(ev))
-        ev.result().forceValue(counter->cpt_GetValue());
-    else
-        ev.result().forceInt(0);
+    counterResult(ev, [](const CCounter& c, CValue& out) { out.forceValue(c.cpt_GetValue()); });
 }
-
 void expCptMin(CExpressionEvaluator& ev) {
-    if (const CCounter* counter = expressionCounter(ev))
-        counter->cpt_GetMin(ev.result());
-    else
-        ev.result().forceInt(0);
+    counterResult(ev, [](const CCounter& c, CValue& out) { c.cpt_GetMin(out); });
 }
-
 void expCptMax(CExpressionEvaluator& ev) {
-    if (const CCounter* counter = expressionCounter(ev))
-        counter->cpt_GetMax(ev.result());
-    else
-        ev.result().forceInt(0);
+    counterResult(ev, [](const CCounter& c, CValue& out) { c.cpt_GetMax(out); });
 }
-
 void expCptColour1(CExpressionEvaluator& ev) {
-    const CCounter* counter = expressionCounter(ev);
-    ev.result().forceInt(counter ? counter->cpt_GetColor1() : 0);
+    counterResult(ev, [](const CCounter& c, CValue& out) { out.forceInt(c.cpt_GetColor1()); });
 }
-
 void expCptColour2(CExpressionEvaluator& ev) {
-    const CCounter* counter = expressionCounter(ev);
-    ev.result().forceInt(counter ? counter->cpt_GetColor2() : 0);
+    counterResult(ev, [](const CCounter& c, CValue& out) { out.forceInt(c.cpt_GetColor2()); });
 }
 
 constexpr auto eventConditions = filled<CndRoutine, 1>(cndCptCompare);
