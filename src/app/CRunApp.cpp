@@ -7,6 +7,7 @@
 #include "graphics/CFontBank.h"
 #include "graphics/CImageBank.h"
 #include "input/CJoystickAcc.h"
+#include "run/CSaveGlobal.h"
 #include "sound/CALPlayer.h"
 #include "sound/CSoundBank.h"
 #include "sound/CSoundPlayer.h"
