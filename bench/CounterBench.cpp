@@ -43,14 +43,17 @@ std::vector<uint8_t> counterGame(bool changing, int16_t& digitsOi, int16_t& text
         CFontBank::CHUNK_FONTS,
         bankwriters::fontBankData({{0, 12, 400, 0, 0, 0, "DejaVu Sans"}}, false));
     GameFrame frame;
-    frame.events->maxObjects = 2 * kCountersEach + 1;
+    EventHeaderRecord header = eventHeaderWithCounts();
+    header.maxObjects = 2 * kCountersEach + 1;
     frame.place(digitsOi, 100, 100).place(textOi, 200, 100);
+    std::vector<GroupRecord> program;
     if (changing) {
         const ParamRecord one = expressionParam(ExpressionWriter().integer(1));
-        setFrameProgram(frame, {eventGroup({alwaysCondition(condition(-1, -1))},
-                                           {action(kCounter, 81, {one}, digitsOi),
-                                            action(kCounter, 81, {one}, textOi)})});
+        program.push_back(eventGroup(
+            {alwaysCondition(condition(-1, -1))},
+            {action(kCounter, 81, {one}, digitsOi), action(kCounter, 81, {one}, textOi)}));
     }
+    setFrameProgram(frame, program, header);
     game.addFrame(frame);
     return game.build();
 }
