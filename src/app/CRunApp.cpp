@@ -8,6 +8,7 @@
 #include "graphics/CImageBank.h"
 #include "graphics/CTransitionManager.h"
 #include "input/CJoystickAcc.h"
+#include "run/CSaveGlobal.h"
 #include "sound/CALPlayer.h"
 #include "sound/CSoundBank.h"
 #include "sound/CSoundPlayer.h"

@@ -50,6 +50,7 @@ class CJoystickGamepad;
 class IMotionSource;
 class ITouches;
 class MainView;
+struct CSaveGlobalStore;
 
 class CRunApp {
   public:
@@ -294,6 +295,8 @@ class CRunApp {
     std::optional<std::deque<CValue>> gValues;
     std::optional<std::deque<std::string>> gStrings;
     CValue tempGValue;
+    // The state of the global objects kept between frames; none before the first save.
+    std::unique_ptr<CSaveGlobalStore> adGO;
     // The system clipboard, installed by the platform layer at start-up; null until then (an
     // in-process store is made on first use).
     std::unique_ptr<IClipboard> clipboard;

@@ -5,6 +5,7 @@
 
 #include "app/CRunApp.h"
 #include "app/CRunView.h"
+#include "run/CSaveGlobal.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ void CRunApp::initGlobal() {
     bScoresExternal = sharesScores;
     if (!sharesScores) scores.fill(~gaScoreInit);
     playerNames.fill(std::string());
+    adGO.reset();  // the global objects of a former run of the application
 
     const bool sharesGlobals = parentApp && (parentOptions & SUBAPP_SHAREGLOBALS);
     gValues.reset();

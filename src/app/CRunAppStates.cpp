@@ -9,6 +9,7 @@
 #include "app/IFrameRunner.h"
 #include "base/Log.h"
 #include "input/CJoystickAcc.h"
+#include "run/CSaveGlobal.h"
 
 namespace {
 
@@ -226,6 +227,7 @@ void CRunApp::endApplication() {
     if (!parentApp && runView) runView->endApplication();
     gValues.reset();
     gStrings.reset();
+    adGO.reset();
     sysEvents.clear();
     joystick.reset();
     joystickAcc.reset();

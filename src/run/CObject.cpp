@@ -136,14 +136,29 @@ void CObject::setScale(float scaleX, float scaleY, bool resample) {
     if (roc->rcScaleX == scaleX && roc->rcScaleY == scaleY && oldResample == resample) return;
     roc->rcScaleX = scaleX;
     roc->rcScaleY = scaleY;
-    if (ros) {
-        if (resample)
-            ros->rsFlags |= CRSpr::RSFLAG_SCALE_RESAMPLE;
-        else
-            ros->rsFlags &= ~CRSpr::RSFLAG_SCALE_RESAMPLE;
-    }
+    setSpriteFlag(CRSpr::RSFLAG_SCALE_RESAMPLE, resample);
     roc->rcChanged = true;
-    updateImageInfo();
+    if (!(hoFlags & HOF_DESTROYED)) updateImageInfo();
+}
+
+void CObject::setAngle(float angle, bool antialias) {
+    if (!roc) return;
+    float a = std::fmod(angle, 360.0f);
+    if (a < 0) a += 360.0f;
+    const bool oldAntialias = ros && (ros->rsFlags & CRSpr::RSFLAG_ROTATE_ANTIA);
+    if (roc->rcAngle == a && oldAntialias == antialias) return;
+    roc->rcAngle = a;
+    setSpriteFlag(CRSpr::RSFLAG_ROTATE_ANTIA, antialias);
+    if (!(hoFlags & HOF_DESTROYED)) updateImageInfo();
+    roc->rcChanged = true;
+}
+
+void CObject::setSpriteFlag(int16_t flag, bool on) {
+    if (!ros) return;
+    if (on)
+        ros->rsFlags |= flag;
+    else
+        ros->rsFlags &= static_cast<int16_t>(~flag);
 }
 
 void CObject::updateImageInfo() {
@@ -151,6 +166,7 @@ void CObject::updateImageInfo() {
     if (!roc || !bank) return;
     const ImageInfo info =
         bank->getImageInfoEx(roc->rcImage, roc->rcAngle, roc->rcScaleX, roc->rcScaleY);
+    if (!info.isFound) return;
     hoImgWidth = info.width;
     hoImgHeight = info.height;
     hoImgXSpot = info.xSpot;

@@ -99,8 +99,13 @@ class CObject : public IDrawable {
     int32_t getHeight() const { return hoImgHeight; }
     void setWidth(int32_t width);
     void setHeight(int32_t height);
+    // Both set together with their quality flag; nothing when all three are unchanged. The image
+    // box follows unless the object is being destroyed.
     void setScale(float scaleX, float scaleY, bool resample);
-    // Takes the size and hot spot of the image rcImage at the object's angle and scale.
+    // The angle in degrees, brought into 0 up to 360, likewise.
+    void setAngle(float angle, bool antialias);
+    // Takes the size and hot spot of the image rcImage at the object's angle and scale (nothing
+    // when the bank has no such image).
     void updateImageInfo();
     // The image box of an image of that size and hot spot at the object's scale and angle.
     void setBoundingBoxFromWidth(int32_t width, int32_t height, int32_t xSpot, int32_t ySpot);
@@ -171,6 +176,8 @@ class CObject : public IDrawable {
     int32_t layerToLevel(int32_t value, bool vertical) const;
     // Stores a level coordinate when it differs, marking the object changed.
     void moveTo(int32_t x, int32_t y);
+    // Sets or clears a flag of the sprite part (none: nothing).
+    void setSpriteFlag(int16_t flag, bool on);
 };
 
 // The active object: shown by a plain image sprite, handled through its sprite part.

@@ -77,7 +77,7 @@ int CRun::initRunLoop(bool fade) {
     f_InitLoop_part1();
     createFrameObjects(fade);
     redrawLevel(REDRAW_FRAME_START);
-    runHooks->loadGlobalObjectsData();
+    loadGlobalObjectsData();
     if (rhEvtProg) rhEvtProg->prepareProgram();
     if (rhEvtProg) rhEvtProg->assemblePrograms();
     rhQuitParam = 0;
@@ -89,7 +89,7 @@ int CRun::initRunLoop(bool fade) {
 
 int CRun::killRunLoop(int quit, bool keepSounds) {
     const int32_t quitParam = rhQuitParam;
-    runHooks->saveGlobalObjectsData();
+    saveGlobalObjectsData();
     killFrameObjects();
     y_KillLevel(keepSounds);
     if (rhEvtProg) rhEvtProg->unBranchPrograms();

@@ -36,6 +36,7 @@ class CRunMvtPhysics;
 class CRenderer;
 class CLO;
 class CObjectCommon;
+class COI;
 struct CCreateObjectInfo;
 
 class CRun {
@@ -269,6 +270,10 @@ class CRun {
     std::vector<CObject*> objectAllCol_IXY(CObject* object, int16_t image, float angle,
                                            float scaleX, float scaleY, int32_t x, int32_t y,
                                            const std::vector<int16_t>* colList);
+    // The global objects' state written into the application's store (frame end), and written
+    // back into the instances of the same object infos (frame start, in-place restart).
+    void saveGlobalObjectsData();
+    void loadGlobalObjectsData();
     // Physics lookups: no physics object or movement exists in this system.
     void* GetBase();
     void CreateBodies();
@@ -389,6 +394,7 @@ class CRun {
     void makeParts(CObject& ho, CObjectCommon* oc, CCreateObjectInfo& cob);
     void raiseLastInstanceGone(CObject& ho);
     void releaseKilledObjects();
+    const COI* globalObjectInfo(const CObjInfo* oil) const;
     // Level redraw steps.
     void applyLayerRequests();
     void clearColMask(int32_t flags);

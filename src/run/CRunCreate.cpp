@@ -14,11 +14,16 @@
 #include "events/CEventProgram.h"
 #include "graphics/CSprite.h"
 #include "movements/CMoveBullet.h"
+#include "run/CCounter.h"
 #include "run/CCreateObjectInfo.h"
 #include "run/CRun.h"
+#include "run/CScore.h"
 
 namespace {
 constexpr int16_t TYPE_ACTIVE = 2;
+constexpr int16_t TYPE_SCORE = 5;
+constexpr int16_t TYPE_LIVES = 6;
+constexpr int16_t TYPE_COUNTER = 7;
 constexpr uint16_t OCFLAGS2_VISIBLEATSTART = 0x0008;
 constexpr int16_t LIMIT_FLAG_ALWAYS_ACTIVE = 0x0100;
 constexpr int16_t LIMIT_FLAG_ACTIVE_WITH_COLMASK = 0x0200;
@@ -34,9 +39,19 @@ bool isNone(int16_t link) {
 }  // namespace
 
 std::unique_ptr<CObject> CRun::makeBuiltInObject(int16_t type) {
-    // Only the active object exists so far; the other kinds come with their own classes.
-    if (type == TYPE_ACTIVE) return std::make_unique<CActive>();
-    return nullptr;
+    // The other kinds come with their own classes.
+    switch (type) {
+        case TYPE_ACTIVE:
+            return std::make_unique<CActive>();
+        case TYPE_SCORE:
+            return std::make_unique<CScore>();
+        case TYPE_LIVES:
+            return std::make_unique<CLives>();
+        case TYPE_COUNTER:
+            return std::make_unique<CCounter>();
+        default:
+            return nullptr;
+    }
 }
 
 int CRun::findCreationSlot(int32_t numCreation) const {

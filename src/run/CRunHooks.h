@@ -1,7 +1,7 @@
 #pragma once
-// What the frame runtime asks of the sound player, the input sources and the store of objects
-// kept between frames while they do not offer it yet: every such call goes through here, so
-// each one has a single place to be connected. The base does nothing and answers "none".
+// What the frame runtime asks of the sound player and the input sources while they do not offer
+// it yet: every such call goes through here, so each one has a single place to be connected. The
+// base does nothing and answers "none".
 
 #include <cstdint>
 #include <optional>
@@ -25,8 +25,6 @@ class CRunHooks {
     virtual std::optional<int> tiltJoystick() const { return std::nullopt; }
     virtual bool isMouseDown() const { return false; }
 
-    // The last picture of a frame, and the objects kept between frames.
+    // The last picture of a frame.
     virtual void captureLastPicture() {}
-    virtual void saveGlobalObjectsData() {}
-    virtual void loadGlobalObjectsData() {}
 };

@@ -16,6 +16,7 @@
 #include "events/CLoop.h"
 #include "movements/CMove.h"
 #include "run/CRun.h"
+#include "run/CScore.h"
 
 namespace {
 constexpr int16_t TYPE_LIVES = 6;
@@ -93,12 +94,14 @@ int32_t CRun::getDir(const CObject* object) {
     return object && object->roc ? object->roc->rcDir : 0;
 }
 
-void CRun::update_PlayerObjects(int32_t, int16_t type, int32_t) {
-    // Score and lives objects have no class of their own yet: no value to store, but every object
-    // of the type is refreshed.
+void CRun::update_PlayerObjects(int32_t player, int16_t type, int32_t value) {
+    // The score or lives objects of the player take the number; every object of the type is
+    // refreshed.
     for (auto& oil : rhOiList) {
         if (oil->oilType != type) continue;
         for (CObject* ho = getObject(oil->oilObject); ho; ho = getObject(ho->hoNumNext)) {
+            if (auto* shown = dynamic_cast<CPlayerCounter*>(ho))
+                shown->setPlayerNumber(player, value);
             if (ho->roc) ho->roc->rcChanged = true;
             ho->modif();
         }

@@ -77,7 +77,7 @@ void CRun::restartInPlace() {
     f_InitLoop_part1();
     createFrameObjects(false);
     redrawLevel(0x0A);
-    runHooks->loadGlobalObjectsData();
+    loadGlobalObjectsData();
     if (rhEvtProg) rhEvtProg->prepareProgram();
     if (rhEvtProg) rhEvtProg->assemblePrograms();
     f_InitLoop_part2();

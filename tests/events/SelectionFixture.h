@@ -31,8 +31,8 @@ inline objw::ObjectInfoRecord carrying(const std::string& name, int16_t type,
     return oi;
 }
 
-// Definitions load with the frames that place them: every object info is placed, "A" (not
-// created at start) and the counter "K" (no class to make) without getting an instance.
+// Definitions load with the frames that place them: every object info is placed, "A" and the
+// counter "K" (neither created at start) without getting an instance.
 // The game: object infos "A" (qualifier 3, no instance), "B" (qualifiers 3 and 5, two
 // instances), "C" (qualifier 3, three instances), "K" (a counter with qualifier 3) and "D" (no
 // qualifier, one instance). The header names qualifier 3 of actives, qualifier 3 of counters and
@@ -43,7 +43,7 @@ struct QualifiedGame {
         a = w.addObject(carrying("A", TYPE_ACTIVE, {3}, DONT_CREATE_AT_START));
         b = w.addObject(carrying("B", TYPE_ACTIVE, {5, 3}));
         c = w.addObject(carrying("C", TYPE_ACTIVE, {3}));
-        k = w.addObject(carrying("K", TYPE_COUNTER, {3}));
+        k = w.addObject(carrying("K", TYPE_COUNTER, {3}, DONT_CREATE_AT_START));
         d = w.addObject(carrying("D", TYPE_ACTIVE, {}));
         GameFrame frame;
         frame.events->nPlayers = 2;

@@ -3,27 +3,26 @@
 
 #include <gtest/gtest.h>
 
-#include "../graphics/GLTestContext.h"
 #include "GameWriter.h"
 #include "RunFixture.h"
+#include "ScreenFixture.h"
 #include "app/CLOList.h"
 #include "graphics/CColMask.h"
 #include "graphics/CRenderer.h"
 
 using namespace runfix;
+using screenfix::Colour;
+using screenfix::kWindow;
+using screenfix::Screen;
 
 namespace {
 
-struct Colour {
-    int r, g, b;
-};
 constexpr Colour kSky{20, 40, 200};
 constexpr Colour kRed{255, 0, 0};
 constexpr Colour kGreen{0, 255, 0};
 constexpr Colour kBlue{0, 0, 255};
 constexpr Colour kYellow{255, 255, 0};
 constexpr int32_t kSkyBGR = (200 << 16) | (40 << 8) | 20;
-constexpr int kWindow = 64;
 
 // A game whose window is 64 by 64; frames are added by the test.
 struct DemoGame {
@@ -53,49 +52,6 @@ struct DemoGame {
     GameWriter game;
     int16_t red, green, blue, yellow;
     int16_t redBackdrop, greenBackdrop, blueActive, yellowActive;
-};
-
-// A harness drawing into a hidden 64 by 64 window.
-struct Screen : public ::testing::Test {
-    void SetUp() override {
-        gl = std::make_unique<GLTestContext>(kWindow, kWindow);
-        ASSERT_TRUE(gl->ok()) << "no offscreen GL ES window (the log says why)";
-        renderer = std::make_unique<CRenderer>(
-            *gl, std::filesystem::path(PLAYER_SOURCE_RESOURCES) / "shaders");
-        ASSERT_TRUE(renderer->isValid());
-    }
-    void TearDown() override {
-        h.reset();
-        renderer.reset();
-        gl.reset();
-    }
-    // Loads the game, starts its first frame and draws its first picture. The objects show
-    // the images given in creation order (the animation part is what picks them in a game).
-    void start(const GameWriter& game, const std::vector<int16_t>& images = {}) {
-        h = std::make_unique<RunHarness>(game.build());
-        ASSERT_TRUE(h->loaded);
-        h->app.renderer = renderer.get();
-        ASSERT_TRUE(h->start());
-        for (size_t n = 0; n < images.size(); ++n) {
-            CObject* ho = h->object(static_cast<int>(n));
-            ASSERT_NE(ho, nullptr);
-            ho->roc->rcImage = images[n];
-            ho->roc->rcChanged = true;
-        }
-        h->tick();
-    }
-    void expectColour(int x, int y, Colour c) {
-        const auto p = renderer->readPixels(x, y, 1, 1);
-        ASSERT_EQ(p.size(), 4u);
-        EXPECT_TRUE(std::abs(p[0] - c.r) <= 2 && std::abs(p[1] - c.g) <= 2 &&
-                    std::abs(p[2] - c.b) <= 2)
-            << "at (" << x << ", " << y << "): got (" << int(p[0]) << ", " << int(p[1]) << ", "
-            << int(p[2]) << "), expected (" << c.r << ", " << c.g << ", " << c.b << ")";
-    }
-
-    std::unique_ptr<GLTestContext> gl;
-    std::unique_ptr<CRenderer> renderer;
-    std::unique_ptr<RunHarness> h;
 };
 
 TEST_F(Screen, BackdropsAndActivesAreDrawnByLayerThenZOrder) {

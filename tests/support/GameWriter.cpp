@@ -23,6 +23,7 @@ constexpr int16_t kTypeBackdrop = 1;
 constexpr int16_t kTypeActive = 2;
 constexpr int16_t kTypeCounter = 7;
 constexpr uint32_t kOESpriteAnimations = 0x0220;
+constexpr uint32_t kOESprite = 0x0200;
 constexpr uint16_t kFlags2VisibleAtStart = 0x0008;
 
 Bytes shorts(std::initializer_list<int16_t> values) {
@@ -114,6 +115,21 @@ int16_t GameWriter::addCounter(const std::string& name, int32_t init, int32_t mi
     oc.counter = objw::counterRecord(init, mini, maxi);
     objw::ObjectInfoRecord oi;
     oi.type = kTypeCounter;
+    oi.name = name;
+    oi.definition = objw::objectCommon(oc);
+    return addObject(std::move(oi));
+}
+
+int16_t GameWriter::addShownCounter(const std::string& name, int16_t type,
+                                    const objw::CountersRecord& display, int32_t init, int32_t mini,
+                                    int32_t maxi) {
+    objw::ObjectCommonRecord oc;
+    oc.oeFlags = kOESprite;
+    oc.flags2 = kFlags2VisibleAtStart;
+    if (type == kTypeCounter) oc.counter = objw::counterRecord(init, mini, maxi);
+    oc.ownData = objw::countersRecord(display);
+    objw::ObjectInfoRecord oi;
+    oi.type = type;
     oi.name = name;
     oi.definition = objw::objectCommon(oc);
     return addObject(std::move(oi));

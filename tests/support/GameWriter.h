@@ -60,6 +60,11 @@ class GameWriter {
     int16_t addMover(const std::string& name, const std::vector<int16_t>& images,
                      const std::vector<objw::MovementRecord>& movements, uint32_t extraFlags = 0);
     int16_t addCounter(const std::string& name, int32_t init, int32_t mini, int32_t maxi);
+    // A counter (type 7), score (5) or lives (6) object with a sprite and this display record,
+    // visible at the frame's start; the range is written for a counter only.
+    int16_t addShownCounter(const std::string& name, int16_t type,
+                            const objw::CountersRecord& display, int32_t init = 0, int32_t mini = 0,
+                            int32_t maxi = 0);
 
     // A format-0 image of one colour under the next image handle; answers the handle.
     int16_t addImage(int16_t width, int16_t height, uint8_t red = 0x80, uint8_t green = 0,

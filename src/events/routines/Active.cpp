@@ -2,6 +2,7 @@
 // from 80.
 #include "events/Routines.h"
 #include "events/routines/ForEach.h"
+#include "events/routines/ActiveRoutines.h"
 #include "events/routines/TableBuilder.h"
 
 namespace {
@@ -16,6 +17,9 @@ constexpr auto eventConditions = [] {
     auto t = filled<CndRoutine, 204>(notBuiltYet);
     atConditions<CndRoutine>(t, -81, {-81}, cndAlwaysFalse);
     placeRenumberedForEach(t, -81, -85, -284, true);
+    atConditions<CndRoutine>(t, -81, {-82}, cndActvCompareAngle);
+    atConditions<CndRoutine>(t, -81, {-83}, cndActvCompareScaleX);
+    atConditions<CndRoutine>(t, -81, {-84}, cndActvCompareScaleY);
     return t;
 }();
 
@@ -29,10 +33,24 @@ constexpr auto conditions = [] {
 constexpr auto actions = [] {
     auto t = filled<ActRoutine, 10>(notBuiltYet);
     atNumbers<ActRoutine>(t, 80, {89}, actDoNothing);
+    atNumbers<ActRoutine>(t, 80, {81}, actActvBringToFront);
+    atNumbers<ActRoutine>(t, 80, {82}, actActvSendToBack);
+    atNumbers<ActRoutine>(t, 80, {84}, actActvReplaceColour);
+    atNumbers<ActRoutine>(t, 80, {85}, actActvSetScale);
+    atNumbers<ActRoutine>(t, 80, {86}, actActvSetScaleX);
+    atNumbers<ActRoutine>(t, 80, {87}, actActvSetScaleY);
+    atNumbers<ActRoutine>(t, 80, {88}, actActvSetAngle);
     return t;
 }();
 
-constexpr auto expressions = filled<ExpRoutine, 4>(notBuiltYet);
+constexpr auto expressions = [] {
+    auto t = filled<ExpRoutine, 4>(notBuiltYet);
+    atNumbers<ExpRoutine>(t, 80, {80}, expActvPixelColour);
+    atNumbers<ExpRoutine>(t, 80, {81}, expActvScaleX);
+    atNumbers<ExpRoutine>(t, 80, {82}, expActvScaleY);
+    atNumbers<ExpRoutine>(t, 80, {83}, expActvAngle);
+    return t;
+}();
 
 }  // namespace
 

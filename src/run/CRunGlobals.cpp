@@ -1,0 +1,104 @@
+// The global objects kept between frames: their state written into the application's store at
+// each frame end and written back into the same object infos' instances at each frame start.
+
+#include <string>
+
+#include "app/COI.h"
+#include "app/COIList.h"
+#include "app/CRunApp.h"
+#include "run/CCounter.h"
+#include "run/CRun.h"
+#include "run/CSaveGlobal.h"
+
+namespace {
+
+constexpr int16_t TYPE_COUNTER = 7;
+constexpr int16_t NO_OBJECT_INFO = 0x7FFF;
+
+std::string globalKey(const CObjInfo& oil) {
+    return oil.oilName + "::" + std::to_string(oil.oilType);
+}
+
+CSaveGlobalObject saveObject(const CObject& ho) {
+    if (const auto* counter = dynamic_cast<const CCounter*>(&ho))
+        return CSaveGlobalCounter{counter->rsValue, counter->rsMini, counter->rsMaxi,
+                                  counter->rsMiniDouble, counter->rsMaxiDouble};
+    CSaveGlobalValues saved;
+    saved.flags = ho.rov->rvValueFlags;
+    for (size_t i = 0; i < ho.rov->rvValues.size(); ++i)
+        saved.pValues.push_back(ho.rov->rvValues[i]);
+    saved.pStrings = ho.rov->rvStrings;
+    return saved;
+}
+
+void loadCounter(CObject& ho, const CSaveGlobalCounter& saved) {
+    auto* counter = dynamic_cast<CCounter*>(&ho);
+    if (!counter) return;
+    counter->rsValue = saved.pValue;
+    counter->rsMini = saved.rsMini;
+    counter->rsMaxi = saved.rsMaxi;
+    counter->rsMiniDouble = saved.rsMiniDouble;
+    counter->rsMaxiDouble = saved.rsMaxiDouble;
+    // Its box is made again for the value it shows now.
+    counter->modif();
+}
+
+// Values the instance lacks are added (integer 0 until written); strings it has beyond the saved
+// ones are kept. An instance without alterable values takes nothing.
+void loadValues(CObject& ho, const CSaveGlobalValues& saved) {
+    if (!ho.rov) return;
+    CRVal& rov = *ho.rov;
+    rov.rvValueFlags = saved.flags;
+    if (rov.rvValues.size() != saved.pValues.size()) {
+        rov.rvValues.resize(saved.pValues.size());
+        rov.rvNumberOfValues = static_cast<int32_t>(saved.pValues.size());
+        if (ho.hoOiList) ++ho.hoOiList->oilInstanceChanges;
+    }
+    for (size_t i = 0; i < saved.pValues.size(); ++i) rov.rvValues[i].forceValue(saved.pValues[i]);
+    if (rov.rvStrings.size() < saved.pStrings.size()) {
+        rov.rvStrings.resize(saved.pStrings.size());
+        rov.rvNumberOfStrings = static_cast<int32_t>(saved.pStrings.size());
+    }
+    for (size_t i = 0; i < saved.pStrings.size(); ++i) rov.rvStrings[i] = saved.pStrings[i];
+}
+
+}  // namespace
+
+// The object info of a frame's list when it is global and has an instance; null otherwise.
+const COI* CRun::globalObjectInfo(const CObjInfo* oil) const {
+    if (!oil || oil->oilOi == NO_OBJECT_INFO || (oil->oilObject & CObjInfo::NONE)) return nullptr;
+    const COI* oi = rhApp->OIList ? rhApp->OIList->getOIFromHandle(oil->oilOi) : nullptr;
+    return oi && (oi->oiFlags & COI::OIF_GLOBAL) ? oi : nullptr;
+}
+
+void CRun::saveGlobalObjectsData() {
+    for (const auto& oil : rhOiList) {
+        if (!globalObjectInfo(oil.get())) continue;
+        CObject* head = getObject(oil->oilObject);
+        // Objects other than counters keep their alterable values.
+        if (!head || (oil->oilType != TYPE_COUNTER && !head->rov)) continue;
+        if (!rhApp->adGO) rhApp->adGO = std::make_unique<CSaveGlobalStore>();
+        const std::string key = globalKey(*oil);
+        CSaveGlobal* record = rhApp->adGO->find(key);
+        if (!record) record = &rhApp->adGO->records.emplace_back(CSaveGlobal{key, {}});
+        record->objects.clear();
+        for (CObject* ho = head; ho; ho = getObject(ho->hoNumNext))
+            if (oil->oilType == TYPE_COUNTER || ho->rov) record->objects.push_back(saveObject(*ho));
+    }
+}
+
+void CRun::loadGlobalObjectsData() {
+    if (!rhApp->adGO) return;
+    for (const auto& oil : rhOiList) {
+        if (!globalObjectInfo(oil.get())) continue;
+        const CSaveGlobal* record = rhApp->adGO->find(globalKey(*oil));
+        if (!record) continue;
+        CObject* ho = getObject(oil->oilObject);
+        for (size_t k = 0; ho && k < record->objects.size(); ++k, ho = getObject(ho->hoNumNext)) {
+            if (const auto* counter = std::get_if<CSaveGlobalCounter>(&record->objects[k]))
+                loadCounter(*ho, *counter);
+            else
+                loadValues(*ho, std::get<CSaveGlobalValues>(record->objects[k]));
+        }
+    }
+}
