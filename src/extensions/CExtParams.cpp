@@ -1,5 +1,8 @@
 #include "extensions/CExtParams.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <vector>
 
 #include "app/CRunApp.h"
@@ -18,6 +21,8 @@ constexpr int16_t CODE_FILENAME = 40;
 constexpr int16_t CODE_FILENAME2 = 63;
 // Extension data: a 16-bit length at byte 4 counting 6 bytes before the data at byte 10.
 constexpr int EXTENSION_HEAD = 6;
+// The bytes of a position block up to its layer word.
+constexpr size_t POSITION_BLOCK = 22;
 
 const std::string emptyText;
 
@@ -121,9 +126,12 @@ double CExtParamReader::getParamExpDouble(CRun* rh, int n) const {
 
 int32_t CExtParamReader::getParamPosition(CRun* rh, int n) const {
     const auto p = param(n);
-    if (!p || !rh || !paramcode::isPosition(p->evpCode())) return 0;
+    if (!p || !rh || !rh->rhEvtProg || !paramcode::isPosition(p->evpCode())) return 0;
+    // The position routine reads a whole block: a shorter parameter reads zeros past its end.
+    std::array<uint8_t, POSITION_BLOCK> block{};
+    std::memcpy(block.data(), p->data(), std::min(dataBytes(*p), block.size()));
     PositionResult pos;
-    if (!readPositionParam(rh, p->data(), 0, pos)) return 0;
+    if (!readPositionParam(rh, block.data(), 0, pos)) return 0;
     return static_cast<int32_t>((static_cast<uint32_t>(pos.x) & 0xFFFF) |
                                 (static_cast<uint32_t>(pos.y) << 16));
 }
