@@ -281,28 +281,26 @@ bool liesAfter(const CSprite* from, const CSprite* target) {
 }
 }  // namespace
 
+void CRunLayer::stepTo(CSprite* a, CSprite* target, bool towardsFront) {
+    for (int32_t steps = spriteCount(*gen()); steps > 0; --steps) {
+        CSprite* other = towardsFront ? a->objNext : a->objPrev;
+        if (!other) break;
+        lyrSwapSpr(a, other);
+        if (other == target) break;
+    }
+    mark(a);
+}
+
 void CRunLayer::actMoveAboveRout(int32_t fv1, int32_t fv2) {
     CSprite* a = lyrGetSprite(fv1);
     CSprite* b = lyrGetSprite(fv2);
-    if (!a || !b || a == b || a->sprLayer != b->sprLayer || !liesAfter(a, b)) return;
-    for (int32_t steps = spriteCount(*gen()); steps > 0 && a->objNext; --steps) {
-        CSprite* next = a->objNext;
-        lyrSwapSpr(a, next);
-        if (next == b) break;
-    }
-    mark(a);
+    if (a && b && a != b && a->sprLayer == b->sprLayer && liesAfter(a, b)) stepTo(a, b, true);
 }
 
 void CRunLayer::actMoveBelowRout(int32_t fv1, int32_t fv2) {
     CSprite* a = lyrGetSprite(fv1);
     CSprite* b = lyrGetSprite(fv2);
-    if (!a || !b || a == b || a->sprLayer != b->sprLayer || !liesAfter(b, a)) return;
-    for (int32_t steps = spriteCount(*gen()); steps > 0 && a->objPrev; --steps) {
-        CSprite* prev = a->objPrev;
-        lyrSwapSpr(a, prev);
-        if (prev == b) break;
-    }
-    mark(a);
+    if (a && b && a != b && a->sprLayer == b->sprLayer && liesAfter(b, a)) stepTo(a, b, false);
 }
 
 void CRunLayer::actMoveToNRout(int32_t fv, int32_t n) {
@@ -315,15 +313,7 @@ void CRunLayer::actMoveToNRout(int32_t fv, int32_t n) {
             target = s;
             break;
         }
-    if (!target || target == a) return;
-    const bool towardsFront = liesAfter(a, target);
-    for (int32_t steps = spriteCount(*gen()); steps > 0; --steps) {
-        CSprite* other = towardsFront ? a->objNext : a->objPrev;
-        if (!other) break;
-        lyrSwapSpr(a, other);
-        if (other == target) break;
-    }
-    mark(a);
+    if (target && target != a) stepTo(a, target, liesAfter(a, target));
 }
 
 void CRunLayer::actReverse() {

@@ -90,6 +90,9 @@ class CRunLayer : public CRunExtension {
     CSpriteGen* gen() const;
     int currentKey() const { return wCurrentLayer * 2 + 1; }
     void mark(CSprite* sprite) const;
+    // Exchanges a with its neighbour towards the front (or the back) until it has been
+    // exchanged with the target, at most once per sprite of the list; then marks it.
+    void stepTo(CSprite* a, CSprite* target, bool towardsFront);
     // The object-info list of an object parameter; null for a qualifier or none.
     CObjInfo* lyrGetOILfromEVP(eventParam p) const;
     bool frameCondition(int number, CCndExtension& cnd);
