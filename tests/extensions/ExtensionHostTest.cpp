@@ -17,7 +17,7 @@ namespace {
 // What the fake run objects were asked (one journal for the test that runs).
 struct Journal {
     int created = 0, ready = 0, handled = 0, displayed = 0, destroyed = 0, deleted = 0;
-    int paused = 0, continued = 0;
+    int paused = 0, continued = 0, pushes = 0;
     int handleAnswer = 0;
     int32_t pushOnHandle = -1;  // the parameter pushed from handleRunObject, -1 none
     bool hadFile = false;
@@ -64,7 +64,10 @@ class FakeRun : public CRunExtension {
     // 0 pushes condition 0, 1 raises it now, 2 notes its parameter and the object's x.
     void action(int n, CActExtension& act) override {
         const int32_t p = act.getParamExpression(rh, 0);
-        if (n == 0) ho->pushEvent(0, p);
+        if (n == 0) {
+            ++journal->pushes;
+            ho->pushEvent(0, p);
+        }
         if (n == 1) ho->generateEvent(0, p);
         if (n == 2) journal->notes.push_back(std::to_string(p) + "@" + std::to_string(ho->hoX));
     }
@@ -206,6 +209,18 @@ TEST(ExtensionHost, PushedEventsRunAfterTheAlwaysEventsWithTheirParameter) {
     // The always group acts on both objects (newest first); then each pushed event, in the
     // order the objects were handled, selects its own object.
     EXPECT_EQ(g.j.notes, (std::vector<std::string>{"-1@200", "-1@100", "5@100", "5@200"}));
+}
+
+// An event whose group pushes it again would never end the step: the pass stops at its bound.
+TEST(ExtensionHost, AnEventThatPushesItselfEndsThePushedPass) {
+    Game g({eventGroup({always()}, {extAction(EXT_TYPE, 0, OI_EXT, {number(1)})}),
+            eventGroup({extCondition(EXT_TYPE, 0, OI_EXT)},
+                       {extAction(EXT_TYPE, 0, OI_EXT, {number(2)})})});
+    ASSERT_TRUE(g.start());
+    g.h.run().f_KillObject(1, true);
+    g.h.tick();
+    EXPECT_EQ(g.j.pushes, 1 + static_cast<int>(CEventProgram::MAX_PUSHED_EVENTS_PER_STEP));
+    EXPECT_TRUE(g.h.events().rh2PushedEvents.empty());
 }
 
 TEST(ExtensionHost, EventsRaisedWhilePausedAreLost) {
