@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 
+#include "ExtensionWriter.h"
 #include "FrameEventsWriter.h"
 #include "GameWriter.h"
 #include "ObjectWriters.h"
@@ -468,6 +469,44 @@ TEST(Player, DemoMovesTheBallTheRunnerAndTheDroneOnItsSecondFrame) {
         (drone[1] == 100 || drone[1] == 180) && drone[0] >= 400 && drone[0] <= 560;
     const bool onASide = (drone[0] == 400 || drone[0] == 560) && drone[1] >= 100 && drone[1] <= 180;
     EXPECT_TRUE(onTopOrBottom || onASide) << drone[0] << "," << drone[1];
+}
+
+// A red box placed after a green one covers it where they overlap; a click brings the green
+// one to the front of its layer through the layer extension's object action.
+TEST(Player, ScriptedClickBringsAnObjectToTheFrontOfItsLayer) {
+    constexpr int16_t KEYBOARD_AND_MOUSE = -6, CLICK = -5, CLICK_KIND_PARAM = 50, ACTIVE = 2;
+    constexpr int16_t LAYER_TYPE = 32, BRING_TO_FRONT_OBJECT = 80 + 19;
+    GameWriter writer = smallGame();
+    writer.pxt.chunk(CRunApp::CHUNK_EXTENSIONS,
+                     writeExtensionList({{.handle = 0, .name = "Layer", .subType = ""}}, 1));
+    const int16_t green = writer.addActive("Green", {writer.addImage(40, 40, 0, 200, 0)}, 0, true);
+    const int16_t red = writer.addActive("Red", {writer.addImage(40, 40, 200, 0, 0)}, 0, true);
+    objw::ObjectCommonRecord layerObject;
+    layerObject.extension = objw::extensionBlock(0, 0, 0, {});
+    const int16_t layer =
+        writer.addObject({0, LAYER_TYPE, 0, 0, 0, "Layer", objw::objectCommon(layerObject)});
+    GameFrame frame = plainFrame();
+    frame.place(green, 100, 100).place(red, 120, 120).place(layer, 0, 0);
+    setFrameProgram(
+        frame,
+        {eventGroup(
+            {condition(KEYBOARD_AND_MOUSE, CLICK, {shortParam(CLICK_KIND_PARAM, 0)})},
+            {action(LAYER_TYPE, BRING_TO_FRONT_OBJECT, {objectParam(green, ACTIVE)}, layer)})});
+    writer.addFrame(frame);
+    struct Case {
+        const char* script;
+        std::vector<int> overlap;
+    } cases[] = {
+        {"", {200, 0, 0, 255}},
+        {"3 touch-began 1 10 10\n4 touch-ended 1 10 10\n", {0, 200, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::optional<Picture> picture = lastPicture(writer, c.script, 10);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(rgbaAt(*picture, 130, 130), c.overlap);
+        EXPECT_EQ(rgbaAt(*picture, 105, 105), (std::vector<int>{0, 200, 0, 255}));
+    }
 }
 
 }  // namespace
