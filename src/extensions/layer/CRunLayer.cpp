@@ -224,9 +224,14 @@ bool CRunLayer::lyrProcessCondition(eventParam pa, eventParam pb, int kind) {
     return true;
 }
 
+// The list's first selected object while its selection is current, else its first instance;
+// the action's own iteration is left alone.
 int32_t CRunLayer::lyrGetFVfromOIL(int16_t oiList) const {
-    if (!rh || !rh->rhEvtProg || oiList < 0) return 0;
-    const CObject* ho = rh->rhEvtProg->get_ExpressionObjects(oiList);
+    if (!rh || !rh->rhEvtProg || oiList < 0 || static_cast<size_t>(oiList) >= rh->rhOiList.size())
+        return 0;
+    const CObjInfo& oil = *rh->rhOiList[static_cast<size_t>(oiList)];
+    const bool current = oil.oilEventCount == rh->rhEvtProg->rh2EventCount;
+    const CObject* ho = rh->getObject(current ? oil.oilListSelected : oil.oilObject);
     return ho ? ho->fixedValue() : 0;
 }
 
