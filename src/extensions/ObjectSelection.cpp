@@ -14,9 +14,14 @@ CObjInfo* ObjectSelection::list(int16_t oiList) const {
     return run->rhOiList[static_cast<size_t>(oiList)].get();
 }
 
+CEventProgram* ObjectSelection::events() {
+    if (run) eventProgram = run->rhEvtProg;
+    return eventProgram;
+}
+
 template <class Visit>
 void ObjectSelection::forEachOfQualifier(int16_t qualifier, Visit visit) {
-    if (!eventProgram) return;
+    if (!events()) return;
     const auto index = static_cast<size_t>(qualifier & 0x7FFF);
     if (index >= eventProgram->qualToOiList.size()) return;
     const CQualToOiList& q = eventProgram->qualToOiList[index];
@@ -27,7 +32,7 @@ void ObjectSelection::forEachOfQualifier(int16_t qualifier, Visit visit) {
 
 void ObjectSelection::selectAll(int16_t oiList) {
     CObjInfo* oil = list(oiList);
-    if (!oil || !eventProgram) return;
+    if (!oil || !events()) return;
     size_t steps = run->rhObjectList.size();
     for (int16_t n = oil->oilObject; n >= 0 && steps > 0; --steps) {
         CObject* ho = run->getObject(n);
@@ -43,7 +48,7 @@ void ObjectSelection::selectAll(int16_t oiList) {
 
 void ObjectSelection::selectNone(int16_t oiList) {
     CObjInfo* oil = list(oiList);
-    if (!oil || !eventProgram) return;
+    if (!oil || !events()) return;
     oil->oilNumOfSelected = 0;
     oil->oilListSelected = -1;
     oil->oilLinkFrom = CObjInfo::NONE;
@@ -51,7 +56,7 @@ void ObjectSelection::selectNone(int16_t oiList) {
 }
 
 void ObjectSelection::selectOneObject(CObject* object) {
-    if (!object || !object->hoOiList || !eventProgram) return;
+    if (!object || !object->hoOiList || !events()) return;
     CObjInfo& oil = *object->hoOiList;
     oil.oilNumOfSelected = 1;
     oil.oilListSelected = object->hoNumber;
@@ -62,7 +67,7 @@ void ObjectSelection::selectOneObject(CObject* object) {
 
 void ObjectSelection::selectObjects(int16_t oiList, CObject* const* objects, int count) {
     CObjInfo* oil = list(oiList);
-    if (!oil || !eventProgram || !objects || count <= 0) return;
+    if (!oil || !events() || !objects || count <= 0) return;
     oil->oilListSelected = objects[0] ? objects[0]->hoNumber : -1;
     for (int i = 0; i < count; ++i)
         if (objects[i])
@@ -83,7 +88,7 @@ bool ObjectSelection::filterObjects(void* context, int16_t oiList, bool negate,
 bool ObjectSelection::filterNonQualifierObjects(void* context, int16_t oiList, bool negate,
                                                 FilterFunction filter) {
     CObjInfo* oil = list(oiList);
-    if (!oil || !eventProgram || !filter) return false;
+    if (!oil || !events() || !filter) return false;
     if (oil->oilEventCount != eventProgram->rh2EventCount) selectAll(oiList);
     if (oil->oilNumOfSelected <= 0) return false;
     std::vector<CObject*> kept;

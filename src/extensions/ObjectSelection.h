@@ -35,6 +35,9 @@ class ObjectSelection {
 
   private:
     CObjInfo* list(int16_t oiList) const;
+    // The run's event program as it is now (the frame may have been given one after this was
+    // made).
+    CEventProgram* events();
     // The object infos of a qualifier: calls visit with each index until it answers false.
     template <class Visit>
     void forEachOfQualifier(int16_t qualifier, Visit visit);
