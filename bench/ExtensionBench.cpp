@@ -32,7 +32,8 @@ std::unique_ptr<CRunExtension> makeIdle() {
 constexpr ExtensionClass kClasses[] = {{"Idle", &makeIdle}, {"Layer", &CRunLayer::make}};
 
 // One frame with an active (handle 1) and an extension object (handle 2, type 32 for the idle
-// class, 33 for the layer extension), each placed once.
+// class, 33 for the layer extension), each placed once: a frame makes only the object infos it
+// places.
 std::vector<uint8_t> application(int16_t extensionType) {
     objw::ObjectCommonRecord active;
     active.oeFlags = 0x0320;
@@ -48,18 +49,20 @@ std::vector<uint8_t> application(int16_t extensionType) {
                                    objw::objectInfoRun({kExtension, extensionType, 0, 0, 0, "Ext",
                                                         objw::objectCommon(ext)})}));
     EventHeaderRecord events = eventHeaderWithCounts();
-    events.maxObjects = static_cast<int16_t>(kObjects + 2);
+    events.maxObjects = static_cast<int16_t>(kObjects + 1);
     w.addFrame(frameInnerChunks({
         {CRunFrame::CHUNK_FRAMEHEADER, frameHeaderData(640, 480, 0, 0)},
         {CRunFrame::CHUNK_FRAMEVIRTUALRECT, virtualRectData(0, 0, 640, 480)},
         {CRunFrame::CHUNK_FRAMELAYERS, layersData({LayerRecord{}})},
-        {CRunFrame::CHUNK_FRAMEINSTANCES, levelObjectsData({{1, kExtension, 0, 0, 0, 0, 0}})},
+        {CRunFrame::CHUNK_FRAMEINSTANCES,
+         levelObjectsData(
+             {{1, kExtension, 0, 0, 0, 0, 0}, {2, benchsupport::kActive, 0, 0, 0, 0, 0}})},
         {CRunFrame::CHUNK_FRAMEEVENTS, eventsChunk({}, events)},
     }));
     return w.build();
 }
 
-// The frame running with `count` objects of object info `oi` made besides the level object.
+// The frame running with `count` objects of object info `oi`, its level object included.
 struct Frame {
     Frame(int16_t extensionType, int16_t oi, int count) {
         file = CFile::initWithNSData(application(extensionType));
@@ -74,7 +77,7 @@ struct Frame {
         runner.initRunLoop(false);
         CRun& rh = runner.run();
         rh.clock = [this] { return now += 16.0; };
-        for (int i = 0; i < count; ++i)
+        for (int i = 1; i < count; ++i)
             rh.f_CreateObject(-1, oi, (i * 7) % 640, (i * 13) % 480, 0, 0, 0, -1);
         ok = rh.rhNObjects == count + 1;
     }
