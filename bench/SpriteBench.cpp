@@ -332,4 +332,103 @@ void BM_Baseline_BatchedQuads(benchmark::State& state) {
 }
 BENCHMARK(BM_Baseline_BatchedQuads)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// Effect programs: a tint with two parameters, and one that reads the picture under the sprite.
+const char* const kEffectVertex = R"(#version 300 es
+in vec2 position;
+uniform mat3 projectionMatrix;
+uniform mat3 transformMatrix;
+uniform mat3 objectMatrix;
+uniform mat3 textureMatrix;
+out vec2 texCoord;
+void main() {
+    vec3 p = projectionMatrix * transformMatrix * objectMatrix * vec3(position, 1.0);
+    gl_Position = vec4(p, 1.0);
+    texCoord = (textureMatrix * vec3(position, 1.0)).xy;
+})";
+
+const char* const kTintFragment = R"(#version 300 es
+precision mediump float;
+in vec2 texCoord;
+uniform sampler2D imgTexture;
+uniform float fAmount;
+uniform vec4 cTint;
+uniform float fPixelWidth;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(imgTexture, texCoord + vec2(fPixelWidth, 0.0));
+    fragColor = vec4(mix(c.rgb, cTint.rgb, fAmount), c.a);
+})";
+
+const char* const kUnderFragment = R"(#version 300 es
+precision mediump float;
+in vec2 texCoord;
+uniform sampler2D imgTexture;
+uniform sampler2D bckgTexture;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(imgTexture, texCoord);
+    fragColor = vec4(mix(texture(bckgTexture, texCoord).rgb, c.rgb, 0.5), 1.0);
+})";
+
+// count sprites of the scene, drawn by the manager through the effect program (-1: none).
+void drawSpritesWithEffect(benchmark::State& state, int count, int effect) {
+    Scene& s = scene();
+    std::vector<CSprite*> sprites;
+    for (int i = 0; i < count; ++i) {
+        CSprite* sp = s.gen->addSprite(Scene::xOf(i), Scene::yOf(i), s.images[i % 8],
+                                       static_cast<int16_t>(i % kLayers), i, 0, 0x20, nullptr);
+        s.gen->modifSpriteEffect(sp, effect != -1 ? kInkShader : 0, -1, effect);
+        sprites.push_back(sp);
+    }
+    for (auto _ : state) {
+        s.renderer->clearToBackground(0x203040);
+        s.gen->spriteUpdate();
+        s.gen->spriteDraw(*s.renderer);
+        s.sync();
+    }
+    state.counters["per_sprite"] = benchmark::Counter(
+        count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    for (CSprite* sp : sprites) s.gen->delSpriteFast(sp);
+}
+
+int effectProgram(Scene& s, const char* fragment, bool background) {
+    const int index =
+        s.renderer->addShader("bench", kEffectVertex, fragment, {"fAmount", "cTint"}, true, false);
+    if (index == -1) return -1;
+    if (background) s.renderer->setShaderUsesBackground(index);
+    s.renderer->selectEffectShader(index);
+    s.renderer->setEffectUniformFloat("fAmount", 0.5f);
+    s.renderer->setEffectUniformVec4("cTint", 0, 1, 0, 1);
+    s.renderer->clearEffectShader();
+    return index;
+}
+
+// 10,000 sprites through one effect program; the baseline is the same sprites without it.
+void BM_EffectSprites(benchmark::State& state) {
+    Scene& s = scene();
+    if (!s.ok() || s.renderer->isES2) return state.SkipWithError("no GL ES 3 context");
+    const int index = effectProgram(s, kTintFragment, false);
+    if (index == -1) return state.SkipWithError("the effect did not build");
+    drawSpritesWithEffect(state, kSprites, index);
+    s.renderer->removeShader(index);
+}
+BENCHMARK(BM_EffectSprites)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Baseline_EffectSpritesPlain(benchmark::State& state) {
+    if (!scene().ok()) return state.SkipWithError("no GL ES context");
+    drawSpritesWithEffect(state, kSprites, -1);
+}
+BENCHMARK(BM_Baseline_EffectSpritesPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 1,000 sprites whose effect reads the picture under each of them.
+void BM_BackgroundEffectSprites(benchmark::State& state) {
+    Scene& s = scene();
+    if (!s.ok() || s.renderer->isES2) return state.SkipWithError("no GL ES 3 context");
+    const int index = effectProgram(s, kUnderFragment, true);
+    if (index == -1) return state.SkipWithError("the effect did not build");
+    drawSpritesWithEffect(state, 1000, index);
+    s.renderer->removeShader(index);
+}
+BENCHMARK(BM_BackgroundEffectSprites)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace

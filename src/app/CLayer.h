@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "graphics/EffectHolder.h"
 #include "graphics/RenderTypes.h"
 
 class CFile;
+class CRunApp;
 class CRunFrame;
 
 // The running frame's window and limits that place a layer's rectangles.
@@ -76,6 +79,14 @@ class CLayer {
     void updateVisibleRect(const CLayerView& view);
     // The transform of everything drawn on the layer.
     Mat3f getTransformMatrix(const CScreenTransform& sc, int32_t windowX, int32_t windowY) const;
+    // The layer's shader effect, by effectIndex with effectParam and effectData, or by name
+    // with effectParam (kept while the present instance's name contains it); both store the
+    // answer, the program index or -1, in effectShader.
+    int32_t checkOrCreateEffectIfNeeded(CRunApp* application);
+    int32_t checkOrCreateEffectIfNeeded(CRunApp* application, std::string_view name);
+    // The same with the given index or name and parameter, leaving effectShader alone.
+    int32_t checkOrCreateEffectIfNeededByIndex(int32_t index, int32_t parameter);
+    int32_t checkOrCreateEffectIfNeededByName(std::string_view name, int32_t parameter);
     // Shown, with no hide request pending.
     bool isVisibleToObjects() const {
         return (dwOptions & (FLOPT_TOHIDE | FLOPT_VISIBLE)) == FLOPT_VISIBLE;
@@ -110,6 +121,7 @@ class CLayer {
     int32_t effectPOffset = 0;  // file position of the effect values
     int32_t effectShader = -1;
     std::vector<int32_t> effectData;
+    EffectHolder effectEx;  // released by the application when the frame ends
     // The ladder rectangles of the layer's backdrops, kept by the running frame.
     std::vector<CRect> pLadders;
     // The zone grid, built on the first background test that wants it (CRun::getLayerZones);

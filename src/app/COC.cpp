@@ -1,5 +1,6 @@
 #include "app/COC.h"
 
+#include "app/COI.h"
 #include "base/CFile.h"
 
 void COC::loadBackdropHead(CFile& file) {
@@ -8,4 +9,8 @@ void COC::loadBackdropHead(CFile& file) {
     ocColMode = file.readAShort();
     ocCx = file.readAInt();
     ocCy = file.readAInt();
+}
+
+int32_t COC::checkOrCreateEffectIfNeeded(CRunApp* app, const COI& coi) {
+    return effect.byIndex(app, coi.oiIndexEffect, coi.oiInkEffectParam, coi.oiEffectData);
 }

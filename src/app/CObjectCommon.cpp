@@ -83,11 +83,16 @@ void CObjectCommon::loadHeader(CFile& file, Offsets& offsets) {
 
 bool CObjectCommon::loadRecords(CFile& file, const Offsets& offsets, int16_t type) {
     const bool withValueFlags = (ocFlags2 & kFlags2ValueFlags) != 0;
-    auto keepFade = [&](int32_t offset, const char* what, int32_t& kept) {
-        CFile record;
-        if (offset != 0 && !recordAt(file, offset, what, record)) return false;
+    auto keepFade = [&](int32_t offset, const char* what, int32_t& kept,
+                        std::unique_ptr<CTransitionData>& fade) {
         kept = offset;
-        return true;
+        return readRecord(file, offset, what, [&](CFile& r) {
+            fade = std::make_unique<CTransitionData>();
+            if (fade->load(r)) return true;
+            LOG_ERROR("Object definition: %s at offset %d: its name leaves the definition", what,
+                      offset);
+            return false;
+        });
     };
     return readRecord(file, offsets.movements, "movement block",
                       [&](CFile& r) {
@@ -116,8 +121,8 @@ bool CObjectCommon::loadRecords(CFile& file, const Offsets& offsets, int16_t typ
                       }) &&
            readRecord(file, offsets.extension, "extension data",
                       [&](CFile& r) { return loadExtension(r); }) &&
-           keepFade(offsets.fadeIn, "fade-in", ocFadeInOffset) &&
-           keepFade(offsets.fadeOut, "fade-out", ocFadeOutOffset) &&
+           keepFade(offsets.fadeIn, "fade-in", ocFadeInOffset, ocFadeIn) &&
+           keepFade(offsets.fadeOut, "fade-out", ocFadeOutOffset, ocFadeOut) &&
            readRecord(file, hasOwnData(type) ? offsets.ownData : 0, "own data",
                       [&](CFile& r) { return loadOwnData(r, type); });
 }

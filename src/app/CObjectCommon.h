@@ -12,6 +12,7 @@
 #include "app/CDefStrings.h"
 #include "app/CDefValues.h"
 #include "app/COC.h"
+#include "graphics/CTransitionData.h"
 #include "movements/CAnimHeader.h"
 #include "movements/CMoveDefList.h"
 
@@ -33,6 +34,8 @@ class CObjectCommon : public COC {
     // 0 when the object has none; the transition records are read by their own class.
     int32_t ocFadeInOffset = 0;
     int32_t ocFadeOutOffset = 0;
+    std::unique_ptr<CTransitionData> ocFadeIn;  // the records, absent when none
+    std::unique_ptr<CTransitionData> ocFadeOut;
     std::unique_ptr<CMoveDefList> ocMovements;
     std::unique_ptr<CDefValues> ocValues;
     std::unique_ptr<CDefStrings> ocStrings;

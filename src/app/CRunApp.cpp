@@ -7,6 +7,7 @@
 #include "graphics/CEffectBank.h"
 #include "graphics/CFontBank.h"
 #include "graphics/CImageBank.h"
+#include "graphics/CTransitionManager.h"
 #include "input/CJoystickAcc.h"
 #include "sound/CALPlayer.h"
 #include "sound/CSoundBank.h"

@@ -35,6 +35,8 @@ class CImageBank;
 class CRenderer;
 class CFontBank;
 class CEffectBank;
+class CRunFrame;
+class CTransitionManager;
 class CSoundBank;
 class CSoundPlayer;
 class CALPlayer;
@@ -235,6 +237,15 @@ class CRunApp {
     bool endFrameFadeOut();
     // Stops the view's clock (top level) and releases the global data.
     void endApplication();
+    // At a frame's start: the shader effect of every layer whose ink is a shader effect, made
+    // from the layer's effect index and values unless it has one.
+    void createLayerEffects(CRunFrame& frame);
+    // At a frame's end (unless it starts again): the shader effects of the frame and of its
+    // layers are released with their programs.
+    void releaseFrameEffects(CRunFrame& frame);
+    // The one transition manager, made on first use.
+    CTransitionManager& getTransitionManager();
+    std::unique_ptr<CTransitionManager> transitionManager;
 
     void initGlobal();
     std::array<int, 4>& getLives();

@@ -110,6 +110,17 @@ bool CRunFrame::loadChunk(int16_t id, CFile& data, uint64_t dataStart, CFrameSou
             return true;
         case CHUNK_EFFECTS:
             return loadEffect(data, problem);
+        case CHUNK_FRAMEFADEIN:
+        case CHUNK_FRAMEFADEOUT: {
+            auto& fadeData = id == CHUNK_FRAMEFADEIN ? fadeIn : fadeOut;
+            fadeData = std::make_unique<CTransitionData>();
+            if (!fadeData->load(data)) {
+                problem = "transition record leaves the chunk";
+                return false;
+            }
+            if (id == CHUNK_FRAMEFADEIN) fade = true;
+            return true;
+        }
         default:
             // The password (read with the application) and unknown chunks are skipped.
             return true;

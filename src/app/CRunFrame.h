@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/CLOList.h"
 #include "app/CLayer.h"
+#include "graphics/CTransitionData.h"
+#include "graphics/EffectHolder.h"
 #include "graphics/RenderTypes.h"
 
 class CFile;
@@ -114,6 +117,16 @@ class CRunFrame {
     bool bkdLevObjCol_TestSprite(CSprite* sprite, int16_t image, int32_t x, int32_t y, float angle,
                                  float scaleX, float scaleY, int32_t foot, int32_t plane);
 
+    // The frame's shader effect (its ink is EFFECT_SHADER): made from effectIndex, effectParam
+    // and effectData when there is none yet; frameInkEffectShader takes its program index.
+    void createeffect();
+    // The frame effect's program index (-1 none): by effectIndex with the stored values, or by
+    // name (kept while the present instance's name contains it) with effectParam or the given
+    // parameter. The caller stores the answer.
+    int32_t checkOrCreateEffectIfNeeded(CRunApp* application);
+    int32_t checkOrCreateEffectIfNeeded(CRunApp* application, std::string_view name);
+    int32_t checkOrCreateEffectIfNeededByName(std::string_view name, int32_t parameter);
+
     // The frame name, or an empty string.
     std::string description() const { return frameName; }
 
@@ -132,7 +145,9 @@ class CRunFrame {
     int32_t leLastScrlX = 0, leLastScrlY = 0;
     int16_t joystick = 0;
     uint16_t iPhoneOptions = 0;
-    bool fade = false;
+    bool fade = false;  // the frame has a fade-in
+    std::unique_ptr<CTransitionData> fadeIn;
+    std::unique_ptr<CTransitionData> fadeOut;
     int32_t fadeTimerDelta = 0, fadeVblDelta = 0;
     int32_t levelQuit = 0;
     bool rhOK = false;
@@ -144,6 +159,7 @@ class CRunFrame {
     int32_t effectNParams = 0;
     std::vector<int32_t> effectData;
     int32_t frameInkEffectShader = -1;
+    EffectHolder effectEx;  // released by the application when the frame ends
     // The collision mask of the first layer's backdrops; none when nothing needs it.
     std::unique_ptr<CColMask> colMask;
 

@@ -54,6 +54,7 @@ bool CRunFrame::loadFullFrame(int index, CEventProgram* events, int32_t viewWidt
     app->UpdateViewport();
     if (!prepareObjectInfosAndBanks()) return false;
     if (app->hdr2Options2 & OPT2_OPAQUEBACKDROPS) makeBackdropObstaclesOpaque();
+    if ((effect & 0xFFFF) == EFFECT_SHADER) createeffect();
     return true;
 }
 

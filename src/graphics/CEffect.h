@@ -46,4 +46,7 @@ class CEffect {
     int32_t options = 0;
     std::vector<CEffectParam> effectParams;
     bool hasExtras = false;
+    // Its program failed to build once (the log said why): later instances draw without it
+    // and do not try, nor report it, again.
+    bool noProgram = false;
 };

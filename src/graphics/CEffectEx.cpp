@@ -44,7 +44,7 @@ bool CEffectEx::initializeByName(std::string_view effectName, int32_t rgbaCoeffi
     return copyFrom(bank ? bank->getEffectByName(effectName) : nullptr, rgbaCoefficient);
 }
 
-bool CEffectEx::copyFrom(const CEffect* effect, int32_t rgbaCoefficient) {
+bool CEffectEx::copyFrom(CEffect* effect, int32_t rgbaCoefficient) {
     if (!effect) return false;
     handle = effect->handle;
     blendColor = rgbaCoefficient;
@@ -54,7 +54,11 @@ bool CEffectEx::copyFrom(const CEffect* effect, int32_t rgbaCoefficient) {
     nParams = effect->nParams;
     eParams = effect->copyParams();
     useBackground = (effect->options & kBackgroundOptions) != 0;
-    return initializeShader();
+    if (effect->noProgram) return false;
+    if (initializeShader()) return true;
+    // The renderer has reported why; without a renderer nothing was tried.
+    if (CRenderer::getRenderer()) effect->noProgram = true;
+    return false;
 }
 
 bool CEffectEx::initializeShader() {

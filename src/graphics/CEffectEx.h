@@ -51,7 +51,7 @@ class CEffectEx {
     bool destroyShader() { return removeShader(); }
 
   private:
-    bool copyFrom(const CEffect* effect, int32_t rgbaCoefficient);
+    bool copyFrom(CEffect* effect, int32_t rgbaCoefficient);
     bool validIndex(int32_t index) const { return index >= 0 && index < nParams; }
     // Binds the image parameters' textures to units 1, 2, ...; absent images are loaded
     // first when `load` is set, otherwise skipped.

@@ -52,6 +52,7 @@ CRenderToTexture::CRenderToTexture(int w, int h, CRunApp* application, CRenderer
     glBindFramebuffer(GL_FRAMEBUFFER, renderer->currentTarget.framebuffer);
     coordsAreSwapped = swapMode;
     updateTextureMatrix();
+    ++renderer->liveRenderTargets;
 }
 
 CRenderToTexture::~CRenderToTexture() {
@@ -59,6 +60,8 @@ CRenderToTexture::~CRenderToTexture() {
     if (hasTexture()) glDeleteTextures(1, &textureId);
     if (framebuffer != 0) glDeleteFramebuffers(1, &framebuffer);
     forgetUnitZeroBinding();
+    // The renderer may have gone first (at the application's end).
+    if (CRenderer::getRenderer() == renderer) --renderer->liveRenderTargets;
 }
 
 uint32_t CRenderToTexture::newEmptyTextureWithWidth(int w, int h) {

@@ -183,6 +183,8 @@ class CRenderer {
     CShader* gradientProgram();
     // The number of built-in programs compiled so far.
     int compiledProgramCount() const;
+    // Render targets made for this renderer and not yet released.
+    int liveRenderTargets = 0;
     bool isPrunable(const CTexture* texture) const {
         return prunable.count(const_cast<CTexture*>(texture)) != 0;
     }

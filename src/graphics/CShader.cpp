@@ -69,24 +69,30 @@ int32_t CShader::uniformLocation(const std::string& uniformName) const {
 }
 
 bool CShader::compileShader(uint32_t& stage, const std::string& source, uint32_t type) {
-    if (source.empty()) return false;
+    if (source.empty()) {
+        LOG_ERROR("Shader \"%s\" has no %s stage", name.c_str(),
+                  type == GL_VERTEX_SHADER ? "vertex" : "fragment");
+        return false;
+    }
     stage = glCreateShader(type);
     const char* text = source.c_str();
     glShaderSource(stage, 1, &text, nullptr);
     glCompileShader(stage);
     GLint status = 0;
     glGetShaderiv(stage, GL_COMPILE_STATUS, &status);
-    // A failed compile's log explains the failure; a successful one's only warns.
+    // A failed compile is one error line naming the shader, with the compiler's log; a
+    // successful compile's log only warns.
     const std::string log = infoLog(stage, glGetShaderiv, glGetShaderInfoLog);
-    if (!log.empty())
-        plog::write(status == 0 ? plog::Level::Error : plog::Level::Debug,
-                    "Shader %s of type:%u compile log:\n%s", name.c_str(), type, log.c_str());
+    const char* stageName = type == GL_VERTEX_SHADER ? "vertex" : "fragment";
     if (status == 0) {
+        LOG_ERROR("Shader \"%s\": the %s stage does not compile%s%s", name.c_str(), stageName,
+                  log.empty() ? "" : ":\n", log.c_str());
         glDeleteShader(stage);
         stage = 0;
-        LOG_ERROR("Unable to compile shader");
         return false;
     }
+    if (!log.empty())
+        LOG_DEBUG("Shader \"%s\": %s stage compile log:\n%s", name.c_str(), stageName, log.c_str());
     return true;
 }
 
@@ -95,9 +101,11 @@ bool CShader::linkProgram(uint32_t prog) {
     GLint status = 0;
     glGetProgramiv(prog, GL_LINK_STATUS, &status);
     const std::string log = infoLog(prog, glGetProgramiv, glGetProgramInfoLog);
-    if (!log.empty())
-        plog::write(status == 0 ? plog::Level::Error : plog::Level::Debug, "Program link log:\n%s",
-                    log.c_str());
+    if (status == 0)
+        LOG_ERROR("Shader \"%s\" does not link%s%s", name.c_str(), log.empty() ? "" : ":\n",
+                  log.c_str());
+    else if (!log.empty())
+        LOG_DEBUG("Shader \"%s\": link log:\n%s", name.c_str(), log.c_str());
     return status != 0;
 }
 
@@ -111,21 +119,15 @@ bool CShader::loadShader(const std::string& shaderName, const std::string& verte
     const std::string key =
         cache ? ProgramBinaryCache::keyFor(vertexSource, fragmentSource) : std::string();
     if (cache && cache->load(program, key)) return readLocations();
-    if (!compileShader(vertexShader, vertexSource, GL_VERTEX_SHADER)) {
-        LOG_ERROR("Failed to compile vertex shader");
+    if (!compileShader(vertexShader, vertexSource, GL_VERTEX_SHADER) ||
+        !compileShader(fragmentShader, fragmentSource, GL_FRAGMENT_SHADER))
         return false;
-    }
-    if (!compileShader(fragmentShader, fragmentSource, GL_FRAGMENT_SHADER)) {
-        LOG_ERROR("Failed to compile fragment shader");
-        return false;
-    }
     glAttachShader(program, vertexShader);
     glAttachShader(program, fragmentShader);
     glBindAttribLocation(program, 0, "position");
     glBindAttribLocation(program, 1, "texPosition");
     if (cache) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     if (!linkProgram(program)) {
-        LOG_ERROR("Failed to link program: %u", program);
         deleteProgram();
         return false;
     }

@@ -101,7 +101,7 @@ class CShader {
     // After the link: the fixed uniforms' locations and the texture unit of the image.
     bool readLocations();
     [[nodiscard]] bool compileShader(uint32_t& stage, const std::string& source, uint32_t type);
-    [[nodiscard]] static bool linkProgram(uint32_t prog);
+    [[nodiscard]] bool linkProgram(uint32_t prog);
     int32_t uniformLocation(const std::string& uniformName) const;
     void uploadMatrix(int slot, const Mat3f& m);
     void useProgramOutsideRecord();

@@ -112,9 +112,9 @@ void CSprite::draw(CRenderer& renderer) {
     CImage* image = bank != nullptr ? bank->getImageFromHandle(sprImg) : nullptr;
     if (image == nullptr) return;
     if (sprEffectShader != -1) {
+        // Every draw: sprites of one definition's backdrops share a program, sizes differ.
         renderer.selectEffectShader(sprEffectShader);
-        if ((sprFlags & SPR_CHANGED) != 0)
-            setEffectPixelSize(renderer, sprX2 - sprX1, sprY2 - sprY1);
+        setEffectPixelSize(renderer, sprX2 - sprX1, sprY2 - sprY1);
     } else {
         renderer.clearEffectShader();
     }

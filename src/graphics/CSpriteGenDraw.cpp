@@ -72,8 +72,7 @@ void CSpriteGen::winDrawSprites(CRenderer& renderer) {
         if ((s->sprFlags & CSprite::SPR_OWNERDRAW) != 0 && s->sprRout != nullptr) {
             if (s->sprEffectShader != -1) {
                 renderer.selectEffectShader(s->sprEffectShader);
-                if ((s->sprFlags & CSprite::SPR_CHANGED) != 0)
-                    setEffectPixelSize(renderer, s->sprX2 - s->sprX1, s->sprY2 - s->sprY1);
+                setEffectPixelSize(renderer, s->sprX2 - s->sprX1, s->sprY2 - s->sprY1);
             } else {
                 renderer.clearEffectShader();
             }

@@ -5,6 +5,9 @@
 #include "events/CEventProgram.h"
 #include "graphics/CColMask.h"
 #include "graphics/CRenderer.h"
+#include "graphics/CTrans.h"
+#include "graphics/CTransitionData.h"
+#include "graphics/CTransitionManager.h"
 #include "run/CRun.h"
 
 CFrameRunner::CFrameRunner(CRunApp& app)
@@ -15,6 +18,7 @@ CFrameRunner::CFrameRunner(CRunApp& app)
 }
 
 CFrameRunner::~CFrameRunner() {
+    pTrans.reset();
     // The objects go before the frame they point into.
     rhPtr.reset();
 }
@@ -47,6 +51,11 @@ void CFrameRunner::prepareFrame() {
         renderer->resetState();
         renderer->setFullViewport();
     }
+    app.createLayerEffects(frame);
+}
+
+void CFrameRunner::releaseFrameEffects() {
+    if (runFrame) app.releaseFrameEffects(*runFrame);
 }
 
 bool CFrameRunner::hasFadeIn() const {
@@ -67,6 +76,57 @@ int CFrameRunner::killRunLoop(int levelQuit, bool keepSounds) {
 
 void CFrameRunner::createRemainingFrameObjects() {
     rhPtr->createRemainingFrameObjects();
+}
+
+TransPictures CFrameRunner::framePictures(const CTransitionData& data, bool fadeIn,
+                                          CRenderer& renderer) {
+    const Vec2i size = renderer.currentTarget.textureSize;
+    const bool coloured = (data.transFlags & CTransitionData::TRFLAG_COLOR) != 0;
+    if (!oldFrameImage)
+        oldFrameImage = std::make_unique<CRenderToTexture>(size.x, size.y, &app, &renderer);
+    TransPictures pictures;
+    pictures.start = oldFrameImage.get();
+    pictures.end = std::make_unique<CRenderToTexture>(size.x, size.y, &app, &renderer);
+    if (fadeIn) {
+        // The new frame's first picture, opaque; the old one turns to the fade colour.
+        pictures.end->bindFrameBuffer();
+        renderer.setFullViewport();
+        rhPtr->transitionDrawFrame();
+        pictures.end->unbindFrameBuffer();
+        pictures.end->clearAlphaChannel(1.0f);
+        if (coloured) oldFrameImage->fillWithColor(data.targetColour());
+    } else {
+        pictures.end->fillWithColor(coloured ? data.targetColour() : 0);
+        oldFrameImage->clearAlphaChannel(1.0f);
+    }
+    return pictures;
+}
+
+bool CFrameRunner::startTransition(bool fadeIn) {
+    const CTransitionData* data =
+        runFrame ? (fadeIn ? runFrame->fadeIn.get() : runFrame->fadeOut.get()) : nullptr;
+    CRenderer* renderer = app.renderer;
+    if (!data || !renderer) return false;
+    pTrans = app.getTransitionManager().createTransition(
+        *data, renderer, framePictures(*data, fadeIn, *renderer), CTrans::TYPE_FRAME);
+    transFadeIn = fadeIn;
+    return pTrans != nullptr;
+}
+
+bool CFrameRunner::stepTransition() {
+    if (!pTrans || pTrans->isCompleted()) return false;
+    if (CRenderer* renderer = app.renderer) {
+        renderer->setOriginOffset(0, 0);
+        renderer->setCurrentLayer(nullptr);
+    }
+    pTrans->stepDraw(transFadeIn ? 1 : 2);
+    return true;
+}
+
+void CFrameRunner::endTransition() {
+    if (!pTrans) return;
+    pTrans->end();
+    pTrans.reset();
 }
 
 std::unique_ptr<IFrameRunner> makeFrameRunner(CRunApp& app) {

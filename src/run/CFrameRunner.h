@@ -1,6 +1,6 @@
 #pragma once
 // The frame side of the application's state machine: it loads each frame with its event
-// program and runs it through the run header. No transition is ever made.
+// program and runs it through the run header, and its fades.
 
 #include <memory>
 
@@ -10,6 +10,11 @@ class CRunApp;
 class CRunFrame;
 class CEventProgram;
 class CRun;
+class CRenderer;
+class CRenderToTexture;
+class CTrans;
+class CTransitionData;
+struct TransPictures;
 
 class CFrameRunner : public IFrameRunner {
   public:
@@ -22,11 +27,12 @@ class CFrameRunner : public IFrameRunner {
     void initRunLoop(bool fadeIn) override;
     int doRunLoop() override;
     int killRunLoop(int levelQuit, bool keepSounds) override;
-    void releaseFrameEffects() override {}
+    void releaseFrameEffects() override;
     void createRemainingFrameObjects() override;
-    bool startTransition(bool fadeIn) override { return false; }
-    bool stepTransition() override { return false; }
-    void endTransition() override {}
+    // The frame's fade asks the application's transition manager, which has none to give.
+    bool startTransition(bool fadeIn) override;
+    bool stepTransition() override;
+    void endTransition() override;
     CRun* getRun() override { return rhPtr.get(); }
 
     CRun& run() { return *rhPtr; }
@@ -38,6 +44,13 @@ class CFrameRunner : public IFrameRunner {
     std::unique_ptr<CEventProgram> eventProgram;
     std::unique_ptr<CRunFrame> runFrame;
     std::unique_ptr<CRun> rhPtr;
+    // The picture a frame fade starts from (the application's; kept from fade to fade) and the
+    // running frame fade.
+    std::unique_ptr<CRenderToTexture> oldFrameImage;
+    std::unique_ptr<CTrans> pTrans;
+    bool transFadeIn = false;
+
+    TransPictures framePictures(const CTransitionData& data, bool fadeIn, CRenderer& renderer);
 };
 
 // Makes the frame runner of an application (what the platform loop installs in it).

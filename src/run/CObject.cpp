@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "app/CLayer.h"
+#include "app/COI.h"
+#include "app/COIList.h"
 #include "app/CRunApp.h"
 #include "graphics/CImageBank.h"
 #include "run/CRun.h"
@@ -226,4 +228,16 @@ void CActive::handle() {
 
 void CActive::modif() {
     if (ros) ros->modifRoutine();
+}
+
+int32_t CObject::checkOrCreateEffectIfNeededByIndex(int32_t index, int32_t parameter) {
+    CRunApp* app = hoAdRunHeader ? hoAdRunHeader->rhApp : nullptr;
+    const COI* oi = app && app->OIList ? app->OIList->getOIFromHandle(hoOi) : nullptr;
+    std::span<const int32_t> values;
+    if (oi && oi->oiEffectOffset != 0) values = oi->oiEffectData;
+    return hoEffect.byIndex(app, index, parameter, values);
+}
+
+int32_t CObject::checkOrCreateEffectIfNeededByName(std::string_view name, int32_t parameter) {
+    return hoEffect.byName(hoAdRunHeader ? hoAdRunHeader->rhApp : nullptr, name, parameter);
 }

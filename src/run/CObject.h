@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "graphics/EffectHolder.h"
 #include "graphics/IDrawable.h"
 #include "graphics/RenderTypes.h"
 #include "movements/CRAni.h"
@@ -147,6 +149,13 @@ class CObject : public IDrawable {
         hoPrevNoRepeat.swap(hoBaseNoRepeat);
         hoBaseNoRepeat.clear();
     }
+
+    // The object's shader effect: by bank index (at creation, with the object info's stored
+    // values) or by name (event actions; kept while the present instance's name contains it).
+    // The program index, or -1.
+    int32_t checkOrCreateEffectIfNeededByIndex(int32_t index, int32_t parameter);
+    int32_t checkOrCreateEffectIfNeededByName(std::string_view name, int32_t parameter);
+    EffectHolder hoEffect;
 
   private:
     // Layer-to-level conversion of one coordinate.

@@ -7,6 +7,7 @@
 #include "app/CObjectCommon.h"
 #include "app/CRunApp.h"
 #include "graphics/CSpriteGen.h"
+#include "graphics/CTransitionManager.h"
 #include "run/CCreateObjectInfo.h"
 #include "run/CRun.h"
 
@@ -17,6 +18,8 @@ constexpr uint16_t OCFLAGS2_SOLIDBKD = 0x2;
 constexpr uint16_t OCFLAGS2_COLBOX = 0x4;
 constexpr int32_t OPT_DESTROY_FAR_OBJECTS = 0x04000000;
 constexpr int16_t TYPE_TEXT = 3;
+constexpr int32_t INK_EFFECT_MASK = 0xFFF;
+constexpr int32_t INK_SHADER = 13;  // the ink of a shader effect
 
 CRect objectRect(const CObject& ho) {
     return CRect::fromXYWH(ho.hoX - ho.hoImgXSpot, ho.hoY - ho.hoImgYSpot, ho.hoImgWidth,
@@ -52,7 +55,9 @@ void CRSpr::initWithHO(CObject* ho, const CObjectCommon*, const CCreateObjectInf
     }
     rsEffect = oil ? oil->oilInkEffect : 0;
     rsEffectParam = oil ? oil->oilEffectParam : 0;
-    rsEffectShader = -1;  // shader effects on objects come with the effect instances
+    rsEffectShader = -1;
+    if ((rsEffect & INK_EFFECT_MASK) == INK_SHADER && oil)
+        rsEffectShader = ho->checkOrCreateEffectIfNeededByIndex(oil->oilIndexEffect, rsEffectParam);
     if (ho->roc && ho->roc->rcMovementType == 0) {
         rsFlags |= RSFLAG_INACTIVE;
         rsCreaFlags |= SF_ACTIVE;
@@ -93,8 +98,18 @@ bool CRSpr::createSprite(CSprite* before) {
     return true;
 }
 
-bool CRSpr::createFadeSprite(bool) {
-    hoPtr->hoFlags &= ~(CObject::HOF_FADEIN | CObject::HOF_FADEOUT);
+bool CRSpr::createFadeSprite(bool fadeOut) {
+    CObject& ho = *hoPtr;
+    constexpr uint16_t fading = CObject::HOF_FADEIN | CObject::HOF_FADEOUT;
+    ho.hoFlags &= ~fading;
+    const CObjectCommon* oc = ho.hoCommon;
+    if (!oc || !(fadeOut ? oc->ocFadeOut : oc->ocFadeIn)) return false;
+    CRunApp* app = ho.hoAdRunHeader ? ho.hoAdRunHeader->rhApp : nullptr;
+    if (!app) return false;
+    ho.hoFlags |= fadeOut ? CObject::HOF_FADEOUT : CObject::HOF_FADEIN;
+    // The manager has no transition to give: the object shows, or goes, at once.
+    std::unique_ptr<CTrans> trans = app->getTransitionManager().startObjectFade(&ho, fadeOut);
+    ho.hoFlags &= ~fading;
     return false;
 }
 
@@ -188,12 +203,12 @@ void CRSpr::modifRoutine() {
         if (sprite)
             spriteGen->modifOwnerDrawSprite(sprite, ho.hoRect.left, ho.hoRect.top, ho.hoRect.right,
                                             ho.hoRect.bottom);
-        return;
-    }
-    if (sprite)
+    } else if (sprite) {
         spriteGen->modifSpriteEx(sprite, ho.hoX, ho.hoY, ho.roc->rcImage, ho.roc->rcScaleX,
                                  ho.roc->rcScaleY, (rsFlags & RSFLAG_SCALE_RESAMPLE) != 0,
                                  ho.roc->rcAngle, (rsFlags & RSFLAG_ROTATE_ANTIA) != 0);
+    }
+    if (CEffectEx* effect = ho.hoEffect.get()) effect->refreshParamSurface();
 }
 
 void CRSpr::displayRoutine() {
@@ -219,6 +234,12 @@ bool CRSpr::kill(bool fast) {
             kept = (sprite->getSpriteFlags() & SF_OWNERDRAW) != 0;
         }
         ho.roc->rcSprite = nullptr;
+    }
+    if (rsEffectShader != -1) {
+        // A sprite deleted at the next clearing pass must not draw through a freed program.
+        if (sprite) sprite->sprEffectShader = -1;
+        ho.hoEffect.release();
+        rsEffectShader = -1;
     }
     return kept;
 }

@@ -38,7 +38,9 @@ class CRSpr {
     void displayRoutine();
     // The sprite, placed before `before` when given.
     bool createSprite(CSprite* before);
-    // No transition is ever made here: answers false and the object shows or goes at once.
+    // Asks the transition manager for the object's fade, when its definition has one; none is
+    // ever given, so this answers false with the fade flags clear and the object shows or goes
+    // at once.
     bool createFadeSprite(bool fadeOut);
     // Answers whether the sprite part keeps the object alive after its destruction.
     bool kill(bool fast);

@@ -133,3 +133,20 @@ Bytes eventsChunkData(const EventHeaderRecord& header, const std::vector<Bytes>&
     w.raw(eventTag("<<ER"));
     return w.bytes;
 }
+
+Bytes transitionData(const TransitionRecord& record, bool unicode) {
+    ByteWriter w(unicode);
+    w.i32(0);
+    w.i32(record.id);
+    w.i32(record.duration);
+    w.i32(record.flags);
+    w.colour(record.red, record.green, record.blue);
+    const size_t offsets = w.size();
+    w.i32(0);  // name offset
+    w.i32(0);  // parameter offset
+    w.patchI32(offsets, static_cast<int32_t>(w.size()));
+    w.string(record.name);
+    w.patchI32(offsets + 4, static_cast<int32_t>(w.size()));
+    w.raw(record.parameters);
+    return w.bytes;
+}

@@ -46,6 +46,18 @@ struct LayerEffectRecord {
 // The 20-byte entries, then each layer's values in order.
 Bytes layerEffectsData(const std::vector<LayerEffectRecord>& effects);
 
+// A fade record (a frame's fade chunks, an object definition's fade blocks): the 28-byte head,
+// the name, then the transition's own parameter bytes.
+struct TransitionRecord {
+    int32_t id = 0;
+    int32_t duration = 0;  // milliseconds
+    int32_t flags = 0;
+    uint8_t red = 0, green = 0, blue = 0;
+    std::string name = "Fade.dll";
+    Bytes parameters;
+};
+Bytes transitionData(const TransitionRecord& record, bool unicode = false);
+
 // The frame's own effect.
 Bytes frameEffectData(uint32_t effect, uint32_t effectParam, int32_t effectIndex,
                       const std::vector<int32_t>& values);

@@ -74,6 +74,10 @@ class GameWriter {
     // before them).
     void chunkAfterObjects(int16_t id, Bytes data) { lateChunks.push_back({id, std::move(data)}); }
 
+    // An object info added earlier, to change before build() (its ink, its effect...).
+    objw::ObjectInfoRecord& objectInfo(int16_t handle) {
+        return objects.at(static_cast<size_t>(handle));
+    }
     // The type given to an object info added earlier (-1 when none has the handle).
     int16_t typeOf(int16_t handle) const;
     // The inner chunks of a frame as addFrame writes them.

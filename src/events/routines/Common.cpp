@@ -2,6 +2,7 @@
 #include "events/Routines.h"
 #include "events/routines/CollisionRoutines.h"
 #include "events/routines/CommonRoutines.h"
+#include "events/routines/EffectRoutines.h"
 #include "events/routines/ObjectPicking.h"
 #include "events/routines/TableBuilder.h"
 
@@ -86,6 +87,7 @@ constexpr auto actions = [] {
     atNumbers<ActRoutine>(t, 0, {75}, actObjMovementCall75);
     atNumbers<ActRoutine>(t, 0, {78}, actObjMovementCall78);
     atNumbers<ActRoutine>(t, 0, {79}, actObjMovementCall79);
+    effectroutines::placeObjectActions(t);
     return t;
 }();
 
@@ -100,6 +102,7 @@ constexpr auto expressions = [] {
     atNumbers<ExpRoutine>(t, 0, {39}, expObjMovementValue39);
     atNumbers<ExpRoutine>(t, 0, {42}, expObjMovementValueA);
     atNumbers<ExpRoutine>(t, 0, {43}, expObjMovementValueB);
+    effectroutines::placeObjectExpressions(t);
     return t;
 }();
 

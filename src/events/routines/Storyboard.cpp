@@ -5,6 +5,7 @@
 #include "events/CExpressionEvaluator.h"
 #include "events/Routines.h"
 #include "events/routines/ConditionTools.h"
+#include "events/routines/EffectRoutines.h"
 #include "events/routines/TableBuilder.h"
 #include "run/CRun.h"
 
@@ -103,10 +104,15 @@ constexpr auto actions = [] {
     atNumbers<ActRoutine>(t, 0, {4}, actFrmEndApplication);
     atNumbers<ActRoutine>(t, 0, {5}, actFrmRestartApplication);
     atNumbers<ActRoutine>(t, 0, {6}, actFrmRestartFrame);
+    effectroutines::placeFrameActions(t);
     return t;
 }();
 
-constexpr auto expressions = filled<ExpRoutine, 19>(notBuiltYet);
+constexpr auto expressions = [] {
+    auto t = filled<ExpRoutine, 19>(notBuiltYet);
+    effectroutines::placeFrameExpressions(t);
+    return t;
+}();
 
 }  // namespace
 
