@@ -358,6 +358,11 @@ TEST(LayerFrame, InkAlphaColourAndCoefficients) {
         EXPECT_EQ(l.layerAlpha(1), c.alpha) << c.what;
         EXPECT_EQ(l.layerRGB(1), c.rgb) << c.what;
     }
+    // Effect parameters need ink effect 13 and an effect instance: without them, nothing.
+    layer.effect = 13;
+    l.setLayerEffectParam(1, "fAmount", CValue(3));
+    EXPECT_EQ(l.layerEffectParam(1, "fAmount")->getInt(), 0);
+    EXPECT_EQ(l.layerEffectParam(9, "fAmount")->getInt(), 0);
     l.setLayerCoef(1, 0.5, false);
     EXPECT_EQ(layer.xCoef, 0.5);
     EXPECT_TRUE(layer.dwOptions & CLayer::FLOPT_XCOEF);

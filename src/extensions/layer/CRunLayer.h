@@ -16,6 +16,7 @@ class CSpriteGen;
 class CObject;
 class CLayer;
 class CObjInfo;
+class CEffectEx;
 
 // One sprite of a sort, with the value it is sorted by.
 struct CSortData {
@@ -80,6 +81,9 @@ class CRunLayer : public CRunExtension {
     void setLayerEffect(int32_t index, const std::string& ink);
     void setLayerAlpha(int32_t index, int32_t value);
     void setLayerRGB(int32_t index, int32_t colour);
+    // Shader-effect parameters of a layer whose ink effect is 13 and that holds an instance.
+    void setLayerEffectParam(int32_t index, const std::string& name, const CValue& value);
+    CValue* layerEffectParam(int32_t index, const std::string& name);
     int32_t layerAlpha(int32_t index) const;
     int32_t layerRGB(int32_t index) const;
 
@@ -88,6 +92,7 @@ class CRunLayer : public CRunExtension {
 
   private:
     CSpriteGen* gen() const;
+    CEffectEx* layerShaderEffect(int32_t index) const;
     int currentKey() const { return wCurrentLayer * 2 + 1; }
     void mark(CSprite* sprite) const;
     // Exchanges a with its neighbour towards the front (or the back) until it has been

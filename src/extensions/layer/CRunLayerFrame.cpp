@@ -8,12 +8,13 @@
 
 #include "app/CLayer.h"
 #include "app/CRunFrame.h"
+#include "base/IntMath.h"
 #include "base/TextCase.h"
 #include "events/CExpressionEvaluator.h"
-#include "events/Routines.h"
 #include "extensions/CExtParams.h"
 #include "extensions/CExtension.h"
 #include "extensions/layer/CRunLayer.h"
+#include "graphics/CEffectEx.h"
 #include "run/CRun.h"
 
 namespace {
@@ -172,6 +173,34 @@ int32_t CRunLayer::layerRGB(int32_t index) const {
     return 0xFFFFFF;
 }
 
+CEffectEx* CRunLayer::layerShaderEffect(int32_t index) const {
+    CLayer* layer = layerAt(index);
+    if (!layer || (layer->effect & INK_MASK) != INK_SHADER) return nullptr;
+    return layer->effectEx.get();
+}
+
+void CRunLayer::setLayerEffectParam(int32_t index, const std::string& name, const CValue& value) {
+    CEffectEx* effect = layerShaderEffect(index);
+    if (!effect) return;
+    const int32_t parameter = effect->getParamIndex(name);
+    if (parameter != -1) effect->setParamValue(parameter, value.getInt(), value.getDouble());
+}
+
+CValue* CRunLayer::layerEffectParam(int32_t index, const std::string& name) {
+    const CEffectEx* effect = layerShaderEffect(index);
+    const int32_t parameter = effect ? effect->getParamIndex(name) : -1;
+    if (parameter == -1) return &rh->getTempValue(0);
+    switch (effect->getParamType(parameter)) {
+        case 0:
+        case 2:
+            return &rh->getTempValue(effect->getParamInt(parameter));
+        case 1:
+            return &rh->getTempValue(intmath::doubleToInt(effect->getParamFloat(parameter)));
+        default:
+            return &rh->getTempValue(0);
+    }
+}
+
 // ---- Routine tables ----
 
 namespace {
@@ -237,16 +266,18 @@ void actWithValue(CRunLayer& l, CActExtension& r) {
     const int32_t value = r.getParamExpression(l.rh, 1);
     (l.*Rout)(ByName ? l.FindLayerByName(name) : index, value);
 }
-// A shader-effect parameter of the layer: the effect instances of layers are not made here.
+// A shader-effect parameter of the layer, by name (the first parameter whose name contains the
+// text); only a layer whose ink effect is 13 and that holds an effect instance has them. Every
+// parameter is read (the value evaluated) before the layer is looked up.
 template <bool ByName>
 void actEffectParam(CRunLayer& l, CActExtension& r) {
-    if (ByName)
-        r.getParamExpString(l.rh, 0);
-    else
-        r.getParamExpression(l.rh, 0);
-    r.getParamExpString(l.rh, 1);
-    if (const auto p = r.param(2)) l.rh->evaluator().get_EventExpressionAny(*p);
-    notBuiltYet(r.record(), l.rh);
+    const std::string name = ByName ? r.getParamExpString(l.rh, 0) : std::string();
+    const int32_t index = ByName ? 0 : r.getParamExpression(l.rh, 0);
+    const std::string parameter = r.getParamExpString(l.rh, 1);
+    const auto p = r.param(2);
+    if (!p) return;
+    const CValue& value = l.rh->evaluator().get_EventExpressionAny(*p);
+    l.setLayerEffectParam(ByName ? l.FindLayerByName(name) : index, parameter, value);
 }
 void actNothing(CRunLayer&, CActExtension&) {}
 
@@ -296,9 +327,10 @@ CValue* expCoef(CRunLayer& l) {
 }
 template <bool ByName>
 CValue* expEffectParam(CRunLayer& l) {
-    layerArg<ByName>(l);
-    l.ho->getExpParam();
-    return intValue(l, 0);
+    const int32_t index = layerArg<ByName>(l);
+    const CValue& parameter = l.ho->getExpParam();
+    return l.layerEffectParam(
+        index, parameter.getType() == CValue::TYPE_STRING ? parameter.getString() : "");
 }
 template <bool ByName>
 CValue* expAlpha(CRunLayer& l) {
