@@ -450,6 +450,33 @@ Seeds extListSeeds() {
             {"list16", writeExtensionList(records, 4, true)}};
 }
 
+// Creation data for each class the first byte chooses: none, short, and long.
+Seeds extCreateSeeds() {
+    Seeds seeds;
+    for (uint8_t chosen = 0; chosen < 2; ++chosen) {
+        seeds.push_back({"class" + std::to_string(chosen) + "_empty", {chosen}});
+        seeds.push_back({"class" + std::to_string(chosen) + "_short", {chosen, 0x20, 0x00}});
+        Bytes data = {chosen, 0x40, 0x00, 0x20, 0x00, 0x01, 0x00, 0x00, 0x00,
+                      0x02,   0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00};
+        seeds.push_back({"class" + std::to_string(chosen) + "_images", data});
+    }
+    return seeds;
+}
+
+// Extension records: count, then code, length and data of each parameter.
+Seeds extParamsSeeds() {
+    return {
+        {"colour_time",
+         {2, 24, 4, 0x33, 0x22, 0x11, 0x7F, 2, 10, 0xE8, 0x03, 0, 0, 0, 0, 0, 0, 3, 0}},
+        {"filenames", {2, 40, 6, 'a', 0, 'b', 0, 0, 0, 63, 3, 'x', 'y', 0}},
+        {"extension_zone",
+         {2, 49, 10, 10, 0, 0, 0, 0, 0, 1, 2, 3, 4, 19, 8, 0, 0, 0, 0, 9, 0, 9, 0}},
+        {"position", {1, 9, 22, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 2,    0,    0, 0, 0,
+                      0, 0, 0,  0,    0,    0, 0, 0,    0,    0xFF, 0xFF, 0, 0}},
+        {"many", Bytes(1, 20)},
+    };
+}
+
 // zlib and gzip streams of text and of repeated bytes, and an empty stream of each.
 Seeds inflateSeeds() {
     const std::string text = "The quick brown fox jumps over the lazy dog. 0123456789";
@@ -541,7 +568,8 @@ const std::map<std::string, std::function<Seeds()>> seedMakers = {
     {"fuzz_object_defs", objectDefsSeeds}, {"fuzz_ext_list", extListSeeds},
     {"fuzz_inflate", inflateSeeds},        {"fuzz_event_load", eventSeeds},
     {"fuzz_event_run", eventRunSeeds},     {"fuzz_audio_decode", audioSeeds},
-    {"fuzz_sound_bank", soundBankSeeds},
+    {"fuzz_sound_bank", soundBankSeeds},   {"fuzz_ext_create", extCreateSeeds},
+    {"fuzz_ext_params", extParamsSeeds},
 };
 
 }  // namespace

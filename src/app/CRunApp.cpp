@@ -3,6 +3,7 @@
 #include "app/COIList.h"
 #include "app/CSysEvent.h"
 #include "extensions/CExtLoader.h"
+#include "extensions/CExtStorage.h"
 #include "graphics/CEffectBank.h"
 #include "graphics/CFontBank.h"
 #include "graphics/CImageBank.h"

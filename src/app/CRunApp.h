@@ -41,6 +41,7 @@ class CSoundBank;
 class CSoundPlayer;
 class CALPlayer;
 class CExtLoader;
+class CExtStorage;
 class CRunView;
 class CRun;
 class CVRK;
@@ -179,6 +180,8 @@ class CRunApp {
     std::unique_ptr<CSoundPlayer> soundPlayer;
     std::unique_ptr<CALPlayer> ALPlayer;
     std::unique_ptr<CExtLoader> extLoader;
+    // Objects that extensions keep across frames, by identifier (CRun::addStorage).
+    std::vector<std::unique_ptr<CExtStorage>> extensionStorage;
 
     CRunApp* parentApp = nullptr;
 

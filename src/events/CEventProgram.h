@@ -285,6 +285,8 @@ class CEventProgram {
     // its number and creation id, so a queued event never reaches a destroyed object.
     void push_Event(int32_t kind, int32_t code, int32_t param, CObject* object, int16_t oi);
     void handle_PushedEvents();
+    // The queued events one game step replays at most, those queued during the pass included.
+    static constexpr size_t MAX_PUSHED_EVENTS_PER_STEP = 100000;
     // A tap (count 2 for a double tap) at the run's pointer position.
     void onMouseButton(int32_t taps);
     // Sets bit index of an array of 32-bit words; true when it was set already. An index outside

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/Log.h"
 #include "events/CEventProgram.h"
 #include "graphics/CSprite.h"
 #include "graphics/CSpriteGen.h"
@@ -194,6 +195,12 @@ void CEventProgram::push_Event(int32_t kind, int32_t code, int32_t param, CObjec
 // queue) and are replayed in the same call.
 void CEventProgram::handle_PushedEvents() {
     for (size_t i = 0; i < rh2PushedEvents.size(); ++i) {
+        // An event that queues itself again would keep the pass going for ever.
+        if (i == MAX_PUSHED_EVENTS_PER_STEP) {
+            LOG_INFO("%zu queued events in one game step: the %zu others are dropped",
+                     MAX_PUSHED_EVENTS_PER_STEP, rh2PushedEvents.size() - i);
+            break;
+        }
         const CPushedEvent e = rh2PushedEvents[i];
         if (e.code == 0) continue;
         rhCurParam[0] = e.param;

@@ -1,6 +1,7 @@
 #include "events/RoutineTables.h"
 
 #include "events/CExpressionEvaluator.h"
+#include "extensions/ExtensionDispatch.h"
 
 namespace {
 
@@ -56,28 +57,28 @@ void dispatchExpressionObject(CExpressionEvaluator& ev) {
 }
 
 // Extension objects: the common numbers as for any object; the own numbers go to the extension
-// through the bridge of the extension framework, which stands in `notBuiltYet` until it exists.
+// object's run object through the extension framework.
 bool dispatchEventConditionExtension(tagEVT cnd, CRun* rh, CObject* object) {
     const int n = cnd.evtNum();
     if (n >= -COMMON_CONDITIONS)
         return commonRoutines.eventConditions[static_cast<size_t>(-n - 1)](cnd, rh, object);
-    return notBuiltYet(cnd, rh, object);
+    return extensionEventCondition(cnd, rh, object);
 }
 bool dispatchConditionExtension(tagEVT cnd, CRun* rh, CObject*) {
     const int n = cnd.evtNum();
     if (n >= -COMMON_CONDITIONS)
         return commonRoutines.conditions[static_cast<size_t>(-n - 1)](cnd, rh, nullptr);
-    return notBuiltYet(cnd, rh, nullptr);
+    return extensionCondition(cnd, rh);
 }
 void dispatchActionExtension(tagEVT act, CRun* rh) {
     const int n = act.evtNum();
     if (n < COMMON_NUMBERS) return commonRoutines.actions[static_cast<size_t>(n)](act, rh);
-    notBuiltYet(act, rh);
+    extensionAction(act, rh);
 }
 void dispatchExpressionExtension(CExpressionEvaluator& ev) {
     const int n = ev.rh4ExpToken.expNum();
     if (n < COMMON_NUMBERS) return commonRoutines.expressions[static_cast<size_t>(n)](ev);
-    notBuiltYet(ev);
+    extensionExpression(ev);
 }
 
 // Type 0 in operand position: the unary operators at number / 2. A token without a unary

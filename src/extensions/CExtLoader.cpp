@@ -8,15 +8,17 @@
 #include "base/CFile.h"
 #include "base/Log.h"
 #include "base/TextCase.h"
+#include "extensions/layer/CRunLayer.h"
 
 namespace {
 
 // The twelve classes the application file may name. Each run-object class plugs its maker in
 // here; a class without one yields no object.
 constexpr ExtensionClass kBuiltIn[] = {
-    {"iOSPlus", nullptr}, {"Vuro", nullptr},     {"Perspective", nullptr},   {"CalcRect", nullptr},
-    {"iOS", nullptr},     {"iOSStore", nullptr}, {"zqclock", nullptr},       {"zqini", nullptr},
-    {"zqlist", nullptr},  {"Layer", nullptr},    {"MultipleTouch", nullptr}, {"parser", nullptr},
+    {"iOSPlus", nullptr},        {"Vuro", nullptr},          {"Perspective", nullptr},
+    {"CalcRect", nullptr},       {"iOS", nullptr},           {"iOSStore", nullptr},
+    {"zqclock", nullptr},        {"zqini", nullptr},         {"zqlist", nullptr},
+    {"Layer", &CRunLayer::make}, {"MultipleTouch", nullptr}, {"parser", nullptr},
 };
 
 // Size, handle and the 12 skipped bytes come before the two strings.
@@ -73,6 +75,11 @@ bool CExtLoader::loadList() {
         LOG_ERROR("Extension list: no application file");
         return false;
     }
+    return loadList(*file);
+}
+
+bool CExtLoader::loadList(CFile& reader) {
+    CFile* file = &reader;
     const uint64_t chunkStart = file->getFilePointer();
     const int16_t count = file->readAShort();
     const int16_t maxHandles = file->readAShort();

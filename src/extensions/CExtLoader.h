@@ -52,6 +52,8 @@ class CExtLoader {
 
     // Reads the extension list (chunk 0x2234's data) at the application file's position.
     [[nodiscard]] bool loadList();
+    // The same from another reader at its position.
+    [[nodiscard]] bool loadList(CFile& file);
 
     // A new run object for an object type (32 + handle), or null when no known class sits at
     // that handle.

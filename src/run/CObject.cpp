@@ -219,9 +219,11 @@ int32_t ownConditionCode(int16_t type, int32_t n) {
 }
 }  // namespace
 
+// The event parameter is put back once the groups have run, so that an event raised from an
+// action leaves the parameter of the event whose actions run as it was. (The frame's fade would
+// drop the event too; no fade transition is ever made here.)
 void CObject::generateEvent(int32_t n, int32_t param) {
-    if (!hoAdRunHeader || hoAdRunHeader->isPaused()) return;
-    hoAdRunHeader->raiseEvent(this, ownConditionCode(hoType, n), param);
+    if (hoAdRunHeader) hoAdRunHeader->callEventExtension(this, n, param);
 }
 
 void CObject::pushEvent(int32_t n, int32_t param) {

@@ -14,6 +14,10 @@
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
 #include "events/CLoop.h"
+#include "extensions/CExtParams.h"
+#include "extensions/CExtStorage.h"
+#include "extensions/CExtension.h"
+#include "extensions/ObjectSelection.h"
 #include "run/CCreateObjectInfo.h"
 
 namespace {
@@ -47,7 +51,11 @@ CRun::CRun(CRunApp* app)
       spriteGen(std::make_unique<CSpriteGen>(app->imageBank.get(), app)),
       runHooks(std::make_unique<CRunHooks>()),
       rhEvaluator(std::make_unique<CExpressionEvaluator>(this)) {
-    makeObject = makeBuiltInObject;
+    // Types 32 and up are extension objects, made by the application's extension table.
+    makeObject = [this](int16_t type) -> std::unique_ptr<CObject> {
+        if (type >= objtype::FIRST_EXTENSION) return CExtension::create(*this, type);
+        return makeBuiltInObject(type);
+    };
     clock = [] {
         using namespace std::chrono;
         return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
@@ -101,6 +109,7 @@ int CRun::killRunLoop(int quit, bool keepSounds) {
 
 int CRun::allocRunHeader() {
     spriteGen->setFrame(rhFrame);
+    objectSelection = std::make_unique<ObjectSelection>(this);
     rhMaxObjects = rhFrame ? std::max<int32_t>(rhFrame->maxObjects, 0) : 0;
     rhObjectList.clear();
     rhObjectList.resize(static_cast<size_t>(rhMaxObjects));
@@ -153,6 +162,7 @@ int CRun::allocRunHeader() {
 
 void CRun::freeRunHeader() {
     rhObjectList.clear();
+    objectSelection.reset();
     rhObjectGrid.clear();
     rhFreeSlotHint = 0;
     releaseKilledObjects();

@@ -35,6 +35,10 @@ class CRunMBase;
 class CRunMvtPhysics;
 class CRenderer;
 class CLO;
+class CActExtension;
+class CCndExtension;
+class CExtStorage;
+class ObjectSelection;
 class CObjectCommon;
 class COI;
 struct CCreateObjectInfo;
@@ -255,6 +259,22 @@ class CRun {
     void queueEvent(int32_t kind, int32_t code, int32_t param, CObject* object, int16_t oi);
     // Raises the extension object's own condition n at once (not while paused).
     void callEventExtension(CObject* object, int32_t n, int32_t param);
+    // Extension objects (CRunExtensions.cpp). The readers of extension parameters, made on
+    // first use and kept; the application's storage of extension objects by identifier (the
+    // first with that id; adding under an id in use does nothing and gives the object back;
+    // deleting hands the object to the caller).
+    CActExtension& actExtension();
+    CCndExtension& cndExtension();
+    CExtStorage* getStorage(int32_t id) const;
+    std::unique_ptr<CExtStorage> delStorage(int32_t id);
+    std::unique_ptr<CExtStorage> addStorage(std::unique_ptr<CExtStorage> storage, int32_t id);
+    // pauseRunObject (true) or continueRunObject (false) to every extension object.
+    void pauseExtensions(bool pause);
+    std::unique_ptr<CActExtension> pActExtension;
+    std::unique_ptr<CCndExtension> pCndExtension;
+    std::unique_ptr<ObjectSelection> objectSelection;
+    // The last literal text an extension parameter reader read.
+    std::string rhTempString;
     // Keeps the selected objects of an object list that lie under the pointer (their sprite, or
     // the box of an object without sprite); true when one stays. With negation the selection is
     // kept and the answer is whether none lies there.

@@ -218,11 +218,13 @@ void CRun::pauseWith(int soundReason) {
     rh2PauseTimer = getAbsoluteTime();
     rh2PauseVbl = rhApp->newGetCptVBL() - rhVBLOld;
     if (soundReason != SOUND_PAUSE_NONE) runHooks->pauseSounds(soundReason);
+    pauseExtensions(true);
 }
 
 void CRun::resumeWith(int soundReason) {
     if (rh2PauseCompteur <= 0) return;
     if (--rh2PauseCompteur != 0) return;
+    pauseExtensions(false);
     if (soundReason != SOUND_PAUSE_NONE) runHooks->resumeSounds(soundReason);
     rhVBLOld = rhApp->newGetCptVBL() - rh2PauseVbl;
     rh4PauseKey = 0;

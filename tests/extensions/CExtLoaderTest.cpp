@@ -164,11 +164,14 @@ TEST(CExtLoader, MalformedListsFailWithALogLine) {
     EXPECT_FALSE(CExtLoader(&noFile).loadList());
 }
 
-TEST(CExtLoader, BuiltInTableYieldsNoObjectsYet) {
+// The layer extension is the one class built so far; the others yield no object yet.
+TEST(CExtLoader, BuiltInTableYieldsTheLayerExtensionOnly) {
     App a(writeExtensionList({rec(0, "Layer"), rec(1, "zqclock")}, 2));
     CExtLoader loader(&a.app);
     ASSERT_TRUE(loader.loadList());
-    EXPECT_EQ(loader.loadRunObject(32), nullptr);
+    EXPECT_NE(loader.loadRunObject(32), nullptr);
+    EXPECT_EQ(loader.getNumberOfConditions(32), 12);
+    EXPECT_EQ(loader.loadRunObject(33), nullptr);
     EXPECT_EQ(loader.getNumberOfConditions(33), 0);
     EXPECT_EQ(builtInExtensions().size(), 12u);
     for (const char* name : {"iOSPlus", "vuro", "PERSPECTIVE", "CalcRect", "ios", "iOSStore",

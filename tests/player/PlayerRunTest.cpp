@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 
+#include "ExtensionWriter.h"
 #include "FrameEventsWriter.h"
 #include "GameWriter.h"
 #include "ObjectWriters.h"
@@ -520,6 +521,57 @@ TEST(Player, DemoMovesTheBallTheRunnerAndTheDroneOnItsSecondFrame) {
         (drone[1] == 100 || drone[1] == 180) && drone[0] >= 400 && drone[0] <= 560;
     const bool onASide = (drone[0] == 400 || drone[0] == 560) && drone[1] >= 100 && drone[1] <= 180;
     EXPECT_TRUE(onTopOrBottom || onASide) << drone[0] << "," << drone[1];
+}
+
+// A red box placed after a green one covers it where they overlap. A click runs one action of
+// the layer extension: bringing the green box to the front of its layer, or sorting the layer
+// so that the right-most box is at the back, shows the green one there; hiding the layer shows
+// the frame's background.
+TEST(Player, ScriptedClickReordersAndHidesThroughTheLayerExtension) {
+    constexpr int16_t KEYBOARD_AND_MOUSE = -6, CLICK = -5, CLICK_KIND_PARAM = 50, ACTIVE = 2;
+    constexpr int16_t LAYER_TYPE = 32, BRING_TO_FRONT_OBJECT = 80 + 19, SORT_BY_X = 80 + 12;
+    constexpr int16_t HIDE_LAYER = 80 + 32;
+    const std::vector<int> red = {200, 0, 0, 255}, green = {0, 200, 0, 255};
+    const std::vector<int> background = {0x99, 0x66, 0x33, 255};
+    const char* click = "3 touch-began 1 10 10\n4 touch-ended 1 10 10\n";
+    struct Case {
+        const char* what;
+        int16_t action;
+        const char* script;
+        std::vector<int> overlap, greenOnly;
+    } cases[] = {
+        {"no click", BRING_TO_FRONT_OBJECT, "", red, green},
+        {"bring to front", BRING_TO_FRONT_OBJECT, click, green, green},
+        {"sort by x", SORT_BY_X, click, green, green},
+        {"hide the layer", HIDE_LAYER, click, background, background},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameWriter writer = smallGame();
+        writer.pxt.chunk(CRunApp::CHUNK_EXTENSIONS,
+                         writeExtensionList({{.handle = 0, .name = "Layer", .subType = ""}}, 1));
+        const int16_t g = writer.addActive("Green", {writer.addImage(40, 40, 0, 200, 0)}, 0, true);
+        const int16_t r = writer.addActive("Red", {writer.addImage(40, 40, 200, 0, 0)}, 0, true);
+        objw::ObjectCommonRecord layerObject;
+        layerObject.extension = objw::extensionBlock(0, 0, 0, {});
+        const int16_t layer =
+            writer.addObject({0, LAYER_TYPE, 0, 0, 0, "Layer", objw::objectCommon(layerObject)});
+        GameFrame frame = plainFrame();
+        frame.place(g, 100, 100).place(r, 120, 120).place(layer, 0, 0);
+        std::vector<ParamRecord> params;
+        if (c.action == BRING_TO_FRONT_OBJECT) params.push_back(objectParam(g, ACTIVE));
+        if (c.action == HIDE_LAYER)
+            params.push_back(expressionParam(ExpressionWriter().integer(1), 22));
+        setFrameProgram(
+            frame,
+            {eventGroup({condition(KEYBOARD_AND_MOUSE, CLICK, {shortParam(CLICK_KIND_PARAM, 0)})},
+                        {action(LAYER_TYPE, c.action, params, layer)})});
+        writer.addFrame(frame);
+        std::optional<Picture> picture = lastPicture(writer, c.script, 10);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(rgbaAt(*picture, 130, 130), c.overlap);
+        EXPECT_EQ(rgbaAt(*picture, 105, 105), c.greenOnly);
+    }
 }
 
 }  // namespace

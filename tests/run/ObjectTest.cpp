@@ -158,9 +158,10 @@ TEST(Objects, EventsAreNotRaisedWhilePaused) {
     ASSERT_TRUE(h.start());
     CEventProgram& ev = h.events();
     const int32_t before = h.evaluated();
+    ev.rhCurParam[0] = 4;
     h.object(0)->generateEvent(2, 9);
     EXPECT_EQ(static_cast<uint32_t>(ev.rhCurCode), 0xFFAD0002u);
-    EXPECT_EQ(ev.rhCurParam[0], 9);
+    EXPECT_EQ(ev.rhCurParam[0], 4) << "the parameter of the event being handled is put back";
     EXPECT_EQ(h.evaluated(), before + 1);
     EXPECT_EQ(h.lastGroup(), 0);
     ev.rhCurCode = 0;
