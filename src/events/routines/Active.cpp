@@ -1,8 +1,8 @@
 // Routine tables of the active object (type 2): own conditions from -81, actions and expressions
 // from 80.
 #include "events/Routines.h"
-#include "events/routines/ForEach.h"
 #include "events/routines/ActiveRoutines.h"
+#include "events/routines/ForEach.h"
 #include "events/routines/TableBuilder.h"
 
 namespace {
@@ -12,20 +12,26 @@ using tables::atNumbers;
 using tables::atRange;
 using tables::filled;
 
-// -85 to -284 hold the for-each conditions that assembly renumbers, one number per loop name.
-constexpr auto eventConditions = [] {
-    auto t = filled<CndRoutine, 204>(notBuiltYet);
+// The active's own conditions serve both forms.
+template <size_t N>
+constexpr void placeSharedConditions(std::array<CndRoutine, N>& t) {
     atConditions<CndRoutine>(t, -81, {-81}, cndAlwaysFalse);
-    placeRenumberedForEach(t, -81, -85, -284, true);
     atConditions<CndRoutine>(t, -81, {-82}, cndActvCompareAngle);
     atConditions<CndRoutine>(t, -81, {-83}, cndActvCompareScaleX);
     atConditions<CndRoutine>(t, -81, {-84}, cndActvCompareScaleY);
+}
+
+// -85 to -284 hold the for-each conditions that assembly renumbers, one number per loop name.
+constexpr auto eventConditions = [] {
+    auto t = filled<CndRoutine, 204>(notBuiltYet);
+    placeSharedConditions(t);
+    placeRenumberedForEach(t, -81, -85, -284, true);
     return t;
 }();
 
 constexpr auto conditions = [] {
     auto t = filled<CndRoutine, 204>(notBuiltYet);
-    atConditions<CndRoutine>(t, -81, {-81}, cndAlwaysFalse);
+    placeSharedConditions(t);
     placeRenumberedForEach(t, -81, -85, -284, false);
     return t;
 }();
