@@ -8,6 +8,7 @@
 #include "base/CFile.h"
 #include "base/Log.h"
 #include "base/TextCase.h"
+#include "extensions/clock/CRunzqclock.h"
 #include "extensions/layer/CRunLayer.h"
 
 namespace {
@@ -15,10 +16,18 @@ namespace {
 // The twelve classes the application file may name. Each run-object class plugs its maker in
 // here; a class without one yields no object.
 constexpr ExtensionClass kBuiltIn[] = {
-    {"iOSPlus", nullptr},        {"Vuro", nullptr},          {"Perspective", nullptr},
-    {"CalcRect", nullptr},       {"iOS", nullptr},           {"iOSStore", nullptr},
-    {"zqclock", nullptr},        {"zqini", nullptr},         {"zqlist", nullptr},
-    {"Layer", &CRunLayer::make}, {"MultipleTouch", nullptr}, {"parser", nullptr},
+    {"iOSPlus", nullptr},
+    {"Vuro", nullptr},
+    {"Perspective", nullptr},
+    {"CalcRect", nullptr},
+    {"iOS", nullptr},
+    {"iOSStore", nullptr},
+    {"zqclock", &CRunzqclock::make},
+    {"zqini", nullptr},
+    {"zqlist", nullptr},
+    {"Layer", &CRunLayer::make},
+    {"MultipleTouch", nullptr},
+    {"parser", nullptr},
 };
 
 // Size, handle and the 12 skipped bytes come before the two strings.

@@ -164,15 +164,17 @@ TEST(CExtLoader, MalformedListsFailWithALogLine) {
     EXPECT_FALSE(CExtLoader(&noFile).loadList());
 }
 
-// The layer extension is the one class built so far; the others yield no object yet.
-TEST(CExtLoader, BuiltInTableYieldsTheLayerExtensionOnly) {
-    App a(writeExtensionList({rec(0, "Layer"), rec(1, "zqclock")}, 2));
+// The classes built so far yield their objects; the others yield no object yet.
+TEST(CExtLoader, BuiltInTableYieldsOnlyTheClassesBuilt) {
+    App a(writeExtensionList({rec(0, "Layer"), rec(1, "zqclock"), rec(2, "iOSStore")}, 3));
     CExtLoader loader(&a.app);
     ASSERT_TRUE(loader.loadList());
     EXPECT_NE(loader.loadRunObject(32), nullptr);
     EXPECT_EQ(loader.getNumberOfConditions(32), 12);
-    EXPECT_EQ(loader.loadRunObject(33), nullptr);
-    EXPECT_EQ(loader.getNumberOfConditions(33), 0);
+    EXPECT_NE(loader.loadRunObject(33), nullptr);
+    EXPECT_EQ(loader.getNumberOfConditions(33), 9);
+    EXPECT_EQ(loader.loadRunObject(34), nullptr);
+    EXPECT_EQ(loader.getNumberOfConditions(34), 0);
     EXPECT_EQ(builtInExtensions().size(), 12u);
     for (const char* name : {"iOSPlus", "vuro", "PERSPECTIVE", "CalcRect", "ios", "iOSStore",
                              "zqclock", "zqini", "zqlist", "layer", "MultipleTouch", "Parser"})

@@ -1,0 +1,116 @@
+// A drawn clock read back headless: the hands of an analogue face at a fixed time, and an
+// object with no area that draws nothing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include "../graphics/GLTestContext.h"
+#include "../run/RunFixture.h"
+#include "ClockWriter.h"
+#include "ExtensionFixture.h"
+#include "GameWriter.h"
+#include "extensions/clock/CRunzqclock.h"
+#include "graphics/CRenderer.h"
+
+using namespace extfix;
+
+namespace {
+
+constexpr int kWindow = 64;
+constexpr int32_t kSkyBGR = (200 << 16) | (40 << 8) | 20;  // red 20, green 40, blue 200
+
+struct ClockScreen : public ::testing::Test {
+    void SetUp() override {
+        gl = std::make_unique<GLTestContext>(kWindow, kWindow);
+        ASSERT_TRUE(gl->ok()) << "no offscreen GL ES window (the log says why)";
+        renderer = std::make_unique<CRenderer>(
+            *gl, std::filesystem::path(PLAYER_SOURCE_RESOURCES) / "shaders");
+        ASSERT_TRUE(renderer->isValid());
+    }
+    void TearDown() override {
+        h.reset();
+        renderer.reset();
+        gl.reset();
+    }
+    // A 64 by 64 frame with one clock at (0, 0), started at 3:00:00 and drawn once.
+    void start(const ClockRecord& r) {
+        GameWriter game;
+        PxtAppHeader header;
+        header.widthSetting = kWindow;
+        header.heightSetting = kWindow;
+        game.pxt.header = header;
+        objw::ObjectCommonRecord oc;
+        oc.oeFlags = CObject::OEFLAG_SPRITES | CObject::OEFLAG_SPRITE;
+        oc.flags2 = 0x8;  // visible at start
+        oc.extension = objw::extensionBlock(3, 0, 0, clockData(r));
+        objw::ObjectInfoRecord oi;
+        oi.type = LAYER_TYPE;  // the extension at handle 1
+        oi.name = "Clock";
+        oi.definition = objw::objectCommon(oc);
+        const int16_t clockOi = game.addObject(std::move(oi));
+        GameFrame f;
+        f.width = f.height = kWindow;
+        f.background = kSkyBGR;
+        f.virtualRect = std::array<int32_t, 4>{0, 0, kWindow, kWindow};
+        f.place(clockOi, 0, 0, 0);
+        game.addFrame(f);
+        h = std::make_unique<RunHarness>(game.build());
+        ASSERT_TRUE(h->loaded);
+        ASSERT_TRUE(
+            installExtensions(h->app, builtInExtensions(), {listed(0, "x"), listed(1, "zqclock")}));
+        h->app.renderer = renderer.get();
+        ASSERT_TRUE(h->start());
+        for (CExtension* host : hosts(*h, clockOi))
+            clock = dynamic_cast<CRunzqclock*>(host->runObject());
+        ASSERT_NE(clock, nullptr);
+        std::tm t{};
+        t.tm_year = 126;
+        t.tm_mon = 2;
+        t.tm_mday = 1;
+        t.tm_hour = 3;
+        t.tm_isdst = -1;
+        const auto at = std::chrono::system_clock::from_time_t(std::mktime(&t));
+        clock->setTimeSource([at] { return at; });
+        h->tick();
+    }
+    // Red, green and blue at a point of the window.
+    std::array<int, 3> colour(int x, int y) {
+        const auto p = renderer->readPixels(x, y, 1, 1);
+        if (p.size() != 4) return {-1, -1, -1};
+        return {p[0], p[1], p[2]};
+    }
+
+    std::unique_ptr<GLTestContext> gl;
+    std::unique_ptr<CRenderer> renderer;
+    std::unique_ptr<RunHarness> h;
+    CRunzqclock* clock = nullptr;
+};
+
+// At 3:00 the hour hand points right from the centre (32, 32), 0.6 × 31 pixels long.
+TEST_F(ClockScreen, HourHandIsDrawnTowardsThreeOClock) {
+    ClockRecord r;
+    r.hoursHand = 1;
+    r.hoursRGB[0] = 255;  // red
+    start(r);
+    EXPECT_EQ(colour(42, 32), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(colour(22, 32), (std::array<int, 3>{20, 40, 200}));  // no hand to the left
+    EXPECT_EQ(colour(32, 22), (std::array<int, 3>{20, 40, 200}));
+    EXPECT_NEAR(clock->vHour.x, 32 + 0.6f * 31, 1e-3);
+    EXPECT_NEAR(clock->vHour.y, 32, 1e-3);
+}
+
+TEST_F(ClockScreen, AClockWithNoAreaDrawsNothing) {
+    ClockRecord r;
+    r.width = 0;
+    r.hoursHand = r.minutesHand = r.secondsHand = r.hourLines = 1;
+    r.hoursRGB[0] = 255;
+    r.markerType = 0;
+    start(r);
+    EXPECT_EQ(clock->textSurface, nullptr);
+    for (const auto& [x, y] : {std::pair{0, 32}, {1, 32}, {0, 31}, {32, 32}})
+        EXPECT_EQ(colour(x, y), (std::array<int, 3>{20, 40, 200})) << x << ", " << y;
+}
+
+}  // namespace
