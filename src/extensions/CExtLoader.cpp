@@ -9,6 +9,7 @@
 #include "base/Log.h"
 #include "base/TextCase.h"
 #include "extensions/layer/CRunLayer.h"
+#include "extensions/parser/CRunparser.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr ExtensionClass kBuiltIn[] = {
     {"iOSPlus", nullptr},        {"Vuro", nullptr},          {"Perspective", nullptr},
     {"CalcRect", nullptr},       {"iOS", nullptr},           {"iOSStore", nullptr},
     {"zqclock", nullptr},        {"zqini", nullptr},         {"zqlist", nullptr},
-    {"Layer", &CRunLayer::make}, {"MultipleTouch", nullptr}, {"parser", nullptr},
+    {"Layer", &CRunLayer::make}, {"MultipleTouch", nullptr}, {"parser", &CRunparser::make},
 };
 
 // Size, handle and the 12 skipped bytes come before the two strings.
