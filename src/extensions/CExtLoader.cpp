@@ -10,16 +10,19 @@
 #include "base/TextCase.h"
 #include "extensions/layer/CRunLayer.h"
 #include "extensions/parser/CRunparser.h"
+#include "extensions/zqini/CRunzqini.h"
 
 namespace {
 
 // The twelve classes the application file may name. Each run-object class plugs its maker in
 // here; a class without one yields no object.
 constexpr ExtensionClass kBuiltIn[] = {
-    {"iOSPlus", nullptr},        {"Vuro", nullptr},          {"Perspective", nullptr},
-    {"CalcRect", nullptr},       {"iOS", nullptr},           {"iOSStore", nullptr},
-    {"zqclock", nullptr},        {"zqini", nullptr},         {"zqlist", nullptr},
-    {"Layer", &CRunLayer::make}, {"MultipleTouch", nullptr}, {"parser", &CRunparser::make},
+    {"iOSPlus", nullptr},       {"Vuro", nullptr},
+    {"Perspective", nullptr},   {"CalcRect", nullptr},
+    {"iOS", nullptr},           {"iOSStore", nullptr},
+    {"zqclock", nullptr},       {"zqini", &CRunzqini::make},
+    {"zqlist", nullptr},        {"Layer", &CRunLayer::make},
+    {"MultipleTouch", nullptr}, {"parser", &CRunparser::make},
 };
 
 // Size, handle and the 12 skipped bytes come before the two strings.
