@@ -7,8 +7,8 @@
 #include <limits>
 #include <sstream>
 
+#include "DataFolders.h"
 #include "app/CIni.h"
-#include "app/CRunApp.h"
 #include "base/CFile.h"
 #include "extensions/zqini/CRunzqini.h"
 #include "run/CCreateObjectInfo.h"
@@ -17,23 +17,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class IniExtension : public ::testing::Test {
+class IniExtension : public ::testing::Test, protected DataFolders {
   protected:
-    void SetUp() override {
-        base = fs::path(PLAYER_TEST_TMP) / "zqini" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(base);
-        docs = base / "Documents";
-        fs::create_directories(docs);
-        app.folders.documents = docs;
-        app.folders.caches = base / "Caches";
-        app.folders.bundle = base / "bundle";
-        app.folders.applicationSupport = base / "Application Support";
-        CRunApp::setRunApp(&app);
-    }
+    IniExtension() : DataFolders("zqini") {}
     void TearDown() override {
         for (auto& z : objects) z->destroyRunObject(false);
-        CRunApp::setRunApp(nullptr);
     }
     // A new object from creation data of these flags and name.
     CRunzqini& make(int16_t flags, const std::string& name) {
@@ -52,15 +40,6 @@ class IniExtension : public ::testing::Test {
     static void ticks(CRunzqini& z, int n) {
         for (int i = 0; i < n; ++i) z.handleRunObject();
     }
-    std::string read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    fs::path base, docs;
-    CRunApp app;
     std::vector<std::unique_ptr<CRunzqini>> objects;
 };
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <sstream>
 
-#include "app/CRunApp.h"
+#include "DataFolders.h"
 #include "base/CFile.h"
 #include "extensions/parser/CRunparser.h"
 #include "run/CCreateObjectInfo.h"
@@ -281,28 +281,9 @@ TEST(Parser, ReadsItsCreationData) {
     }
 }
 
-class ParserFiles : public ::testing::Test {
+class ParserFiles : public ::testing::Test, protected DataFolders {
   protected:
-    void SetUp() override {
-        base = fs::path(PLAYER_TEST_TMP) / "parser" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(base);
-        fs::create_directories(base / "Documents");
-        app.folders.documents = base / "Documents";
-        app.folders.caches = base / "Caches";
-        app.folders.bundle = base / "bundle";
-        app.folders.applicationSupport = base / "Application Support";
-        CRunApp::setRunApp(&app);
-    }
-    void TearDown() override { CRunApp::setRunApp(nullptr); }
-    std::string read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    fs::path base;
-    CRunApp app;
+    ParserFiles() : DataFolders("parser") {}
 };
 
 TEST_F(ParserFiles, SavesLoadsAndAppends) {
