@@ -82,6 +82,29 @@ class CurrentAppFiles : public IIniFileServices {
     }
 };
 
+// The text with each line break (and carriage return) as a space, so that a name or value
+// written to the file stays on its one line; logged once.
+std::string oneLine(std::string_view text) {
+    std::string out;
+    bool changed = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const size_t nl = text[i] == '\r' ? 1 : newlineLength(text, i);
+        if (nl == 0) {
+            out += text[i];
+            continue;
+        }
+        out += ' ';
+        i += nl - 1;
+        changed = true;
+    }
+    static bool logged = false;
+    if (changed && !logged) {
+        logged = true;
+        LOG_INFO("INI files keep each item on one line: line breaks are written as spaces");
+    }
+    return out;
+}
+
 }  // namespace
 
 CIni* CIni::getINIforFile(const std::string& fileName, int16_t flags) {
@@ -196,8 +219,9 @@ void CIni::deleteGroup(std::string_view group) {
 std::string CIni::toText() const {
     std::string text;
     for (const auto& g : groups) {
-        text += "\n[" + g.name + "]\n";
-        for (const auto& [key, value] : g.items) text += key + " = " + value + "\n";
+        text += "\n[" + oneLine(g.name) + "]\n";
+        for (const auto& [key, value] : g.items)
+            text += oneLine(key) + " = " + oneLine(value) + "\n";
     }
     return text;
 }

@@ -10,6 +10,8 @@
 #include "base/TextCase.h"
 #include "extensions/clock/CRunzqclock.h"
 #include "extensions/layer/CRunLayer.h"
+#include "extensions/parser/CRunparser.h"
+#include "extensions/zqini/CRunzqini.h"
 
 namespace {
 
@@ -23,11 +25,11 @@ constexpr ExtensionClass kBuiltIn[] = {
     {"iOS", nullptr},
     {"iOSStore", nullptr},
     {"zqclock", &CRunzqclock::make},
-    {"zqini", nullptr},
+    {"zqini", &CRunzqini::make},
     {"zqlist", nullptr},
     {"Layer", &CRunLayer::make},
     {"MultipleTouch", nullptr},
-    {"parser", nullptr},
+    {"parser", &CRunparser::make},
 };
 
 // Size, handle and the 12 skipped bytes come before the two strings.
