@@ -19,6 +19,7 @@
 #include "PxtWriter.h"
 #include "SoundWriter.h"
 #include "base/Compression.h"
+#include "platform/PngWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -562,6 +563,20 @@ bool writeSeeds(const fs::path& folder, const Seeds& seeds) {
     return true;
 }
 
+// Picture files: a JPEG and a PNG with an alpha channel.
+bool writePictureSeeds(const fs::path& folder) {
+    std::vector<uint8_t> rgb(8 * 8 * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 5);
+    std::vector<uint8_t> rgba(6 * 5 * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i * 11);
+    std::string error;
+    if (!writePngFile(folder / "png_alpha", 6, 5, rgba, error)) {
+        std::fprintf(stderr, "make_seeds: %s\n", error.c_str());
+        return false;
+    }
+    return writeSeeds(folder, {{"jpeg", bankwriters::jpegFile(8, 8, rgb)}});
+}
+
 // Seed makers by fuzz target; a target without one starts from an empty corpus.
 const std::map<std::string, std::function<Seeds()>> seedMakers = {
     {"fuzz_app_load", appLoadSeeds},       {"fuzz_frame_load", frameLoadSeeds},
@@ -584,6 +599,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (target == "fuzz_image_decode") return bankwriters::writeImageSeeds(folder.string()) ? 0 : 1;
+    if (target == "fuzz_picture_file") return writePictureSeeds(folder) ? 0 : 1;
     auto maker = seedMakers.find(target);
     if (maker == seedMakers.end()) return 0;
     return writeSeeds(folder, maker->second()) ? 0 : 1;

@@ -154,25 +154,22 @@ bool CEffectEx::setParamValue(int32_t index, int32_t intValue, double doubleValu
     return true;
 }
 
-void CEffectEx::setParamAt(int32_t index, int16_t imageHandle) {
+// The images are bound again together, so each image parameter keeps the unit updateShader
+// gives it (a second image parameter does not take the first one's unit).
+bool CEffectEx::setParamAt(int32_t index, int16_t imageHandle) {
     CRenderer* renderer = CRenderer::getRenderer();
     CImageBank* bank = imageBankOf(app);
-    if (!validIndex(index) || indexShader == -1 || !renderer || !bank) return;
+    if (!validIndex(index) || indexShader == -1 || !renderer || !bank) return false;
     CEffectParam& p = eParams[static_cast<size_t>(index)];
-    if (p.nValueType != CEffectParam::TYPE_IMAGE) return;
+    if (p.nValueType != CEffectParam::TYPE_IMAGE) return false;
     if (p.img_handle != -1) bank->removeImageByHandle(p.img_handle);
     p.img_handle = imageHandle;
+    hasExtras = true;
+    if (!bank->getImageFromHandle(imageHandle)) bank->loadImageByHandle(imageHandle);
     renderer->selectEffectShader(indexShader);
-    CImage* image = bank->getImageFromHandle(imageHandle);
-    if (!image) {
-        bank->loadImageByHandle(imageHandle);
-        image = bank->getImageFromHandle(imageHandle);
-    }
-    if (image) {
-        image->updateTextureMode(CTexture::kWrapRepeat);
-        renderer->setEffectTexture(image, p.name, 1);
-    }
+    bindImages(false);
     renderer->clearEffectShader();
+    return true;
 }
 
 int32_t CEffectEx::getParamType(int32_t index) const {

@@ -33,8 +33,9 @@ class CEffectEx {
     bool refreshParamSurface();
     // An event's value for a parameter: its integer and its number, used by type.
     bool setParamValue(int32_t index, int32_t intValue, double doubleValue);
-    // Gives an image parameter another image of the bank.
-    void setParamAt(int32_t index, int16_t imageHandle);
+    // Gives an image parameter another image of the bank; false (nothing changed) when the
+    // parameter is not an image or there is no program.
+    bool setParamAt(int32_t index, int16_t imageHandle);
 
     const std::string& getName() const { return name; }
     int32_t getRGBA() const { return blendColor; }

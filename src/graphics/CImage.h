@@ -78,6 +78,8 @@ class CImage : public CTexture {
     void loadBitmapPixels(const CBitmap& bitmap);
     // A format-0 image from premultiplied RGBA rows (platform pictures), made straight.
     static std::unique_ptr<CImage> loadPremultiplied(const uint8_t* rgba, int width, int height);
+    // A format-0 image from straight-alpha RGBA rows (picture files).
+    static std::unique_ptr<CImage> loadStraight(const uint8_t* rgba, int width, int height);
     void resizeWithWidth(int newWidth, int newHeight);
     void unpremultiply();
     // A new image with the same settings and pixels, without texture, masks or colour list.

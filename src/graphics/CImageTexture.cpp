@@ -170,6 +170,12 @@ std::unique_ptr<CImage> CImage::loadBitmap(const CBitmap& bitmap) {
 }
 
 std::unique_ptr<CImage> CImage::loadPremultiplied(const uint8_t* rgba, int w, int h) {
+    auto image = loadStraight(rgba, w, h);
+    image->unpremultiply();
+    return image;
+}
+
+std::unique_ptr<CImage> CImage::loadStraight(const uint8_t* rgba, int w, int h) {
     auto image = std::make_unique<CImage>();
     image->width = image->originalWidth = image->textureWidth = std::max(0, w);
     image->height = image->originalHeight = image->textureHeight = std::max(0, h);
@@ -180,7 +186,6 @@ std::unique_ptr<CImage> CImage::loadPremultiplied(const uint8_t* rgba, int w, in
     image->setPixels(std::move(bytes));
     image->useCount = 1;
     image->resample = true;
-    image->unpremultiply();
     image->updateTextureMatrix();
     return image;
 }

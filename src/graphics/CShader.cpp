@@ -148,6 +148,7 @@ bool CShader::readLocations() {
         glActiveTexture(GL_TEXTURE0);
     }
     if (usesColorMatrix) uniforms[kColorMatrix] = uniformLocation(kFixedUniformNames[kColorMatrix]);
+    pixelSizeLocations = {uniformLocation("fPixelWidth"), uniformLocation("fPixelHeight")};
     return true;
 }
 
@@ -174,6 +175,8 @@ void CShader::deleteProgram() {
 void CShader::resetCache() {
     cachedTextureMatrix = Mat3f::zero();
     cachedBlendColor = {-1, -1, -1, -1};
+    cachedProjection = cachedTransform = Mat3f::zero();
+    cachedPixelSize = {-1, -1};
 }
 
 void CShader::uploadMatrix(int slot, const Mat3f& m) {
@@ -191,8 +194,15 @@ void CShader::bindShaderWith(const Mat3f& projection, const Mat3f& transform) {
         glUseProgram(program);
         renderer->currentShader = this;
     }
-    uploadMatrix(kProjectionMatrix, projection);
-    uploadMatrix(kTransformMatrix, transform);
+    // A program keeps its uniforms: matrices already there are not sent again.
+    if (projection != cachedProjection) {
+        uploadMatrix(kProjectionMatrix, projection);
+        cachedProjection = projection;
+    }
+    if (transform != cachedTransform) {
+        uploadMatrix(kTransformMatrix, transform);
+        cachedTransform = transform;
+    }
 }
 
 void CShader::bindVertexArray() {
@@ -293,7 +303,20 @@ void CShader::setVariableInt(const std::string& uniformName, int value) {
 void CShader::setVariableFloat(const std::string& uniformName, float value) {
     useProgramOutsideRecord();
     const GLint location = uniformLocation(uniformName);
-    if (location != -1) glUniform1f(location, value);
+    if (location == -1) return;
+    glUniform1f(location, value);
+    // A pixel size set by name is no longer the one last sent by setPixelSize.
+    if (location == pixelSizeLocations[0] || location == pixelSizeLocations[1])
+        cachedPixelSize = {-1, -1};
+}
+
+void CShader::setPixelSize(float width, float height) {
+    if (pixelSizeLocations == std::array<int32_t, 2>{-1, -1}) return;
+    if (cachedPixelSize == std::array<float, 2>{width, height}) return;
+    if (renderer->currentShader != this) useProgramOutsideRecord();
+    if (pixelSizeLocations[0] != -1) glUniform1f(pixelSizeLocations[0], width);
+    if (pixelSizeLocations[1] != -1) glUniform1f(pixelSizeLocations[1], height);
+    cachedPixelSize = {width, height};
 }
 
 void CShader::setVariableVec4(const std::string& uniformName, float x, float y, float z, float w) {

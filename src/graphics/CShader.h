@@ -77,6 +77,9 @@ class CShader {
     void setVariableInt(const std::string& uniformName, int value);
     void setVariableFloat(const std::string& uniformName, float value);
     void setVariableVec4(const std::string& uniformName, float x, float y, float z, float w);
+    // The effect's "fPixelWidth" and "fPixelHeight" uniforms, sent through the locations read at
+    // link and only when they change; nothing for a program without them.
+    void setPixelSize(float width, float height);
     void setUsesBackground() { usesBackground = true; }
     void captureBackground(int x, int y, int w, int h);
     void releaseBackground();
@@ -90,6 +93,11 @@ class CShader {
     CRenderer* renderer;
     Mat3f cachedTextureMatrix = Mat3f::zero();
     int cachedInkEffect = -1;
+    // The matrices last sent by bindShaderWith; zero (never a real projection) before the first.
+    Mat3f cachedProjection = Mat3f::zero();
+    Mat3f cachedTransform = Mat3f::zero();
+    std::array<int32_t, 2> pixelSizeLocations{-1, -1};
+    std::array<float, 2> cachedPixelSize{-1, -1};
     std::array<float, 4> cachedBlendColor{-1, -1, -1, -1};
     std::string name;
     std::array<uint32_t, kExtraTextureSlots> extraTextures;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 #include "graphics/CImage.h"
 #include "graphics/CImageBank.h"
 #include "graphics/CRenderer.h"
+#include "graphics/CShader.h"
 
 namespace {
 
@@ -24,11 +24,12 @@ int32_t roundBox(float v) {
 }  // namespace
 
 void setEffectPixelSize(CRenderer& renderer, int32_t w, int32_t h) {
-    static const std::string pixelWidth = "fPixelWidth";
-    static const std::string pixelHeight = "fPixelHeight";
+    CShader* effect = renderer.effectShader;
+    if (effect == nullptr) return;
+    renderer.flushBatch();
     // A zero size gives 0 rather than a division by zero.
-    renderer.setEffectUniformFloat(pixelWidth, w != 0 ? 1.0f / static_cast<float>(w) : 0.0f);
-    renderer.setEffectUniformFloat(pixelHeight, h != 0 ? 1.0f / static_cast<float>(h) : 0.0f);
+    effect->setPixelSize(w != 0 ? 1.0f / static_cast<float>(w) : 0.0f,
+                         h != 0 ? 1.0f / static_cast<float>(h) : 0.0f);
 }
 
 int32_t CSprite::setSpriteFlags(int32_t flags) {

@@ -81,6 +81,9 @@ TEST(FrameEffectActions, AlphaAndColourCoefficients) {
          0x00FF00},
         {"colour keeps the alpha", 0x1000, 0x40000000, 36, 0x123456, 0x1000, 0x40563412, 191,
          0x123456},
+        // 255 - 2 x the coefficient, kept to its low byte.
+        {"colour from blend 200", 0x1, 200, 36, 0x00FF00, 0x1001, 0x6F00FF00, 144, 0x00FF00},
+        {"colour from blend -2", 0x1, 0xFFFFFFFE, 36, 0, 0x1001, 0x03000000, 252, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

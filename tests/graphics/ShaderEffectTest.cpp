@@ -2,6 +2,7 @@
 
 #include "RenderFixture.h"
 #include "graphics/CShader.h"
+#include "graphics/CSprite.h"
 
 namespace {
 
@@ -40,6 +41,17 @@ void main() {
     } else {
         fragColor = vec4(c.b, fGreen, c.r, c.a * blendColor.a);
     }
+}
+)";
+
+// Shows the pixel size uniforms: red 4 × fPixelWidth, green 4 × fPixelHeight.
+const char* const kPixelSizeFragment = R"(#version 300 es
+precision mediump float;
+uniform float fPixelWidth;
+uniform float fPixelHeight;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(4.0 * fPixelWidth, 4.0 * fPixelHeight, 0.0, 1.0);
 }
 )";
 
@@ -163,6 +175,34 @@ TEST_F(ShaderEffect, UniformSetOnAnotherProgramKeepsDrawingCorrect) {
     GradientColor again(0xFF0000);
     renderer->renderGradient(again, 10, 0, 4, 4, kInkCopy, -1);
     expectPixel(11, 1, {0, 0, 255, 255});
+}
+
+// One program drawing pictures of several sizes in turn: each draw sees its own size, also
+// after the uniform was set by name.
+TEST_F(ShaderEffect, PixelSizeFollowsEachDraw) {
+    const int index = renderer->addShader("size", kVertex, kPixelSizeFragment, {}, true, false);
+    ASSERT_NE(index, -1);
+    PixelTexture image(2, 2, PixelTexture::solid(2, 2, kRed));
+    const struct {
+        int w, h;
+        bool setByName;
+        Rgba expected;
+    } cases[] = {
+        {16, 8, false, {64, 128, 0, 255}}, {4, 4, false, {255, 255, 0, 255}},
+        {16, 8, false, {64, 128, 0, 255}}, {16, 8, true, {64, 128, 0, 255}},
+        {0, 4, false, {0, 255, 0, 255}},  // no size: 0, not a division by zero
+    };
+    int x = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(x / 8);
+        renderer->selectEffectShader(index);
+        if (c.setByName) renderer->setEffectUniformFloat("fPixelWidth", 0.0f);
+        setEffectPixelSize(*renderer, c.w, c.h);
+        renderer->renderImage(&image, x, 0, 4, 4, kInkShader, -1);
+        renderer->clearEffectShader();
+        expectPixel(x + 1, 1, c.expected);
+        x += 8;
+    }
 }
 
 }  // namespace

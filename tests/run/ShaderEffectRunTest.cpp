@@ -5,17 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <fstream>
 
 #include "../graphics/GLTestContext.h"
+#include "BankWriters.h"
+#include "EventWriter.h"
 #include "GameWriter.h"
 #include "RunFixture.h"
 #include "app/COI.h"
 #include "app/COIList.h"
 #include "app/CObjectCommon.h"
 #include "base/Log.h"
+#include "events/CEventProgram.h"
+#include "events/RoutineTables.h"
 #include "graphics/CEffectBank.h"
+#include "graphics/CImage.h"
 #include "graphics/CImageBank.h"
 #include "graphics/CRenderer.h"
+#include "platform/PngWriter.h"
 
 using namespace runfix;
 
@@ -408,6 +415,156 @@ TEST_F(EffectRun, GameWithFadesChangesFramesOnTheSameTicks) {
     const std::vector<int> plain = ticksOfFrameChanges(false);
     EXPECT_EQ(plain, (std::vector<int>{1, 3, 6}));
     EXPECT_EQ(ticksOfFrameChanges(true), plain);
+}
+
+// The image-parameter actions of the frame (34) and of objects (67), with picture files in the
+// game's Documents folder.
+struct ImageFileRun : public EffectRun {
+    static constexpr int16_t FRAME = -3, ACTIVE = 2, CODE_FILE_NAME = 40, CODE_STRING = 45;
+
+    void SetUp() override {
+        EffectRun::SetUp();
+        root = std::filesystem::path(PLAYER_TEST_TMP) / "effect-files" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "Documents");
+        std::filesystem::create_directories(root / "bundle");
+    }
+    void startGame(const GameWriter& game) {
+        start(game);
+        if (!h) return;
+        h->app.folders.documents = root / "Documents";
+        h->app.folders.caches = root / "Caches";
+        h->app.folders.bundle = root / "bundle";
+        h->app.folders.applicationSupport = root / "Application Support";
+    }
+    void writePng(const std::string& name, Colour c) {
+        std::vector<uint8_t> rgba;
+        for (int i = 0; i < 16; ++i)
+            rgba.insert(rgba.end(), {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g),
+                                     static_cast<uint8_t>(c.b), 255});
+        std::string error;
+        ASSERT_TRUE(writePngFile(root / "Documents" / name, 4, 4, rgba, error)) << error;
+    }
+    void writeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream out(root / "Documents" / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
+    // A string constant of the program, as the assembled program holds it.
+    ParamRecord text(const std::string& value) {
+        h->events().allocatedStrings.push_back(value);
+        const auto index = static_cast<uint16_t>(h->events().allocatedStrings.size() - 1);
+        return expressionParam(ExpressionWriter().textIndex(index), CODE_STRING);
+    }
+    // The file name: stored in the parameter (code 40) or a string expression.
+    ParamRecord file(const std::string& name, bool stored) {
+        if (!stored) return text(name);
+        ByteWriter w;
+        w.string(name);
+        return {CODE_FILE_NAME, w.bytes};
+    }
+    // The action on the frame, or on one object as its action loop would call it.
+    void act(int16_t type, int16_t number, std::vector<ParamRecord> params, CObject* ho = nullptr) {
+        EventRecord r = action(type, number, std::move(params));
+        if (ho) {
+            const auto list = static_cast<int16_t>(ho->hoOiList->oilIndex);
+            ++h->events().rh2EventCount;
+            h->events().evt_ForceOneObject(list, ho);
+            ++h->events().rh2ActionCount;
+            h->events().rh2ActionLoopCount = 0;
+            r.oiList = list;
+        }
+        Bytes bytes = eventRecordBytes(r, false);
+        actionDispatch[static_cast<size_t>(type + 7)](tagEVT(bytes.data()), &h->run());
+    }
+    static int16_t imageOf(const CEffectEx& effect, int index) {
+        return effect.params()[static_cast<size_t>(index)].img_handle;
+    }
+
+    std::filesystem::path root;
+};
+
+TEST_F(ImageFileRun, ObjectImageParameterShowsTheFileThroughTheEffect) {
+    EffectGame g;
+    GameFrame f = g.frame();
+    f.place(g.addEffectActive(Pattern, {-1, g.yellow}), 0, 40);  // shows its parameter tB
+    g.game.addFrame(f);
+    startGame(g.game);
+    writePng("blue.png", {0, 0, 255});
+    writePng("green.png", {0, 255, 0});
+    writeFile("grey.jpg", bankwriters::jpegFile(4, 4, std::vector<uint8_t>(48, 128)));
+    writeFile("text.png", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
+    CObject* ho = h->object(0);
+    ASSERT_TRUE(ho && ho->hoEffect);
+    const CEffectEx& effect = *ho->hoEffect.get();
+    h->tick();
+    expectColour(8, 48, {255, 255, 0});
+
+    act(ACTIVE, 67, {text("tB"), file("blue.png", true)}, ho);
+    h->tick();
+    expectColour(8, 48, {0, 0, 255});
+    // The other image parameter takes a unit of its own: tB still shows blue.
+    act(ACTIVE, 67, {text("tA"), file("green.png", false)}, ho);
+    h->tick();
+    expectColour(8, 48, {0, 0, 255});
+    EXPECT_NE(imageOf(effect, 0), -1);
+
+    // Names that leave the folder, missing or undecodable files and unknown parameters change
+    // nothing; a file that is read and refused is one log line.
+    const struct {
+        const char* parameter;
+        const char* file;
+        bool stored;
+        int logLines;
+    } refused[] = {
+        {"tB", "../outside.png", true, 1}, {"tB", "/etc/hostname", false, 1},
+        {"tB", "missing.png", false, 1},   {"tB", "text.png", true, 1},
+        {"nothing", "blue.png", true, 0},  {"tB", "", false, 0},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.file);
+        const int16_t before = imageOf(effect, 1);
+        const int32_t images = h->app.imageBank->getNImages();
+        const auto errors = plog::errorCount();
+        act(ACTIVE, 67, {text(c.parameter), file(c.file, c.stored)}, ho);
+        EXPECT_EQ(plog::errorCount(), errors + c.logLines);
+        EXPECT_EQ(imageOf(effect, 1), before);
+        EXPECT_EQ(h->app.imageBank->getNImages(), images);
+        h->tick();
+        expectColour(8, 48, {0, 0, 255});
+    }
+
+    act(ACTIVE, 67, {text("tB"), file("grey.jpg", true)}, ho);
+    h->tick();
+    expectColour(8, 48, {128, 128, 128});
+}
+
+TEST_F(ImageFileRun, FrameImageParameterTakesTheFile) {
+    EffectGame g;
+    GameFrame f = g.frame();
+    f.effect = GameFrame::Effect{13, 0, Pattern, {-1, g.yellow}};
+    g.game.addFrame(f);
+    startGame(g.game);
+    writePng("blue.png", {0, 0, 255});
+    ASSERT_TRUE(h->run().rhFrame->effectEx);
+    const CEffectEx& effect = *h->run().rhFrame->effectEx.get();
+    act(FRAME, 34, {text("tB"), file("blue.png", true)});
+    const int16_t handle = imageOf(effect, 1);
+    ASSERT_NE(handle, g.yellow);
+    CImage* image = h->app.imageBank->getImageFromHandle(handle);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 4);
+    EXPECT_EQ(static_cast<uint32_t>(image->getPixel(1, 1)) & 0xFFFFFF, 0xFF0000u);  // blue
+
+    const auto errors = plog::errorCount();
+    act(FRAME, 34, {text("tB"), file("../../blue.png", false)});
+    EXPECT_EQ(plog::errorCount(), errors + 1);
+    EXPECT_EQ(imageOf(effect, 1), handle);
+    // Without a shader ink the frame's effect is not set.
+    h->run().rhFrame->effect = 0;
+    act(FRAME, 34, {text("tA"), file("blue.png", true)});
+    EXPECT_EQ(imageOf(effect, 0), -1);
 }
 
 TEST(EffectHolder, EmptyBankAnswersNone) {

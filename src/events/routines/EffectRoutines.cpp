@@ -12,7 +12,10 @@
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
 #include "events/routines/ConditionTools.h"
+#include "graphics/CImage.h"
+#include "graphics/CImageBank.h"
 #include "graphics/CSpriteGen.h"
+#include "graphics/ImageCodec.h"
 #include "run/CObject.h"
 #include "run/CRun.h"
 
@@ -22,7 +25,8 @@ namespace {
 
 constexpr uint32_t INK_MASK = 0xFFF;
 constexpr uint32_t INK_SHADER = 13;
-constexpr uint32_t INK_RGBA = 0x1000;  // the parameter is an alpha and a colour
+constexpr uint32_t INK_RGBA = 0x1000;   // the parameter is an alpha and a colour
+constexpr int16_t CODE_FILE_NAME = 40;  // a file name stored in the parameter
 
 // The text stored in a parameter, up to its first zero or the end of the parameter: 16-bit
 // characters when the application's strings are, otherwise Windows-1252.
@@ -78,6 +82,30 @@ bool writeParam(CEffectEx* effect, const std::string& name, const CValue& value)
     return index != -1 && effect->setParamValue(index, value.getInt(), value.getDouble());
 }
 
+// The file name of an image-parameter action: stored in the parameter, or a string expression.
+std::string fileNameParam(eventParam p, CRun* rh) {
+    if (p.evpCode() == CODE_FILE_NAME) return storedText(p, rh->rhApp->bUnicode);
+    return rh->evaluator().get_EventExpressionString(p);
+}
+
+// Gives the effect's image parameter `name` the picture of a file the game names, read from its
+// folders (confined to them) or its embedded files and decoded as PNG or JPEG; the bank keeps
+// the picture under a new handle with the use count given. Anything missing, refused or
+// undecodable changes nothing (the reading and the decoding log why).
+void setImageParamFromFile(CRunApp* app, CEffectEx* effect, const std::string& name,
+                           const std::string& file, int16_t useCount) {
+    const int32_t index = effect ? effect->getParamIndex(name) : -1;
+    if (index == -1 || effect->getParamType(index) != CEffectParam::TYPE_IMAGE || file.empty() ||
+        !app || !app->imageBank)
+        return;
+    const auto bytes = app->loadResourceData(file);
+    imagecodec::Picture picture;
+    if (!bytes || !imagecodec::decodePictureFile(*bytes, file.c_str(), picture)) return;
+    const auto image = CImage::loadStraight(picture.rgba.data(), picture.width, picture.height);
+    const int16_t handle = app->imageBank->addImage(*image, 0, 0, 0, 0, useCount);
+    if (handle != -1 && !effect->setParamAt(index, handle)) app->imageBank->delImage(handle);
+}
+
 CEffectEx* frameEffect(const CRunFrame* frame) {
     return frame && (frame->effect & INK_MASK) == INK_SHADER ? frame->effectEx.get() : nullptr;
 }
@@ -118,6 +146,12 @@ void actFrmSetEffectParam(tagEVT act, CRun* rh) {
     const std::string name = rh->evaluator().get_EventExpressionString(paramAt(act, 0));
     const CValue value = rh->evaluator().get_EventExpressionAny(paramAt(act, 1));
     writeParam(frameEffect(rh->rhFrame), name, value);
+}
+
+void actFrmSetEffectImageParam(tagEVT act, CRun* rh) {
+    const std::string name = rh->evaluator().get_EventExpressionString(paramAt(act, 0));
+    const std::string file = fileNameParam(paramAt(act, 1), rh);
+    setImageParamFromFile(rh->rhApp, frameEffect(rh->rhFrame), name, file, 1);
 }
 
 void actFrmSetEffectAlpha(tagEVT act, CRun* rh) {
@@ -196,6 +230,14 @@ void actObjSetEffectParam(tagEVT act, CRun* rh) {
     const CValue value = rh->evaluator().get_EventExpressionAny(paramAt(act, 1));
     CObject* ho = rh->rhEvtProg->get_ActionObjects(act);
     if (writeParam(objectEffect(ho), name, value)) redisplayInk(*ho);
+}
+
+// No redisplay: the picture is bound to the effect's program, which the next draw uses.
+void actObjSetEffectImageParam(tagEVT act, CRun* rh) {
+    const std::string name = rh->evaluator().get_EventExpressionString(paramAt(act, 0));
+    const std::string file = fileNameParam(paramAt(act, 1), rh);
+    CObject* ho = rh->rhEvtProg->get_ActionObjects(act);
+    setImageParamFromFile(rh->rhApp, objectEffect(ho), name, file, 0);
 }
 
 void expObjEffectParam(CExpressionEvaluator& ev) {

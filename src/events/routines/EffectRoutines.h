@@ -1,7 +1,8 @@
 #pragma once
 // The routines of shader effects and ink coefficients: the frame's (type -3) set-effect,
-// parameter, alpha and colour actions with their expressions, and the objects' set-effect and
-// parameter actions with the parameter expression. Each table file places them with one call.
+// parameter, image-parameter, alpha and colour actions with their expressions, and the objects'
+// set-effect, parameter and image-parameter actions with the parameter expression. Each table file
+// places them with one call.
 
 #include <array>
 #include <cstddef>
@@ -11,6 +12,7 @@
 
 void actFrmSetEffect(tagEVT act, CRun* rh);
 void actFrmSetEffectParam(tagEVT act, CRun* rh);
+void actFrmSetEffectImageParam(tagEVT act, CRun* rh);
 void actFrmSetEffectAlpha(tagEVT act, CRun* rh);
 void actFrmSetEffectRgb(tagEVT act, CRun* rh);
 void expFrmEffectAlpha(CExpressionEvaluator& ev);
@@ -19,6 +21,7 @@ void expFrmEffectParam(CExpressionEvaluator& ev);
 
 void actObjSetEffect(tagEVT act, CRun* rh);
 void actObjSetEffectParam(tagEVT act, CRun* rh);
+void actObjSetEffectImageParam(tagEVT act, CRun* rh);
 void expObjEffectParam(CExpressionEvaluator& ev);
 
 namespace effectroutines {
@@ -27,6 +30,7 @@ template <size_t N>
 constexpr void placeFrameActions(std::array<ActRoutine, N>& t) {
     tables::atNumbers<ActRoutine>(t, 0, {32}, actFrmSetEffect);
     tables::atNumbers<ActRoutine>(t, 0, {33}, actFrmSetEffectParam);
+    tables::atNumbers<ActRoutine>(t, 0, {34}, actFrmSetEffectImageParam);
     tables::atNumbers<ActRoutine>(t, 0, {35}, actFrmSetEffectAlpha);
     tables::atNumbers<ActRoutine>(t, 0, {36}, actFrmSetEffectRgb);
 }
@@ -42,6 +46,7 @@ template <size_t N>
 constexpr void placeObjectActions(std::array<ActRoutine, N>& t) {
     tables::atNumbers<ActRoutine>(t, 0, {63}, actObjSetEffect);
     tables::atNumbers<ActRoutine>(t, 0, {64}, actObjSetEffectParam);
+    tables::atNumbers<ActRoutine>(t, 0, {67}, actObjSetEffectImageParam);
 }
 
 template <size_t N>
