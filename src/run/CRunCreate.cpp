@@ -15,10 +15,14 @@
 #include "graphics/CSprite.h"
 #include "movements/CMoveBullet.h"
 #include "run/CCreateObjectInfo.h"
+#include "run/CQuestion.h"
 #include "run/CRun.h"
+#include "run/CText.h"
 
 namespace {
 constexpr int16_t TYPE_ACTIVE = 2;
+constexpr int16_t TYPE_TEXT = 3;
+constexpr int16_t TYPE_QUESTION = 4;
 constexpr uint16_t OCFLAGS2_VISIBLEATSTART = 0x0008;
 constexpr int16_t LIMIT_FLAG_ALWAYS_ACTIVE = 0x0100;
 constexpr int16_t LIMIT_FLAG_ACTIVE_WITH_COLMASK = 0x0200;
@@ -36,6 +40,8 @@ bool isNone(int16_t link) {
 std::unique_ptr<CObject> CRun::makeBuiltInObject(int16_t type) {
     // Only the active object exists so far; the other kinds come with their own classes.
     if (type == TYPE_ACTIVE) return std::make_unique<CActive>();
+    if (type == TYPE_TEXT) return std::make_unique<CText>();
+    if (type == TYPE_QUESTION) return std::make_unique<CQuestion>();
     return nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "../graphics/GLTestContext.h"
 #include "GameWriter.h"
 #include "RunFixture.h"
+#include "ScreenFixture.h"
 #include "app/CLOList.h"
 #include "graphics/CColMask.h"
 #include "graphics/CRenderer.h"
@@ -56,19 +57,7 @@ struct DemoGame {
 };
 
 // A harness drawing into a hidden 64 by 64 window.
-struct Screen : public ::testing::Test {
-    void SetUp() override {
-        gl = std::make_unique<GLTestContext>(kWindow, kWindow);
-        ASSERT_TRUE(gl->ok()) << "no offscreen GL ES window (the log says why)";
-        renderer = std::make_unique<CRenderer>(
-            *gl, std::filesystem::path(PLAYER_SOURCE_RESOURCES) / "shaders");
-        ASSERT_TRUE(renderer->isValid());
-    }
-    void TearDown() override {
-        h.reset();
-        renderer.reset();
-        gl.reset();
-    }
+struct Screen : public ScreenTest {
     // Loads the game, starts its first frame and draws its first picture. The objects show
     // the images given in creation order (the animation part is what picks them in a game).
     void start(const GameWriter& game, const std::vector<int16_t>& images = {}) {
@@ -92,10 +81,6 @@ struct Screen : public ::testing::Test {
             << "at (" << x << ", " << y << "): got (" << int(p[0]) << ", " << int(p[1]) << ", "
             << int(p[2]) << "), expected (" << c.r << ", " << c.g << ", " << c.b << ")";
     }
-
-    std::unique_ptr<GLTestContext> gl;
-    std::unique_ptr<CRenderer> renderer;
-    std::unique_ptr<RunHarness> h;
 };
 
 TEST_F(Screen, BackdropsAndActivesAreDrawnByLayerThenZOrder) {
