@@ -11,7 +11,7 @@ namespace {
 
 using Kind = ScriptEvent::Kind;
 
-enum class Args { None, Touch, Bits, Accel };
+enum class Args { None, Touch, Bits, Accel, Button };
 
 struct EventName {
     const char* name;
@@ -32,6 +32,7 @@ constexpr EventName eventNames[] = {
     {"foreground", Kind::Foreground, Args::None},
     {"memory-warning", Kind::MemoryWarning, Args::None},
     {"quit", Kind::Quit, Args::None},
+    {"answer", Kind::Answer, Args::Button},
 };
 
 constexpr size_t argCount(Args args) {
@@ -39,6 +40,7 @@ constexpr size_t argCount(Args args) {
         case Args::Touch:
             return 3;
         case Args::Bits:
+        case Args::Button:
             return 1;
         case Args::Accel:
             return 3;
@@ -88,6 +90,12 @@ std::string readArgs(const EventName& name, const std::vector<std::string>& args
             if (!bits)
                 return "joystick bits must be a whole number from 0 to 63, not \"" + args[0] + "\"";
             event.bits = static_cast<int>(*bits);
+            return {};
+        }
+        case Args::Button: {
+            auto button = parseInteger(args[0], 1, INT32_MAX);
+            if (!button) return "the button must be a whole number from 1, not \"" + args[0] + "\"";
+            event.button = static_cast<int>(*button);
             return {};
         }
         case Args::Touch: {

@@ -22,7 +22,8 @@ struct ScriptEvent {
         Background,
         Foreground,
         MemoryWarning,
-        Quit
+        Quit,
+        Answer
     };
     uint64_t tick = 0;
     Kind kind = Kind::Quit;
@@ -30,6 +31,7 @@ struct ScriptEvent {
     double x = 0, y = 0;  // touches (window pixels) and accel
     double z = 0;         // accel
     int bits = 0;         // joystick
+    int button = 0;       // answer: the button pressed, from 1
     int line = 0;         // line number in the file, for messages
 };
 

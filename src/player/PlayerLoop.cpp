@@ -6,8 +6,10 @@
 #include "app/CRunApp.h"
 #include "app/CRunView.h"
 #include "base/Log.h"
+#include "platform/ButtonAlert.h"
 #include "platform/WindowEvents.h"
 #include "player/RuntimeIPhoneAppDelegate.h"
+#include "run/CQuestion.h"
 
 namespace {
 
@@ -39,6 +41,8 @@ PlayerLoop::End PlayerLoop::run() {
         if (scriptReplayedFor <= tickCount) {
             scriptReplayedFor = tickCount + 1;
             replayScript(scriptReplayedFor);
+        } else if (options.windowDialogs && shownQuestion()) {
+            askInWindow();
         } else if (delegate->runView->isClockRunning()) {
             clockTick();
         } else {
@@ -123,6 +127,30 @@ void PlayerLoop::replayTouch(const ScriptEvent& event, double seconds) {
     }
 }
 
+CQuestion* PlayerLoop::shownQuestion() const {
+    return delegate->runApp ? CQuestion::showing(delegate->runApp->getRun()) : nullptr;
+}
+
+void PlayerLoop::askInWindow() {
+    CQuestion* question = shownQuestion();
+    const std::optional<int> button = showButtonAlert(question->title(), question->buttons());
+    // An alert that cannot be shown leaves the question to the script.
+    if (!button) {
+        options.windowDialogs = false;
+        return;
+    }
+    question->answer(*button);
+}
+
+void PlayerLoop::replayAnswer(const ScriptEvent& event) {
+    CQuestion* question = shownQuestion();
+    if (!question) {
+        LOG_INFO("Script line %d: no question shows, the answer is ignored", event.line);
+    } else if (!question->answer(event.button)) {
+        LOG_INFO("Script line %d: the question has no button %d", event.line, event.button);
+    }
+}
+
 void PlayerLoop::replay(const ScriptEvent& event, double seconds) {
     using Kind = ScriptEvent::Kind;
     switch (event.kind) {
@@ -130,7 +158,11 @@ void PlayerLoop::replay(const ScriptEvent& event, double seconds) {
         case Kind::TouchMoved:
         case Kind::TouchEnded:
         case Kind::TouchCancelled:
-            replayTouch(event, seconds);
+            // While a question shows, the game gets no touch.
+            if (!shownQuestion()) replayTouch(event, seconds);
+            break;
+        case Kind::Answer:
+            replayAnswer(event);
             break;
         case Kind::Joystick:
             delegate->inputDevices.setJoystickBits(event.bits);
@@ -168,6 +200,14 @@ void PlayerLoop::handleWindowEvents(double waitSeconds) {
 void PlayerLoop::handleWindowEvent(const WindowEvent& event) {
     CRunView& view = *delegate->runView;
     using Kind = WindowEvent::Kind;
+    const bool touch = event.kind == Kind::MouseDown || event.kind == Kind::MouseMoved ||
+                       event.kind == Kind::MouseUp || event.kind == Kind::FingerDown ||
+                       event.kind == Kind::FingerMoved || event.kind == Kind::FingerUp;
+    // While a question shows, the game gets no touch.
+    if (touch && shownQuestion()) {
+        if (event.kind == Kind::MouseUp) mouseDown = false;
+        return;
+    }
     switch (event.kind) {
         case Kind::Quit:
             quitAsked = true;

@@ -10,6 +10,7 @@
 #include "player/InputScript.h"
 #include "player/TapCounter.h"
 
+class CQuestion;
 class RuntimeIPhoneAppDelegate;
 struct WindowEvent;
 
@@ -21,6 +22,7 @@ class PlayerLoop {
     struct Options {
         std::optional<uint64_t> ticks;  // stop after this many ticks
         bool fast = false;              // ticks back to back
+        bool windowDialogs = false;     // questions show as the system's alerts
     };
 
     // The delegate must have launched its application.
@@ -41,6 +43,11 @@ class PlayerLoop {
     void replayScript(uint64_t tick);
     void replay(const ScriptEvent& event, double seconds);
     void replayTouch(const ScriptEvent& event, double seconds);
+    void replayAnswer(const ScriptEvent& event);
+    // The question waiting for its answer, null when none shows.
+    CQuestion* shownQuestion() const;
+    // Shows the question as an alert and hands it the button pressed.
+    void askInWindow();
     // Waits for window events up to the given time and handles them.
     void handleWindowEvents(double waitSeconds);
     void handleWindowEvent(const WindowEvent& event);

@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     reportLoadedApplication(delegate);
 
     PlayerLoop loop(delegate, InputScript(std::move(scripted)),
-                    {commandLine.ticks, commandLine.fast});
+                    {commandLine.ticks, commandLine.fast, !headless});
     const auto started = std::chrono::steady_clock::now();
     const PlayerLoop::End end = loop.run();
     const std::chrono::duration<double> ran = std::chrono::steady_clock::now() - started;

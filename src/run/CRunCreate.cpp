@@ -16,11 +16,15 @@
 #include "movements/CMoveBullet.h"
 #include "run/CCounter.h"
 #include "run/CCreateObjectInfo.h"
+#include "run/CQuestion.h"
 #include "run/CRun.h"
 #include "run/CScore.h"
+#include "run/CText.h"
 
 namespace {
 constexpr int16_t TYPE_ACTIVE = 2;
+constexpr int16_t TYPE_TEXT = 3;
+constexpr int16_t TYPE_QUESTION = 4;
 constexpr int16_t TYPE_SCORE = 5;
 constexpr int16_t TYPE_LIVES = 6;
 constexpr int16_t TYPE_COUNTER = 7;
@@ -43,6 +47,10 @@ std::unique_ptr<CObject> CRun::makeBuiltInObject(int16_t type) {
     switch (type) {
         case TYPE_ACTIVE:
             return std::make_unique<CActive>();
+        case TYPE_TEXT:
+            return std::make_unique<CText>();
+        case TYPE_QUESTION:
+            return std::make_unique<CQuestion>();
         case TYPE_SCORE:
             return std::make_unique<CScore>();
         case TYPE_LIVES:

@@ -21,14 +21,16 @@ TEST(InputScript, ReadsEveryEventKind) {
         "6 foreground\n"
         "6 active\n"
         "7 memory-warning\n"
-        "   8    quit\n";
+        "   8    quit\n"
+        "9 answer 2\n";
     InputScriptResult result = parseInputScript(text);
     ASSERT_TRUE(result.events) << result.error;
     const std::vector<ScriptEvent>& events = *result.events;
     const Kind kinds[] = {Kind::TouchBegan,     Kind::TouchMoved,    Kind::TouchEnded,
                           Kind::TouchCancelled, Kind::Joystick,      Kind::Accel,
                           Kind::ResignActive,   Kind::Background,    Kind::Foreground,
-                          Kind::Active,         Kind::MemoryWarning, Kind::Quit};
+                          Kind::Active,         Kind::MemoryWarning, Kind::Quit,
+                          Kind::Answer};
     ASSERT_EQ(events.size(), std::size(kinds));
     for (size_t i = 0; i < events.size(); ++i) EXPECT_EQ(events[i].kind, kinds[i]) << i;
     EXPECT_EQ(events[0].tick, 1u);
@@ -42,6 +44,7 @@ TEST(InputScript, ReadsEveryEventKind) {
     EXPECT_DOUBLE_EQ(events[5].z, 1.0);
     EXPECT_EQ(events[11].tick, 8u);
     EXPECT_EQ(events[11].line, 14);
+    EXPECT_EQ(events[12].button, 2);
 }
 
 TEST(InputScript, BadLinesAreNamedByNumber) {
@@ -65,6 +68,8 @@ TEST(InputScript, BadLinesAreNamedByNumber) {
         {"1 accel 1 2", "line 1: accel takes 3 argument(s), not 2"},
         {"1 accel 1 2 1e999", "line 1: \"1e999\" is not a number"},
         {"1 Quit", "line 1: unknown event \"Quit\""},
+        {"1 answer 0", "line 1: the button must be a whole number from 1, not \"0\""},
+        {"1 answer", "line 1: answer takes 1 argument(s), not 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

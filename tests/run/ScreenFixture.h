@@ -22,6 +22,8 @@ struct Colour {
 constexpr int kWindow = 64;
 
 struct Screen : public ::testing::Test {
+    static constexpr int kScreen = kWindow;
+
     void SetUp() override {
         gl = std::make_unique<GLTestContext>(kWindow, kWindow);
         ASSERT_TRUE(gl->ok()) << "no offscreen GL ES window (the log says why)";
@@ -64,3 +66,7 @@ struct Screen : public ::testing::Test {
 };
 
 }  // namespace screenfix
+
+namespace runfix {
+using ScreenTest = screenfix::Screen;
+}  // namespace runfix

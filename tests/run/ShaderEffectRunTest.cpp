@@ -12,6 +12,7 @@
 #include "EventWriter.h"
 #include "GameWriter.h"
 #include "RunFixture.h"
+#include "ScreenFixture.h"
 #include "app/COI.h"
 #include "app/COIList.h"
 #include "app/CObjectCommon.h"
@@ -111,19 +112,7 @@ struct EffectGame {
     int16_t red, yellow, backdrop;
 };
 
-struct EffectRun : public ::testing::Test {
-    void SetUp() override {
-        gl = std::make_unique<GLTestContext>(kWindow, kWindow);
-        ASSERT_TRUE(gl->ok()) << "no offscreen GL ES window (the log says why)";
-        renderer = std::make_unique<CRenderer>(
-            *gl, std::filesystem::path(PLAYER_SOURCE_RESOURCES) / "shaders");
-        ASSERT_TRUE(renderer->isValid());
-    }
-    void TearDown() override {
-        h.reset();
-        renderer.reset();
-        gl.reset();
-    }
+struct EffectRun : public ScreenTest {
     // Loads the game and starts its first frame; every object shows the red image.
     void start(const GameWriter& game, int frame = 0) {
         h = std::make_unique<RunHarness>(game.build());
@@ -154,10 +143,6 @@ struct EffectRun : public ::testing::Test {
             << "at (" << x << ", " << y << "): got (" << int(p[0]) << ", " << int(p[1]) << ", "
             << int(p[2]) << "), expected (" << c.r << ", " << c.g << ", " << c.b << ")";
     }
-
-    std::unique_ptr<GLTestContext> gl;
-    std::unique_ptr<CRenderer> renderer;
-    std::unique_ptr<RunHarness> h;
 };
 
 TEST_F(EffectRun, FrameAndLayerEffectsAreMadeAtStartWithTheirValues) {
