@@ -9,16 +9,25 @@
 #include "base/Log.h"
 #include "base/TextCase.h"
 #include "extensions/layer/CRunLayer.h"
+#include "extensions/multitouch/CRunMultipleTouch.h"
 
 namespace {
 
 // The twelve classes the application file may name. Each run-object class plugs its maker in
 // here; a class without one yields no object.
 constexpr ExtensionClass kBuiltIn[] = {
-    {"iOSPlus", nullptr},        {"Vuro", nullptr},          {"Perspective", nullptr},
-    {"CalcRect", nullptr},       {"iOS", nullptr},           {"iOSStore", nullptr},
-    {"zqclock", nullptr},        {"zqini", nullptr},         {"zqlist", nullptr},
-    {"Layer", &CRunLayer::make}, {"MultipleTouch", nullptr}, {"parser", nullptr},
+    {"iOSPlus", nullptr},
+    {"Vuro", nullptr},
+    {"Perspective", nullptr},
+    {"CalcRect", nullptr},
+    {"iOS", nullptr},
+    {"iOSStore", nullptr},
+    {"zqclock", nullptr},
+    {"zqini", nullptr},
+    {"zqlist", nullptr},
+    {"Layer", &CRunLayer::make},
+    {"MultipleTouch", &CRunMultipleTouch::make},
+    {"parser", nullptr},
 };
 
 // Size, handle and the 12 skipped bytes come before the two strings.
