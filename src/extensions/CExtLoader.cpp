@@ -10,6 +10,7 @@
 #include "base/TextCase.h"
 #include "extensions/clock/CRunzqclock.h"
 #include "extensions/layer/CRunLayer.h"
+#include "extensions/multitouch/CRunMultipleTouch.h"
 #include "extensions/parser/CRunparser.h"
 #include "extensions/zqini/CRunzqini.h"
 
@@ -28,7 +29,7 @@ constexpr ExtensionClass kBuiltIn[] = {
     {"zqini", &CRunzqini::make},
     {"zqlist", nullptr},
     {"Layer", &CRunLayer::make},
-    {"MultipleTouch", nullptr},
+    {"MultipleTouch", &CRunMultipleTouch::make},
     {"parser", &CRunparser::make},
 };
 
