@@ -105,8 +105,16 @@ constexpr int32_t kSkyBGR = (200 << 16) | (40 << 8) | 20;
 // A window of 64 by 64: a green backdrop over it all on layer 0, the mask objects on layer 0
 // (after the backdrop), and a red active over it all on layer 1, drawn after them. The mask
 // image is 16 by 16 shown at 32 by 32 from (16, 16): its left half more than half opaque
-// (alpha 200), its right half not (alpha 100).
-struct MaskScreen : screenfix::Screen {
+// (alpha 200), its right half not (alpha 100). The parameter has the renderer draw straight
+// into the window's surface, whose own stencil then masks.
+struct MaskScreen : screenfix::Screen, ::testing::WithParamInterface<bool> {
+    void SetUp() override {
+        gl = std::make_unique<GLTestContext>(kWindow, kWindow, 3, false, GetParam());
+        ASSERT_TRUE(gl->ok()) << "no offscreen GL ES window (the log says why)";
+        renderer = std::make_unique<CRenderer>(
+            *gl, std::filesystem::path(PLAYER_SOURCE_RESOURCES) / "shaders");
+        ASSERT_TRUE(renderer->isValid());
+    }
     void start(const std::vector<int32_t>& modes) {
         GameWriter game;
         PxtAppHeader header;
@@ -156,7 +164,7 @@ struct MaskScreen : screenfix::Screen {
 
 // Points inside the opaque half, inside the faint half, and outside the object; the colour at
 // each for the modes the frame's masks have.
-TEST_F(MaskScreen, MasksLaterDrawsInsideOrOutsideOrNotAtAll) {
+TEST_P(MaskScreen, MasksLaterDrawsInsideOrOutsideOrNotAtAll) {
     struct Case {
         const char* what;
         std::vector<int32_t> modes;
@@ -181,7 +189,7 @@ TEST_F(MaskScreen, MasksLaterDrawsInsideOrOutsideOrNotAtAll) {
     }
 }
 
-TEST_F(MaskScreen, OnlyMaskingModesBuildAProgram) {
+TEST_P(MaskScreen, OnlyMaskingModesBuildAProgram) {
     start({0, 2});
     std::vector<const CRunStencilMask*> masks;
     for (auto& ho : h->run().rhObjectList)
@@ -191,5 +199,10 @@ TEST_F(MaskScreen, OnlyMaskingModesBuildAProgram) {
     for (const CRunStencilMask* mask : masks)
         EXPECT_EQ(mask->shader != nullptr, mask->stencilMode == 0) << mask->stencilMode;
 }
+
+INSTANTIATE_TEST_SUITE_P(Targets, MaskScreen, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WindowSurface" : "OwnFramebuffer";
+                         });
 
 }  // namespace
