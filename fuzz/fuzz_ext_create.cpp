@@ -1,8 +1,10 @@
-// Creates extension objects of each built-in class that exists from fuzzed creation data and
-// runs them for a few ticks: the first byte chooses the class, the rest is the data. The run
-// objects must read inside their data (zeros past it) and never crash.
+// Creates extension objects of each built-in class that exists, and of the stencil mask that no
+// table row names, from fuzzed creation data and runs them for a few ticks: the first byte
+// chooses the class, the rest is the data. The run objects must read inside their data (zeros
+// past it) and never crash.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ExtensionWriter.h"
@@ -11,6 +13,7 @@
 #include "base/CFile.h"
 #include "base/Log.h"
 #include "extensions/CExtLoader.h"
+#include "extensions/stencil/CRunStencilMask.h"
 #include "run/CFrameRunner.h"
 #include "run/CRun.h"
 
@@ -45,15 +48,23 @@ std::vector<uint8_t> game(const char* className, const uint8_t* data, size_t siz
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plog::setLevel(plog::Level::Error);
     if (size < 1) return 0;
-    std::vector<const ExtensionClass*> made;
-    for (const ExtensionClass& c : builtInExtensions())
-        if (c.create) made.push_back(&c);
-    if (made.empty()) return 0;
-    const ExtensionClass& chosen = *made[data[0] % made.size()];
+    static const std::vector<ExtensionClass> classes = [] {
+        std::vector<ExtensionClass> list;
+        for (const ExtensionClass& c : builtInExtensions())
+            if (c.create) list.push_back(c);
+        list.push_back({"StencilMask", &CRunStencilMask::make});
+        return list;
+    }();
+    const ExtensionClass& chosen = classes[data[0] % classes.size()];
     CFile file = CFile::initWithNSData(game(chosen.name, data + 1, size - 1));
     CRunApp app;
     app.initWithFile(file);
     if (!app.load()) return 0;
+    // The same list read again over a table that has every class to try.
+    CFile list = CFile::initWithNSData(
+        writeExtensionList({{.handle = 0, .name = chosen.name, .subType = ""}}, 1));
+    app.extLoader = std::make_unique<CExtLoader>(&app, classes);
+    if (!app.extLoader->loadList(list)) return 0;
     CFrameRunner runner(app);
     if (!runner.loadFrame(0)) return 0;
     runner.prepareFrame();

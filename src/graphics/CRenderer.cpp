@@ -390,9 +390,10 @@ void CRenderer::setInkBlend(int inkValue) {
 
 void CRenderer::clearToBackground(int32_t bgr) {
     flushBatch();
+    if (stencilMasking) endStencilMask();
     glClearColor(static_cast<float>(bgr & 0xFF) / 255.0f,
                  static_cast<float>((bgr >> 8) & 0xFF) / 255.0f,
                  static_cast<float>((bgr >> 16) & 0xFF) / 255.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     boundTexture = -1;
 }

@@ -112,7 +112,8 @@ class CRenderer {
     void setInkBlend(int inkValue);
 
     // Clears colour and depth to a 0x00BBGGRR colour (the frame background, or the border
-    // colour when no frame is loaded: the caller chooses).
+    // colour when no frame is loaded: the caller chooses), and the stencil: a new picture
+    // starts unmasked.
     void clearToBackground(int32_t bgr);
 
     // Drawing, in pixels of the current target, y downwards.
@@ -132,6 +133,17 @@ class CRenderer {
                         int inkEffectParam);
     void renderLine(int32_t bgr, float x1, float y1, float x2, float y2, float thickness);
     void copyScreenToTexture(CTexture* texture, int x, int y, int w, int h);
+    // Draws the texture at once through a program of the caller's own (in ink 0) instead of the
+    // ink programs; the program follows the renderer's contract for textured quads. The
+    // renderer keeps no note of it afterwards, so it may be deleted at any time.
+    void renderImageWithProgram(CShader* program, CTexture* texture, int x, int y, int w, int h);
+    // Stencil masking (CRendererStencil.cpp). drawStencilMask sets the stencil to 1 where the
+    // program keeps a fragment of the texture at (x, y, w, h), leaving the colours alone; later
+    // draws then pass only where it is 1 (inside) or where it is not (outside). Masks add up
+    // until endStencilMask clears the stencil and lets everything through again.
+    void drawStencilMask(CShader* program, CTexture* texture, int x, int y, int w, int h,
+                         bool inside);
+    void endStencilMask();
     // Binds the effect program, or without one the general program (defaultProgram), and sends
     // the ink to it. The draw calls choose their ink family's program instead.
     void setInkEffect(int inkEffect, int inkEffectParam, CShader* effectShader);
@@ -261,6 +273,8 @@ class CRenderer {
     uint32_t blendDestination = 0xFFFFFFFFu;
     bool blendingEnabled = true;
     bool clipEnabled = false;
+    // A stencil mask is in force (from drawStencilMask to endStencilMask).
+    bool stencilMasking = false;
     Vec2i viewportOrigin;
     Vec2i viewportSize;
 };

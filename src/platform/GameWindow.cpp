@@ -85,6 +85,8 @@ class SdlGlWindow final : public GameWindow {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, kind.inMemory ? 8 : 0);
+        // Drawing straight into the window's surface masks through its stencil.
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
         WindowHandle window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
                                              SDL_WINDOWPOS_CENTERED, width, height,
                                              kind.flags | SDL_WINDOW_OPENGL));
