@@ -42,12 +42,12 @@ class CCounterBase : public CObject {
     CMask* getCollisionMask(int flags) override { return nullptr; }
 
     // The text font of a text display; none for another display type.
-    std::optional<CFontInfo> getFont() const;
+    std::optional<CFontInfo> getFont() const override;
     // A text display takes the font (and the rectangle's size, unless all zero); other display
     // types change nothing.
-    void setFont(const CFontInfo& info, const CRect& rect);
-    int32_t getFontColor() const { return rsColor1; }
-    void setFontColor(int32_t colour);
+    void setFont(const CFontInfo& info, const CRect& rect) override;
+    int32_t getFontColor() const override { return rsColor1; }
+    void setFontColor(int32_t colour) override;
 
     // The digit image of a character of a formatted number: entries 0 to 9 for the digits, 10
     // '-', 11 '+', 12 '.', 13 'e' or 'E'; handle 0 for any other character; -1 (no image) for
