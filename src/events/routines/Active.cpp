@@ -1,8 +1,9 @@
 // Routine tables of the active object (type 2): own conditions from -81, actions and expressions
 // from 80.
 #include "events/Routines.h"
-#include "events/routines/ForEach.h"
 #include "events/routines/ActiveRoutines.h"
+#include "events/routines/BackdropRoutines.h"
+#include "events/routines/ForEach.h"
 #include "events/routines/TableBuilder.h"
 
 namespace {
@@ -40,6 +41,7 @@ constexpr auto actions = [] {
     atNumbers<ActRoutine>(t, 80, {86}, actActvSetScaleX);
     atNumbers<ActRoutine>(t, 80, {87}, actActvSetScaleY);
     atNumbers<ActRoutine>(t, 80, {88}, actActvSetAngle);
+    backdroproutines::placeActiveActions(t);
     return t;
 }();
 
