@@ -444,6 +444,7 @@ class CRun {
     void placePastedBackdrop(CLayer& layer, size_t index);
     void showPastedCopy(CLayer& layer, size_t index, size_t slot, int32_t dx, int32_t dy);
     void deletePastedSprites(CBkd2& bkd);
+    void pastedBackdropsDeleted(CLayer& layer, int32_t index);
 
     // Result lists of the object collision pass, one per nesting level (an event raised by a
     // collision may test collisions again), kept so that steady ticks allocate nothing; a deque,

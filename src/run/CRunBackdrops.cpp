@@ -30,6 +30,7 @@ constexpr int32_t CREAFLAG_BOX_COLLISIONS = 0x100;
 constexpr int32_t RDL_KEEP_MASK = 0x010;
 constexpr uint8_t SCROLL_REDRAW_LAYERS = 0x2;
 constexpr uint8_t SCROLL_FULL_REDRAW = 0x4;
+constexpr uint8_t SCROLL_REBUILD_MASK = 0x8;
 // An ink word whose low half is 0 draws the image as it is: pasting it again at the same place
 // changes nothing that a second record would show.
 constexpr int32_t INK_MODE_MASK = 0xFFFF;
@@ -232,8 +233,7 @@ void CRun::deleteAllBackdrop2(int32_t index) {
     if (!layer || layer->pBkd2.empty()) return;
     for (CBkd2& bkd : layer->pBkd2) deletePastedSprites(bkd);
     layer->pBkd2.clear();
-    layer->dwOptions |= CLayer::FLOPT_REDRAW;
-    rh3Scrolling |= SCROLL_REDRAW_LAYERS;
+    pastedBackdropsDeleted(*layer, index);
 }
 
 void CRun::deleteBackdrop2At(int32_t index, int32_t x, int32_t y, bool fine) {
@@ -262,8 +262,15 @@ void CRun::deleteBackdrop2At(int32_t index, int32_t x, int32_t y, bool fine) {
         return false;
     });
     if (list.size() == before) return;
-    layer->dwOptions |= CLayer::FLOPT_REDRAW;
+    pastedBackdropsDeleted(*layer, index);
+}
+
+// The layer is drawn again. On the first layer the collision mask is rebuilt too, also when a
+// full redraw asked for in the same tick would otherwise keep it.
+void CRun::pastedBackdropsDeleted(CLayer& layer, int32_t index) {
+    layer.dwOptions |= CLayer::FLOPT_REDRAW;
     rh3Scrolling |= SCROLL_REDRAW_LAYERS;
+    if (index == 0) rh3Scrolling |= SCROLL_REBUILD_MASK;
 }
 
 void CRun::forgetPastedBackdrops(CLayer& layer) {

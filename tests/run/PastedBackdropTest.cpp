@@ -9,6 +9,7 @@
 #include "ScreenFixture.h"
 #include "app/CLayer.h"
 #include "graphics/CSpriteGen.h"
+#include "run/CRSpr.h"
 
 using namespace collfix;
 using screenfix::Colour;
@@ -50,7 +51,12 @@ struct PasteGame {
     PasteGame(int16_t layer, int layers, Program program) {
         const int16_t image = pictureImage(game, openCorner(16));
         gun = game.addActive("Gun", {image}, 0, true);
+        // The frame makes its collision mask's planes for the obstacles and platforms it holds.
+        const int16_t block = pictureImage(game, solid(8, 8));
+        const int16_t wall = game.addBackdrop("Wall", {OBSTACLE, BY_BOX, 8, 8, block});
+        const int16_t floor = game.addBackdrop("Floor", {PLATFORM, BY_BOX, 8, 8, block});
         GameFrame f = frameOf(640, 480, layers);
+        f.place(wall, 600, 400, 0).place(floor, 600, 440, 0);
         f.place(gun, 100, 100, layer);
         setFrameProgram(f, {eventGroup({condition(FRAME, CND_START_OF_FRAME)}, program(gun))});
         game.addFrame(f);
@@ -95,6 +101,16 @@ TEST(PastedBackdrops, CopyInkImagePastedTwiceAtOnePlaceIsOneBackdropBroughtToFro
     list[1].inkEffect = 1;
     p.g->run().activeToBackdrop(&p.gunObject(), NONE, true);
     EXPECT_EQ(p.pasted(0).size(), 4u);
+    // An object without a sprite part pastes with the plain ink, by its mask.
+    CObject& gun = p.gunObject();
+    std::unique_ptr<CRSpr> sprite = std::move(gun.ros);
+    gun.hoX = 150;
+    p.g->run().activeToBackdrop(&gun, 1, true);
+    gun.ros = std::move(sprite);
+    ASSERT_EQ(p.pasted(0).size(), 5u);
+    EXPECT_EQ(p.pasted(0).back().colMode, 1);
+    EXPECT_EQ(p.pasted(0).back().inkEffect, 0);
+    EXPECT_EQ(p.pasted(0).back().bkdEffectShader, -1);
 }
 
 TEST(PastedBackdrops, PastedObstaclesAreFoundByTheBackgroundTests) {
