@@ -11,6 +11,7 @@
 
 #include "graphics/EffectHolder.h"
 #include "graphics/RenderTypes.h"
+#include "run/CBkd2.h"
 
 class CFile;
 class CRunApp;
@@ -122,6 +123,8 @@ class CLayer {
     int32_t effectShader = -1;
     std::vector<int32_t> effectData;
     EffectHolder effectEx;  // released by the application when the frame ends
+    // The backdrops pasted while the frame runs, in display order; forgotten when it ends.
+    std::vector<CBkd2> pBkd2;
     // The ladder rectangles of the layer's backdrops, kept by the running frame.
     std::vector<CRect> pLadders;
     // The zone grid, built on the first background test that wants it (CRun::getLayerZones);

@@ -217,6 +217,7 @@ void CRun::resetFrameLayers(int layer, bool) {
                 spr = nullptr;
             }
         }
+        forgetPastedBackdrops(l);
         l.dwOptions = l.backUp_dwOptions;
         l.xCoef = l.backUp_xCoef;
         l.yCoef = l.backUp_yCoef;

@@ -172,6 +172,21 @@ class CRun {
     CRect y_GetLadderAt(int32_t layer, int32_t x, int32_t y) const;
     CRect y_GetLadderAt_Absolute(int32_t layer, int32_t x, int32_t y) const;
 
+    // Backdrops pasted while the frame runs (CRunBackdrops.cpp). The object's current image
+    // becomes a pasted backdrop of its layer with the obstacle kind (flag: not read).
+    void activeToBackdrop(CObject* object, int32_t obstacle, bool flag);
+    // Adds a record to its layer with its sprites, ladders and collision data; a record for a
+    // layer outside the frame, or beyond the frame's object limit, is dropped.
+    void addBackdrop2(CBkd2 bkd);
+    void deleteAllBackdrop2(int32_t layer);
+    // Deletes the layer's pasted backdrops under a point; fine: only where the image is solid.
+    void deleteBackdrop2At(int32_t layer, int32_t x, int32_t y, bool fine);
+    // Rebuilds a layer's pasted backdrops in the level redraw; answers whether the collision
+    // mask is still empty (maskEmpty: nothing has written to it since it was cleared).
+    bool displayBkd2Layer(CLayer& layer, int32_t nLayer, int32_t flags, bool maskEmpty);
+    // Deletes a layer's pasted backdrops with their sprites at once, as the frame ends.
+    void forgetPastedBackdrops(CLayer& layer);
+
     // The live object made from a level object, or null.
     CObject* find_HeaderObject(int16_t hlo) const;
     // The layer's zone grid, built on first request; null for a frame smaller than 1024 by 1024,
@@ -425,6 +440,11 @@ class CRun {
     void placeBackdropSprite(CLO& lo, size_t slot, int32_t zOrder, const CRect& r, int16_t image,
                              CObject* live, int32_t flags, bool wrapping);
     void deleteLevelObjectSprites(CLO& lo, size_t firstSlot);
+    // Pasted-backdrop steps.
+    void placePastedBackdrop(CLayer& layer, size_t index);
+    void showPastedCopy(CLayer& layer, size_t index, size_t slot, int32_t dx, int32_t dy);
+    void deletePastedSprites(CBkd2& bkd);
+    void pastedBackdropsDeleted(CLayer& layer, int32_t index);
 
     // Result lists of the object collision pass, one per nesting level (an event raised by a
     // collision may test collisions again), kept so that steady ticks allocate nothing; a deque,

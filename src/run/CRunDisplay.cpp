@@ -39,9 +39,6 @@ constexpr uint32_t OEFLAG_BACKGROUND = 0x0002;
 constexpr int32_t PLATFORM_ROWS = 6;
 
 constexpr int32_t SPRITE_FLAGS = 0x480008;
-constexpr int32_t SPRITE_FLAG_NOSAVE = 0x0200;
-constexpr int32_t SPRITE_FLAGS_PLATFORM = 0x20020;
-constexpr int32_t SPRITE_FLAGS_OBSTACLE = 0x10020;
 constexpr int32_t SPRITE_FLAG_BOX = 0x100;
 constexpr int32_t MASK_LIMIT = 32767;
 
@@ -148,7 +145,8 @@ bool CRun::redrawLayer(size_t index, int32_t flags, bool rebuildMask, bool maskE
                     rhFrame->LOList->getLOFromIndex(static_cast<int16_t>(layer.nFirstLOIndex + n)))
                 redrawBackdrop(layer, *lo, n, maskOnly, maskLayer, maskEmpty);
     }
-    (void)flags;  // pasted backdrops would be displayed here with the same flags
+    if (!layer.pBkd2.empty())
+        maskEmpty = displayBkd2Layer(layer, static_cast<int32_t>(index), flags, maskEmpty);
     if (hiding) layer.dwOptions &= ~(CLayer::FLOPT_TOHIDE | CLayer::FLOPT_VISIBLE);
     return maskEmpty;
 }
@@ -185,10 +183,18 @@ CMask* backdrop::maskOf(const BackdropShape& shape, int32_t flags) {
     return shape.picture ? shape.picture->getMask(flags, 0, 1, 1) : nullptr;
 }
 
-namespace {
+int32_t backdrop::backgroundSpriteFlags(int32_t base, uint32_t layerOptions, int16_t obstacle) {
+    constexpr int32_t SPRITE_FLAG_NOSAVE = 0x0200;
+    constexpr int32_t SPRITE_FLAGS_PLATFORM = 0x20020;
+    constexpr int32_t SPRITE_FLAGS_OBSTACLE = 0x10020;
+    int32_t flags = base;
+    if (layerOptions & CLayer::FLOPT_NOSAVEBKD) flags |= SPRITE_FLAG_NOSAVE;
+    if (obstacle == OBST_PLATFORM) flags |= SPRITE_FLAGS_PLATFORM;
+    if (obstacle == OBST_SOLID) flags |= SPRITE_FLAGS_OBSTACLE;
+    return flags;
+}
 
-// Paints the shape into the collision mask; answers whether the mask is still empty.
-bool paintShape(CColMask& mask, const BackdropShape& s, const CRect& r, bool maskEmpty) {
+bool backdrop::paintShape(CColMask& mask, const BackdropShape& s, const CRect& r, bool maskEmpty) {
     if (s.obstacle == OBST_NOT_IN_MASK) return maskEmpty;
     const bool byRect = s.byRect || s.obstacle == OBST_LADDER || !s.mask;
     if (s.obstacle == OBST_SOLID || !maskEmpty) {
@@ -208,7 +214,6 @@ bool paintShape(CColMask& mask, const BackdropShape& s, const CRect& r, bool mas
     }
     return maskEmpty && s.obstacle != OBST_SOLID && s.obstacle != OBST_PLATFORM;
 }
-}  // namespace
 
 void CRun::redrawBackdrop(CLayer& layer, CLO& lo, int32_t order, bool maskOnly, bool paintMask,
                           bool& maskEmpty) {
@@ -239,10 +244,7 @@ void CRun::redrawBackdrop(CLayer& layer, CLO& lo, int32_t order, bool maskOnly, 
             spriteGen->delSprite(lo.loSpr[slot]);
             lo.loSpr[slot] = nullptr;
         }
-    int32_t flags = SPRITE_FLAGS;
-    if (layer.dwOptions & CLayer::FLOPT_NOSAVEBKD) flags |= SPRITE_FLAG_NOSAVE;
-    if (shape.obstacle == OBST_PLATFORM) flags |= SPRITE_FLAGS_PLATFORM;
-    if (shape.obstacle == OBST_SOLID) flags |= SPRITE_FLAGS_OBSTACLE;
+    const int32_t flags = backgroundSpriteFlags(SPRITE_FLAGS, layer.dwOptions, shape.obstacle);
     for (size_t slot : {size_t(0), size_t(3), size_t(2), size_t(1)}) {
         if (!needed[slot]) continue;
         const int32_t dx = (slot == 1 || slot == 3) ? sx : 0;

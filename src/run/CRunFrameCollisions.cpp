@@ -65,10 +65,10 @@ bool probeHits(const Probe& p, const CRect& r, const CMask* candidateMask) {
     return candidateMask->testMask(0, r.left, r.top, *p.mask, p.yBase, p.left, p.top);
 }
 
-// The copies of a rectangle a wrapping layer tests, in order: itself, then its shifts over the
-// frame's seams.
-int wrapCopies(const CRect& r, bool wrapX, bool wrapY, int32_t w, int32_t h,
-               std::array<CRect, 4>& out) {
+}  // namespace
+
+int backdrop::wrapCopies(const CRect& r, bool wrapX, bool wrapY, int32_t w, int32_t h,
+                         std::array<CRect, 4>& out) {
     out[0] = r;
     const bool outX = wrapX && (r.left < 0 || r.right > w);
     const bool outY = wrapY && (r.top < 0 || r.bottom > h);
@@ -89,8 +89,6 @@ int wrapCopies(const CRect& r, bool wrapX, bool wrapY, int32_t w, int32_t h,
     }
     return n;
 }
-
-}  // namespace
 
 const CLayerZones* CRun::getLayerZones(int32_t index) {
     CLayer* layer = getLayer(index);
@@ -152,6 +150,16 @@ class LevelObjectWalk {
         const CLayer& layer = *frame.layers[static_cast<size_t>(index)];
         wrapX = (layer.dwOptions & CLayer::FLOPT_WRAP_HORZ) != 0;
         wrapY = (layer.dwOptions & CLayer::FLOPT_WRAP_VERT) != 0;
+        if (levelObjectsHit(layer, index)) return true;
+        for (const CBkd2& bkd : layer.pBkd2) {
+            BackdropShape shape;
+            pastedShape(rh, bkd, shape);
+            if (collides(shape) && shapeHits(shape)) return true;
+        }
+        return false;
+    }
+
+    bool levelObjectsHit(const CLayer& layer, int32_t index) {
         const CLayerZones* zones = wrapX || wrapY ? nullptr : rh.getLayerZones(index);
         if (zones == nullptr) {
             for (int32_t n = 0; n < layer.nBkdLOs; ++n)
@@ -174,7 +182,10 @@ class LevelObjectWalk {
     bool candidateHits(int32_t at) {
         const CLO* lo = frame.LOList->getLOFromIndex(static_cast<int16_t>(at));
         BackdropShape shape;
-        if (!lo || !backdropShape(rh, *lo, shape) || !collides(shape)) return false;
+        return lo && backdropShape(rh, *lo, shape) && collides(shape) && shapeHits(shape);
+    }
+
+    bool shapeHits(const BackdropShape& shape) {
         const bool platform = shape.obstacle == OBST_PLATFORM;
         if (platform && plane == 0) return false;
         std::array<CRect, 4> copies;

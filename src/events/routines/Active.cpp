@@ -2,6 +2,7 @@
 // from 80.
 #include "events/Routines.h"
 #include "events/routines/ActiveRoutines.h"
+#include "events/routines/BackdropRoutines.h"
 #include "events/routines/ForEach.h"
 #include "events/routines/TableBuilder.h"
 
@@ -46,6 +47,7 @@ constexpr auto actions = [] {
     atNumbers<ActRoutine>(t, 80, {86}, actActvSetScaleX);
     atNumbers<ActRoutine>(t, 80, {87}, actActvSetScaleY);
     atNumbers<ActRoutine>(t, 80, {88}, actActvSetAngle);
+    backdroproutines::placeActiveActions(t);
     return t;
 }();
 

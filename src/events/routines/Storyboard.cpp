@@ -4,6 +4,7 @@
 #include "app/CRunApp.h"
 #include "events/CExpressionEvaluator.h"
 #include "events/Routines.h"
+#include "events/routines/BackdropRoutines.h"
 #include "events/routines/ConditionTools.h"
 #include "events/routines/EffectRoutines.h"
 #include "events/routines/FrameRoutines.h"
@@ -109,6 +110,7 @@ constexpr auto actions = [] {
     atNumbers<ActRoutine>(t, 0, {6}, actFrmRestartFrame);
     placeFrameActions(t);
     effectroutines::placeFrameActions(t);
+    backdroproutines::placeFrameActions(t);
     return t;
 }();
 
