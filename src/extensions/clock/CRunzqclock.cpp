@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "base/CFile.h"
+#include "base/Log.h"
 #include "base/TextCase.h"
 #include "extensions/CExtParams.h"
 #include "extensions/CExtension.h"
@@ -114,9 +115,16 @@ bool CRunzqclock::createRunObject(CFile* file, const CCreateObjectInfo&, int) {
     startTimer.reset();
     stopTimer.reset();
     sDisplay = updateAnalog = true;
-    // An object with no area has no surface to draw its text in.
-    if (ho && ho->hoImgWidth > 0 && ho->hoImgHeight > 0)
-        textSurface = std::make_unique<CTextSurface>(ho->hoImgWidth, ho->hoImgHeight);
+    // An object with no area has no surface to draw its text in, and one larger than any screen
+    // (the size comes from the file) gets none either rather than gigabytes of pixels.
+    constexpr int kMaxSurfaceSide = 4096;
+    if (ho && ho->hoImgWidth > 0 && ho->hoImgHeight > 0) {
+        if (ho->hoImgWidth <= kMaxSurfaceSide && ho->hoImgHeight <= kMaxSurfaceSide)
+            textSurface = std::make_unique<CTextSurface>(ho->hoImgWidth, ho->hoImgHeight);
+        else
+            LOG_ERROR("Clock object of %dx%d pixels is too large to draw", ho->hoImgWidth,
+                      ho->hoImgHeight);
+    }
     recordDate(currentDate());
     tmpString.clear();
     tmpSecond = tmpMinute = tmpHour = -1;
