@@ -6,8 +6,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "../graphics/GLTestContext.h"
-#include "../run/RunFixture.h"
+#include "../run/ScreenFixture.h"
 #include "ClockWriter.h"
 #include "ExtensionFixture.h"
 #include "GameWriter.h"
@@ -21,19 +20,7 @@ namespace {
 constexpr int kWindow = 64;
 constexpr int32_t kSkyBGR = (200 << 16) | (40 << 8) | 20;  // red 20, green 40, blue 200
 
-struct ClockScreen : public ::testing::Test {
-    void SetUp() override {
-        gl = std::make_unique<GLTestContext>(kWindow, kWindow);
-        ASSERT_TRUE(gl->ok()) << "no offscreen GL ES window (the log says why)";
-        renderer = std::make_unique<CRenderer>(
-            *gl, std::filesystem::path(PLAYER_SOURCE_RESOURCES) / "shaders");
-        ASSERT_TRUE(renderer->isValid());
-    }
-    void TearDown() override {
-        h.reset();
-        renderer.reset();
-        gl.reset();
-    }
+struct ClockScreen : public screenfix::Screen {
     // A 64 by 64 frame with one clock at (0, 0), started at 3:00:00 and drawn once.
     void start(const ClockRecord& r) {
         GameWriter game;
@@ -82,9 +69,6 @@ struct ClockScreen : public ::testing::Test {
         return {p[0], p[1], p[2]};
     }
 
-    std::unique_ptr<GLTestContext> gl;
-    std::unique_ptr<CRenderer> renderer;
-    std::unique_ptr<RunHarness> h;
     CRunzqclock* clock = nullptr;
 };
 
