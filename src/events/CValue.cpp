@@ -68,18 +68,6 @@ std::string CValue::description() const {
     return buffer;
 }
 
-void CValue::forceInt(int32_t n) {
-    if (type == TYPE_STRING) releaseString();
-    type = TYPE_INT;
-    intValue = n;
-}
-
-void CValue::forceDouble(double x) {
-    if (type == TYPE_STRING) releaseString();
-    type = TYPE_DOUBLE;
-    doubleValue = x;
-}
-
 void CValue::forceString(std::string_view newText) {
     // The text already held is reused (the new one may be a view of it).
     if (type == TYPE_STRING && stringValue) {

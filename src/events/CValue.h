@@ -39,8 +39,16 @@ class CValue {
     }
     std::string description() const;
 
-    void forceInt(int32_t n);
-    void forceDouble(double x);
+    void forceInt(int32_t n) {
+        dropText();
+        type = TYPE_INT;
+        intValue = n;
+    }
+    void forceDouble(double x) {
+        dropText();
+        type = TYPE_DOUBLE;
+        doubleValue = x;
+    }
     void forceString(std::string_view text);
     void forceValue(const CValue& value);
     // Keeps its own type and takes the other's value converted to it.
