@@ -63,6 +63,17 @@ CVRK* subAppObject(CRunApp& app) {
     return nullptr;
 }
 
+// A host frame with a sub-application object at (0, 0) starting frame 1, then more plain
+// frames.
+GameWriter hostGame(int32_t options, int more) {
+    GameWriter game = smallGame();
+    GameFrame host = plainFrame();
+    host.place(addSubApp(game, 1, CVRK::OPT_START | options), 0, 0);
+    game.addFrame(host);
+    for (int n = 0; n < more; ++n) game.addFrame(plainFrame());
+    return game;
+}
+
 // A generated game played through the application's state machine, tick by tick.
 struct PlayedGame {
     explicit PlayedGame(const GameWriter& game) : h(game.build()) {
@@ -92,12 +103,22 @@ TEST_F(SubApplicationScreen, PlaysItsFrameInsideItsRectangleAndFollowsIt) {
     expectColour(40, 40, kSky);
     expectColour(15, 20, kSky);
 
-    h->object(0)->setPosition(30, 30);
+    auto& vrk = dynamic_cast<CVRK&>(*h->object(0));
+    vrk.setPosition(30, 30);
     h->tick();
     expectColour(30, 30, kRed);
     expectColour(53, 53, kRed);
     expectColour(20, 20, kSky);
     expectColour(54, 54, kSky);
+    EXPECT_EQ(vrk.subApp->parentX, 30) << "touches reach it where it shows";
+
+    // Narrower: the sub-application's window follows, and its picture with it.
+    vrk.setWidth(12);
+    h->tick();
+    EXPECT_EQ(vrk.subApp->gaCxWin, 12);
+    EXPECT_EQ(vrk.subApp->gaCyWin, 24);
+    expectColour(41, 53, kRed);
+    expectColour(42, 40, kSky);
 }
 
 // Each frame i holds a sub-application object starting frame starts[i] (NONE: none); the
@@ -130,6 +151,7 @@ TEST(SubApplication, NestingStopsAtEnclosingFramesAndAtTheDepthLimit) {
         int levels = 0;
         for (CVRK* v = g.vrk(); v && v->subApp; v = subAppObject(*v->subApp)) ++levels;
         EXPECT_EQ(levels, c.levels);
+        EXPECT_NE(g.vrk(), nullptr) << "a refused start leaves the object, without an application";
     }
 }
 
@@ -142,12 +164,7 @@ TEST(SubApplication, ModalOnePausesTheHostOnceWhileItRuns) {
     };
     for (const auto& [name, end] : endings) {
         SCOPED_TRACE(name);
-        GameWriter game = smallGame();
-        GameFrame host = plainFrame();
-        host.place(addSubApp(game, 1, CVRK::OPT_START | CVRK::OPT_MODAL), 0, 0);
-        game.addFrame(host);
-        game.addFrame(plainFrame());
-        PlayedGame g(game);
+        PlayedGame g(hostGame(CVRK::OPT_MODAL, 1));
         ASSERT_TRUE(g.ok);
         ASSERT_TRUE(g.tick());
         CVRK* vrk = g.vrk();
@@ -189,13 +206,7 @@ TEST(SubApplication, FrameOperationsSetTheSubApplicationsQuitCode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GameWriter game = smallGame();
-        GameFrame host = plainFrame();
-        host.place(addSubApp(game, 1, CVRK::OPT_START), 0, 0);
-        game.addFrame(host);
-        game.addFrame(plainFrame());
-        game.addFrame(plainFrame());
-        PlayedGame g(game);
+        PlayedGame g(hostGame(0, 2));
         ASSERT_TRUE(g.ok);
         ASSERT_TRUE(g.tick());
         CVRK* vrk = g.vrk();
@@ -208,13 +219,7 @@ TEST(SubApplication, FrameOperationsSetTheSubApplicationsQuitCode) {
 }
 
 TEST(SubApplication, FrameChangedHoldsForOneTickAfterAJump) {
-    GameWriter game = smallGame();
-    GameFrame host = plainFrame();
-    host.place(addSubApp(game, 1, CVRK::OPT_START), 0, 0);
-    game.addFrame(host);
-    game.addFrame(plainFrame());
-    game.addFrame(plainFrame());
-    PlayedGame g(game);
+    PlayedGame g(hostGame(0, 2));
     ASSERT_TRUE(g.ok);
     ASSERT_TRUE(g.tick());
     ASSERT_TRUE(g.tick());
