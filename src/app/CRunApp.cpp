@@ -17,7 +17,9 @@
 CRunApp::CRunApp() = default;
 // The sound players go in the order they depend on each other: the mixer stops its channels
 // while the bank's sounds exist, the sounds free their buffers while the output player does.
+// The frame goes first: its sub-applications' players are tied to these.
 CRunApp::~CRunApp() {
+    frameRunner.reset();
     soundPlayer.reset();
     soundBank.reset();
     ALPlayer.reset();
@@ -62,6 +64,9 @@ void CRunApp::clear() {
     ownedFile.reset();
     filePath.clear();
     parentApp = nullptr;
+    subApp = nullptr;
+    parentX = parentY = 0;
+    displayType = -1;
     bUnicode = false;
     enable_ext_sounds = false;
 

@@ -191,6 +191,35 @@ class CRunApp {
     // Counts the scrolls asked for; readers compare it with a copy.
     int32_t nWindowUpdate = 0;
 
+    // ---- Sub-applications (CRunAppSubApp.cpp) ----
+
+    // parentOptions of a sub-application's window: force header flag 0x10 (the window follows a
+    // smaller frame); the window is the size the hosting object gives (else the parent's).
+    static constexpr int SUBAPP_FOLLOWFRAME = 0x10;
+    static constexpr int SUBAPP_OWNSIZE = 0x10000;
+    // gaFlags: the window follows a frame smaller than the window setting.
+    static constexpr int16_t GAFLAG_FOLLOWFRAME = 0x10;
+
+    // Sets up a sub-application after load(): its options and start frame, the parent's view
+    // and renderer, and its window (each side the smaller of the parent's and the given one).
+    void setParentView(CRunView* view, int firstFrame, int options, int width, int height);
+    // A positive width or height becomes the window's and, with a frame loaded, the frame's;
+    // 0 keeps that side.
+    void changeWindowDimensions(int width, int height);
+    // parentX, parentY: the hosting object's origin in its parent's display (its layer's scroll
+    // taken off); 0, 0 for the top-level application.
+    void updateWindowPos();
+    // The offset of this application's display in the run view: parentX, parentY summed over
+    // this application and its parents (the top-level application's stay 0, 0).
+    int displayOffsetX() const;
+    int displayOffsetY() const;
+    // How many parents this application has (0 for the top level).
+    int nestingDepth() const;
+
+    CVRK* subApp = nullptr;                 // the object that hosts this sub-application, not owned
+    int parentWidth = 0, parentHeight = 0;  // window a sub-application takes at its first frame
+    int displayType = -1;  // -1 until a sub-application's window was set at its first frame
+
     // ---- Application state machine, frame changes, global values, lives and scores ----
 
     // States of the application (appRunningState).

@@ -2,6 +2,7 @@
 // ends, the choice of the next frame from a quit code, and the fade transitions.
 
 #include <algorithm>
+#include <utility>
 
 #include "app/CRunApp.h"
 #include "app/CRunView.h"
@@ -10,6 +11,7 @@
 #include "base/Log.h"
 #include "input/CJoystickAcc.h"
 #include "run/CSaveGlobal.h"
+#include "run/CVRK.h"
 
 namespace {
 
@@ -34,10 +36,12 @@ bool CRunApp::startApplication() {
     levelQuit = 0;
     frameTransition = false;
     frameStartFailed = false;
+    displayType = -1;
     return true;
 }
 
 bool CRunApp::playApplication(bool stopAfterInit) {
+    updateWindowPos();
     ++VBLCount;
     int frameStarts = 0;
     bool tickEnds = false;
@@ -99,6 +103,14 @@ int CRunApp::startTheFrame() {
         appRunningState = STATE_END;
         frameStartFailed = true;
         return -1;
+    }
+    // A sub-application takes its window from its host at its first frame, before the frame's
+    // edit window is sized from it.
+    if (displayType < 0 && parentApp) {
+        gaCxWin = parentWidth;
+        gaCyWin = parentHeight;
+        if (parentOptions & SUBAPP_FOLLOWFRAME) gaFlags |= GAFLAG_FOLLOWFRAME;
+        displayType = 1;
     }
     if (nextFrame != currentFrame) {
         if (!frameRunner->loadFrame(nextFrame)) {
@@ -225,6 +237,8 @@ bool CRunApp::endFrameFadeOut() {
 void CRunApp::endApplication() {
     appRunningState = STATE_END;
     if (!parentApp && runView) runView->endApplication();
+    // The hosting object hears of the end once; it is then no longer this application's host.
+    if (CVRK* host = std::exchange(subApp, nullptr)) host->endApp();
     gValues.reset();
     gStrings.reset();
     adGO.reset();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/CLayer.h"
 #include "app/CRunApp.h"
 #include "app/CSysEvent.h"
 #include "extensions/ITouches.h"
@@ -39,16 +40,22 @@ CRun* CRunApp::getRun() const {
 }
 
 // The first hidden sub-application in slot order ends the search: the point then counts as
-// outside, even when a later slot shows a sub-application under it.
+// outside, even when a later slot shows a sub-application under it. The point (run-view
+// coordinates) is taken into frame coordinates, as the objects' rectangles are: this
+// application's display offset off, the scroll of the object's layer on.
 bool CRunApp::isInSubApplication(double x, double y) const {
     const CRun* run = getRun();
     if (!run || run->nSubApps == 0) return false;
+    const double viewX = x - displayOffsetX(), viewY = y - displayOffsetY();
     for (CObject* slot : run->subApps) {
         if (!slot) continue;
         const CVRK* vrk = subApplicationObject(slot);
         if (!vrk || !vrk->isVisible()) return false;
+        const CLayer* layer = run->getLayer(slot->hoLayer);
+        const double fx = viewX + (layer ? layer->xOff : 0);
+        const double fy = viewY + (layer ? layer->yOff : 0);
         const CRect& r = slot->hoRect;
-        if (r.left <= x && x < r.right && r.top <= y && y < r.bottom) return true;
+        if (r.left <= fx && fx < r.right && r.top <= fy && fy < r.bottom) return true;
     }
     return false;
 }
@@ -147,8 +154,9 @@ void CRunApp::resetTouches() {
 void CRunApp::mouseMoved(int x, int y) {
     // Subtracted in 64 bits: a coordinate near the int range must not overflow.
     constexpr int64_t low = std::numeric_limits<int>::min(), high = std::numeric_limits<int>::max();
-    mouseX = static_cast<int>(std::clamp(int64_t{x} - parentX, low, high));
-    mouseY = static_cast<int>(std::clamp(int64_t{y} - parentY, low, high));
+    // A nested sub-application's display is offset by every level above it.
+    mouseX = static_cast<int>(std::clamp(int64_t{x} - displayOffsetX(), low, high));
+    mouseY = static_cast<int>(std::clamp(int64_t{y} - displayOffsetY(), low, high));
     if (CRun* run = getRun()) run->getMouseCoords();
 }
 

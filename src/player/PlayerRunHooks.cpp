@@ -11,13 +11,13 @@ std::optional<int> PlayerRunHooks::gamepadJoystick() const {
 }
 
 std::optional<int> PlayerRunHooks::onScreenJoystick() const {
-    if (!app->joystick) return std::nullopt;
-    return app->joystick->getJoystick();
+    if (!top->joystick) return std::nullopt;
+    return top->joystick->getJoystick();
 }
 
 std::optional<int> PlayerRunHooks::tiltJoystick() const {
-    if (!app->joystickAcc) return std::nullopt;
-    return app->joystickAcc->getJoystick();
+    if (!top->joystickAcc) return std::nullopt;
+    return top->joystickAcc->getJoystick();
 }
 
 bool PlayerRunHooks::isMouseDown() const {
@@ -46,4 +46,8 @@ void PlayerRunHooks::stopAllSounds() {
 
 void PlayerRunHooks::keepCurrentSounds() {
     if (app->soundPlayer) app->soundPlayer->keepCurrentSounds();
+}
+
+std::unique_ptr<CRunHooks> PlayerRunHooks::forSubApplication(CRunApp& sub) const {
+    return std::make_unique<PlayerRunHooks>(*gamepad, sub, *top);
 }

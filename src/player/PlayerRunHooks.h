@@ -11,7 +11,11 @@ class CRunApp;
 
 class PlayerRunHooks : public CRunHooks {
   public:
-    PlayerRunHooks(const CJoystickGamepad& gamepad, CRunApp& app) : gamepad(&gamepad), app(&app) {}
+    PlayerRunHooks(const CJoystickGamepad& gamepad, CRunApp& app)
+        : gamepad(&gamepad), app(&app), top(&app) {}
+    // A sub-application's: its own sounds and touch button, the top application's joysticks.
+    PlayerRunHooks(const CJoystickGamepad& gamepad, CRunApp& app, CRunApp& top)
+        : gamepad(&gamepad), app(&app), top(&top) {}
 
     std::optional<int> gamepadJoystick() const override;
     std::optional<int> onScreenJoystick() const override;
@@ -24,8 +28,10 @@ class PlayerRunHooks : public CRunHooks {
     void resetSounds() override;
     void stopAllSounds() override;
     void keepCurrentSounds() override;
+    std::unique_ptr<CRunHooks> forSubApplication(CRunApp& sub) const override;
 
   private:
     const CJoystickGamepad* gamepad;  // not owned
-    CRunApp* app;                     // the top application, not owned
+    CRunApp* app;                     // the application of the run, not owned
+    CRunApp* top;                     // the outermost application, not owned
 };

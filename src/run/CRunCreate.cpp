@@ -20,6 +20,7 @@
 #include "run/CRun.h"
 #include "run/CScore.h"
 #include "run/CText.h"
+#include "run/CVRK.h"
 
 namespace {
 constexpr int16_t TYPE_ACTIVE = 2;
@@ -28,6 +29,7 @@ constexpr int16_t TYPE_QUESTION = 4;
 constexpr int16_t TYPE_SCORE = 5;
 constexpr int16_t TYPE_LIVES = 6;
 constexpr int16_t TYPE_COUNTER = 7;
+constexpr int16_t TYPE_SUBAPP = 9;
 constexpr uint16_t OCFLAGS2_VISIBLEATSTART = 0x0008;
 constexpr int16_t LIMIT_FLAG_ALWAYS_ACTIVE = 0x0100;
 constexpr int16_t LIMIT_FLAG_ACTIVE_WITH_COLMASK = 0x0200;
@@ -57,6 +59,8 @@ std::unique_ptr<CObject> CRun::makeBuiltInObject(int16_t type) {
             return std::make_unique<CLives>();
         case TYPE_COUNTER:
             return std::make_unique<CCounter>();
+        case TYPE_SUBAPP:
+            return std::make_unique<CVRK>();
         default:
             return nullptr;
     }

@@ -4,7 +4,10 @@
 // base does nothing and answers "none".
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+
+class CRunApp;
 
 class CRunHooks {
   public:
@@ -27,4 +30,8 @@ class CRunHooks {
 
     // The last picture of a frame.
     virtual void captureLastPicture() {}
+
+    // The neighbours of a sub-application's run: its own sounds and touch button, the input
+    // sources of the outermost application. Null: the run keeps the base, which does nothing.
+    virtual std::unique_ptr<CRunHooks> forSubApplication(CRunApp& sub) const { return nullptr; }
 };

@@ -7,6 +7,7 @@
 #include "app/CSysEvent.h"
 #include "events/CEventProgram.h"
 #include "run/CRun.h"
+#include "run/CVRK.h"
 
 namespace {
 constexpr int16_t QUIT_NEXT = 1, QUIT_PREV = 2, QUIT_GOTO = 3, QUIT_RESTART = 4;
@@ -86,8 +87,14 @@ void CRun::restartInPlace() {
 
 int CRun::f_GameLoop() {
     if (!rhFrame) return 0;
+    // A modal sub-application runs instead of this frame, which only redraws.
+    if (CVRK* modal = rhApp->modalSubapp) {
+        modal->handle();
+        if (!rhApp->parentApp) screen_Update();
+        return 0;
+    }
     if (isPaused()) {
-        screen_Update();
+        if (!rhApp->parentApp) screen_Update();
         return 0;
     }
     bBodiesCreated = true;
@@ -215,6 +222,8 @@ void CRun::resumePlay() {
 
 void CRun::pauseWith(int soundReason) {
     if (rh2PauseCompteur++ != 0) return;
+    for (CObject* subApp : subApps)
+        if (subApp) subApp->pause();
     rh2PauseTimer = getAbsoluteTime();
     rh2PauseVbl = rhApp->newGetCptVBL() - rhVBLOld;
     if (soundReason != SOUND_PAUSE_NONE) runHooks->pauseSounds(soundReason);
@@ -224,6 +233,8 @@ void CRun::pauseWith(int soundReason) {
 void CRun::resumeWith(int soundReason) {
     if (rh2PauseCompteur <= 0) return;
     if (--rh2PauseCompteur != 0) return;
+    for (CObject* subApp : subApps)
+        if (subApp) subApp->resume();
     pauseExtensions(false);
     if (soundReason != SOUND_PAUSE_NONE) runHooks->resumeSounds(soundReason);
     rhVBLOld = rhApp->newGetCptVBL() - rh2PauseVbl;

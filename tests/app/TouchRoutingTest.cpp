@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../run/RunFixture.h"
+#include "app/CLayer.h"
 #include "app/CRunApp.h"
 #include "app/CSysEvent.h"
 #include "extensions/ITouches.h"
@@ -253,6 +254,24 @@ TEST(TouchRouting, TapInAVisibleSubApplicationClicksThereAndNotInTheHost) {
 
     g.began({{2, 200, 150, 1}});  // right edge: outside
     EXPECT_EQ(g.app().mouseClick, 1);
+    g.run().removeSubApp(&sub.vrk);
+}
+
+// The host scrolled 50 pixels right: the object shows 50 pixels left of its frame rectangle, and
+// a tap meets it where it shows.
+TEST(TouchRouting, TapInAScrolledHostMeetsTheSubApplicationWhereItShows) {
+    SubApplication sub(true);
+    sub.app().parentX = 50;
+    TouchGame g;
+    g.run().getLayer(0)->xOff = 50;
+    g.run().addSubApp(&sub.vrk);
+    g.app().mouseClick = 0;
+    g.began({{1, 60, 150, 1}});
+    EXPECT_EQ(g.app().mouseClick, 0) << "inside: the click is the sub-application's";
+    EXPECT_EQ(sub.app().mouseX, 10);
+    g.ended({{1, 60, 150}});
+    g.began({{2, 160, 150, 1}});
+    EXPECT_EQ(g.app().mouseClick, 1) << "outside, where the object no longer shows";
     g.run().removeSubApp(&sub.vrk);
 }
 
