@@ -10,8 +10,8 @@ build/make_demo examples/demo
 args=("$@")
 if [ ${#args[@]} -eq 0 ]; then
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    # No display: run 300 ticks headless and keep the last picture.
-    args=(--headless --ticks 300 --screenshot build/demo.png)
+    # No display: play the demo's own script for 300 ticks headless and keep the last picture.
+    args=(--headless --ticks 300 --input examples/demo/input.txt --screenshot build/demo.png)
     echo "no display: running headless; the last picture goes to build/demo.png" >&2
   fi
 fi

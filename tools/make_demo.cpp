@@ -7,16 +7,22 @@
 // to the meadow. At dusk a ball bounces inside a walled room, a runner steered by the joystick
 // plays its two-frame animation, and a drone flies round a rectangular path. A click that
 // destroys a gem plays a click sound, and each frame starts a tune that loops until
-// the frame ends (which stops every sound).
+// the frame ends (which stops every sound). Every frame shows the player's score, in
+// seven-segment digits, and lives: a click on a gem scores one, a gem lost in the sun costs a
+// life. The night asks whether to play again: yes goes back to the meadow, no ends the game.
+// Beside the game the tool writes "input.txt", a script that plays it headless: two gems, the
+// sun, a click at dusk, and yes.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "AudioEncoder.h"
 #include "FrameEventsWriter.h"
 #include "GameWriter.h"
 #include "SoundWriter.h"
 #include "app/CRunApp.h"
+#include "run/CQuestion.h"
 
 namespace {
 constexpr int32_t kWindowWidth = 640, kWindowHeight = 480;
@@ -33,6 +39,13 @@ constexpr int16_t kDestroy = 24, kBounce = 9, kCollidesWithBackdrop = -13;
 constexpr int16_t kShortCode = 50, kSingleClick = 0;
 constexpr int16_t kSound = -2, kPlaySample = 0, kPlaySampleLoop = 4, kSampleCode = 6;
 constexpr int16_t kClickSound = 0, kTune = 1;
+constexpr int16_t kPlayer = -7, kAddScore = 4, kSubLives = 7, kEndApplication = 4;
+constexpr int16_t kQuestion = 4, kAnswerNumber = -83;
+constexpr int16_t kTypeQuestion = 4, kTypeScore = 5, kTypeLives = 6;
+constexpr int16_t kDisplayDigits = 1, kDisplayImages = 4;
+constexpr int kDigitWidth = 12, kDigitHeight = 20, kSegment = 3;
+// The score's digits end at (100, 30); the lives start at (110, 14).
+constexpr int16_t kScoreX = 100, kScoreY = 30, kLivesX = 110, kLivesY = 14;
 constexpr int kSoundRate = 22050;
 
 // A short click: a 2 kHz tone that dies away in 40 ms.
@@ -78,6 +91,49 @@ EventRecord countIn(int16_t index) {
                   {shortParam(kShortCode, index), expressionParam(ExpressionWriter().integer(1))});
 }
 
+// The segments of the digits 0 to 9, bits a (top) to g (middle) clockwise.
+constexpr uint8_t kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+
+// A digit in white segments on a dark box, the hot spot at its bottom-right corner.
+bankwriters::ImageRecord digitImage(int digit) {
+    const int stride = bankwriters::rowStride(0, kDigitWidth);
+    std::vector<uint8_t> rows(static_cast<size_t>(stride * kDigitHeight));
+    const int w = kDigitWidth, h = kDigitHeight, t = kSegment, mid = h / 2;
+    struct Bar {
+        int x0, y0, x1, y1;
+    };
+    const Bar bars[7] = {{1, 1, w - 1, 1 + t},           {w - 1 - t, 1, w - 1, mid + 1},
+                         {w - 1 - t, mid, w - 1, h - 1}, {1, h - 1 - t, w - 1, h - 1},
+                         {1, mid, 1 + t, h - 1},         {1, 1, 1 + t, mid + 1},
+                         {1, mid - 1, w - 1, mid + 2}};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            bool lit = false;
+            for (int s = 0; s < 7; ++s) {
+                const Bar& b = bars[s];
+                lit |=
+                    (kSegments[digit] >> s & 1) && x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1;
+            }
+            uint8_t* pixel = &rows[static_cast<size_t>(y * stride + x * 4)];
+            const uint8_t level = lit ? 255 : 24;
+            pixel[0] = pixel[1] = pixel[2] = level;
+            pixel[3] = 255;
+        }
+    bankwriters::ImageRecord image = bankwriters::zlibImage(0, 0, w, h, rows);
+    image.xSpot = static_cast<int16_t>(w);
+    image.ySpot = static_cast<int16_t>(h);
+    return image;
+}
+
+// The player's score (player 1) by `amount`.
+EventRecord addScore(int32_t amount) {
+    return action(kPlayer, kAddScore, {expressionParam(ExpressionWriter().integer(amount))});
+}
+
+EventRecord loseLife() {
+    return action(kPlayer, kSubLives, {expressionParam(ExpressionWriter().integer(1))});
+}
+
 EventRecord click() {
     return condition(kMouse, kClick, {shortParam(kShortCode, kSingleClick)});
 }
@@ -105,6 +161,29 @@ struct Demo {
         player = game.addActive("Hero", {hero}, 0, true);
         jewel = game.addActive("Gem", {gem}, 0, true);
         sunObject = game.addActive("Sun", {sun}, 0, true);
+        objw::CountersRecord digits;
+        digits.displayType = kDisplayDigits;
+        digits.player = 1;
+        for (int n = 0; n < 10; ++n) digits.frames.push_back(game.addImage(digitImage(n)));
+        score = game.addShownCounter("Score", kTypeScore, digits);
+        objw::CountersRecord hearts;
+        hearts.displayType = kDisplayImages;
+        hearts.player = 1;
+        hearts.cx = 60;
+        hearts.cy = 16;
+        hearts.frames = {game.addImage(14, 14, 255, 90, 120)};
+        lives = game.addShownCounter("Lives", kTypeLives, hearts);
+        objw::ObjectCommonRecord ask;
+        ask.flags2 = 0x8;  // visible at start: asked at the night's first tick
+        ask.ownData = objw::textsRecord(0, 0,
+                                        {{.text = "Play again?"},
+                                         {.flags = CQuestion::RIGHT_ANSWER, .text = "Yes"},
+                                         {.text = "No"}});
+        objw::ObjectInfoRecord question;
+        question.type = kTypeQuestion;
+        question.name = "Again";
+        question.definition = objw::objectCommon(ask);
+        again = game.addObject(std::move(question));
         const int16_t railImage = game.addImage(220, 8, 150, 150, 150);
         const int16_t postImage = game.addImage(8, 180, 150, 150, 150);
         rail = game.addBackdrop("Rail", {1, 1, 220, 8, railImage});
@@ -165,6 +244,7 @@ struct Demo {
         f.place(sunDisc, 500, 40, 0);
         for (int32_t x = 0; x < width; x += 240) f.place(hills, x, 280, 0);
         for (int32_t x = 0; x < width; x += 320) f.place(ground, x, 400, 1);
+        f.place(score, kScoreX, kScoreY, 1).place(lives, kLivesX, kLivesY, 1);
         return f;
     }
 
@@ -182,11 +262,11 @@ struct Demo {
                                jewel)}),
             eventGroup({alwaysCondition(condition(kActive, kOverlapping,
                                                   {objectParam(sunObject, kActive)}, jewel))},
-                       {action(kActive, kDestroy, {}, jewel)}),
+                       {action(kActive, kDestroy, {}, jewel), loseLife()}),
             eventGroup(
                 {condition(kMouse, kClickOnObject,
                            {shortParam(kShortCode, kSingleClick), objectParam(jewel, kActive)})},
-                {action(kActive, kDestroy, {}, jewel), playClick()}),
+                {action(kActive, kDestroy, {}, jewel), playClick(), addScore(1)}),
             eventGroup(
                 {condition(kMouse, kClickInZone,
                            {shortParam(kShortCode, kSingleClick), zoneParam(500, 40, 548, 88)})},
@@ -203,16 +283,34 @@ struct Demo {
                            {action(kActive, kBounce, {}, ball)})};
     }
 
+    // The night asks whether to play again: yes (answer 1) goes back to the meadow, no ends the
+    // game.
     std::vector<GroupRecord> nightEvents() const {
         const ParamRecord firstFrame = expressionParam(ExpressionWriter().integer(1));
+        const auto answered = [this](int32_t n) {
+            return condition(kQuestion, kAnswerNumber,
+                             {expressionParam(ExpressionWriter().integer(n))}, again);
+        };
         return {eventGroup({condition(kFrame, kStartOfFrame)}, {countIn(0), playTune()}),
-                eventGroup({click()}, {action(kFrame, kJumpToFrame, {firstFrame})})};
+                eventGroup({answered(1)}, {action(kFrame, kJumpToFrame, {firstFrame})}),
+                eventGroup({answered(2)}, {action(kFrame, kEndApplication)})};
     }
 
     GameWriter game;
     int16_t ground = 0, hills = 0, wall = 0, sunDisc = 0, player = 0, jewel = 0, sunObject = 0;
     int16_t rail = 0, post = 0, ball = 0, runner = 0, drone = 0;
+    int16_t score = 0, lives = 0, again = 0;
 };
+
+// The headless play: two gems clicked, the sun clicked (on to the dusk), a click at dusk (on to
+// the night) and yes to the night's question, back to the meadow.
+constexpr const char* kDemoInput =
+    "# Plays the demo headless: player --headless --ticks 300 --input input.txt Application.pxt\n"
+    "30 touch-began 1 306 306\n31 touch-ended 1 306 306\n"
+    "40 touch-began 1 346 306\n41 touch-ended 1 346 306\n"
+    "60 touch-began 1 520 60\n61 touch-ended 1 520 60\n"
+    "90 touch-began 1 320 240\n91 touch-ended 1 320 240\n"
+    "120 answer 1\n";
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -239,7 +337,7 @@ int main(int argc, char** argv) {
     demo.game.addFrame(dusk);
 
     GameFrame night = demo.frame("Night", 0x00301808, kWindowWidth);
-    night.place(demo.player, 300, 368, 1);
+    night.place(demo.player, 300, 368, 1).place(demo.again, 0, 0, 1);
     setFrameProgram(night, demo.nightEvents());
     demo.game.addFrame(night);
 
@@ -260,6 +358,13 @@ int main(int argc, char** argv) {
     if (out && std::fclose(out) != 0) return 1;
     if (!written) {
         std::fprintf(stderr, "make_demo: could not write %s\n", path.c_str());
+        return 1;
+    }
+    const auto scriptPath = std::filesystem::path(argv[1]) / "input.txt";
+    std::ofstream script(scriptPath, std::ios::binary | std::ios::trunc);
+    script << kDemoInput;
+    if (!script.flush()) {
+        std::fprintf(stderr, "make_demo: could not write %s\n", scriptPath.c_str());
         return 1;
     }
     return 0;

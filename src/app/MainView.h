@@ -6,6 +6,7 @@
 #include "app/MainScreen.h"
 
 class CRunApp;
+class IModalInputPresenter;
 
 // A point in run-view coordinates.
 struct RunViewPoint {
@@ -23,6 +24,8 @@ class MainView {
     RunViewPoint locationInRunView(double x, double y) const;
 
     CRunApp* runApp;  // not owned
+    // Presents text-input dialogs over the game; not owned, null when there is none.
+    IModalInputPresenter* modalInputPresenter = nullptr;
     ScreenRect screenRect;
     float viewScaleX = 1.0f;
     float viewScaleY = 1.0f;

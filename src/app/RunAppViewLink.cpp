@@ -4,6 +4,7 @@
 
 #include "app/CRunApp.h"
 #include "app/MainView.h"
+#include "input/ModalInput.h"
 
 namespace {
 // Farther than any screen: a position from outside is kept within this, so that whole-number
@@ -14,6 +15,9 @@ constexpr double farthest = 1.0e7;
 void RunAppViewLink::drawJoystick() {
     if (app->appRunningState == CRunApp::STATE_RUNNING && app->joystick && app->renderer)
         app->joystick->draw(app->renderer);
+    // A text-input dialog covers the game and its joystick.
+    if (app->mainView && app->mainView->modalInputPresenter && app->renderer)
+        app->mainView->modalInputPresenter->drawOver(*app->renderer);
 }
 
 void RunAppViewLink::setView(CRunView* view) {

@@ -33,6 +33,24 @@ WindowEvent finger(Kind kind, const SDL_TouchFingerEvent& e) {
     return out;
 }
 
+// The keys that edit typed text.
+std::optional<WindowEvent::Key> editingKey(SDL_Keycode key) {
+    using Key = WindowEvent::Key;
+    switch (key) {
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        default:
+            return std::nullopt;
+    }
+}
+
 // Our event for the SDL event, when the player acts on it.
 std::optional<WindowEvent> translate(const SDL_Event& event) {
     switch (event.type) {
@@ -64,6 +82,18 @@ std::optional<WindowEvent> translate(const SDL_Event& event) {
             return finger(Kind::FingerMoved, event.tfinger);
         case SDL_FINGERUP:
             return finger(Kind::FingerUp, event.tfinger);
+        case SDL_TEXTINPUT: {
+            WindowEvent out{Kind::TextInput};
+            out.text = event.text.text;
+            return out;
+        }
+        case SDL_KEYDOWN:
+            if (const auto key = editingKey(event.key.keysym.sym)) {
+                WindowEvent out{Kind::KeyDown};
+                out.key = *key;
+                return out;
+            }
+            return std::nullopt;
         default:
             return std::nullopt;
     }

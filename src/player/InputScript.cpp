@@ -117,8 +117,63 @@ std::string readArgs(const EventName& name, const std::vector<std::string>& args
     return {};
 }
 
+// The text of a `text` line: the rest of the line after one space, with \n a new line and \\ a
+// backslash. A message for any other escape.
+std::string decodeText(std::string_view rest, std::string& out) {
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] != '\\') {
+            out += rest[i];
+            continue;
+        }
+        if (i + 1 < rest.size() && rest[i + 1] == 'n') {
+            out += '\n';
+        } else if (i + 1 < rest.size() && rest[i + 1] == '\\') {
+            out += '\\';
+        } else {
+            return "text takes the escapes \\n and \\\\ only";
+        }
+        ++i;
+    }
+    return {};
+}
+
+std::string_view nextWord(std::string_view& line) {
+    const size_t start = std::min(line.find_first_not_of(" \t"), line.size());
+    line.remove_prefix(start);
+    const size_t end = std::min(line.find_first_of(" \t"), line.size());
+    std::string_view word = line.substr(0, end);
+    line.remove_prefix(end);
+    return word;
+}
+
+// A `text` line keeps the whole rest of the line, '#' included: "<tick> text STRING". Nothing
+// when the line is not one.
+std::optional<std::string_view> textLineRest(std::string_view line, std::string_view& tickWord) {
+    tickWord = nextWord(line);
+    if (tickWord.empty() || tickWord.find('#') != std::string_view::npos) return std::nullopt;
+    if (nextWord(line) != "text") return std::nullopt;
+    if (!line.empty()) line.remove_prefix(1);  // the one space after the event's name
+    return line;
+}
+
+std::string parseTextLine(std::string_view tickWord, std::string_view rest,
+                          std::optional<ScriptEvent>& event) {
+    auto tick = parseInteger(std::string(tickWord), 0, INT64_MAX);
+    if (!tick) return "the tick must be a whole number, not \"" + std::string(tickWord) + "\"";
+    ScriptEvent parsed;
+    parsed.tick = static_cast<uint64_t>(*tick);
+    parsed.kind = Kind::Text;
+    std::string problem = decodeText(rest, parsed.text);
+    if (!problem.empty()) return problem;
+    event = std::move(parsed);
+    return {};
+}
+
 // One line without its comment; nothing for a blank line, a message for a bad one.
 std::string parseLine(std::string_view line, std::optional<ScriptEvent>& event) {
+    std::string_view tickWord;
+    if (const auto rest = textLineRest(line, tickWord))
+        return parseTextLine(tickWord, *rest, event);
     const size_t hash = line.find('#');
     if (hash != std::string_view::npos) line = line.substr(0, hash);
     std::vector<std::string> words = splitWords(line);

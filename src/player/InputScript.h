@@ -23,7 +23,8 @@ struct ScriptEvent {
         Foreground,
         MemoryWarning,
         Quit,
-        Answer
+        Answer,
+        Text
     };
     uint64_t tick = 0;
     Kind kind = Kind::Quit;
@@ -32,6 +33,7 @@ struct ScriptEvent {
     double z = 0;         // accel
     int bits = 0;         // joystick
     int button = 0;       // answer: the button pressed, from 1
+    std::string text;     // text: the line's text, escapes decoded
     int line = 0;         // line number in the file, for messages
 };
 

@@ -5,9 +5,11 @@
 
 #include "app/CRunApp.h"
 #include "app/CRunView.h"
+#include "app/MainView.h"
 #include "base/Log.h"
 #include "platform/ButtonAlert.h"
 #include "platform/WindowEvents.h"
+#include "player/ModalInputHost.h"
 #include "player/RuntimeIPhoneAppDelegate.h"
 #include "run/CQuestion.h"
 
@@ -23,7 +25,9 @@ std::vector<PlatformTouch> oneTouch(int64_t id, double x, double y, int taps = 1
 }  // namespace
 
 PlayerLoop::PlayerLoop(RuntimeIPhoneAppDelegate& delegate, InputScript script, Options options)
-    : delegate(&delegate), script(std::move(script)), options(options) {}
+    : delegate(&delegate), script(std::move(script)), options(options) {
+    if (delegate.modalInputs) delegate.modalInputs->setWindowed(options.windowDialogs);
+}
 
 PlayerLoop::End PlayerLoop::run() {
     CRunApp& app = *delegate->runApp;
@@ -142,7 +146,26 @@ void PlayerLoop::askInWindow() {
     question->answer(*button);
 }
 
+bool PlayerLoop::dialogShows() const {
+    return shownQuestion() || (delegate->modalInputs && delegate->modalInputs->showing());
+}
+
+void PlayerLoop::replayText(const ScriptEvent& event) {
+    ModalInputHost* inputs = delegate->modalInputs.get();
+    if (!inputs || !inputs->showing())
+        LOG_INFO("Script line %d: no text dialog shows, the text is ignored", event.line);
+    else if (!inputs->scriptText(event.text))
+        LOG_INFO("Script line %d: every input of the text dialog is filled", event.line);
+}
+
 void PlayerLoop::replayAnswer(const ScriptEvent& event) {
+    // A text dialog shows over everything, a question too.
+    ModalInputHost* inputs = delegate->modalInputs.get();
+    if (inputs && inputs->showing()) {
+        if (!inputs->scriptAnswer(event.button))
+            LOG_INFO("Script line %d: the text dialog has no button %d", event.line, event.button);
+        return;
+    }
     CQuestion* question = shownQuestion();
     if (!question) {
         LOG_INFO("Script line %d: no question shows, the answer is ignored", event.line);
@@ -158,11 +181,14 @@ void PlayerLoop::replay(const ScriptEvent& event, double seconds) {
         case Kind::TouchMoved:
         case Kind::TouchEnded:
         case Kind::TouchCancelled:
-            // While a question shows, the game gets no touch.
-            if (!shownQuestion()) replayTouch(event, seconds);
+            // While a dialog shows, the game gets no touch.
+            if (!dialogShows()) replayTouch(event, seconds);
             break;
         case Kind::Answer:
             replayAnswer(event);
+            break;
+        case Kind::Text:
+            replayText(event);
             break;
         case Kind::Joystick:
             delegate->inputDevices.setJoystickBits(event.bits);
@@ -203,9 +229,15 @@ void PlayerLoop::handleWindowEvent(const WindowEvent& event) {
     const bool touch = event.kind == Kind::MouseDown || event.kind == Kind::MouseMoved ||
                        event.kind == Kind::MouseUp || event.kind == Kind::FingerDown ||
                        event.kind == Kind::FingerMoved || event.kind == Kind::FingerUp;
-    // While a question shows, the game gets no touch.
-    if (touch && shownQuestion()) {
+    ModalInputHost* inputs = delegate->modalInputs.get();
+    if (inputs && inputs->handleWindowEvent(event)) return;
+    // While a dialog shows, the game gets no touch; a click may press a text dialog's button.
+    if (touch && dialogShows()) {
         if (event.kind == Kind::MouseUp) mouseDown = false;
+        if (event.kind == Kind::MouseDown && inputs && delegate->mainView) {
+            const RunViewPoint p = delegate->mainView->locationInRunView(event.x, event.y);
+            inputs->click(p.x, p.y);
+        }
         return;
     }
     switch (event.kind) {
@@ -238,6 +270,9 @@ void PlayerLoop::handleWindowEvent(const WindowEvent& event) {
             if (!mouseDown) break;
             mouseDown = false;
             view.touchesEnded(oneTouch(mouseTouchId, event.x, event.y));
+            break;
+        case Kind::TextInput:  // only a text dialog takes the keyboard
+        case Kind::KeyDown:
             break;
         case Kind::FingerDown:
         case Kind::FingerMoved:

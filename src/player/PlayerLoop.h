@@ -22,7 +22,8 @@ class PlayerLoop {
     struct Options {
         std::optional<uint64_t> ticks;  // stop after this many ticks
         bool fast = false;              // ticks back to back
-        bool windowDialogs = false;     // questions show as the system's alerts
+        // Questions show as the system's alerts, text-input dialogs drawn over the game.
+        bool windowDialogs = false;
     };
 
     // The delegate must have launched its application.
@@ -44,6 +45,9 @@ class PlayerLoop {
     void replay(const ScriptEvent& event, double seconds);
     void replayTouch(const ScriptEvent& event, double seconds);
     void replayAnswer(const ScriptEvent& event);
+    void replayText(const ScriptEvent& event);
+    // A dialog (question or text input) waits for its answer: the game gets no touch.
+    bool dialogShows() const;
     // The question waiting for its answer, null when none shows.
     CQuestion* shownQuestion() const;
     // Shows the question as an alert and hands it the button pressed.

@@ -15,6 +15,7 @@
 #include "platform/SystemClipboard.h"
 #include "player/CommandLine.h"
 #include "player/CrashHandler.h"
+#include "player/ModalInputHost.h"
 #include "player/PlayerRunHooks.h"
 #include "run/CFrameRunner.h"
 #include "run/CRun.h"
@@ -72,6 +73,7 @@ RuntimeIPhoneAppDelegate::~RuntimeIPhoneAppDelegate() {
     viewLink.reset();
     runView.reset();
     viewRenderer.reset();
+    modalInputs.reset();
     renderer.reset();
     window.reset();
 }
@@ -148,6 +150,8 @@ void RuntimeIPhoneAppDelegate::attachScreenAndInput() {
     runApp->mainScreen = window.get();
     mainView = std::make_unique<MainView>(runApp.get());
     runApp->mainView = mainView.get();
+    modalInputs = std::make_unique<ModalInputHost>();
+    mainView->modalInputPresenter = modalInputs.get();
     runApp->UpdateViewport();
 }
 

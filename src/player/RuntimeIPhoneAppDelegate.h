@@ -20,6 +20,7 @@ class CJoystickGamepad;
 class RendererViewLink;
 class RunAppViewLink;
 class MainView;
+class ModalInputHost;
 struct CommandLine;
 
 // Receives the session's life-cycle calls after the application has handled them; each
@@ -84,6 +85,8 @@ class RuntimeIPhoneAppDelegate {
     std::unique_ptr<RunAppViewLink> viewLink;
     std::unique_ptr<CRunView> runView;
     std::unique_ptr<RendererViewLink> viewRenderer;
+    // The text-input dialogs over the game; it draws with the renderer.
+    std::unique_ptr<ModalInputHost> modalInputs;
     std::unique_ptr<CRenderer> renderer;
     std::unique_ptr<GameWindow> window;
     // The controllers and tilt sensor the game reads; the scripted input feeds them.

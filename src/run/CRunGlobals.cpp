@@ -1,6 +1,7 @@
 // The global objects kept between frames: their state written into the application's store at
 // each frame end and written back into the same object infos' instances at each frame start.
 
+#include <optional>
 #include <string>
 
 #include "app/COI.h"
@@ -9,20 +10,26 @@
 #include "run/CCounter.h"
 #include "run/CRun.h"
 #include "run/CSaveGlobal.h"
+#include "run/CText.h"
 
 namespace {
 
 constexpr int16_t TYPE_COUNTER = 7;
+constexpr int16_t TYPE_TEXT = 3;
 constexpr int16_t NO_OBJECT_INFO = 0x7FFF;
 
 std::string globalKey(const CObjInfo& oil) {
     return oil.oilName + "::" + std::to_string(oil.oilType);
 }
 
-CSaveGlobalObject saveObject(const CObject& ho) {
+// The state an instance keeps; none for an instance with nothing to keep.
+std::optional<CSaveGlobalObject> saveObject(const CObject& ho) {
     if (const auto* counter = dynamic_cast<const CCounter*>(&ho))
         return CSaveGlobalCounter{counter->rsValue, counter->rsMini, counter->rsMaxi,
                                   counter->rsMiniDouble, counter->rsMaxiDouble};
+    if (const auto* text = dynamic_cast<const CText*>(&ho))
+        return CSaveGlobalText{text->rsTextBuffer, text->rsMini};
+    if (!ho.rov) return std::nullopt;
     CSaveGlobalValues saved;
     saved.flags = ho.rov->rvValueFlags;
     for (size_t i = 0; i < ho.rov->rvValues.size(); ++i)
@@ -41,6 +48,14 @@ void loadCounter(CObject& ho, const CSaveGlobalCounter& saved) {
     counter->rsMaxiDouble = saved.rsMaxiDouble;
     // Its box is made again for the value it shows now.
     counter->modif();
+}
+
+void loadText(CObject& ho, const CSaveGlobalText& saved) {
+    auto* text = dynamic_cast<CText*>(&ho);
+    if (!text) return;
+    text->rsTextBuffer = saved.pString;
+    text->rsMini = saved.rsMini;
+    text->modif();
 }
 
 // Values the instance lacks are added (integer 0 until written); strings it has beyond the saved
@@ -75,15 +90,16 @@ void CRun::saveGlobalObjectsData() {
     for (const auto& oil : rhOiList) {
         if (!globalObjectInfo(oil.get())) continue;
         CObject* head = getObject(oil->oilObject);
-        // Objects other than counters keep their alterable values.
-        if (!head || (oil->oilType != TYPE_COUNTER && !head->rov)) continue;
+        // Objects other than counters and strings keep their alterable values.
+        const bool ownState = oil->oilType == TYPE_COUNTER || oil->oilType == TYPE_TEXT;
+        if (!head || (!ownState && !head->rov)) continue;
         if (!rhApp->adGO) rhApp->adGO = std::make_unique<CSaveGlobalStore>();
         const std::string key = globalKey(*oil);
         CSaveGlobal* record = rhApp->adGO->find(key);
         if (!record) record = &rhApp->adGO->records.emplace_back(CSaveGlobal{key, {}});
         record->objects.clear();
         for (CObject* ho = head; ho; ho = getObject(ho->hoNumNext))
-            if (oil->oilType == TYPE_COUNTER || ho->rov) record->objects.push_back(saveObject(*ho));
+            if (auto saved = saveObject(*ho)) record->objects.push_back(std::move(*saved));
     }
 }
 
@@ -97,6 +113,8 @@ void CRun::loadGlobalObjectsData() {
         for (size_t k = 0; ho && k < record->objects.size(); ++k, ho = getObject(ho->hoNumNext)) {
             if (const auto* counter = std::get_if<CSaveGlobalCounter>(&record->objects[k]))
                 loadCounter(*ho, *counter);
+            else if (const auto* text = std::get_if<CSaveGlobalText>(&record->objects[k]))
+                loadText(*ho, *text);
             else
                 loadValues(*ho, std::get<CSaveGlobalValues>(record->objects[k]));
         }

@@ -47,6 +47,36 @@ TEST(InputScript, ReadsEveryEventKind) {
     EXPECT_EQ(events[12].button, 2);
 }
 
+// A text line keeps the rest of its line after one space, comment marks and spaces included.
+TEST(InputScript, TextLinesKeepTheRestOfTheLine) {
+    struct Case {
+        const char* line;
+        const char* text;
+    } cases[] = {
+        {"3 text hello world", "hello world"},
+        {"3   text  two spaces ", " two spaces "},
+        {"3 text", ""},
+        {"3 text # not a comment", "# not a comment"},
+        {"3 text caf\u00e9 \u20ac", "caf\u00e9 \u20ac"},
+        {"3 text one\\ntwo", "one\ntwo"},
+        {"3 text back\\\\slash\\\\n", "back\\slash\\n"},
+        {"3 text crlf\r", "crlf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        InputScriptResult result = parseInputScript(c.line);
+        ASSERT_TRUE(result.events) << result.error;
+        ASSERT_EQ(result.events->size(), 1u);
+        EXPECT_EQ((*result.events)[0].kind, Kind::Text);
+        EXPECT_EQ((*result.events)[0].tick, 3u);
+        EXPECT_EQ((*result.events)[0].text, c.text);
+    }
+    // A comment line that mentions the event is still a comment.
+    InputScriptResult comment = parseInputScript("# 3 text hello\n");
+    ASSERT_TRUE(comment.events);
+    EXPECT_TRUE(comment.events->empty());
+}
+
 TEST(InputScript, BadLinesAreNamedByNumber) {
     struct Case {
         const char* text;
@@ -70,6 +100,9 @@ TEST(InputScript, BadLinesAreNamedByNumber) {
         {"1 Quit", "line 1: unknown event \"Quit\""},
         {"1 answer 0", "line 1: the button must be a whole number from 1, not \"0\""},
         {"1 answer", "line 1: answer takes 1 argument(s), not 0"},
+        {"1 text a\\tb", "line 1: text takes the escapes"},
+        {"1 text ends in \\", "line 1: text takes the escapes"},
+        {"t text hello", "line 1: the tick must be a whole number, not \"t\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -523,6 +523,40 @@ TEST(Player, DemoMovesTheBallTheRunnerAndTheDroneOnItsSecondFrame) {
     EXPECT_TRUE(onTopOrBottom || onASide) << drone[0] << "," << drone[1];
 }
 
+// The demo game played by its own input script: two gems clicked, on through the dusk to the
+// night, whose question is answered yes. The last picture is the meadow again, its score 2 in
+// seven-segment digits ending at (100, 30), and the lives beside it.
+TEST(Player, DemoPlaysItsScriptAndShowsTheScore) {
+    ScratchFolder scratch;
+    const std::filesystem::path demo = scratch.path / "demo";
+    ASSERT_EQ(std::system((quoted(MAKE_DEMO_BINARY) + " " + quoted(demo.string())).c_str()), 0);
+    const std::filesystem::path shot = scratch.path / "out.png";
+    RunResult run = runPlayer({"--headless", "--fast", "--data-dir", scratch.path.string(),
+                               "--input", (demo / "input.txt").string(), "--ticks", "200",
+                               "--screenshot", shot.string(), (demo / "Application.pxt").string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("ignored"), std::string::npos) << run.output;
+    std::optional<Picture> picture = readPng(shot);
+    ASSERT_TRUE(picture);
+    const std::vector<int> white = {255, 255, 255, 255}, unlit = {24, 24, 24, 255};
+    // The digit 2 in the box from (88, 10) to (100, 30): top, middle, bottom and the left of its
+    // lower half lit, the right of its lower half and the left of its upper half dark.
+    struct Point {
+        int x, y;
+        const std::vector<int>& colour;
+    } points[] = {{94, 12, white}, {94, 20, white}, {94, 28, white}, {89, 25, white},
+                  {98, 25, unlit}, {89, 15, unlit}, {98, 15, white}};
+    for (const Point& p : points)
+        EXPECT_EQ(rgbaAt(*picture, p.x, p.y), p.colour) << p.x << "," << p.y;
+    EXPECT_EQ(rgbaAt(*picture, 84, 20), (std::vector<int>{0x70, 0xB0, 0xE0, 255}))
+        << "one digit only, on the meadow's sky";
+    const auto hearts = boxOf(*picture, {{255, 90, 120}});
+    EXPECT_EQ(hearts[0], 110);
+    EXPECT_EQ(hearts[1], 14);
+    EXPECT_EQ(hearts[2] - hearts[0], 3 * 14) << "three lives: no gem lost in the sun yet";
+    EXPECT_EQ(hearts[3], 14 + 14);
+}
+
 // A red box placed after a green one covers it where they overlap. A click runs one action of
 // the layer extension: bringing the green box to the front of its layer, or sorting the layer
 // so that the right-most box is at the back, shows the green one there; hiding the layer shows

@@ -6,13 +6,14 @@
 #include "GameWriter.h"
 #include "RunFixture.h"
 #include "run/CCounter.h"
+#include "run/CText.h"
 
 using namespace runfix;
 
 namespace {
 
 constexpr uint16_t OIF_GLOBAL = 0x4;
-constexpr int16_t TYPE_ACTIVE = 2, TYPE_COUNTER = 7;
+constexpr int16_t TYPE_TEXT = 3, TYPE_ACTIVE = 2, TYPE_COUNTER = 7;
 
 objw::ObjectInfoRecord global(const std::string& name, int16_t type, objw::ObjectCommonRecord oc) {
     objw::ObjectInfoRecord oi;
@@ -98,6 +99,55 @@ TEST(GlobalObjects, CounterAndValuesAreKeptIntoTheNextFrame) {
     EXPECT_EQ(values.getString(0), "kept");
     EXPECT_FALSE(g.object(g.bareKeeper).rov) << "an instance without values takes none";
     EXPECT_EQ(g.object(g.activeScore).rov->getValue(0).getInt(), 1) << "another type";
+}
+
+// A global string keeps its text and the paragraph it shows, beside a global counter, from one
+// frame into the next: the free string typed in, or a paragraph of its own.
+TEST(GlobalObjects, StringAndCounterAreKeptIntoTheNextFrame) {
+    struct Case {
+        const char* what;
+        int32_t paragraph;  // shown in frame 1, -1 for the free string
+        const char* shown;  // in frame 2
+    } cases[] = {{"free string", -1, "typed"}, {"second paragraph", 1, "second"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameWriter w;
+        objw::ObjectCommonRecord counter;
+        counter.oeFlags = 0x200;
+        counter.flags2 = 0x8;
+        counter.counter = objw::counterRecord(0, 0, 100);
+        counter.ownData = objw::countersRecord({});
+        const int16_t score = w.addObject(global("Score", TYPE_COUNTER, counter));
+        objw::ObjectCommonRecord text;
+        text.flags2 = 0x8;
+        text.ownData = objw::textsRecord(80, 20, {{.text = "first"}, {.text = "second"}});
+        const int16_t name = w.addObject(global("Name", TYPE_TEXT, text));
+        for (int i = 0; i < 2; ++i) {
+            GameFrame frame;
+            frame.place(score).place(name, 10, 10);
+            w.addFrame(frame);
+        }
+        RunHarness h(w.build());
+        ASSERT_TRUE(h.loaded && h.start(0));
+        const auto objectOf = [&h](int16_t oi) -> CObject* {
+            for (auto& ho : h.run().rhObjectList)
+                if (ho && ho->hoOi == oi) return ho.get();
+            return nullptr;
+        };
+        auto* string = dynamic_cast<CText*>(objectOf(name));
+        ASSERT_NE(string, nullptr);
+        string->txtChange(c.paragraph);
+        if (c.paragraph < 0) string->txtSetString("typed");
+        dynamic_cast<CCounter&>(*objectOf(score)).cpt_Change(CValue(42));
+        h.runner->killRunLoop(1, false);
+        ASSERT_TRUE(h.start(1));
+
+        const auto* kept = dynamic_cast<CText*>(objectOf(name));
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->rsMini, c.paragraph);
+        EXPECT_EQ(kept->shownText(), c.shown);
+        EXPECT_EQ(dynamic_cast<CCounter&>(*objectOf(score)).cpt_GetValue().getInt(), 42);
+    }
 }
 
 TEST(GlobalObjects, NothingIsLoadedBeforeTheFirstSave) {
