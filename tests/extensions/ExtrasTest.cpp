@@ -183,7 +183,9 @@ TEST_F(Extras, ChangesAreWrittenTogetherAfterTheDelay) {
 }
 
 TEST_F(Extras, BrightnessIsClampedToAPercent) {
-    const struct { int32_t set, read; } cases[] = {{150, 100}, {-20, 0}, {37, 37}, {29, 29}, {INT32_MIN, 0}};
+    const struct {
+        int32_t set, read;
+    } cases[] = {{150, 100}, {-20, 0}, {37, 37}, {29, 29}, {INT32_MIN, 0}};
     CRuniOSPlus& x = make();
     EXPECT_EQ(x.brightnessPercent(), 100);
     for (const auto& c : cases) {
