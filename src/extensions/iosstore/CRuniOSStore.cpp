@@ -186,6 +186,11 @@ void CRuniOSStore::raise(int condition) {
     if (onEvent) onEvent(condition);
 }
 
+void CRuniOSStore::raiseWithAny(int condition) {
+    raise(condition);
+    raise(condition == CND_INVALID ? CND_ANY_INVALID : condition + 5);
+}
+
 void CRuniOSStore::pushed(int condition) {
     if (ho) ho->pushEvent(condition, 0);
     if (onEvent) onEvent(condition);
@@ -197,8 +202,7 @@ void CRuniOSStore::receivedResponse(const std::vector<StoreProduct>& products,
     for (const auto& id : invalidIdentifiers) {
         productIdentifier = id;
         LOG_INFO("Invalid product identifier: %s", id.c_str());
-        raise(CND_INVALID);
-        raise(CND_ANY_INVALID);
+        raiseWithAny(CND_INVALID);
     }
     for (const auto& p : products) {
         validProducts[p.identifier] = p;
@@ -207,8 +211,7 @@ void CRuniOSStore::receivedResponse(const std::vector<StoreProduct>& products,
         productIdentifier = p.identifier;
         productPrice = p.price;
         localizedPrice = text::formatPrice(p.price, p.priceLocale);
-        raise(CND_PRODUCT_INFO);
-        raise(CND_ANY_PRODUCT_INFO);
+        raiseWithAny(CND_PRODUCT_INFO);
     }
 }
 
@@ -230,11 +233,9 @@ void CRuniOSStore::updatedTransactions(const std::vector<StoreTransaction>& tran
                 if (t.state == State::Restored) {
                     LOG_INFO("Restored purchase for identifier: %s",
                              t.transactionIdentifier.c_str());
-                    raise(CND_RESTORED);
-                    raise(CND_ANY_RESTORED);
+                    raiseWithAny(CND_RESTORED);
                 } else {
-                    raise(CND_PURCHASED);
-                    raise(CND_ANY_PURCHASED);
+                    raiseWithAny(CND_PURCHASED);
                 }
                 break;
             case State::Failed:
@@ -244,11 +245,9 @@ void CRuniOSStore::updatedTransactions(const std::vector<StoreTransaction>& tran
                 lastErrorNumber = t.error ? t.error->code : 0;
                 LOG_INFO("Failed transaction: %s", t.transactionIdentifier.c_str());
                 if (t.error && t.error->code == GlobalStore::ERROR_PAYMENT_CANCELLED) {
-                    raise(CND_CANCELLED);
-                    raise(CND_ANY_CANCELLED);
+                    raiseWithAny(CND_CANCELLED);
                 } else {
-                    raise(CND_FAILED);
-                    raise(CND_ANY_FAILED);
+                    raiseWithAny(CND_FAILED);
                 }
                 break;
         }

@@ -77,6 +77,8 @@ class CRuniOSStore : public CRunExtension {
 
   private:
     void raise(int condition);
+    // A product's condition (1 to 5, or 11), then its condition for any product.
+    void raiseWithAny(int condition);
     void pushed(int condition);
     bool offlineLogged = false;  // the wait for the network was logged
 };
