@@ -1,6 +1,7 @@
 #include "app/CIni.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -253,15 +254,16 @@ bool writeAll(int fd, std::string_view data) {
 }  // namespace
 
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view data,
-                         std::string& error) {
+                         std::string& error, unsigned mode) {
     std::filesystem::path temp = path;
     temp += ".saving";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) {
         error = std::strerror(errno);
         return false;
     }
-    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    // A temporary file left by an earlier run keeps its own bits unless they are set again.
+    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
     if (!ok) error = std::strerror(errno);
     if (::close(fd) != 0 && ok) {
         error = std::strerror(errno);

@@ -82,6 +82,7 @@ class CIni {
 
 // Replaces the file at path with data so that a crash or a failed step never leaves it half
 // written: the data goes to a temporary file beside it, which is flushed and then renamed over
-// the old file. False on any failure, with error set and the old file untouched.
+// the old file. The new file gets the given permission bits. False on any failure, with error
+// set and the old file untouched.
 [[nodiscard]] bool writeFileAtomically(const std::filesystem::path& path, std::string_view data,
-                                       std::string& error);
+                                       std::string& error, unsigned mode = 0644);

@@ -16,6 +16,13 @@ struct ScreenRect {
     double height = 0;
 };
 
+// The display the window is on: its mode's size in pixels and its density; 0 when unknown.
+struct DisplayInfo {
+    int width = 0;
+    int height = 0;
+    double ppi = 0;
+};
+
 class IMainScreen {
   public:
     virtual ~IMainScreen() = default;
@@ -23,4 +30,6 @@ class IMainScreen {
     virtual ScreenSize boundsSize() const = 0;
     // Pixels per point.
     virtual double scale() const = 0;
+    // The display under the window; nothing known by default.
+    virtual DisplayInfo display() const { return {}; }
 };

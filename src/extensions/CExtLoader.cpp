@@ -9,6 +9,8 @@
 #include "base/Log.h"
 #include "base/TextCase.h"
 #include "extensions/clock/CRunzqclock.h"
+#include "extensions/iosplus/CRuniOSPlus.h"
+#include "extensions/iosstore/CRuniOSStore.h"
 #include "extensions/layer/CRunLayer.h"
 #include "extensions/multitouch/CRunMultipleTouch.h"
 #include "extensions/parser/CRunparser.h"
@@ -19,12 +21,12 @@ namespace {
 // The twelve classes the application file may name. Each run-object class plugs its maker in
 // here; a class without one yields no object.
 constexpr ExtensionClass kBuiltIn[] = {
-    {"iOSPlus", nullptr},
+    {"iOSPlus", &CRuniOSPlus::make},
     {"Vuro", nullptr},
     {"Perspective", nullptr},
     {"CalcRect", nullptr},
     {"iOS", nullptr},
-    {"iOSStore", nullptr},
+    {"iOSStore", &CRuniOSStore::make},
     {"zqclock", &CRunzqclock::make},
     {"zqini", &CRunzqini::make},
     {"zqlist", nullptr},

@@ -121,6 +121,14 @@ class SdlGlWindow final : public GameWindow {
         const ScreenSize points = boundsSize();
         return points.width > 0 ? drawableSize().first / points.width : 1.0;
     }
+    DisplayInfo display() const override {
+        const int index = SDL_GetWindowDisplayIndex(window.get());
+        SDL_DisplayMode mode{};
+        if (index < 0 || SDL_GetCurrentDisplayMode(index, &mode) != 0) return {};
+        float diagonal = 0;
+        if (SDL_GetDisplayDPI(index, &diagonal, nullptr, nullptr) != 0) diagonal = 0;
+        return {mode.w, mode.h, double(diagonal)};
+    }
     int width() const override { return drawableSize().first; }
     int height() const override { return drawableSize().second; }
     int glMajorVersion() const override { return major; }

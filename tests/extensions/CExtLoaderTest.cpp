@@ -173,8 +173,8 @@ TEST(CExtLoader, BuiltInTableYieldsOnlyTheClassesBuilt) {
     EXPECT_EQ(loader.getNumberOfConditions(32), 12);
     EXPECT_NE(loader.loadRunObject(33), nullptr);
     EXPECT_EQ(loader.getNumberOfConditions(33), 9);
-    EXPECT_EQ(loader.loadRunObject(34), nullptr);
-    EXPECT_EQ(loader.getNumberOfConditions(34), 0);
+    EXPECT_NE(loader.loadRunObject(34), nullptr);
+    EXPECT_EQ(loader.getNumberOfConditions(34), 15);
     EXPECT_EQ(builtInExtensions().size(), 12u);
     for (const char* name : {"iOSPlus", "vuro", "PERSPECTIVE", "CalcRect", "ios", "iOSStore",
                              "zqclock", "zqini", "zqlist", "layer", "MultipleTouch", "Parser"})

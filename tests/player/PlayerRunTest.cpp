@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "ExtensionWriter.h"
@@ -17,6 +18,7 @@
 #include "PngReader.h"
 #include "TestFiles.h"
 #include "app/CRunApp.h"
+#include "events/EventRecords.h"
 
 namespace {
 
@@ -605,6 +607,117 @@ TEST(Player, ScriptedClickReordersAndHidesThroughTheLayerExtension) {
         ASSERT_TRUE(picture);
         EXPECT_EQ(rgbaAt(*picture, 130, 130), c.overlap);
         EXPECT_EQ(rgbaAt(*picture, 105, 105), c.greenOnly);
+    }
+}
+
+// An empty configuration home of the running test, apart from the scratch folder that each run
+// of the player empties.
+std::filesystem::path configHome() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const auto path = std::filesystem::path(PLAYER_TEST_TMP) / "config" / info->name();
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+// Sets an environment variable for the player processes the test starts; restores it after.
+struct ScopedEnvironment {
+    ScopedEnvironment(const char* name, const std::string& value) : name(name) {
+        if (const char* old = std::getenv(name)) previous = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironment() {
+        if (previous)
+            setenv(name, previous->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+// A 320 x 240 game whose first frame holds one object of the named extension (type 32) and
+// runs these events; its second frame is green.
+GameWriter extensionGame(const char* extension,
+                         const std::function<std::vector<GroupRecord>(int16_t)>& events) {
+    GameWriter writer = smallGame();
+    writer.pxt.chunk(CRunApp::CHUNK_EXTENSIONS,
+                     writeExtensionList({{.handle = 0, .name = extension, .subType = ""}}, 1));
+    objw::ObjectCommonRecord record;
+    record.extension = objw::extensionBlock(0, 0, 0, {});
+    const int16_t oi = writer.addObject({0, 32, 0, 0, 0, extension, objw::objectCommon(record)});
+    GameFrame first = plainFrame();
+    first.place(oi, 0, 0);
+    setFrameProgram(first, events(oi));
+    writer.addFrame(first);
+    writer.addFrame(plainFrame(0x0000C800));
+    return writer;
+}
+
+constexpr int16_t kExtensionType = 32, kStringCode = 45;
+const std::vector<int> kFirstFrame = {0x99, 0x66, 0x33, 255}, kSecondFrame = {0, 200, 0, 255};
+
+EventRecord nextFrame() {
+    return action(-3, 0);
+}
+
+// At its start the frame moves on when the extras object reads "go" under "k"; every tick then
+// stores "go" there. The first run stays on the first frame, the next starts on the second.
+TEST(Player, AStringStoredInOneRunPicksTheNextRunsFrame) {
+    ScopedEnvironment home("XDG_CONFIG_HOME", configHome().string());
+    GameWriter writer = extensionGame("iOSPlus", [](int16_t oi) {
+        ExpressionWriter stored;
+        stored
+            .token(eventCode(kExtensionType, 80 + 10),
+                   {uint8_t(oi), uint8_t(oi >> 8), 0xFF, 0xFF, 0, 0})
+            .text("k")
+            .close();
+        const EventRecord storedIsGo = condition(
+            -1, -3,
+            {expressionParam(stored, 22), expressionParam(ExpressionWriter().text("go"), 23, 0)});
+        return std::vector<GroupRecord>{
+            eventGroup({condition(-3, -1), storedIsGo}, {nextFrame()}),
+            eventGroup({alwaysCondition(condition(-1, -1))},
+                       {action(kExtensionType, 80 + 5,
+                               {expressionParam(ExpressionWriter().text("go"), kStringCode),
+                                expressionParam(ExpressionWriter().text("k"), kStringCode)},
+                               oi)}),
+        };
+    });
+    for (const auto& expected : {kFirstFrame, kSecondFrame}) {
+        std::optional<Picture> picture = lastPicture(writer, "", 4);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(rgbaAt(*picture, 160, 120), expected);
+    }
+}
+
+// The frame asks the store about "coins", pays for it once its information arrives and moves on
+// once it is purchased: with a catalogue selling it, not without one.
+TEST(Player, APurchaseChangesTheFrameOnlyWithACatalogue) {
+    GameWriter writer = extensionGame("iOSStore", [](int16_t oi) {
+        const auto cnd = [oi](int16_t n) {
+            return condition(kExtensionType, static_cast<int16_t>(-(81 + n)), {}, oi);
+        };
+        const auto coins = expressionParam(ExpressionWriter().text("coins"), kStringCode);
+        return std::vector<GroupRecord>{
+            eventGroup({condition(-3, -1)}, {action(kExtensionType, 80 + 0, {coins}, oi)}),
+            eventGroup({cnd(6)},
+                       {action(kExtensionType, 80 + 1,
+                               {coins, expressionParam(ExpressionWriter().integer(1), 22)}, oi)}),
+            eventGroup({cnd(7)}, {nextFrame()}),
+        };
+    });
+    for (const bool withCatalogue : {false, true}) {
+        SCOPED_TRACE(withCatalogue);
+        const std::filesystem::path config = configHome();
+        ScopedEnvironment home("XDG_CONFIG_HOME", config.string());
+        if (withCatalogue) {
+            std::filesystem::create_directories(config / "game");
+            std::ofstream(config / "game" / "store.ini") << "[coins]\ntitle = Coins\nprice = 1\n";
+        }
+        std::optional<Picture> picture = lastPicture(writer, "", 10);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(rgbaAt(*picture, 160, 120), withCatalogue ? kSecondFrame : kFirstFrame);
     }
 }
 
