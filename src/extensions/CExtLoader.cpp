@@ -8,7 +8,9 @@
 #include "base/CFile.h"
 #include "base/Log.h"
 #include "base/TextCase.h"
+#include "extensions/calcrect/CRunCalcRect.h"
 #include "extensions/clock/CRunzqclock.h"
+#include "extensions/ios/CRuniOS.h"
 #include "extensions/layer/CRunLayer.h"
 #include "extensions/multitouch/CRunMultipleTouch.h"
 #include "extensions/parser/CRunparser.h"
@@ -22,8 +24,8 @@ constexpr ExtensionClass kBuiltIn[] = {
     {"iOSPlus", nullptr},
     {"Vuro", nullptr},
     {"Perspective", nullptr},
-    {"CalcRect", nullptr},
-    {"iOS", nullptr},
+    {"CalcRect", &CRunCalcRect::make},
+    {"iOS", &CRuniOS::make},
     {"iOSStore", nullptr},
     {"zqclock", &CRunzqclock::make},
     {"zqini", &CRunzqini::make},
