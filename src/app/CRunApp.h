@@ -23,6 +23,7 @@
 
 #include "app/IFrameRunner.h"
 #include "events/CValue.h"
+#include "extensions/ios/DeviceServices.h"
 
 // Touches, joysticks, orientation and screen geometry.
 #include "app/MainScreen.h"
@@ -41,6 +42,7 @@ class CSoundBank;
 class CSoundPlayer;
 class CALPlayer;
 class CExtLoader;
+class CExtension;
 class CExtStorage;
 class CRunView;
 class CRun;
@@ -304,6 +306,11 @@ class CRunApp {
     std::string getClipboard();
     void setClipboard(std::string_view text);
 
+    // The machine's services to the device object (the platform layer installs them), and the
+    // host of the device object that receives the life-cycle events: none while no such
+    // object exists. Kept before the frame runner so that they outlive the frame's objects.
+    DeviceServices device;
+    CExtension* iOSObject = nullptr;
     std::unique_ptr<IFrameRunner> frameRunner;  // the frame side of the state machine
     CRunView* runView = nullptr;                // not owned
     int appRunningState = STATE_START;

@@ -8,7 +8,9 @@
 #include "base/CFile.h"
 #include "base/Log.h"
 #include "base/TextCase.h"
+#include "extensions/calcrect/CRunCalcRect.h"
 #include "extensions/clock/CRunzqclock.h"
+#include "extensions/ios/CRuniOS.h"
 #include "extensions/iosplus/CRuniOSPlus.h"
 #include "extensions/iosstore/CRuniOSStore.h"
 #include "extensions/layer/CRunLayer.h"
@@ -24,8 +26,8 @@ constexpr ExtensionClass kBuiltIn[] = {
     {"iOSPlus", &CRuniOSPlus::make},
     {"Vuro", nullptr},
     {"Perspective", nullptr},
-    {"CalcRect", nullptr},
-    {"iOS", nullptr},
+    {"CalcRect", &CRunCalcRect::make},
+    {"iOS", &CRuniOS::make},
     {"iOSStore", &CRuniOSStore::make},
     {"zqclock", &CRunzqclock::make},
     {"zqini", &CRunzqini::make},

@@ -1,6 +1,7 @@
 #include "graphics/TextDrawing.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,17 @@ int32_t drawText(CBitmap* bitmap, std::string_view text, int16_t flags, const CR
         baseline += lineHeight;
     }
     return top + textHeight;
+}
+
+TextSize measureText(std::string_view text, int32_t maxWidth, CFont* cfont) {
+    platform::Font* font = cfont ? cfont->createFont() : nullptr;
+    if (!font) return {};
+    const std::vector<std::string> lines = layOut(*font, text, 0, maxWidth);
+    TextSize size;
+    for (const std::string& line : lines) size.width = std::max(size.width, font->measure(line));
+    const int64_t height = int64_t{font->lineHeight()} * static_cast<int64_t>(lines.size());
+    size.height = static_cast<int32_t>(std::min<int64_t>(height, INT32_MAX));
+    return size;
 }
 
 }  // namespace textdrawing

@@ -25,4 +25,12 @@ constexpr int16_t kStartEllipsis = 0x4000;
 int32_t drawText(CBitmap* bitmap, std::string_view text, int16_t flags, const CRect& rect,
                  int32_t colour, CFont* font);
 
+// The size of the text wrapped at words to maxWidth (at least 1) with unlimited height: the
+// widest line and the lines' total height, in whole pixels. An empty text is one empty line.
+// 0 by 0 without a platform font.
+struct TextSize {
+    int32_t width = 0, height = 0;
+};
+TextSize measureText(std::string_view text, int32_t maxWidth, CFont* font);
+
 }  // namespace textdrawing

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <limits>
 
 namespace platform {
 
@@ -78,8 +80,11 @@ bool findFace(const std::string& family, bool bold, bool italic, bool exact, Mat
     return true;
 }
 
-int ceilPixels(hb_position_t v) {
-    return static_cast<int>((v + 63) >> 6);
+// 26.6 units to whole pixels, rounded up; summed wide, as a long line in a large font passes
+// what 32 bits hold.
+int ceilPixels(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>((v + 63) >> 6, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -147,7 +152,7 @@ int Font::measure(std::string_view utf8) const {
     auto buffer = impl->shape(utf8);
     unsigned count = 0;
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer.get(), &count);
-    hb_position_t advance = 0;
+    int64_t advance = 0;
     for (unsigned i = 0; i < count; ++i) advance += pos[i].x_advance;
     return ceilPixels(advance);
 }

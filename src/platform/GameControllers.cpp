@@ -130,3 +130,12 @@ AccelReading GameControllers::accelerometer() const {
     if (SDL_SensorGetData(sensor->sensor.get(), values, 3) != 0) return {};
     return accelFromSensor(values);
 }
+
+bool GameControllers::rumble(uint16_t strength, uint32_t milliseconds) {
+    bool any = false;
+    for (const auto& device : devices)
+        if (SDL_GameControllerRumble(device->controller.get(), strength, strength, milliseconds) ==
+            0)
+            any = true;
+    return any;
+}

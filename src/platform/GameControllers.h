@@ -40,6 +40,9 @@ class GameControllers {
     void update();
     std::span<const ControllerReading> controllers() const { return readings; }
     bool hasAccelerometer() const;
+    // Rumbles every open controller that can, both motors at this strength (0-65535) for this
+    // long; false when none could.
+    bool rumble(uint16_t strength, uint32_t milliseconds);
     // The latest reading; 0, 0, 0 without an accelerometer.
     AccelReading accelerometer() const;
 

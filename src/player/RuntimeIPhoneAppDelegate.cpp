@@ -10,9 +10,11 @@
 #include "app/RendererViewLink.h"
 #include "app/RunAppViewLink.h"
 #include "base/Log.h"
+#include "extensions/ios/CRuniOS.h"
 #include "graphics/CRenderer.h"
 #include "input/CJoystickGamepad.h"
 #include "platform/SystemClipboard.h"
+#include "platform/SystemDevice.h"
 #include "player/CommandLine.h"
 #include "player/CrashHandler.h"
 #include "player/ModalInputHost.h"
@@ -120,6 +122,7 @@ bool RuntimeIPhoneAppDelegate::application(const CommandLine& commandLine) {
     if (!shouldRunHeadless(commandLine, std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")))
         inputDevices.attachLive(GameControllers::open());
     runApp->clipboard = openSystemClipboard();
+    runApp->device = openSystemDeviceServices(inputDevices.liveControllers());
     runApp->expansion_available = usesApplicationSupportCopy;
     installFrameRunner();
     viewLink = std::make_unique<RunAppViewLink>(*runApp);
@@ -168,12 +171,14 @@ void RuntimeIPhoneAppDelegate::applicationDidBecomeActive() {
         if (runApp->ALPlayer) runApp->ALPlayer->resetSources();
     }
     if (runView) runView->resumeTimer();
+    raiseDeviceEvent(*runApp, 1);
     notifySubscribers(&IOSEventSubscriber::applicationDidBecomeActive);
 }
 
 void RuntimeIPhoneAppDelegate::applicationWillResignActive() {
     if (!hasRun()) return;
     CIni::saveAllOpenINIfiles();
+    raiseDeviceEvent(*runApp, 2);
     notifySubscribers(&IOSEventSubscriber::applicationWillResignActive);
     // One more step of the running frame. Its quit code is kept, not dropped: a frame that
     // ends in this step ends at the next tick, and a frame that already has a quit code takes
@@ -202,6 +207,7 @@ void RuntimeIPhoneAppDelegate::applicationWillEnterForeground() {
 
 void RuntimeIPhoneAppDelegate::applicationDidReceiveMemoryWarning() {
     if (!hasRun()) return;
+    raiseDeviceEvent(*runApp, 3);
     notifySubscribers(&IOSEventSubscriber::applicationDidReceiveMemoryWarning);
     if (renderer) renderer->cleanMemory();
     if (runApp->soundBank) runApp->soundBank->cleanMemory();

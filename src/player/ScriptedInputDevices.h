@@ -24,6 +24,8 @@ class ScriptedInputDevices : public IGameControllers, public IMotionSource {
     }
     // The machine's own devices, read while the script has sent no line of their kind.
     void attachLive(std::unique_ptr<GameControllers> devices) { live = std::move(devices); }
+    // The machine's controllers, when attached (not owned by the caller).
+    GameControllers* liveControllers() const { return live.get(); }
     // Follows the live controllers plugged or unplugged since the last call.
     void update();
 
