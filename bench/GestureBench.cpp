@@ -1,4 +1,6 @@
-// The gesture recognizer: a drawn stroke of 64 points matched against 16 templates.
+// The gesture recognizer: a drawn stroke of 64 points matched against 16 templates, and against
+// one (BM_RecognizeAgainstOneTemplate, the baseline: the stroke's own normalisation and one
+// match).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -20,15 +22,24 @@ std::vector<GPoint> wave(int k, int points) {
     return p;
 }
 
-void BM_RecognizeAgainst16Templates(benchmark::State& state) {
+void recognizeAgainst(benchmark::State& state, int templates) {
     PDollarRecognizer r;
-    for (int k = 0; k < 16; ++k) r.AddGesture("g" + std::to_string(k), wave(k, 40));
+    for (int k = 0; k < templates; ++k) r.AddGesture("g" + std::to_string(k), wave(k, 40));
     const std::vector<GPoint> stroke = wave(7, 64);
     for (auto _ : state) {
         r.Recognize(stroke);
         benchmark::DoNotOptimize(r.gesturePercent);
     }
 }
+
+void BM_RecognizeAgainst16Templates(benchmark::State& state) {
+    recognizeAgainst(state, 16);
+}
 BENCHMARK(BM_RecognizeAgainst16Templates);
+
+void BM_RecognizeAgainstOneTemplate(benchmark::State& state) {
+    recognizeAgainst(state, 1);
+}
+BENCHMARK(BM_RecognizeAgainstOneTemplate);
 
 }  // namespace

@@ -1,16 +1,19 @@
 // Writes a seed corpus for a fuzz target, made with our writers of the format: every kind of
 // record tests/support can write reaches the targets that read it.
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "AudioEncoder.h"
 #include "BankWriters.h"
+#include "ClockWriter.h"
 #include "EventWriter.h"
 #include "ExtensionWriter.h"
 #include "FrameEventsWriter.h"
@@ -19,6 +22,7 @@
 #include "PxtWriter.h"
 #include "SoundWriter.h"
 #include "base/Compression.h"
+#include "extensions/CExtLoader.h"
 #include "platform/PngWriter.h"
 
 namespace fs = std::filesystem;
@@ -451,7 +455,54 @@ Seeds extListSeeds() {
             {"list16", writeExtensionList(records, 4, true)}};
 }
 
-// Creation data for each class the first byte chooses: none, short, and long.
+// The byte of fuzz_ext_create that chooses the class of that name: its place among the built-in
+// classes that make objects.
+std::optional<uint8_t> classByte(std::string_view name) {
+    uint8_t place = 0;
+    for (const ExtensionClass& c : builtInExtensions()) {
+        if (!c.create) continue;
+        if (name == c.name) return place;
+        ++place;
+    }
+    return std::nullopt;
+}
+
+// Creation data as the classes of that name store it.
+std::vector<std::pair<std::string, Bytes>> creationData() {
+    ByteWriter touch;  // zone 320 x 240, recognition on, depth 2, two templates
+    touch.i16(320);
+    touch.i16(240);
+    touch.i32(1);
+    touch.i16(2);
+    touch.string("[V]\r\nk=(0,0)(10,20)(20,0)\r\n[Dash]\nk=(0,0)(20,0)\nj=(0,5)(20,5)\n");
+    ByteWriter parser;  // 4 unread bytes, the source in its fixed field, the two settings
+    parser.zeros(4);
+    parser.fixedString("a,b,,c;d", 1025);
+    parser.i16(1);
+    parser.i16(1);
+    ByteWriter ini;  // flags, file name
+    ini.i16(0);
+    ini.string("scores.ini");
+    ClockRecord analogue;
+    analogue.secondsHand = analogue.minutesHand = analogue.hoursHand = 1;
+    ClockRecord countdown;
+    countdown.type = 1;
+    countdown.clockMode = 2;
+    countdown.countdown[1] = 3;
+    ClockRecord calendar;
+    calendar.type = 3;
+    calendar.calendarType = 1;
+    calendar.calendarFormat = 6;
+    return {{"MultipleTouch", touch.bytes},
+            {"parser", parser.bytes},
+            {"zqini", ini.bytes},
+            {"zqclock", clockData(analogue)},
+            {"zqclock", clockData(countdown, true)},
+            {"zqclock", clockData(calendar)}};
+}
+
+// Creation data for each class the first byte chooses: none, short, and long; and the data
+// each class of ours stores.
 Seeds extCreateSeeds() {
     Seeds seeds;
     for (uint8_t chosen = 0; chosen < 2; ++chosen) {
@@ -461,7 +512,83 @@ Seeds extCreateSeeds() {
                       0x02,   0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00};
         seeds.push_back({"class" + std::to_string(chosen) + "_images", data});
     }
+    for (const auto& [name, data] : creationData())
+        if (const auto chosen = classByte(name))
+            seeds.push_back({name + std::to_string(seeds.size()), prefixed(*chosen, data)});
     return seeds;
+}
+
+// Template text (then, after a zero byte, points of 5 bytes: x, y, stroke) for
+// fuzz_gesture_templates.
+Seeds gestureSeeds() {
+    auto withStroke = [](std::string text, std::vector<std::array<int16_t, 3>> points) {
+        Bytes bytes(text.begin(), text.end());
+        bytes.push_back(0);
+        for (const auto& [x, y, id] : points) {
+            for (int16_t v : {x, y}) {
+                bytes.push_back(static_cast<uint8_t>(v));
+                bytes.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
+            }
+            bytes.push_back(static_cast<uint8_t>(id));
+        }
+        return bytes;
+    };
+    const std::string templates =
+        "[V]\nstroke=(0,0)(10,20)(20,0)\n[Caret]\r\nstroke=(0,20)(10,0)(20,20)\r\n"
+        "[Plus]\ra=(10,0)(10,20)\rb=(0,10)(20,10)\r[Spot]\ns=(5,5)(5,5)\n[Empty]\n[open\nx=(1,2)\n";
+    return {
+        {"v", withStroke(templates, {{60, 40, 0}, {80, 80, 0}, {100, 120, 0}, {140, 40, 0}})},
+        {"plus", withStroke(templates, {{10, 0, 0}, {10, 20, 0}, {0, 10, 1}, {20, 10, 1}})},
+        {"one_spot", withStroke(templates, {{7, 7, 0}, {7, 7, 0}})},
+        {"no_points", withStroke("[V]\nstroke=(0,0)(10,20)(20,0)\n", {})},
+    };
+}
+
+// Settings, two numbers, delimiters, pattern and replacement, then the file, for
+// fuzz_parser_text.
+Seeds parserSeeds() {
+    using namespace std::string_literals;
+    auto seed = [](uint8_t settings, int16_t n, int16_t m, const std::string& fields,
+                   const Bytes& file) {
+        Bytes bytes = {settings, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
+                       static_cast<uint8_t>(m), static_cast<uint8_t>(m >> 8)};
+        bytes.insert(bytes.end(), fields.begin(), fields.end());
+        bytes.insert(bytes.end(), file.begin(), file.end());
+        return bytes;
+    };
+    auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+    const Bytes utf16 = {0xFF, 0xFE, 'a', 0, ',', 0, 0x30, 0x01, ',', 0, 'c', 0};
+    return {
+        {"commas", seed(0, 2, 3, ",\n;\0b\0x\0"s, text("a,b,,c;d"))},
+        {"wildcards", seed(2, 1, 1, "a?a\n*\0an*\0-\0"s, text("banana split"))},
+        {"case", seed(0, 0, 5, "I\0i\0İ\0"s, text("İstanbul ISTANBUL istanbul"))},
+        {"utf16", seed(1, -1, 70, ",\0a\0b\0"s, utf16)},
+        {"windows1252", seed(0, 3, -2, " \0\xe9\0e\0"s, Bytes{'c', 'a', 'f', 0xE9, ' ', 'x'})},
+    };
+}
+
+// Flags, a value to write, then the file, for fuzz_ini_file.
+Seeds iniSeeds() {
+    auto seed = [](uint8_t flags, const std::string& value, const std::string& file) {
+        Bytes bytes = {flags};
+        bytes.insert(bytes.end(), value.begin(), value.end());
+        bytes.push_back(0);
+        bytes.insert(bytes.end(), file.begin(), file.end());
+        return bytes;
+    };
+    const std::string file =
+        "; scores\r\n[Group]\r\nItem = 3\r\nname=ann\n[Other]\nx=1\n=empty\n[]\nbad line\n";
+    return {
+        {"plain", seed(0, "42", file)},
+        {"line_break", seed(0, "a\nb=c\n[d]", file)},
+        {"unicode_breaks", seed(1,
+                                "a\xc2\x85"
+                                "b\xe2\x80\xa8[c]\xe2\x80\xa9"
+                                "d=e",
+                                file)},
+        {"read_only", seed(0x40, "x\ry", file)},
+        {"delete", seed(3, "Group", file)},
+    };
 }
 
 // Extension records: count, then code, length and data of each parameter.
@@ -584,7 +711,8 @@ const std::map<std::string, std::function<Seeds()>> seedMakers = {
     {"fuzz_inflate", inflateSeeds},        {"fuzz_event_load", eventSeeds},
     {"fuzz_event_run", eventRunSeeds},     {"fuzz_audio_decode", audioSeeds},
     {"fuzz_sound_bank", soundBankSeeds},   {"fuzz_ext_create", extCreateSeeds},
-    {"fuzz_ext_params", extParamsSeeds},
+    {"fuzz_ext_params", extParamsSeeds},   {"fuzz_gesture_templates", gestureSeeds},
+    {"fuzz_parser_text", parserSeeds},     {"fuzz_ini_file", iniSeeds},
 };
 
 }  // namespace

@@ -1,7 +1,6 @@
 // Runs the built player program and checks its exit status and messages.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
@@ -15,38 +14,13 @@
 #include "FrameEventsWriter.h"
 #include "GameWriter.h"
 #include "ObjectWriters.h"
+#include "PlayerRun.h"
 #include "PngReader.h"
 #include "TestFiles.h"
 #include "app/CRunApp.h"
 #include "events/EventRecords.h"
 
 namespace {
-
-struct RunResult {
-    int status = -1;
-    std::string output;  // stdout and stderr together
-};
-
-std::string quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-RunResult runPlayer(const std::vector<std::string>& args) {
-    std::string command = quoted(PLAYER_BINARY);
-    for (const std::string& arg : args) command += " " + quoted(arg);
-    command += " 2>&1";
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-    int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
 
 TEST(Player, MissingFileExitsOneNamingThePath) {
     ScratchFolder scratch;
@@ -198,23 +172,6 @@ TEST(Player, DefaultFileComesFromAnExistingApplicationSupportFolder) {
     EXPECT_NE(run.output.find(expected), std::string::npos) << run.output;
 }
 
-// A one-frame game in its folder, a script beside it, and the arguments to run them.
-struct GameRun {
-    explicit GameRun(const std::string& script = "", int framesPerSecond = 60) {
-        writeFile(scratch.path / "game.pxt", oneFrameGame(320, 240, 0x00336699, framesPerSecond));
-        std::ofstream(scratch.path / "input.txt") << script;
-    }
-    std::vector<std::string> args(std::vector<std::string> extra) const {
-        std::vector<std::string> all = {"--headless", "-v", "--data-dir", scratch.path.string()};
-        all.insert(all.end(), extra.begin(), extra.end());
-        all.push_back((scratch.path / "game.pxt").string());
-        return all;
-    }
-    std::string input() const { return (scratch.path / "input.txt").string(); }
-    std::filesystem::path screenshot() const { return scratch.path / "out.png"; }
-    ScratchFolder scratch;
-};
-
 // The game has no objects: the picture is the frame's background colour all over.
 TEST(Player, RunsTheTicksAndWritesTheLastPictureAsPng) {
     const std::vector<int> kExpected = {0x99, 0x66, 0x33, 255};
@@ -278,38 +235,6 @@ TEST(Player, ScriptedQuitEndsTheRun) {
     // The quit comes at the start of tick 3, so two ticks ran.
     EXPECT_NE(run.output.find("Stopped after 2 ticks in "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find(" s: quit"), std::string::npos) << run.output;
-}
-
-// A 320 x 240 game whose frames are added by the test, and a 320 x 240 frame of one colour.
-GameWriter smallGame() {
-    GameWriter writer;
-    writer.pxt.header->widthSetting = 320;
-    writer.pxt.header->heightSetting = 240;
-    return writer;
-}
-GameFrame plainFrame(int32_t background = 0x00336699) {
-    GameFrame frame;
-    frame.width = 320;
-    frame.height = 240;
-    frame.background = background;
-    return frame;
-}
-
-// Runs the game with the script for the ticks and answers its last picture (none when the run
-// failed, with the failure reported).
-std::optional<Picture> lastPicture(const GameWriter& writer, const char* script, int ticks) {
-    GameRun game(script);
-    writeFile(game.scratch.path / "game.pxt", writer.build());
-    RunResult run =
-        runPlayer(game.args({"--fast", "--ticks", std::to_string(ticks), "--input", game.input(),
-                             "--screenshot", game.screenshot().string()}));
-    EXPECT_EQ(run.status, 0) << run.output;
-    return readPng(game.screenshot());
-}
-
-std::vector<int> rgbaAt(const Picture& picture, int x, int y) {
-    const uint8_t* p = picture.at(x, y);
-    return {p[0], p[1], p[2], p[3]};
 }
 
 // Two frames of their own colours; a click on the first goes to the second. Without the click
