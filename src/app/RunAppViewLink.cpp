@@ -11,9 +11,11 @@ namespace {
 constexpr double farthest = 1.0e7;
 }  // namespace
 
+// The controls over the game are drawn with the joystick, above the frame's picture.
 void RunAppViewLink::drawJoystick() {
-    if (app->appRunningState == CRunApp::STATE_RUNNING && app->joystick && app->renderer)
-        app->joystick->draw(app->renderer);
+    if (app->appRunningState != CRunApp::STATE_RUNNING || !app->renderer) return;
+    app->overlays.draw(*app->renderer);
+    if (app->joystick) app->joystick->draw(app->renderer);
 }
 
 void RunAppViewLink::setView(CRunView* view) {
@@ -40,7 +42,7 @@ int RunAppViewLink::frameRate() const {
     return app->gaFrameRate;
 }
 
-const TouchEventWrapper& RunAppViewLink::inRunView(const TouchEventWrapper& event) {
+TouchEventWrapper& RunAppViewLink::inRunView(const TouchEventWrapper& event) {
     located.touches.assign(event.touches.begin(), event.touches.end());
     for (PlatformTouch& touch : located.touches) {
         if (app->mainView) {
@@ -55,18 +57,31 @@ const TouchEventWrapper& RunAppViewLink::inRunView(const TouchEventWrapper& even
     return located;
 }
 
+const TouchEventWrapper* RunAppViewLink::forTheGame(const TouchEventWrapper& event,
+                                                    OverlayPhase phase) {
+    const bool some = !event.touches.empty();
+    TouchEventWrapper& left = inRunView(event);
+    (app->overlays.*phase)(left.touches);
+    // A set whose every touch went to a control is not the game's; an empty set still is.
+    return some && left.touches.empty() ? nullptr : &left;
+}
+
 void RunAppViewLink::touchesBegan(const TouchEventWrapper& event) {
-    app->touchesBegan(inRunView(event));
+    if (const TouchEventWrapper* left = forTheGame(event, &OverlayViews::touchesBegan))
+        app->touchesBegan(*left);
 }
 
 void RunAppViewLink::touchesMoved(const TouchEventWrapper& event) {
-    app->touchesMoved(inRunView(event));
+    if (const TouchEventWrapper* left = forTheGame(event, &OverlayViews::touchesMoved))
+        app->touchesMoved(*left);
 }
 
 void RunAppViewLink::touchesEnded(const TouchEventWrapper& event) {
-    app->touchesEnded(inRunView(event));
+    if (const TouchEventWrapper* left = forTheGame(event, &OverlayViews::touchesEnded))
+        app->touchesEnded(*left);
 }
 
 void RunAppViewLink::touchesCancelled(const TouchEventWrapper& event) {
-    app->touchesCancelled(inRunView(event));
+    if (const TouchEventWrapper* left = forTheGame(event, &OverlayViews::touchesCancelled))
+        app->touchesCancelled(*left);
 }

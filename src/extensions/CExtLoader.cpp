@@ -13,6 +13,7 @@
 #include "extensions/multitouch/CRunMultipleTouch.h"
 #include "extensions/parser/CRunparser.h"
 #include "extensions/zqini/CRunzqini.h"
+#include "extensions/zqlist/CRunzqlist.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr ExtensionClass kBuiltIn[] = {
     {"iOSStore", nullptr},
     {"zqclock", &CRunzqclock::make},
     {"zqini", &CRunzqini::make},
-    {"zqlist", nullptr},
+    {"zqlist", &CRunzqlist::make},
     {"Layer", &CRunLayer::make},
     {"MultipleTouch", &CRunMultipleTouch::make},
     {"parser", &CRunparser::make},
