@@ -2,9 +2,7 @@
 // background colour of its creation data, and nothing where there is no row.
 #include <gtest/gtest.h>
 
-#include "../run/ScreenFixture.h"
-#include "ExtensionFixture.h"
-#include "GameWriter.h"
+#include "ExtensionScreen.h"
 #include "ListWriter.h"
 #include "extensions/zqlist/CRunzqlist.h"
 #include "graphics/CRenderer.h"
@@ -15,35 +13,12 @@ namespace {
 
 constexpr int kWindow = 64;
 
-struct ListScreen : public screenfix::Screen {
+struct ListScreen : public ExtensionScreen {
     // A 64 by 64 frame with a list covering it, drawn once over the frame.
     void start(const ListRecord& r) {
-        GameWriter game;
-        PxtAppHeader header;
-        header.widthSetting = kWindow;
-        header.heightSetting = kWindow;
-        game.pxt.header = header;
-        objw::ObjectCommonRecord oc;
-        oc.flags2 = 0x8;  // visible at start
-        oc.extension = objw::extensionBlock(3, 0, 0, listData(r));
-        objw::ObjectInfoRecord oi;
-        oi.type = LAYER_TYPE;  // the extension at handle 1
-        oi.name = "List";
-        oi.definition = objw::objectCommon(oc);
-        const int16_t listOi = game.addObject(std::move(oi));
-        GameFrame f;
-        f.width = f.height = kWindow;
-        f.virtualRect = std::array<int32_t, 4>{0, 0, kWindow, kWindow};
-        f.place(listOi, 0, 0, 0);
-        game.addFrame(f);
-        h = std::make_unique<RunHarness>(game.build());
-        ASSERT_TRUE(h->loaded);
-        ASSERT_TRUE(
-            installExtensions(h->app, builtInExtensions(), {listed(0, "x"), listed(1, "zqlist")}));
-        h->app.renderer = renderer.get();
-        ASSERT_TRUE(h->start());
-        for (CExtension* host : hosts(*h, listOi))
-            list = dynamic_cast<CRunzqlist*>(host->runObject());
+        startExtension("zqlist", listData(r), 0, 0);
+        if (HasFatalFailure()) return;
+        list = dynamic_cast<CRunzqlist*>(host->runObject());
         ASSERT_NE(list, nullptr);
         ASSERT_NE(list->view(), nullptr);
         h->tick();
