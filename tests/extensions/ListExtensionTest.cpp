@@ -122,6 +122,7 @@ TEST(ListExtension, CurrentLineFollowsTheIndexBaseAndClampsToTheList) {
         {1, {"a", "b"}, INT_MIN, 0, 1},
         {1, {"a", "b", "c"}, INT_MAX, 2, 3},
         {0, {}, 0, -1, -1},
+        {1, {}, -5, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.base) + " base, set " + std::to_string(c.set));

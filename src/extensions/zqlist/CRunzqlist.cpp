@@ -11,6 +11,7 @@
 #include "base/CFile.h"
 #include "base/Log.h"
 #include "events/CValue.h"
+#include "events/routines/CommonRoutines.h"
 #include "extensions/CExtParams.h"
 #include "extensions/CExtension.h"
 #include "graphics/CFont.h"
@@ -22,11 +23,6 @@ namespace {
 using Act = void (*)(CRunzqlist&, CActExtension&);
 using Exp = CValue* (*)(CRunzqlist&);
 using Scroll = ListView::ScrollPosition;
-
-// 0x00BBGGRR to 0x00RRGGBB and back.
-int32_t swapRedBlue(int32_t c) {
-    return (c & 0xFF00) | ((c >> 16) & 0xFF) | ((c & 0xFF) << 16);
-}
 
 int32_t integer(CRunzqlist& l, CActExtension& act, int n) {
     return act.getParamExpression(l.rh, n);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/Log.h"
+#include "events/routines/CommonRoutines.h"
 #include "graphics/CFont.h"
 #include "graphics/CRenderer.h"
 #include "graphics/CTextSurface.h"
@@ -16,10 +16,6 @@ constexpr int kPadding = 8;               // left and right of a row's text, in 
 constexpr int32_t kHighlight = 0xD9D9D9;  // the selected row's background, 0x00RRGGBB
 constexpr int16_t kRowText =
     textdrawing::kVCentre | textdrawing::kSingleLine | textdrawing::kEndEllipsis;
-
-int32_t toBGR(int32_t rgb) {
-    return (rgb & 0xFF00) | ((rgb >> 16) & 0xFF) | ((rgb & 0xFF) << 16);
-}
 
 const char* accessoryText(ListAccessory a) {
     switch (a) {
@@ -37,7 +33,7 @@ const char* accessoryText(ListAccessory a) {
 
 void fill(CRenderer& renderer, int32_t rgb, int x, int y, int w, int h) {
     if (w <= 0 || h <= 0) return;
-    GradientColor colour(toBGR(rgb));
+    GradientColor colour(swapRedBlue(rgb));
     renderer.renderGradient(colour, x, y, w, h, 0, 0);
 }
 
@@ -234,7 +230,7 @@ void ListView::draw(CRenderer& renderer) {
     if (dirty) paint(w, h);
     fill(renderer, background, x, y, w, h);
     const int rh = rowHeight();
-    const int separator = toBGR(textColour);
+    const int separator = swapRedBlue(textColour);
     if (viewKind == Kind::Picker) {
         const int band = y + (h - rh) / 2;
         if (rows > 0) fill(renderer, kHighlight, x, std::max(band, y), w, std::min(rh, h));
