@@ -1,7 +1,8 @@
 #pragma once
 // Controls drawn over the game picture at a rectangle of the run view (lists and pickers). The
-// application keeps them in drawing order, draws them after the frame and the joystick's
-// layer, and gives each the touches that begin inside its rectangle before the game sees them.
+// application keeps them in drawing order, draws them over the frame (under the on-screen
+// joystick), and gives each the touches that begin inside its rectangle before the game sees
+// them.
 
 #include <cstdint>
 #include <utility>
