@@ -18,6 +18,7 @@
 #include "ExtensionWriter.h"
 #include "FrameEventsWriter.h"
 #include "GameWriter.h"
+#include "ListWriter.h"
 #include "ObjectWriters.h"
 #include "PxtWriter.h"
 #include "SoundWriter.h"
@@ -605,6 +606,23 @@ Seeds extParamsSeeds() {
     };
 }
 
+// The list's creation data (mode byte 0, or 2 with 16-bit strings) and list files (mode 1).
+Seeds listDataSeeds() {
+    ListRecord r;
+    r.lines = {"one", "Two", ""};
+    r.flags = 0x4 | 0x100000 | 0x40000 | 0x10000;  // sorted table with marks
+    Bytes narrow = listData(r), wide = listData(r, true);
+    narrow.insert(narrow.begin(), 0);
+    wide.insert(wide.begin(), 2);
+    const std::string text = "a\r\nb\n\nlast";
+    Bytes file(text.begin(), text.end());
+    file.insert(file.begin(), 1);
+    return {{"creation_8bit", narrow},
+            {"creation_16bit", wide},
+            {"file_text", file},
+            {"file_utf16", {1, 0xFF, 0xFE, 'a', 0, '\n', 0, 'b', 0}}};
+}
+
 // zlib and gzip streams of text and of repeated bytes, and an empty stream of each.
 Seeds inflateSeeds() {
     const std::string text = "The quick brown fox jumps over the lazy dog. 0123456789";
@@ -713,6 +731,7 @@ const std::map<std::string, std::function<Seeds()>> seedMakers = {
     {"fuzz_sound_bank", soundBankSeeds},   {"fuzz_ext_create", extCreateSeeds},
     {"fuzz_ext_params", extParamsSeeds},   {"fuzz_gesture_templates", gestureSeeds},
     {"fuzz_parser_text", parserSeeds},     {"fuzz_ini_file", iniSeeds},
+    {"fuzz_list_data", listDataSeeds},
 };
 
 }  // namespace

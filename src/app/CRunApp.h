@@ -27,6 +27,8 @@
 
 // Touches, joysticks, orientation and screen geometry.
 #include "app/MainScreen.h"
+#include "app/MainView.h"
+#include "app/OverlayView.h"
 #include "input/CJoystick.h"
 #include "input/TouchEventWrapper.h"
 
@@ -46,6 +48,7 @@ class CExtension;
 class CExtStorage;
 class CRunView;
 class CRun;
+class CObject;
 class CVRK;
 class CSysEvent;
 class CJoystickAcc;
@@ -192,6 +195,9 @@ class CRunApp {
     CRenderer* renderer = nullptr;
     // Counts the scrolls asked for; readers compare it with a copy.
     int32_t nWindowUpdate = 0;
+    // Controls drawn over the game; they take the touches that begin inside them first.
+    // Declared before the frame runner, so that the frame's objects leave it while it exists.
+    OverlayViews overlays;
 
     // ---- Sub-applications (CRunAppSubApp.cpp) ----
 
@@ -376,6 +382,14 @@ class CRunApp {
     void UpdateViewport();
     // The size of the run view's drawing surface, in game pixels.
     ScreenSize runViewSize() const;
+    // Controls over frame objects (CRunAppGeometry.cpp). Lays the view over the object: at the
+    // object's place on the run view, of the object's size times its control scale, drawn
+    // scaled back by that scale. A view outside the run view that would stay outside is left.
+    void positionUIElement(OverlayView* view, const CObject* object) const;
+    // False for an empty rectangle, else whether it misses the run view entirely.
+    bool frameIsOutsideVisibleArea(const ScreenRect& frame) const;
+    // The point less the scroll position of this application's frame and of each parent's.
+    RunViewPoint adjustPoint(RunViewPoint point) const;
 
     std::optional<int64_t> currentTouch;  // the touch that drives the mouse
     std::array<std::optional<int64_t>, MAX_JOYSTICK_TOUCHES> cancelledTouches{};

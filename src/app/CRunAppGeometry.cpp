@@ -1,6 +1,6 @@
 // Orientation settings, the window and screen sizes, and the fitting of the game's window to the
-// screen by view mode. The screen is the game's own window, which never rotates: its sides are
-// taken as they are, whatever the orientation.
+// screen by view mode, and the placing of controls over frame objects. The screen is the game's
+// own window, which never rotates: its sides are taken as they are, whatever the orientation.
 
 #include <algorithm>
 #include <limits>
@@ -8,6 +8,8 @@
 #include "app/CRunApp.h"
 #include "app/MainView.h"
 #include "graphics/CRenderer.h"
+#include "run/CObject.h"
+#include "run/CRun.h"
 
 namespace {
 
@@ -91,4 +93,41 @@ void CRunApp::UpdateViewport() {
     const ScreenSize W = windowSize();
     screenRect = {0, 0, W.width, W.height};
     if (mainView) mainView->layoutSubviews();
+}
+
+bool CRunApp::frameIsOutsideVisibleArea(const ScreenRect& frame) const {
+    if (!(frame.width > 0 && frame.height > 0)) return false;
+    const ScreenSize view = runViewSize();
+    const bool intersects = frame.x < view.width && frame.x + frame.width > 0 &&
+                            frame.y < view.height && frame.y + frame.height > 0;
+    return !intersects;
+}
+
+void CRunApp::positionUIElement(OverlayView* view, const CObject* object) const {
+    if (!view || !object) return;
+    const double sx = object->controlScaleX, sy = object->controlScaleY;
+    double ox = parentX, oy = parentY;
+    for (const CRunApp* app = parentApp; app && app->parentApp; app = app->parentApp) {
+        ox += app->parentX;
+        oy += app->parentY;
+    }
+    const CRun* run = getRun();
+    const double x = ox + object->hoX - (run ? run->rhWindowX : 0);
+    const double y = oy + object->hoY - (run ? run->rhWindowY : 0);
+    const ScreenRect frame{x, y, sx * object->hoImgWidth, sy * object->hoImgHeight};
+    if (frameIsOutsideVisibleArea(view->frame) && frameIsOutsideVisibleArea(frame)) return;
+    view->frame = frame;
+    // A zero scale would make the view infinitely large; it is then shown unscaled.
+    view->transformScaleX = sx != 0 ? 1 / sx : 1;
+    view->transformScaleY = sy != 0 ? 1 / sy : 1;
+}
+
+RunViewPoint CRunApp::adjustPoint(RunViewPoint point) const {
+    for (const CRunApp* app = this; app; app = app->parentApp) {
+        if (const CRun* run = app->getRun()) {
+            point.x -= run->rhWindowX;
+            point.y -= run->rhWindowY;
+        }
+    }
+    return point;
 }

@@ -12,11 +12,15 @@ namespace {
 constexpr double farthest = 1.0e7;
 }  // namespace
 
+// The controls over the game are drawn with the joystick, above the frame's picture.
 void RunAppViewLink::drawJoystick() {
-    if (app->appRunningState == CRunApp::STATE_RUNNING && app->joystick && app->renderer)
-        app->joystick->draw(app->renderer);
-    // A text-input dialog covers the game and its joystick.
-    if (app->mainView && app->mainView->modalInputPresenter && app->renderer)
+    if (!app->renderer) return;
+    if (app->appRunningState == CRunApp::STATE_RUNNING) {
+        app->overlays.draw(*app->renderer);
+        if (app->joystick) app->joystick->draw(app->renderer);
+    }
+    // A text-input dialog covers the game, its controls and its joystick.
+    if (app->mainView && app->mainView->modalInputPresenter)
         app->mainView->modalInputPresenter->drawOver(*app->renderer);
 }
 
@@ -44,7 +48,7 @@ int RunAppViewLink::frameRate() const {
     return app->gaFrameRate;
 }
 
-const TouchEventWrapper& RunAppViewLink::inRunView(const TouchEventWrapper& event) {
+TouchEventWrapper& RunAppViewLink::inRunView(const TouchEventWrapper& event) {
     located.touches.assign(event.touches.begin(), event.touches.end());
     for (PlatformTouch& touch : located.touches) {
         if (app->mainView) {
@@ -59,18 +63,31 @@ const TouchEventWrapper& RunAppViewLink::inRunView(const TouchEventWrapper& even
     return located;
 }
 
+const TouchEventWrapper* RunAppViewLink::forTheGame(const TouchEventWrapper& event,
+                                                    OverlayPhase phase) {
+    const bool some = !event.touches.empty();
+    TouchEventWrapper& left = inRunView(event);
+    (app->overlays.*phase)(left.touches);
+    // A set whose every touch went to a control is not the game's; an empty set still is.
+    return some && left.touches.empty() ? nullptr : &left;
+}
+
 void RunAppViewLink::touchesBegan(const TouchEventWrapper& event) {
-    app->touchesBegan(inRunView(event));
+    if (const TouchEventWrapper* left = forTheGame(event, &OverlayViews::touchesBegan))
+        app->touchesBegan(*left);
 }
 
 void RunAppViewLink::touchesMoved(const TouchEventWrapper& event) {
-    app->touchesMoved(inRunView(event));
+    if (const TouchEventWrapper* left = forTheGame(event, &OverlayViews::touchesMoved))
+        app->touchesMoved(*left);
 }
 
 void RunAppViewLink::touchesEnded(const TouchEventWrapper& event) {
-    app->touchesEnded(inRunView(event));
+    if (const TouchEventWrapper* left = forTheGame(event, &OverlayViews::touchesEnded))
+        app->touchesEnded(*left);
 }
 
 void RunAppViewLink::touchesCancelled(const TouchEventWrapper& event) {
-    app->touchesCancelled(inRunView(event));
+    if (const TouchEventWrapper* left = forTheGame(event, &OverlayViews::touchesCancelled))
+        app->touchesCancelled(*left);
 }

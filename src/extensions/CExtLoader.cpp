@@ -17,6 +17,7 @@
 #include "extensions/multitouch/CRunMultipleTouch.h"
 #include "extensions/parser/CRunparser.h"
 #include "extensions/zqini/CRunzqini.h"
+#include "extensions/zqlist/CRunzqlist.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ constexpr ExtensionClass kBuiltIn[] = {
     {"iOSStore", &CRuniOSStore::make},
     {"zqclock", &CRunzqclock::make},
     {"zqini", &CRunzqini::make},
-    {"zqlist", nullptr},
+    {"zqlist", &CRunzqlist::make},
     {"Layer", &CRunLayer::make},
     {"MultipleTouch", &CRunMultipleTouch::make},
     {"parser", &CRunparser::make},

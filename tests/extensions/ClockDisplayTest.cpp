@@ -6,10 +6,8 @@
 #include <ctime>
 #include <filesystem>
 
-#include "../run/ScreenFixture.h"
 #include "ClockWriter.h"
-#include "ExtensionFixture.h"
-#include "GameWriter.h"
+#include "ExtensionScreen.h"
 #include "extensions/clock/CRunzqclock.h"
 #include "graphics/CRenderer.h"
 
@@ -17,40 +15,15 @@ using namespace extfix;
 
 namespace {
 
-constexpr int kWindow = 64;
 constexpr int32_t kSkyBGR = (200 << 16) | (40 << 8) | 20;  // red 20, green 40, blue 200
 
-struct ClockScreen : public screenfix::Screen {
+struct ClockScreen : public ExtensionScreen {
     // A 64 by 64 frame with one clock at (0, 0), started at 3:00:00 and drawn once.
     void start(const ClockRecord& r) {
-        GameWriter game;
-        PxtAppHeader header;
-        header.widthSetting = kWindow;
-        header.heightSetting = kWindow;
-        game.pxt.header = header;
-        objw::ObjectCommonRecord oc;
-        oc.oeFlags = CObject::OEFLAG_SPRITES | CObject::OEFLAG_SPRITE;
-        oc.flags2 = 0x8;  // visible at start
-        oc.extension = objw::extensionBlock(3, 0, 0, clockData(r));
-        objw::ObjectInfoRecord oi;
-        oi.type = LAYER_TYPE;  // the extension at handle 1
-        oi.name = "Clock";
-        oi.definition = objw::objectCommon(oc);
-        const int16_t clockOi = game.addObject(std::move(oi));
-        GameFrame f;
-        f.width = f.height = kWindow;
-        f.background = kSkyBGR;
-        f.virtualRect = std::array<int32_t, 4>{0, 0, kWindow, kWindow};
-        f.place(clockOi, 0, 0, 0);
-        game.addFrame(f);
-        h = std::make_unique<RunHarness>(game.build());
-        ASSERT_TRUE(h->loaded);
-        ASSERT_TRUE(
-            installExtensions(h->app, builtInExtensions(), {listed(0, "x"), listed(1, "zqclock")}));
-        h->app.renderer = renderer.get();
-        ASSERT_TRUE(h->start());
-        for (CExtension* host : hosts(*h, clockOi))
-            clock = dynamic_cast<CRunzqclock*>(host->runObject());
+        startExtension("zqclock", clockData(r), CObject::OEFLAG_SPRITES | CObject::OEFLAG_SPRITE,
+                       kSkyBGR);
+        if (HasFatalFailure()) return;
+        clock = dynamic_cast<CRunzqclock*>(host->runObject());
         ASSERT_NE(clock, nullptr);
         std::tm t{};
         t.tm_year = 126;
