@@ -643,53 +643,54 @@ TEST(Player, APurchaseChangesTheFrameOnlyWithACatalogue) {
         std::optional<Picture> picture = lastPicture(writer, "", 10);
         ASSERT_TRUE(picture);
         EXPECT_EQ(rgbaAt(*picture, 160, 120), withCatalogue ? kSecondFrame : kFirstFrame);
-        // The device object hears the session's life cycle: its event hides the layer of a red box,
-        // so the picture shows the frame's background once the event came.
-        TEST(Player, LifeCycleEventsReachTheDeviceObject) {
-            constexpr int16_t LAYER_TYPE = 32, DEVICE_TYPE = 33, HIDE_LAYER = 80 + 32;
-            const std::vector<int> red = {200, 0, 0, 255};
-            const std::vector<int> background = {0x99, 0x66, 0x33, 255};
-            const char* resignAndBack = "3 resign-active\n5 active\n";
-            struct Case {
-                int16_t condition;  // 1 became active, 2 will resign active, 3 memory warning
-                const char* script;
-                std::vector<int> box;
-            } cases[] = {
-                {2, "", red},
-                {2, resignAndBack, background},
-                {1, resignAndBack, background},
-                {3, resignAndBack, red},
-                {3, "3 memory-warning\n", background},
-            };
-            for (const Case& c : cases) {
-                SCOPED_TRACE(std::to_string(c.condition) + ": " + c.script);
-                GameWriter writer = smallGame();
-                writer.pxt.chunk(CRunApp::CHUNK_EXTENSIONS,
-                                 writeExtensionList({{.handle = 0, .name = "Layer", .subType = ""},
-                                                     {.handle = 1, .name = "iOS", .subType = ""}},
-                                                    2));
-                const int16_t r =
-                    writer.addActive("Red", {writer.addImage(40, 40, 200, 0, 0)}, 0, true);
-                objw::ObjectCommonRecord extension;
-                extension.extension = objw::extensionBlock(0, 0, 0, {});
-                const int16_t layer = writer.addObject(
-                    {0, LAYER_TYPE, 0, 0, 0, "Layer", objw::objectCommon(extension)});
-                const int16_t device = writer.addObject(
-                    {0, DEVICE_TYPE, 0, 0, 0, "Device", objw::objectCommon(extension)});
-                GameFrame frame = plainFrame();
-                frame.place(r, 100, 100).place(layer, 0, 0).place(device, 0, 0);
-                setFrameProgram(
-                    frame,
-                    {eventGroup(
-                        {condition(DEVICE_TYPE, static_cast<int16_t>(-(81 + c.condition)), {},
-                                   device)},
-                        {action(LAYER_TYPE, HIDE_LAYER,
-                                {expressionParam(ExpressionWriter().integer(1), 22)}, layer)})});
-                writer.addFrame(frame);
-                std::optional<Picture> picture = lastPicture(writer, c.script, 10);
-                ASSERT_TRUE(picture);
-                EXPECT_EQ(rgbaAt(*picture, 120, 120), c.box);
-            }
-        }
+    }
+}
 
-    }  // namespace
+// The device object hears the session's life cycle: its event hides the layer of a red box,
+// so the picture shows the frame's background once the event came.
+TEST(Player, LifeCycleEventsReachTheDeviceObject) {
+    constexpr int16_t LAYER_TYPE = 32, DEVICE_TYPE = 33, HIDE_LAYER = 80 + 32;
+    const std::vector<int> red = {200, 0, 0, 255};
+    const std::vector<int> background = {0x99, 0x66, 0x33, 255};
+    const char* resignAndBack = "3 resign-active\n5 active\n";
+    struct Case {
+        int16_t condition;  // 1 became active, 2 will resign active, 3 memory warning
+        const char* script;
+        std::vector<int> box;
+    } cases[] = {
+        {2, "", red},
+        {2, resignAndBack, background},
+        {1, resignAndBack, background},
+        {3, resignAndBack, red},
+        {3, "3 memory-warning\n", background},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.condition) + ": " + c.script);
+        GameWriter writer = smallGame();
+        writer.pxt.chunk(CRunApp::CHUNK_EXTENSIONS,
+                         writeExtensionList({{.handle = 0, .name = "Layer", .subType = ""},
+                                             {.handle = 1, .name = "iOS", .subType = ""}},
+                                            2));
+        const int16_t r = writer.addActive("Red", {writer.addImage(40, 40, 200, 0, 0)}, 0, true);
+        objw::ObjectCommonRecord extension;
+        extension.extension = objw::extensionBlock(0, 0, 0, {});
+        const int16_t layer =
+            writer.addObject({0, LAYER_TYPE, 0, 0, 0, "Layer", objw::objectCommon(extension)});
+        const int16_t device =
+            writer.addObject({0, DEVICE_TYPE, 0, 0, 0, "Device", objw::objectCommon(extension)});
+        GameFrame frame = plainFrame();
+        frame.place(r, 100, 100).place(layer, 0, 0).place(device, 0, 0);
+        setFrameProgram(
+            frame,
+            {eventGroup(
+                {condition(DEVICE_TYPE, static_cast<int16_t>(-(81 + c.condition)), {}, device)},
+                {action(LAYER_TYPE, HIDE_LAYER,
+                        {expressionParam(ExpressionWriter().integer(1), 22)}, layer)})});
+        writer.addFrame(frame);
+        std::optional<Picture> picture = lastPicture(writer, c.script, 10);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(rgbaAt(*picture, 120, 120), c.box);
+    }
+}
+
+}  // namespace
