@@ -12,6 +12,7 @@
 #include "extensions/layer/CRunLayer.h"
 #include "extensions/multitouch/CRunMultipleTouch.h"
 #include "extensions/parser/CRunparser.h"
+#include "extensions/vuro/CRunVuro.h"
 #include "extensions/zqini/CRunzqini.h"
 
 namespace {
@@ -20,7 +21,7 @@ namespace {
 // here; a class without one yields no object.
 constexpr ExtensionClass kBuiltIn[] = {
     {"iOSPlus", nullptr},
-    {"Vuro", nullptr},
+    {"Vuro", &CRunVuro::make},
     {"Perspective", nullptr},
     {"CalcRect", nullptr},
     {"iOS", nullptr},
