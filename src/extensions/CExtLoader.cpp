@@ -16,6 +16,7 @@
 #include "extensions/layer/CRunLayer.h"
 #include "extensions/multitouch/CRunMultipleTouch.h"
 #include "extensions/parser/CRunparser.h"
+#include "extensions/vuro/CRunVuro.h"
 #include "extensions/zqini/CRunzqini.h"
 #include "extensions/zqlist/CRunzqlist.h"
 
@@ -25,7 +26,7 @@ namespace {
 // here; a class without one yields no object.
 constexpr ExtensionClass kBuiltIn[] = {
     {"iOSPlus", &CRuniOSPlus::make},
-    {"Vuro", nullptr},
+    {"Vuro", &CRunVuro::make},
     {"Perspective", nullptr},
     {"CalcRect", &CRunCalcRect::make},
     {"iOS", &CRuniOS::make},

@@ -127,7 +127,9 @@ class CImage : public CTexture {
 
     CRunApp* app = nullptr;
     int16_t xSpot = 0, ySpot = 0, xAP = 0, yAP = 0;
-    int16_t useCount = 0;
+    // Uses taken by the frame and by single loads; wider than the frame marks, as an object may
+    // take a use every tick.
+    int32_t useCount = 0;
     int32_t chunkSize = 0;
     std::vector<ReplacedColor> replacedColors;
     int16_t format = 0;

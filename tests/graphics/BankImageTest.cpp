@@ -150,6 +150,21 @@ TEST(ImageBankDirectory, LoadByHandleDecodesAndCounts) {
     EXPECT_EQ(f.bank.getImageFromHandle(3), nullptr);
 }
 
+// Single loads past what 16 bits count: the image stays until the last of its uses is given
+// back, and goes then.
+TEST(ImageBankDirectory, ManySingleLoadsKeepTheImageUntilTheLastRelease) {
+    ImageBankFixture f(6, {2});
+    f.loadFrame({});
+    constexpr int kUses = 40000;
+    for (int i = 0; i < kUses; ++i) f.bank.loadImageByHandle(2);
+    CImage* image = f.bank.getImageFromHandle(2);
+    ASSERT_NE(image, nullptr);
+    for (int i = 1; i < kUses; ++i) f.bank.delImage(2);
+    EXPECT_EQ(f.bank.getImageFromHandle(2), image);
+    f.bank.delImage(2);
+    EXPECT_EQ(f.bank.getImageFromHandle(2), nullptr);
+}
+
 struct InfoCase {
     float angle, scaleX, scaleY;
     ImageInfo expected;

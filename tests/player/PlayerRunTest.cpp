@@ -17,6 +17,7 @@
 #include "PlayerRun.h"
 #include "PngReader.h"
 #include "TestFiles.h"
+#include "VuroWriter.h"
 #include "app/CRunApp.h"
 #include "events/EventRecords.h"
 
@@ -690,6 +691,39 @@ TEST(Player, LifeCycleEventsReachTheDeviceObject) {
         std::optional<Picture> picture = lastPicture(writer, c.script, 10);
         ASSERT_TRUE(picture);
         EXPECT_EQ(rgbaAt(*picture, 120, 120), c.box);
+    }
+}
+
+// An image-sequence player shows its first image from creation and plays its two images once at
+// one image a tick: a short run ends on the first image, a longer one on the second.
+TEST(Player, ImageSequenceShowsItsImagesInTurn) {
+    constexpr int16_t VURO_TYPE = 32;
+    const std::vector<int> red = {200, 0, 0, 255}, green = {0, 200, 0, 255};
+    GameWriter writer = smallGame();
+    writer.pxt.chunk(CRunApp::CHUNK_EXTENSIONS,
+                     writeExtensionList({{.handle = 0, .name = "Vuro", .subType = ""}}, 1));
+    VuroRecord sequence;
+    sequence.mode = 1;      // all loaded at creation
+    sequence.flags = 0x21;  // playing, the first image shown at creation
+    sequence.images = {writer.addImage(40, 40, 200, 0, 0), writer.addImage(40, 40, 0, 200, 0)};
+    objw::ObjectCommonRecord oc;
+    oc.oeFlags = 0x0200;  // a sprite the object draws itself
+    oc.flags2 = 0x0008;   // visible at start
+    oc.extension = objw::extensionBlock(1, 0, 0, vuroData(sequence));
+    const int16_t player =
+        writer.addObject({0, VURO_TYPE, 0, 0, 0, "Sequence", objw::objectCommon(oc)});
+    GameFrame frame = plainFrame();
+    frame.place(player, 100, 100);
+    writer.addFrame(frame);
+    struct Case {
+        int ticks;
+        std::vector<int> rgba;
+    } cases[] = {{1, red}, {10, green}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ticks);
+        std::optional<Picture> picture = lastPicture(writer, "", c.ticks);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(rgbaAt(*picture, 120, 120), c.rgba);
     }
 }
 
