@@ -12,6 +12,7 @@
 #include "extensions/layer/CRunLayer.h"
 #include "extensions/multitouch/CRunMultipleTouch.h"
 #include "extensions/parser/CRunparser.h"
+#include "extensions/perspective/CRunPerspective.h"
 #include "extensions/zqini/CRunzqini.h"
 
 namespace {
@@ -21,7 +22,7 @@ namespace {
 constexpr ExtensionClass kBuiltIn[] = {
     {"iOSPlus", nullptr},
     {"Vuro", nullptr},
-    {"Perspective", nullptr},
+    {"Perspective", &CRunPerspective::make},
     {"CalcRect", nullptr},
     {"iOS", nullptr},
     {"iOSStore", nullptr},
