@@ -25,26 +25,21 @@ constexpr Colour kRed{255, 0, 0}, kBlue{0, 0, 255};
 enum class Stripes { TopRed, LeftRed, RowBand, ColumnBand };
 
 struct PerspectiveScreen : public screenfix::Screen {
-    // A frame with one perspective object over the whole window, started and drawn once.
-    void start(const PerspectiveRecord& r) {
+    // A frame with one perspective object over the whole window, and with `block` a green
+    // active of the window's size under it, started and drawn once.
+    void start(const PerspectiveRecord& r, bool block = false) {
         GameWriter game;
         PxtAppHeader header;
         header.widthSetting = kWindow;
         header.heightSetting = kWindow;
         game.pxt.header = header;
-        objw::ObjectCommonRecord oc;
-        oc.oeFlags = CObject::OEFLAG_SPRITES | CObject::OEFLAG_SPRITE;
-        oc.flags2 = 0x8;  // visible at start
-        oc.extension = objw::extensionBlock(1, 0, 0, perspectiveData(r));
-        objw::ObjectInfoRecord oi;
-        oi.type = EXT_TYPE;
-        oi.name = "Perspective";
-        oi.definition = objw::objectCommon(oc);
-        const int16_t handle = game.addObject(std::move(oi));
+        const int16_t handle = game.addObject(perspectiveObject(perspectiveData(r)));
         GameFrame f;
         f.width = f.height = kWindow;
         f.background = kGreyBGR;
         f.virtualRect = std::array<int32_t, 4>{0, 0, kWindow, kWindow};
+        if (block)
+            f.place(game.addActive("Block", {game.addImage(kWindow, kWindow, 0, 255, 0)}, 0, true));
         f.place(handle, 0, 0, 0);
         game.addFrame(f);
         h = std::make_unique<RunHarness>(game.build());
@@ -56,6 +51,8 @@ struct PerspectiveScreen : public screenfix::Screen {
         ASSERT_EQ(list.size(), 1u);
         p = dynamic_cast<CRunPerspective*>(list[0]->runObject());
         ASSERT_NE(p, nullptr);
+        for (auto& ho : h->run().rhObjectList)
+            if (ho && ho->hoType == 2) active = ho.get();
         h->tick();
     }
     // Draws the stripes on the screen, then the object over them.
@@ -85,19 +82,12 @@ struct PerspectiveScreen : public screenfix::Screen {
     }
 
     CRunPerspective* p = nullptr;
+    CObject* active = nullptr;
 };
 
 PerspectiveRecord record(int8_t effect, uint8_t direction, int32_t zoom, int32_t waves = 1,
                          int32_t offset = 90, uint8_t side = 0) {
-    PerspectiveRecord r;
-    r.width = r.height = kWindow;
-    r.effect = effect;
-    r.direction = direction;
-    r.zoom = zoom;
-    r.waves = waves;
-    r.offset = offset;
-    r.perspectiveSide = side;
-    return r;
+    return perspectiveRecord(effect, direction, zoom, kWindow, kWindow, waves, offset, side);
 }
 
 // Each effect moves the stripes as its formula says. Panorama (zoom 32 of 64): the edge column
@@ -198,6 +188,28 @@ TEST_F(PerspectiveScreen, PausedPictureStaysFrozen) {
     drawOver(Stripes::LeftRed);
     expectColour(60, 10, kBlue);
     expectColour(10, 60, kRed);
+}
+
+// With an object chosen, its image is the picture; once the object is destroyed the perspective
+// object finds none and draws nothing, and back on the screen it shows the screen again.
+TEST_F(PerspectiveScreen, ObjectPictureIsDrawnUntilTheObjectGoes) {
+    start(record(0, 0, 0), true);
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(active, nullptr);
+    p->actUseObject(active);
+    drawOver(Stripes::TopRed);
+    expectColour(10, 10, {0, 255, 0});
+    expectColour(50, 50, {0, 255, 0});
+    active->destroy();
+    h->tick();
+    EXPECT_EQ(p->pictureObject(), nullptr);
+    drawOver(Stripes::TopRed);
+    expectColour(10, 10, kRed);
+    expectColour(50, 50, kBlue);
+    p->actResumePerspective();
+    drawOver(Stripes::LeftRed);
+    expectColour(10, 50, kRed);
+    expectColour(50, 10, kBlue);
 }
 
 }  // namespace

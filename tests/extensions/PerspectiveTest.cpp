@@ -54,13 +54,7 @@ struct PerspectiveRun {
 
 PerspectiveRecord record(int8_t effect, uint8_t direction, int32_t zoom, int16_t w = 100,
                          int16_t h = 100) {
-    PerspectiveRecord r;
-    r.width = w;
-    r.height = h;
-    r.effect = effect;
-    r.direction = direction;
-    r.zoom = zoom;
-    return r;
+    return perspectiveRecord(effect, direction, zoom, w, h);
 }
 
 // The fields read from the data, and the custom array sized by the direction's side (no entries
@@ -119,6 +113,8 @@ TEST(Perspective, CustomArrayIndexesAndSizesStayInRange) {
     EXPECT_EQ(run.exp(5), -20);
     run.p->actSetSize(false, 2147483647);
     EXPECT_EQ(run.p->CustomArray.size(), size_t{CRunPerspective::kMaxArraySize});
+    EXPECT_EQ(run.exp(5), CRunPerspective::kMaxArraySize);
+    for (int i = 0; i < 3; ++i) run.h->tick();
 }
 
 // Which actions clear the uniform flags: a direction change or a number of waves while the sine

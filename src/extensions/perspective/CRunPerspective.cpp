@@ -228,7 +228,9 @@ void CRunPerspective::actSetCustomValue(int32_t index, int32_t value) {
 void CRunPerspective::actSetSize(bool width, int32_t value) {
     if (!ho) return;
     const int32_t previous = Direction == DIRECTION_HORIZONTAL ? ho->hoImgWidth : ho->hoImgHeight;
-    (width ? ho->hoImgWidth : ho->hoImgHeight) = value;
+    // The host's rectangle is computed in 32 bits from its position and size: a size from the
+    // game is kept within the array's cap so that sum cannot overflow.
+    (width ? ho->hoImgWidth : ho->hoImgHeight) = std::clamp(value, -kMaxArraySize, kMaxArraySize);
     resizePerspective(previous);
 }
 
