@@ -16,6 +16,7 @@
 #include "extensions/layer/CRunLayer.h"
 #include "extensions/multitouch/CRunMultipleTouch.h"
 #include "extensions/parser/CRunparser.h"
+#include "extensions/perspective/CRunPerspective.h"
 #include "extensions/vuro/CRunVuro.h"
 #include "extensions/zqini/CRunzqini.h"
 #include "extensions/zqlist/CRunzqlist.h"
@@ -27,7 +28,7 @@ namespace {
 constexpr ExtensionClass kBuiltIn[] = {
     {"iOSPlus", &CRuniOSPlus::make},
     {"Vuro", &CRunVuro::make},
-    {"Perspective", nullptr},
+    {"Perspective", &CRunPerspective::make},
     {"CalcRect", &CRunCalcRect::make},
     {"iOS", &CRuniOS::make},
     {"iOSStore", &CRuniOSStore::make},
