@@ -16,7 +16,7 @@
 #include "extensions/layer/CRunLayer.h"
 #include "extensions/multitouch/CRunMultipleTouch.h"
 #include "extensions/parser/CRunparser.h"
-#include "extensions/perspective/CRunPerspective.h"
+#include "extensions/persp/CRunPersp.h"
 #include "extensions/vuro/CRunVuro.h"
 #include "extensions/zqini/CRunzqini.h"
 #include "extensions/zqlist/CRunzqlist.h"

@@ -1,4 +1,4 @@
-#include "PerspectiveWriter.h"
+#include "PerspWriter.h"
 
 #include "PxtWriter.h"
 

@@ -1,6 +1,6 @@
 // The perspective extension's class: creation, the routines of the event engine, the uniforms
 // of the effect programs and the position transform. Drawing is in CRunPerspectiveDisplay.cpp.
-#include "extensions/perspective/CRunPerspective.h"
+#include "extensions/persp/CRunPersp.h"
 
 #include <algorithm>
 #include <cmath>

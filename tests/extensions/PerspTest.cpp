@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "ExtensionFixture.h"
-#include "PerspectiveWriter.h"
-#include "extensions/perspective/CRunPerspective.h"
+#include "PerspWriter.h"
+#include "extensions/persp/CRunPersp.h"
 
 using namespace extfix;
 

@@ -12,7 +12,7 @@
 #include "BenchApplication.h"
 #include "ExtensionWriter.h"
 #include "GameWriter.h"
-#include "PerspectiveWriter.h"
+#include "PerspWriter.h"
 #include "app/CRunApp.h"
 #include "graphics/CRenderer.h"
 #include "platform/GameWindow.h"

@@ -6,7 +6,7 @@
 #include "app/CRunApp.h"
 #include "base/IntMath.h"
 #include "extensions/CExtension.h"
-#include "extensions/perspective/CRunPerspective.h"
+#include "extensions/persp/CRunPersp.h"
 #include "graphics/CImage.h"
 #include "graphics/CImageBank.h"
 #include "graphics/CRenderToTexture.h"
@@ -24,7 +24,7 @@ struct EffectProgram {
 const EffectProgram* effectProgram(int32_t effect) {
     static const EffectProgram programs[] = {
         {"panorama_ext", {"fB", "pDir"}},
-        {"perspective_ext", {"fA", "fB", "pDir"}},
+        {"persp_ext", {"fA", "fB", "pDir"}},
         {"sinewave_ext", {"Zoom", "WaveIncrement", "Offset", "pDir"}},
         {"sineoffset_ext", {"Zoom", "WaveIncrement", "Offset", "pDir"}},
     };

@@ -1,4 +1,4 @@
-#include "extensions/perspective/PosTransform.h"
+#include "extensions/persp/PosTransform.h"
 
 #include <cmath>
 

@@ -13,7 +13,7 @@
 
 #include "events/CValue.h"
 #include "extensions/CRunExtension.h"
-#include "extensions/perspective/PosTransform.h"
+#include "extensions/persp/PosTransform.h"
 
 class CObject;
 class CRenderToTexture;

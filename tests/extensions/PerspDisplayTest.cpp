@@ -6,8 +6,8 @@
 #include "../run/ScreenFixture.h"
 #include "ExtensionFixture.h"
 #include "GameWriter.h"
-#include "PerspectiveWriter.h"
-#include "extensions/perspective/CRunPerspective.h"
+#include "PerspWriter.h"
+#include "extensions/persp/CRunPersp.h"
 #include "graphics/CRenderer.h"
 
 using namespace extfix;

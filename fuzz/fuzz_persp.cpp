@@ -11,12 +11,12 @@
 
 #include "ExtensionWriter.h"
 #include "GameWriter.h"
-#include "PerspectiveWriter.h"
+#include "PerspWriter.h"
 #include "app/CRunApp.h"
 #include "base/CFile.h"
 #include "base/Log.h"
 #include "extensions/CExtension.h"
-#include "extensions/perspective/CRunPerspective.h"
+#include "extensions/persp/CRunPersp.h"
 #include "run/CFrameRunner.h"
 #include "run/CRun.h"
 
