@@ -48,10 +48,10 @@ bool CVRK::mayStart(const CRunApp& host, int frame) const {
                   frame);
         return false;
     }
-    if (frame == host.currentFrame) return false;
-    for (const CRunApp* app = host.parentApp; app; app = app->parentApp) {
+    // The host's own frame, or any enclosing one, would nest without end.
+    for (const CRunApp* app = &host; app; app = app->parentApp) {
         if (app->currentFrame == frame) {
-            LOG_ERROR("%s: frame %d is already playing in an enclosing application",
+            LOG_ERROR("%s: frame %d is already playing in this or an enclosing application",
                       description().c_str(), frame);
             return false;
         }
