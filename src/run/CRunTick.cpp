@@ -182,18 +182,19 @@ void CRun::handleObjects() {
     rh4ObjectCurCreate = rhMaxObjects;
 }
 
+// Only the slots whose mark was set since the last pass can hold a marked object: they are
+// visited in slot order, as a walk over every object would reach them. A mark that stays set
+// (an object without the common parts' flags) keeps its slot for the next pass.
 void CRun::modif_ChangedObjects() {
-    int32_t count = rhNObjects;
-    for (int32_t slot = 0; count > 0 && slot < rhMaxObjects; ++slot) {
-        CObject* ho = rhObjectList[static_cast<size_t>(slot)].get();
-        if (!ho) continue;
-        --count;
-        CRCom* roc = ho->roc.get();
-        if (roc && roc->rcChanged && (ho->hoOEFlags & CObject::OEFLAG_COMMON)) {
-            ho->modif();
-            ho->roc->rcChanged = false;
-        }
-    }
+    rhChangedObjects.drain([this](int32_t slot) {
+        CObject* ho = getObject(slot);
+        CRCom* roc = ho ? ho->roc.get() : nullptr;
+        if (!roc || !roc->rcChanged) return false;
+        if (!(ho->hoOEFlags & CObject::OEFLAG_COMMON)) return true;
+        ho->modif();
+        ho->roc->rcChanged = false;
+        return false;
+    });
 }
 
 void CRun::captureEndOfFrame() {
