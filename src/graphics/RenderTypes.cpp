@@ -41,10 +41,6 @@ float Vec2f::distance(const Vec2f& v, float px, float py) {
     return std::sqrt(static_cast<float>(sum));
 }
 
-bool CRect::intersects(const CRect& a, const CRect& b) {
-    return a.left <= b.right && a.right >= b.left && a.top <= b.bottom && a.bottom >= b.top;
-}
-
 void CRect::load(CFile& file) {
     left = file.readAInt();
     top = file.readAInt();

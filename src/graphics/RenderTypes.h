@@ -78,7 +78,9 @@ struct CRect {
     bool operator==(const CRect& o) const = default;
 
     // Edges and corners that only touch count as intersecting.
-    static bool intersects(const CRect& a, const CRect& b);
+    static bool intersects(const CRect& a, const CRect& b) {
+        return a.left <= b.right && a.right >= b.left && a.top <= b.bottom && a.bottom >= b.top;
+    }
 
     // Reads left, top, right, bottom as four little-endian 32-bit integers.
     void load(CFile& file);

@@ -80,29 +80,49 @@ bool CRAni::animate() {
 
 bool CRAni::animations() {
     CObject& ho = *hoPtr;
-    if (CRCom* rc = ho.roc.get()) {
-        rc->rcOldX = ho.hoX;
-        rc->rcOldY = ho.hoY;
-        rc->rcOldX1 = ho.hoX - ho.hoImgXSpot;
-        rc->rcOldY1 = ho.hoY - ho.hoImgYSpot;
-        rc->rcOldX2 = rc->rcOldX1 + ho.hoImgWidth;
-        rc->rcOldY2 = rc->rcOldY1 + ho.hoImgHeight;
-        rc->rcOldImage = rc->rcImage;
-        rc->rcOldAngle = rc->rcAngle;
-    }
+    CRCom* rc = ho.roc.get();
+    if (!rc) return false;
+    rc->rcOldX = ho.hoX;
+    rc->rcOldY = ho.hoY;
+    rc->rcOldX1 = ho.hoX - ho.hoImgXSpot;
+    rc->rcOldY1 = ho.hoY - ho.hoImgYSpot;
+    rc->rcOldX2 = rc->rcOldX1 + ho.hoImgWidth;
+    rc->rcOldY2 = rc->rcOldY1 + ho.hoImgHeight;
+    rc->rcOldImage = rc->rcImage;
+    rc->rcOldAngle = rc->rcAngle;
+    // Most objects show a still image: the step ends before the full one is set up.
+    if (isSettled(*rc)) return false;
     return animIn(true);
+}
+
+int32_t CRAni::stepSpeed(const CRCom& rc) const {
+    return raAnimSpeedForced != 0 ? raAnimSpeedForced - 1 : rc.rcSpeed;
+}
+
+int32_t CRAni::wantedAnimation(const CRCom& rc, int32_t speed) const {
+    if (raAnimForced != 0) return raAnimForced - 1;
+    if (rc.rcAnim != ANIM_WALKING) return rc.rcAnim;
+    return speed == 0 ? ANIM_STOPPED : speed >= 75 ? ANIM_RUNNING : ANIM_WALKING;
+}
+
+int32_t CRAni::wantedDir(const CRCom& rc) const {
+    return (raAnimDirForced != 0 ? raAnimDirForced - 1 : rc.rcDir) & 31;
+}
+
+// The early returns of an advancing animIn that come before any change.
+bool CRAni::isSettled(const CRCom& rc) const {
+    const int32_t animation = wantedAnimation(rc, stepSpeed(rc));
+    if (animation != raAnimOn) return false;
+    if (!raAnimOffset) return true;
+    return wantedDir(rc) == raAnimDir && raAnimNumberOfFrame == 0 && animation != ANIM_DISAPPEAR;
 }
 
 bool CRAni::animIn(bool advance) {
     CObject& ho = *hoPtr;
     if (!ho.roc) return false;
     CRCom& rc = *ho.roc;
-    const int32_t speed = raAnimSpeedForced != 0 ? raAnimSpeedForced - 1 : rc.rcSpeed;
-    int32_t animation = rc.rcAnim;
-    if (raAnimForced != 0)
-        animation = raAnimForced - 1;
-    else if (rc.rcAnim == ANIM_WALKING)
-        animation = speed == 0 ? ANIM_STOPPED : speed >= 75 ? ANIM_RUNNING : ANIM_WALKING;
+    const int32_t speed = stepSpeed(rc);
+    const int32_t animation = wantedAnimation(rc, speed);
     if (animation != raAnimOn) {
         raAnimOn = animation;
         const CAnimHeader* header = headerOf(ho);
@@ -122,7 +142,7 @@ bool CRAni::animIn(bool advance) {
     if (!raAnimOffset) return false;
 
     bool rotated = false;
-    const int32_t dir = (raAnimDirForced != 0 ? raAnimDirForced - 1 : rc.rcDir) & 31;
+    const int32_t dir = wantedDir(rc);
     if (dir != raAnimDir) {
         raAnimDir = dir;
         const CAnimDir* record = pickDirection(dir);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class CObject;
+class CRCom;
 class CAnim;
 class CAnimDir;
 
@@ -51,8 +52,10 @@ class CRAni {
     void extAnimations(int32_t source);
     void anim_Restart();
 
-    CObject* hoPtr = nullptr;  // not owned
-    int32_t raAnimForced = 0;  // forced value + 1; 0 when not forced
+    // What a step of a still object reads comes first.
+    CObject* hoPtr = nullptr;        // not owned
+    int32_t raRoutineAnimation = 0;  // 0 normal, 1 appearing, 2 disappearing, -1 starting
+    int32_t raAnimForced = 0;        // forced value + 1; 0 when not forced
     int32_t raAnimDirForced = 0;
     int32_t raAnimSpeedForced = 0;
     bool raAnimStopped = false;
@@ -70,10 +73,17 @@ class CRAni {
     int32_t raAnimFrame = 0;
     int32_t raAnimNumberOfFrame = 0;  // 0 once the sequence ended or for a still image
     int32_t raAnimFrameForced = 0;
-    int32_t raRoutineAnimation = 0;  // 0 normal, 1 appearing, 2 disappearing, -1 starting
     float raOldAngle = 0.0f;
 
   private:
+    // What the object's state asks for now: the speed the frames follow, the animation, the
+    // direction (0 to 31).
+    int32_t stepSpeed(const CRCom& rc) const;
+    int32_t wantedAnimation(const CRCom& rc, int32_t speed) const;
+    int32_t wantedDir(const CRCom& rc) const;
+    // An advancing step would change nothing: the animation asked for is the one on, and it has
+    // no animation record or shows one still image in the direction asked for.
+    bool isSettled(const CRCom& rc) const;
     // The animation's direction record for direction d (the nearest one it has when it lacks
     // d), or null when the animation has none.
     const CAnimDir* pickDirection(int32_t d);

@@ -118,8 +118,9 @@ class CObject : public IDrawable {
     void destroy();
 
     // The fields a selection walk, an action's iteration and a still object's tick read come
-    // first, with the alterable values (null when the definition has none), so that walking,
-    // comparing a value and handling an object reach one or two cache lines of the object.
+    // first, with the alterable values (null when the definition has none) and the no-repeat
+    // lists the tick rotates, so that walking, comparing a value and handling an object reach
+    // the first cache lines of the object only.
     int16_t hoNumber = 0;
     int16_t hoNextSelected = -1;
     int16_t hoNumPrev = 0, hoNumNext = 0;
@@ -138,6 +139,19 @@ class CObject : public IDrawable {
     int32_t hoX = 0, hoY = 0;
     int32_t hoImgXSpot = 0, hoImgYSpot = 0;
     int32_t hoImgWidth = 0, hoImgHeight = 0;
+    // The events (32-bit identifiers) that fired for the object in this game step and in the
+    // one before: an event that persists over consecutive steps fires once.
+    std::vector<int32_t> hoBaseNoRepeat;
+    std::vector<int32_t> hoPrevNoRepeat;
+    // At the start of each game step: this step's list becomes the previous one (their storage
+    // is kept, so that steady steps allocate nothing). Nothing is written when both are empty,
+    // as they are for most objects.
+    void rotateNoRepeat() {
+        if (hoBaseNoRepeat.empty() && hoPrevNoRepeat.empty()) return;
+        hoPrevNoRepeat.swap(hoBaseNoRepeat);
+        hoBaseNoRepeat.clear();
+    }
+
     int16_t hoHFII = -1;
     int16_t hoOi = 0;
     int16_t hoType = 0;
@@ -153,17 +167,6 @@ class CObject : public IDrawable {
     uint32_t hoIdentifier = 0;
     float controlScaleX = 1.0f, controlScaleY = 1.0f;
     std::string hoMT_NodeName;
-    // The events (32-bit identifiers) that fired for the object in this game step and in the
-    // one before: an event that persists over consecutive steps fires once.
-    std::vector<int32_t> hoBaseNoRepeat;
-    std::vector<int32_t> hoPrevNoRepeat;
-    // At the start of each game step: this step's list becomes the previous one (their storage
-    // is kept, so that steady steps allocate nothing).
-    void rotateNoRepeat() {
-        hoPrevNoRepeat.swap(hoBaseNoRepeat);
-        hoBaseNoRepeat.clear();
-    }
-
     // The object's shader effect: by bank index (at creation, with the object info's stored
     // values) or by name (event actions; kept while the present instance's name contains it).
     // The program index, or -1.

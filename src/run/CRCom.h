@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "run/CChangedObjects.h"
+
 class CSprite;
 
 class CRCom {
@@ -21,7 +23,8 @@ class CRCom {
     float rcAngle = 0.0f;
     int32_t rcDir = 0;
     int32_t rcSpeed = 0, rcMinSpeed = 0, rcMaxSpeed = 0;
-    bool rcChanged = false;
+    // Set when the object needs a display update; the tick clears it after the update.
+    CChangedMark rcChanged;
     bool rcCheckCollides = false;
     int32_t rcOldX = 0, rcOldY = 0;
     int16_t rcOldImage = -1;

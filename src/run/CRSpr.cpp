@@ -140,7 +140,13 @@ void CRSpr::handle() {
     if (rsFlash != 0) blink();
     if (ho.rom) ho.rom->move();
     if (ho.roc && ho.roc->rcPlayer != 0) return;
-    if (const CLayer* layer = ho.hoAdRunHeader->getLayer(ho.hoLayer)) checkActivity(*layer);
+    const CLayer* layer = ho.hoAdRunHeader->getLayer(ho.hoLayer);
+    if (!layer) return;
+    const CRect r = objectRect(ho);
+    // Most objects may sleep and are inside the handled area: nothing more to decide.
+    if (!(ho.hoOEFlags & CObject::OEFLAG_NEVERSLEEP) && CRect::intersects(r, layer->handleRect))
+        return;
+    checkActivity(*layer, r);
 }
 
 void CRSpr::blink() {
@@ -156,9 +162,8 @@ void CRSpr::blink() {
     }
 }
 
-void CRSpr::checkActivity(const CLayer& layer) {
+void CRSpr::checkActivity(const CLayer& layer, const CRect& r) {
     CObject& ho = *hoPtr;
-    const CRect r = objectRect(ho);
     if (ho.hoOEFlags & CObject::OEFLAG_NEVERSLEEP) {
         CRun& rh = *ho.hoAdRunHeader;
         if ((ho.hoOEFlags & CObject::OEFLAG_NEVERKILL) ||
@@ -168,7 +173,6 @@ void CRSpr::checkActivity(const CLayer& layer) {
         rh.destroy_Add(ho.hoNumber);
         return;
     }
-    if (CRect::intersects(r, layer.handleRect)) return;
     if (CRect::intersects(r, layer.killRect)) {
         sleep();
     } else if (!(ho.hoOEFlags & CObject::OEFLAG_NEVERKILL)) {

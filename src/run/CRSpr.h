@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+struct CRect;
 class CObject;
 class CLayer;
 class CObjectCommon;
@@ -54,6 +55,7 @@ class CRSpr {
     CObject* hoPtr = nullptr;         // not owned
     CSpriteGen* spriteGen = nullptr;  // not owned
     int32_t rsFlash = 0;
+    int16_t rsFlags = 0;  // next to rsFlash: both are read by every tick of the object
     double rsFlashCpt = 0;
     int16_t rsLayer = 0;
     int32_t rsZOrder = 0;
@@ -62,13 +64,13 @@ class CRSpr {
     int32_t rsEffect = 0;
     int32_t rsEffectParam = 0;
     int32_t rsEffectShader = -1;
-    int16_t rsFlags = 0;
     int16_t rsFadeCreaFlags = 0;
     int16_t rsSpriteType = 0;  // 0 image sprite, 1 owner-drawn
 
   private:
     void blink();
-    // Sleeps or destroys the object far from the window (the layer is the object's).
-    void checkActivity(const CLayer& layer);
+    // Sleeps or destroys the object far from the window: one that never sleeps, or one outside
+    // the handled area of its layer (r: the object's rectangle).
+    void checkActivity(const CLayer& layer, const CRect& r);
     void sleep();
 };

@@ -114,6 +114,7 @@ int CRun::allocRunHeader() {
     rhObjectList.clear();
     rhObjectList.resize(static_cast<size_t>(rhMaxObjects));
     rhObjectGrid.clear();
+    rhChangedObjects.reset(rhMaxObjects);
     rhFreeSlotHint = 0;
     rhKilledObjects.clear();
     rhKilledObjects.reserve(static_cast<size_t>(rhMaxObjects));
@@ -188,6 +189,7 @@ void CRun::initAsmLoop() {
 void CRun::f_ObjMem_Init() {
     for (auto& slot : rhObjectList) slot.reset();
     rhObjectGrid.clear();
+    rhChangedObjects.reset(rhMaxObjects);
     rhFreeSlotHint = 0;
 }
 

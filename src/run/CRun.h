@@ -21,6 +21,7 @@
 #include "events/EventRecords.h"
 #include "events/EventRunTypes.h"
 #include "graphics/CSpriteGen.h"
+#include "run/CChangedObjects.h"
 #include "run/CObjInfo.h"
 #include "run/CObject.h"
 #include "run/CObjectGrid.h"
@@ -460,6 +461,9 @@ class CRun {
 
     std::unique_ptr<CRunHooks> runHooks;
     std::unique_ptr<CExpressionEvaluator> rhEvaluator;
+    // The slots whose changed mark was set since the tick last turned marks into display
+    // updates (modif_ChangedObjects).
+    CChangedObjects rhChangedObjects;
     // Objects killed since the last fixed point of the tick, released there.
     std::vector<std::unique_ptr<CObject>> rhKilledObjects;
     // Every slot of rhObjectList below it holds an object: the search for a free slot starts

@@ -154,6 +154,7 @@ void CRun::makeParts(CObject& ho, CObjectCommon* oc, CCreateObjectInfo& cob) {
     if (ho.hoOEFlags & CObject::OEFLAG_COMMON) {
         ho.roc = std::make_unique<CRCom>();
         ho.roc->init();
+        ho.roc->rcChanged.attach(&rhChangedObjects, ho.hoNumber);
     }
     if (ho.hoOEFlags & CObject::OEFLAG_MOVEMENTS) {
         ho.rom = std::make_unique<CRMvt>();

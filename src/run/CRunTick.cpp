@@ -24,6 +24,16 @@ bool endsFrame(int16_t quit) {
 double nearest(double v) {
     return std::round(v);
 }
+
+// The handle walk waits on memory more than it computes: the head of the object a few slots
+// ahead is fetched while this one is handled (fetching its parts as well showed no gain).
+constexpr int32_t kFetchAhead = 8;
+
+void fetchHead(const CObject* ho) {
+    if (!ho) return;
+    for (int line = 0; line < 3; ++line)
+        __builtin_prefetch(reinterpret_cast<const char*>(ho) + 64 * line);
+}
 }  // namespace
 
 double CRun::getAbsoluteTime() const {
@@ -169,6 +179,8 @@ void CRun::mergePlayerInput() {
 void CRun::handleObjects() {
     int32_t count = rhNObjects;
     for (int32_t slot = 0; count > 0 && slot < rhMaxObjects; ++slot) {
+        if (slot + kFetchAhead < rhMaxObjects)
+            fetchHead(rhObjectList[static_cast<size_t>(slot + kFetchAhead)].get());
         CObject* ho = rhObjectList[static_cast<size_t>(slot)].get();
         if (!ho) continue;
         rh4ObjectAddCreate = 0;
@@ -182,18 +194,19 @@ void CRun::handleObjects() {
     rh4ObjectCurCreate = rhMaxObjects;
 }
 
+// Only the slots whose mark was set since the last pass can hold a marked object: they are
+// visited in slot order, as a walk over every object would reach them. A mark that stays set
+// (an object without the common parts' flags) keeps its slot for the next pass.
 void CRun::modif_ChangedObjects() {
-    int32_t count = rhNObjects;
-    for (int32_t slot = 0; count > 0 && slot < rhMaxObjects; ++slot) {
-        CObject* ho = rhObjectList[static_cast<size_t>(slot)].get();
-        if (!ho) continue;
-        --count;
-        CRCom* roc = ho->roc.get();
-        if (roc && roc->rcChanged && (ho->hoOEFlags & CObject::OEFLAG_COMMON)) {
-            ho->modif();
-            ho->roc->rcChanged = false;
-        }
-    }
+    rhChangedObjects.drain([this](int32_t slot) {
+        CObject* ho = getObject(slot);
+        CRCom* roc = ho ? ho->roc.get() : nullptr;
+        if (!roc || !roc->rcChanged) return false;
+        if (!(ho->hoOEFlags & CObject::OEFLAG_COMMON)) return true;
+        ho->modif();
+        ho->roc->rcChanged = false;
+        return false;
+    });
 }
 
 void CRun::captureEndOfFrame() {

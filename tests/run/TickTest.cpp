@@ -12,8 +12,13 @@ class ProbeActive : public CActive {
         if (onHandle) onHandle(*this);
         CActive::handle();
     }
+    void modif() override {
+        if (onModif) onModif(*this);
+        CActive::modif();
+    }
     int handled = 0;
     std::function<void(ProbeActive&)> onHandle;
+    std::function<void(ProbeActive&)> onModif;
 };
 
 ProbeActive* probe(RunHarness& h, int n) {
@@ -126,6 +131,54 @@ TEST(Tick, ObjectCreatedDuringTheWalkAboveTheCurrentSlotIsHandledInTheSameTick) 
     h.tick();
     ASSERT_NE(probe(h, 0), nullptr);
     EXPECT_EQ(probe(h, 0)->handled, 0);
+}
+
+// A mark set after its object was handled (by a later object, an event or another update) is
+// turned into a display update in the same tick, in slot order; a mark set by an update on an
+// object below the one being updated waits for the next tick.
+TEST(Tick, ObjectsMarkedAfterTheirHandleAreUpdatedInTheSameTickInSlotOrder) {
+    RunHarness h(applicationBytes({twoHeroes()}));
+    useProbes(h);
+    ASSERT_TRUE(h.start());
+    CRun& rh = h.run();
+    ASSERT_EQ(rh.f_CreateObject(-1, OI_HERO, 300, 50, 0, 0, 0, 2), 2);
+    ASSERT_EQ(rh.f_CreateObject(-1, OI_HERO, 400, 50, 0, 0, 0, 3), 3);
+    h.tick();  // the new sprites take their images
+    std::vector<int> updated;
+    const auto log = [&](ProbeActive& self) { updated.push_back(self.hoNumber); };
+    for (int n = 0; n < 4; ++n) probe(h, n)->onModif = log;
+    // The last object handled marks two objects handled before it.
+    probe(h, 3)->onHandle = [&](ProbeActive&) {
+        updated.clear();
+        h.object(2)->setPosition(7, 8);
+        h.object(0)->roc->rcChanged = true;
+    };
+    // Object 0's update marks object 1, above it; object 2's update marks object 0, below it.
+    probe(h, 0)->onModif = [&](ProbeActive& self) {
+        updated.push_back(self.hoNumber);
+        h.object(1)->roc->rcChanged = true;
+    };
+    probe(h, 2)->onModif = [&](ProbeActive& self) {
+        updated.push_back(self.hoNumber);
+        h.object(0)->roc->rcChanged = true;
+    };
+    h.tick();
+    EXPECT_EQ(updated, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(h.object(2)->roc->rcSprite->sprX, 7);
+    EXPECT_TRUE(h.object(0)->roc->rcChanged) << "marked below the update: the next tick's";
+    EXPECT_FALSE(h.object(1)->roc->rcChanged);
+    EXPECT_FALSE(h.object(2)->roc->rcChanged);
+
+    // A marked object killed before the updates is not updated, nor is its slot.
+    probe(h, 3)->onHandle = [&](ProbeActive&) {
+        updated.clear();
+        h.object(1)->roc->rcChanged = true;
+        rh.f_KillObject(1, false);
+    };
+    probe(h, 0)->onModif = probe(h, 2)->onModif = log;
+    h.tick();
+    EXPECT_TRUE(updated.empty());
+    EXPECT_FALSE(h.object(0)->roc->rcChanged) << "its own handle updated it";
 }
 
 TEST(Tick, ObjectKilledDuringTheWalkIsNeitherHandledNorFreedUnderItsCaller) {

@@ -1,0 +1,90 @@
+// The run's set of changed slots and the changed mark that fills it.
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "run/CChangedObjects.h"
+#include "run/CRCom.h"
+
+namespace {
+
+std::vector<int32_t> walk(CChangedObjects& set,
+                          const std::vector<std::pair<int32_t, int32_t>>& addWhile = {},
+                          const std::vector<int32_t>& kept = {}) {
+    std::vector<int32_t> visited;
+    set.drain([&](int32_t slot) {
+        visited.push_back(slot);
+        for (const auto& [at, added] : addWhile)
+            if (at == slot) set.add(added);
+        for (int32_t k : kept)
+            if (k == slot) return true;
+        return false;
+    });
+    return visited;
+}
+
+TEST(ChangedObjects, VisitsInSlotOrderWithSlotsAddedOrKeptDuringTheWalk) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> marked;
+        std::vector<std::pair<int32_t, int32_t>> addWhile;  // while visiting first, add second
+        std::vector<int32_t> kept;
+        std::vector<int32_t> visited;
+        std::vector<int32_t> nextWalk;
+    };
+    const Case cases[] = {
+        {"slot order across words, once each",
+         {130, 0, 64, 63, 7, 130},
+         {},
+         {},
+         {0, 7, 63, 64, 130},
+         {}},
+        {"added above the visited slot: this walk",
+         {3, 63},
+         {{3, 5}, {5, 70}, {63, 64}},
+         {},
+         {3, 5, 63, 64, 70},
+         {}},
+        {"added at or below the visited slot: the next walk",
+         {10, 70},
+         {{10, 2}, {70, 65}, {70, 70}},
+         {},
+         {10, 70},
+         {2, 65, 70}},
+        {"kept slots wait for the next walk", {1, 63, 127}, {}, {1, 127}, {1, 63, 127}, {1, 127}},
+        {"outside the room: ignored", {-1, 200, 256, 199}, {}, {}, {199}, {}},
+    };
+    for (const Case& c : cases) {
+        CChangedObjects set;
+        set.reset(200);
+        for (int32_t slot : c.marked) set.add(slot);
+        EXPECT_EQ(walk(set, c.addWhile, c.kept), c.visited) << c.what;
+        EXPECT_EQ(walk(set), c.nextWalk) << c.what;
+    }
+}
+
+TEST(ChangedObjects, SettingTheMarkFilesItsSlotAndCopiesTakeTheValueOnly) {
+    CChangedObjects set;
+    set.reset(10);
+    CRCom part;
+    part.rcChanged.attach(&set, 4);
+    part.rcChanged = false;
+    EXPECT_TRUE(walk(set).empty()) << "clearing files nothing";
+    part.rcCheckCollides = part.rcChanged = true;
+    EXPECT_TRUE(part.rcChanged);
+    EXPECT_TRUE(part.rcCheckCollides);
+    EXPECT_EQ(walk(set), std::vector<int32_t>{4});
+
+    CRCom copy = part;
+    EXPECT_TRUE(copy.rcChanged) << "the value is copied";
+    copy.rcChanged = true;
+    EXPECT_TRUE(walk(set).empty()) << "the copy is attached to nothing";
+
+    part.init();
+    EXPECT_FALSE(part.rcChanged);
+    part.rcChanged = true;
+    EXPECT_EQ(walk(set), std::vector<int32_t>{4}) << "a new start keeps the attachment";
+}
+
+}  // namespace
