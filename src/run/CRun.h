@@ -321,6 +321,10 @@ class CRun {
     std::unique_ptr<CSpriteGen> spriteGen;
 
     std::vector<std::unique_ptr<CObjInfo>> rhOiList;
+    // The slots whose changed mark was set since the tick last turned marks into display
+    // updates (modif_ChangedObjects). Declared before the objects, whose marks point into it,
+    // so that it outlives them.
+    CChangedObjects rhChangedObjects;
     std::vector<std::unique_ptr<CObject>> rhObjectList;
     std::vector<uint32_t> rhDestroyList;
     int32_t rhMaxOI = 0;
@@ -461,9 +465,6 @@ class CRun {
 
     std::unique_ptr<CRunHooks> runHooks;
     std::unique_ptr<CExpressionEvaluator> rhEvaluator;
-    // The slots whose changed mark was set since the tick last turned marks into display
-    // updates (modif_ChangedObjects).
-    CChangedObjects rhChangedObjects;
     // Objects killed since the last fixed point of the tick, released there.
     std::vector<std::unique_ptr<CObject>> rhKilledObjects;
     // Every slot of rhObjectList below it holds an object: the search for a free slot starts
