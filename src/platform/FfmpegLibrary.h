@@ -2,7 +2,7 @@
 // The audio decoding libraries, loaded at run time instead of linked to the player: with what
 // they depend on they bring over a hundred shared libraries, whose mapping and relocation
 // would delay every start by tens of milliseconds before main, whether a sound plays or not.
-// They are loaded on a thread of their own while the window opens; the first decode waits.
+// They are loaded on a thread of their own while the player starts; the first decode waits.
 
 extern "C" {
 #include <libavcodec/avcodec.h>

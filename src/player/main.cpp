@@ -10,7 +10,6 @@
 #include "app/CRunApp.h"
 #include "base/Log.h"
 #include "graphics/CRenderer.h"
-#include "platform/AudioDecoder.h"
 #include "platform/GameWindow.h"
 #include "platform/PngWriter.h"
 #include "player/CommandLine.h"
@@ -91,8 +90,6 @@ int main(int argc, char** argv) {
         scripted = std::move(*script.events);
     }
 
-    // The sound decoding libraries load while the window opens and the file is read.
-    startLoadingAudioDecoders();
     bool headless =
         shouldRunHeadless(commandLine, std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
     RuntimeIPhoneAppDelegate delegate(headless ? openOffscreenWindow : openDisplayWindow);
