@@ -15,7 +15,7 @@ constexpr int IO_BUFFER_SIZE = 16 * 1024;
 
 struct AudioDecoder::State {
     explicit State(const FfmpegLibrary& av) : av(av) {}
-    const FfmpegLibrary& av;
+    const FfmpegLibrary av;  // a copy: a decoder may outlive the shared table at exit
     std::span<const uint8_t> data;
     int64_t position = 0;  // of the next byte the demuxer reads
     AVIOContext* io = nullptr;
