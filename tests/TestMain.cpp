@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 extern "C" const char* __lsan_default_options() {
     return "suppressions=" PLAYER_LSAN_SUPPRESSIONS;
@@ -11,8 +12,12 @@ extern "C" const char* __lsan_default_options() {
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
-    // For the player processes that end-to-end tests start.
-    setenv("LSAN_OPTIONS", __lsan_default_options(), 0);
+    // For the player processes that end-to-end tests start, whose output the tests read: the
+    // list of suppressed leaks would land in it.
+    const char* given = std::getenv("LSAN_OPTIONS");
+    const std::string options =
+        std::string(given && *given ? given : __lsan_default_options()) + ":print_suppressions=0";
+    setenv("LSAN_OPTIONS", options.c_str(), 1);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,32 +1,21 @@
 #include "platform/AudioDecoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-}
-
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 #include "base/Log.h"
+#include "platform/FfmpegLibrary.h"
 
 namespace {
 
 // Size of the buffer the demuxer reads the memory through.
 constexpr int IO_BUFFER_SIZE = 16 * 1024;
 
-// The libraries' own messages would repeat ours on stderr for every bad file.
-void quietLibraries() {
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
-}
-
 }  // namespace
 
 struct AudioDecoder::State {
+    explicit State(const FfmpegLibrary& av) : av(av) {}
+    const FfmpegLibrary av;  // a copy: a decoder may outlive the shared table at exit
     std::span<const uint8_t> data;
     int64_t position = 0;  // of the next byte the demuxer reads
     AVIOContext* io = nullptr;
@@ -45,13 +34,13 @@ struct AudioDecoder::State {
     size_t pendingAt = 0;
 
     ~State() {
-        swr_free(&resampler);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);  // leaves our I/O context alone
-        if (io) av_freep(&io->buffer);
-        avio_context_free(&io);
+        av.swr_free(&resampler);
+        av.av_frame_free(&frame);
+        av.av_packet_free(&packet);
+        av.avcodec_free_context(&codec);
+        av.avformat_close_input(&format);  // leaves our I/O context alone
+        if (io) av.av_freep(&io->buffer);
+        av.avio_context_free(&io);
     }
 
     int bytesPerFrame() const { return channels * (unsigned8 ? 1 : 2); }
@@ -92,27 +81,28 @@ struct AudioDecoder::State {
 
     // Opens the container and the decoder of its first audio stream; false (logged) otherwise.
     bool open(const char* what) {
-        auto* ioBuffer = static_cast<uint8_t*>(av_malloc(IO_BUFFER_SIZE));
+        auto* ioBuffer = static_cast<uint8_t*>(av.av_malloc(IO_BUFFER_SIZE));
         if (!ioBuffer) return false;
-        io = avio_alloc_context(ioBuffer, IO_BUFFER_SIZE, 0, this, readBytes, nullptr, seekBytes);
+        io =
+            av.avio_alloc_context(ioBuffer, IO_BUFFER_SIZE, 0, this, readBytes, nullptr, seekBytes);
         if (!io) {
-            av_free(ioBuffer);
+            av.av_free(ioBuffer);
             return false;
         }
-        format = avformat_alloc_context();
+        format = av.avformat_alloc_context();
         if (!format) return false;
         format->pb = io;
         format->flags |= AVFMT_FLAG_CUSTOM_IO;
-        if (avformat_open_input(&format, nullptr, nullptr, nullptr) < 0) {
+        if (av.avformat_open_input(&format, nullptr, nullptr, nullptr) < 0) {
             LOG_ERROR("%s: the sound data is no audio file a decoder takes", what);
             return false;  // the library freed the format context
         }
-        if (avformat_find_stream_info(format, nullptr) < 0) {
+        if (av.avformat_find_stream_info(format, nullptr) < 0) {
             LOG_ERROR("%s: the sound data's streams cannot be read", what);
             return false;
         }
         const AVCodec* decoder = nullptr;
-        stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+        stream = av.av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
         if (stream < 0 || !decoder) {
             LOG_ERROR("%s: the sound data holds no audio a decoder takes", what);
             return false;
@@ -128,11 +118,11 @@ struct AudioDecoder::State {
             return false;
         }
         rate = static_cast<uint32_t>(params->sample_rate);
-        codec = avcodec_alloc_context3(decoder);
-        packet = av_packet_alloc();
-        frame = av_frame_alloc();
-        if (!codec || !packet || !frame || avcodec_parameters_to_context(codec, params) < 0 ||
-            avcodec_open2(codec, decoder, nullptr) < 0) {
+        codec = av.avcodec_alloc_context3(decoder);
+        packet = av.av_packet_alloc();
+        frame = av.av_frame_alloc();
+        if (!codec || !packet || !frame || av.avcodec_parameters_to_context(codec, params) < 0 ||
+            av.avcodec_open2(codec, decoder, nullptr) < 0) {
             LOG_ERROR("%s: the sound data's decoder cannot start", what);
             return false;
         }
@@ -153,26 +143,26 @@ struct AudioDecoder::State {
         }
         if (!resampler) {
             AVChannelLayout out, in;
-            av_channel_layout_default(&out, channels);
+            av.av_channel_layout_default(&out, channels);
             if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-                av_channel_layout_default(&in, channels);
-            else if (av_channel_layout_copy(&in, &frame->ch_layout) < 0)
+                av.av_channel_layout_default(&in, channels);
+            else if (av.av_channel_layout_copy(&in, &frame->ch_layout) < 0)
                 return false;
             // The output rate is the input's: the samples are converted, never resampled.
-            const int made = swr_alloc_set_opts2(
+            const int made = av.swr_alloc_set_opts2(
                 &resampler, &out, AV_SAMPLE_FMT_S16, frame->sample_rate, &in,
                 static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
-            av_channel_layout_uninit(&in);
-            av_channel_layout_uninit(&out);
-            if (made < 0 || swr_init(resampler) < 0) return false;
+            av.av_channel_layout_uninit(&in);
+            av.av_channel_layout_uninit(&out);
+            if (made < 0 || av.swr_init(resampler) < 0) return false;
         }
-        const int room = swr_get_out_samples(resampler, samples);
+        const int room = av.swr_get_out_samples(resampler, samples);
         if (room < 0) return false;
         const size_t at = pending.size();
         pending.resize(at + static_cast<size_t>(room) * bytesPerFrame());
         uint8_t* to = pending.data() + at;
-        const int made = swr_convert(resampler, &to, room,
-                                     const_cast<const uint8_t**>(frame->extended_data), samples);
+        const int made = av.swr_convert(resampler, &to, room,
+                                        const_cast<const uint8_t**>(frame->extended_data), samples);
         if (made < 0) return false;
         pending.resize(at + static_cast<size_t>(made) * bytesPerFrame());
         return true;
@@ -182,10 +172,10 @@ struct AudioDecoder::State {
     // damaged or cut packet ends the sound where it is).
     bool decodeMore() {
         while (!drained) {
-            const int got = avcodec_receive_frame(codec, frame);
+            const int got = av.avcodec_receive_frame(codec, frame);
             if (got == 0) {
                 const bool ok = convertFrame();
-                av_frame_unref(frame);
+                av.av_frame_unref(frame);
                 if (!ok) drained = true;
                 return ok;
             }
@@ -197,28 +187,36 @@ struct AudioDecoder::State {
                 drained = true;
                 break;
             }
-            if (av_read_frame(format, packet) < 0) {
+            if (av.av_read_frame(format, packet) < 0) {
                 inputDone = true;
-                avcodec_send_packet(codec, nullptr);  // asks for the frames it holds back
+                av.avcodec_send_packet(codec, nullptr);  // asks for the frames it holds back
                 continue;
             }
-            if (packet->stream_index == stream) avcodec_send_packet(codec, packet);
-            av_packet_unref(packet);
+            if (packet->stream_index == stream) av.avcodec_send_packet(codec, packet);
+            av.av_packet_unref(packet);
         }
         return false;
     }
 };
 
+void startLoadingAudioDecoders() {
+    startLoadingFfmpeg();
+}
+
 AudioDecoder::AudioDecoder(std::unique_ptr<State> state) : s(std::move(state)) {}
 AudioDecoder::~AudioDecoder() = default;
 
 std::unique_ptr<AudioDecoder> AudioDecoder::open(std::span<const uint8_t> data, const char* what) {
-    quietLibraries();
     if (data.empty()) {
         LOG_ERROR("%s: no sound data", what);
         return nullptr;
     }
-    auto state = std::make_unique<State>();
+    const FfmpegLibrary* av = ffmpegLibrary();
+    if (!av) {
+        LOG_ERROR("%s: no audio decoder is loaded", what);
+        return nullptr;
+    }
+    auto state = std::make_unique<State>(*av);
     state->data = data;
     if (!state->open(what)) return nullptr;
     return std::unique_ptr<AudioDecoder>(new AudioDecoder(std::move(state)));
@@ -261,7 +259,7 @@ size_t AudioDecoder::read(std::vector<uint8_t>& out, size_t maxBytes) {
 // Opening the data again is cheaper than it looks (it is in memory) and works for every
 // container, including those whose streams do not start at time 0 or cannot seek.
 bool AudioDecoder::rewind() {
-    auto again = std::make_unique<State>();
+    auto again = std::make_unique<State>(s->av);
     again->data = s->data;
     if (!again->open("rewound sound") || again->channels != s->channels ||
         again->unsigned8 != s->unsigned8)

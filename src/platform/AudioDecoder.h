@@ -23,6 +23,10 @@ constexpr uint32_t STEREO16 = 0x1103;
 // that claims or yields more is refused rather than exhausting memory.
 constexpr uint64_t MAX_DECODED_BYTES = uint64_t{256} << 20;
 
+// Starts loading the decoding libraries on a thread of their own, so that they are ready by the
+// first sound; without it, the first decode loads them.
+void startLoadingAudioDecoders();
+
 // A decoder over the bytes of one audio file, handing out PCM in pieces. The bytes are
 // borrowed: whoever opens the decoder keeps them alive until it is gone.
 class AudioDecoder {

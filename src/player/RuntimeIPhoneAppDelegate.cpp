@@ -13,6 +13,7 @@
 #include "extensions/ios/CRuniOS.h"
 #include "graphics/CRenderer.h"
 #include "input/CJoystickGamepad.h"
+#include "platform/AudioDecoder.h"
 #include "platform/SystemClipboard.h"
 #include "platform/SystemDevice.h"
 #include "player/CommandLine.h"
@@ -116,6 +117,10 @@ bool RuntimeIPhoneAppDelegate::application(const CommandLine& commandLine) {
         LOG_ERROR("Cannot open the game's window");
         return false;
     }
+    // The sound decoding libraries load while the renderer starts and the first frame is read.
+    // Not before the window: the dynamic loader loads one library at a time and holds back
+    // thread creation meanwhile, so loading them then would only delay the GL driver's loading.
+    startLoadingAudioDecoders();
     if (!createViewAndRenderer()) return false;
     attachScreenAndInput();
     // Headless runs read only the input script, so that they replay the same way everywhere.
