@@ -28,10 +28,13 @@ bool CEventProgram::filterInstancesAt(CObjInfo& oil, KeepAt keepAt) {
     // removed object is not read when `keepAt` does not read it: no walk, iteration or link
     // reaches it any more.
     std::vector<uint32_t>& kept = oil.oilKeptScratch;
-    if (kept.size() < all.size()) kept.resize(all.size());
+    const size_t size = all.size();
+    if (kept.size() < size) kept.resize(size);
+    // Locals, so that the loop reads neither vector again after each store.
+    uint32_t* const keptAt = kept.data();
     size_t count = 0;
-    for (size_t i = 0; i < all.size(); ++i) {
-        kept[count] = static_cast<uint32_t>(i);
+    for (size_t i = 0; i < size; ++i) {
+        keptAt[count] = static_cast<uint32_t>(i);
         count += keepAt(i) ? 1 : 0;
     }
     const std::vector<int16_t>& numbers = oil.oilInstanceNumbers;
