@@ -80,6 +80,24 @@ void CEventProgram::advanceIteration(CObjInfo& oil) {
     oil.oilNext = selection ? oil.oilListSelected : oil.oilObject;
 }
 
+void CEventProgram::endPassesAt(CObjInfo& oil, tagEVT act, int32_t passes, int16_t last) {
+    // The first pass starts the iteration, each further one moves it on; the last finds no
+    // object after its own and asks for no further pass.
+    rh2ActionLoopCount += passes - 1;
+    oil.oilActionCount = rh2ActionCount;
+    oil.oilActionLoopCount = rh2ActionLoopCount;
+    oil.oilCurrentOi = last;
+    oil.oilNextFlag = false;
+    oil.oilCurrentRoutine = passes > 1 ? ROUTINE_SELECTION : ROUTINE_ONE;
+    oil.oilNext = passes > 1 ? oil.oilListSelected : CObjInfo::NONE;
+    uint8_t flags = act.evtFlags() & ~tagEVT::ACTFLAGS_NOOBJECT;
+    if (passes > 1) flags &= ~tagEVT::ACTFLAGS_REPEAT;
+    act.setEvtFlags(flags);
+    rh2EnablePick = true;
+    repeatFlag = false;
+    rh2ActionLoop = false;
+}
+
 CObject* CEventProgram::get_CurrentObject(int16_t index) {
     CObjInfo* oil = oiListAt(index);
     if (!oil) {

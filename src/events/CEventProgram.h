@@ -251,6 +251,15 @@ class CEventProgram {
     // the runner's passes then call it once per object. Defined in EventObjects.h.
     template <class Apply>
     bool runActionPasses(tagEVT act, Apply apply);
+    // Every pass of an action that is its group's only action and changes the value at index of
+    // each object it reaches, in one call, when those objects are the ones a filter over the
+    // instance list kept (their links not yet written) and their values at index lie in the
+    // column store: `change` gets each value, and the action's flags, the iteration and the
+    // runner end as runActionPasses leaves them. False, with nothing done, otherwise (the
+    // selection changed or was read since, the index lies beyond the store or beyond some
+    // instance's values, a qualifier). Defined in EventObjects.h.
+    template <class Change>
+    bool changeKeptValues(tagEVT act, int32_t index, Change change);
 
     // The list runner. Raising an event: the list of a special type's condition, evaluated
     // with the global trigger; an object's list for a code (false when it has none). Lists
@@ -411,6 +420,8 @@ class CEventProgram {
     bool filterChain(CObject& first, Keep keep);
     // Writes every selection link still to write, before the chain is read another way.
     void settleLinks(CObjInfo& oil);
+    // The same for a selection a filter over the instance list kept (CObjInfo::KEPT_LINKS).
+    void settleKeptLinks(CObjInfo& oil);
     // The object info's instances in list order (CObjInfo::oilInstances), made again when the
     // instance list has changed since.
     const std::vector<CObject*>& instancesOf(CObjInfo& oil);
@@ -421,6 +432,9 @@ class CEventProgram {
     // in a new pass, for an object info and for a qualifier's current list.
     void startIteration(CObjInfo& oil);
     void advanceIteration(CObjInfo& oil);
+    // The state the passes of a lone action leave after handing out `passes` (at least one)
+    // objects of the object info's current selection, `last` the number of the last one.
+    void endPassesAt(CObjInfo& oil, tagEVT act, int32_t passes, int16_t last);
     void startQualifierIteration(CQualToOiList& list);
     void advanceQualifierIteration(CQualToOiList& list);
     // The head of the next object info of a qualifier (from qoiActionPos) whose selection is

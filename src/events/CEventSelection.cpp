@@ -3,7 +3,10 @@
 // while the object info's event number is the program's, and a stale one stands for every
 // object of the object info. Chains end at any negative link. A reset to every object writes
 // no link: the walks write them as they go (CObjInfo::oilLinkFrom), and any other reader of the
-// chain writes the rest first.
+// chain writes the rest first. Nor does a filter over the instance list: it keeps the indexes
+// of the objects it keeps, and the first reader of the chain writes their links.
+
+#include <algorithm>
 
 #include "events/CEventProgram.h"
 #include "events/EventObjects.h"
@@ -35,14 +38,35 @@ void CEventProgram::resetOnFirstTouch(CObjInfo& oil) {
 }
 
 void CEventProgram::settleLinks(CObjInfo& oil) {
+    if (oil.oilLinkFrom == CObjInfo::KEPT_LINKS) return settleKeptLinks(oil);
     for (CObject* ho = objectAt(oil.oilLinkFrom); ho; ho = objectAt(ho->hoNumNext))
         ho->hoNextSelected = ho->hoNumNext;
     oil.oilLinkFrom = CObjInfo::NONE;
 }
 
+void CEventProgram::settleKeptLinks(CObjInfo& oil) {
+    oil.oilLinkFrom = CObjInfo::NONE;
+    // A stale selection is never read by its links.
+    if (oil.oilEventCount != rh2EventCount) return;
+    // Each kept object names the next; the last one the end of the list.
+    const std::vector<uint32_t>& kept = oil.oilKeptScratch;
+    const std::vector<int16_t>& numbers = oil.oilInstanceNumbers;
+    const size_t count =
+        std::min(static_cast<size_t>(std::max(oil.oilNumOfSelected, 0)), kept.size());
+    for (size_t k = 0; k < count && kept[k] < numbers.size(); ++k) {
+        CObject* ho = objectAt(numbers[kept[k]]);
+        if (!ho) continue;
+        const bool last = k + 1 == count || kept[k + 1] >= numbers.size();
+        ho->hoNextSelected = last ? CObjInfo::NONE : numbers[kept[k + 1]];
+    }
+}
+
 const std::vector<CObject*>& CEventProgram::instancesOf(CObjInfo& oil) {
     if (oil.oilInstancesBuiltAt == oil.oilInstanceChanges) return oil.oilInstances;
+    // The links still to write are named by the arrays made again here.
+    if (oil.oilLinkFrom == CObjInfo::KEPT_LINKS) settleKeptLinks(oil);
     oil.oilInstances.clear();
+    oil.oilInstanceNumbers.clear();
     oil.oilInstanceValues.clear();
     oil.oilInstanceColumnValues.clear();
     oil.oilValuesApart = false;
@@ -50,6 +74,7 @@ const std::vector<CObject*>& CEventProgram::instancesOf(CObjInfo& oil) {
     for (CObject* ho = objectAt(oil.oilObject); ho && oil.oilInstances.size() < most;
          ho = objectAt(ho->hoNumNext)) {
         oil.oilInstances.push_back(ho);
+        oil.oilInstanceNumbers.push_back(ho->hoNumber);
         CRVal* values = ho->rov.get();
         oil.oilInstanceValues.push_back(values);
         const CValueColumns* store = values ? values->rvValues.columns() : nullptr;
@@ -65,6 +90,7 @@ const std::vector<CObject*>& CEventProgram::instancesOf(CObjInfo& oil) {
 CObject* CEventProgram::startWalkAt(CObjInfo& oil) {
     CObject* first = objectAt(oil.oilListSelected);
     if (!first) return nullptr;
+    if (oil.oilLinkFrom == CObjInfo::KEPT_LINKS) settleKeptLinks(oil);
     linkOnVisit(oil, *first);
     rh2EventPos = first;
     rh2EventPrev = nullptr;
@@ -113,6 +139,9 @@ CObject* CEventProgram::qualProc(int16_t qualifier) {
 
 CObject* CEventProgram::nextInCurrentOiList() {
     if (rh2EventPos) {
+        // A walk left by a filter that wrote no link goes on along the links written now.
+        if (rh2EventPos->hoOiList && rh2EventPos->hoOiList->oilLinkFrom == CObjInfo::KEPT_LINKS)
+            settleKeptLinks(*rh2EventPos->hoOiList);
         if (CObject* next = objectAt(rh2EventPos->hoNextSelected)) {
             if (next->hoOiList) linkOnVisit(*next->hoOiList, *next);
             rh2EventPrev = rh2EventPos;
@@ -145,6 +174,7 @@ void CEventProgram::evt_DeleteCurrentObject() {
     CObject* ho = rh2EventPos;
     if (!ho || !ho->hoOiList) return;
     CObjInfo& oil = *ho->hoOiList;
+    if (oil.oilLinkFrom == CObjInfo::KEPT_LINKS) settleKeptLinks(oil);
     --oil.oilNumOfSelected;
     if (rh2EventPrev)
         rh2EventPrev->hoNextSelected = ho->hoNextSelected;

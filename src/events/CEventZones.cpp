@@ -161,6 +161,9 @@ CObject* CEventProgram::count_ObjectsFromOiList(int16_t oiList, int32_t stop) {
 CEventProgram::SoleSelection::SoleSelection(CEventProgram& program, int16_t oiList, CObject& object)
     : ho(object), oil(object.hoOiList) {
     if (!oil) return;
+    // Links still to write from the instance arrays are written now: those arrays may be made
+    // again while the one object stands for the selection.
+    if (oil->oilLinkFrom == CObjInfo::KEPT_LINKS) program.settleKeptLinks(*oil);
     eventCount = oil->oilEventCount;
     numSelected = oil->oilNumOfSelected;
     listSelected = oil->oilListSelected;

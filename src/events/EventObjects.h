@@ -1,6 +1,8 @@
 #pragma once
 // The event program's look-ups of object infos and objects, inline for the selection walks.
 
+#include <algorithm>
+
 #include "events/CEventProgram.h"
 #include "run/CObjInfo.h"
 #include "run/CObject.h"
@@ -19,27 +21,28 @@ inline CObject* CEventProgram::objectAt(int32_t number) const {
 template <class KeepAt>
 bool CEventProgram::filterInstancesAt(CObjInfo& oil, KeepAt keepAt) {
     const std::vector<CObject*>& all = instancesOf(oil);
-    // First the indexes of the kept instances, without a branch on the answer (an object in ten
-    // kept is the same work as all or none); then the links of the kept objects only. They end
-    // as the walk leaves them: each names the next kept one, the last one the end of the
-    // instance list. A removed object is not written (nor read, when `keepAt` does not read
-    // it): no walk, iteration or link reaches it any more.
+    // The indexes of the kept instances, without a branch on the answer (an object in ten kept
+    // is the same work as all or none). They are the selection: no link is written into the
+    // objects until something reads the chain (settleKeptLinks), and an action that changes a
+    // value of each kept object goes down the value column from them (changeKeptValues). A
+    // removed object is not read when `keepAt` does not read it: no walk, iteration or link
+    // reaches it any more.
     std::vector<uint32_t>& kept = oil.oilKeptScratch;
-    if (kept.size() < all.size()) kept.resize(all.size());
+    const size_t size = all.size();
+    if (kept.size() < size) kept.resize(size);
+    // Locals, so that the loop reads neither vector again after each store.
+    uint32_t* const keptAt = kept.data();
     size_t count = 0;
-    for (size_t i = 0; i < all.size(); ++i) {
-        kept[count] = static_cast<uint32_t>(i);
+    for (size_t i = 0; i < size; ++i) {
+        keptAt[count] = static_cast<uint32_t>(i);
         count += keepAt(i) ? 1 : 0;
     }
-    int16_t* link = &oil.oilListSelected;
-    for (size_t k = 0; k < count; ++k) {
-        CObject* ho = all[kept[k]];
-        *link = ho->hoNumber;
-        link = &ho->hoNextSelected;
-    }
-    *link = count > 0 ? CObjInfo::NONE : int16_t{-1};
+    const std::vector<int16_t>& numbers = oil.oilInstanceNumbers;
+    oil.oilListSelected = count > 0 ? numbers[kept[0]] : int16_t{-1};
     oil.oilNumOfSelected = static_cast<int32_t>(count);
-    oil.oilLinkFrom = CObjInfo::NONE;
+    oil.oilLinkFrom = count > 0 ? CObjInfo::KEPT_LINKS : CObjInfo::NONE;
+    // The walk ends as it would: at the last kept object, after the one kept before it unless
+    // the last instance was removed.
     CObject* last = count > 0 ? all[kept[count - 1]] : nullptr;
     CObject* before = count > 1 ? all[kept[count - 2]] : nullptr;
     const bool lastKept = count > 0 && kept[count - 1] + 1 == all.size();
@@ -185,4 +188,33 @@ bool CEventProgram::runActionPasses(tagEVT act, Apply apply) {
         act.setEvtFlags(act.evtFlags() & ~tagEVT::ACTFLAGS_REPEAT);
         ho = get_ActionObjects(act);
     }
+}
+
+template <class Change>
+bool CEventProgram::changeKeptValues(tagEVT act, int32_t index, Change change) {
+    if (!act.ptr || act.ptr != rh2LoneAction) return false;
+    const int16_t oiList = act.evtOiList();
+    CObjInfo* oil = oiList < 0 ? nullptr : oiListAt(oiList);
+    // The selection must be the one the last filter kept, unread since, over the instance
+    // arrays it indexes, with the action's iteration not started.
+    if (!oil || oil->oilLinkFrom != CObjInfo::KEPT_LINKS || oil->oilEventCount != rh2EventCount ||
+        oil->oilActionCount == rh2ActionCount ||
+        oil->oilInstancesBuiltAt != oil->oilInstanceChanges)
+        return false;
+    // Every instance's value at index lies in the column store, and is one of its values (no
+    // instance has fewer values than the store is wide: none grows).
+    const CValueColumns* store = oil->oilValueColumns.get();
+    if (!store || oil->oilValuesApart || store->shortSlots() != 0 || index < 0 ||
+        static_cast<size_t>(index) >= store->width())
+        return false;
+    const auto count = static_cast<size_t>(std::max(oil->oilNumOfSelected, 0));
+    const std::vector<uint32_t>& kept = oil->oilKeptScratch;
+    if (count == 0 || count > kept.size()) return false;
+    CValue* const* values = oil->oilInstanceColumnValues.data();
+    const size_t offset = static_cast<size_t>(index) * CValueColumns::CHUNK;
+    // An instance without values is passed over, as the action passes over it.
+    for (size_t k = 0; k < count; ++k)
+        if (CValue* first = values[kept[k]]) change(first[offset]);
+    endPassesAt(*oil, act, static_cast<int32_t>(count), oil->oilInstanceNumbers[kept[count - 1]]);
+    return true;
 }

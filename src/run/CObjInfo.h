@@ -20,6 +20,9 @@ class CObjInfo {
   public:
     // Links between instances: a value with this bit set names no object.
     static constexpr int16_t NONE = static_cast<int16_t>(0x8000);
+    // oilLinkFrom of a selection that is the instances a filter over the instance list kept
+    // (oilKeptScratch, oilNumOfSelected of them), none of their links written yet.
+    static constexpr int16_t KEPT_LINKS = -2;
 
     // Fills the list's data from the object info and its definition (when loaded).
     void copyData(const COI& oi);
@@ -41,26 +44,31 @@ class CObjInfo {
     int32_t oilNumOfSelected = 0;  // instances in the selection
     // While the selection is current: the instance from which the selection goes on as the rest
     // of the instance list (hoNumNext) with its hoNextSelected links not yet written (a walk
-    // writes each link as it reaches the object, so a reset relinks nothing); NONE when every
-    // link is written.
+    // writes each link as it reaches the object, so a reset relinks nothing); KEPT_LINKS when
+    // the selection is the instances a filter kept, their links not yet written (any reader of
+    // the chain writes them first); NONE when every link is written.
     int16_t oilLinkFrom = NONE;
     // The instances in list order as a dense array, for walks that reach every object without
     // following the chain; valid while oilInstancesBuiltAt equals oilInstanceChanges, which
     // every insertion into and removal from the instance list raises. Beside it, the values
-    // part of each instance (null for none), so that a test of values alone reads no object.
+    // part of each instance (null for none), so that a test of values alone reads no object,
+    // and each instance's number.
     uint32_t oilInstanceChanges = 0;
     uint32_t oilInstancesBuiltAt = UINT32_MAX;
     std::vector<CObject*> oilInstances;
+    std::vector<int16_t> oilInstanceNumbers;
     std::vector<CRVal*> oilInstanceValues;
     // The column store of the instances' alterable values, made with the first instance that
     // has values; beside the dense array, each instance's value at index 0 in it (null for no
     // values: the one at index c is c * CValueColumns::CHUNK further), and whether some
     // instance keeps its values elsewhere (then only the values parts tell).
     std::shared_ptr<CValueColumns> oilValueColumns;
-    std::vector<const CValue*> oilInstanceColumnValues;
+    std::vector<CValue*> oilInstanceColumnValues;
     bool oilValuesApart = false;
     // Scratch of the filters over the instance list: the indexes of the instances kept (sized
-    // to the instances, reused from one filter to the next).
+    // to the instances, reused from one filter to the next). While oilLinkFrom is KEPT_LINKS
+    // its first oilNumOfSelected entries are the selection, and the dense arrays above are the
+    // ones it indexes (they are made again only after the links are written).
     std::vector<uint32_t> oilKeptScratch;
     int32_t oilEventCountOR = 0;  // OR evaluation at which the instances were marked
     uint32_t oilOEFlags = 0;      // the definition's OE flags

@@ -37,6 +37,8 @@ void CAltValues::ensureStore() {
 void CAltValues::release() {
     if (!store) return;
     for (size_t i = 0; i < count && i < width; ++i) (*this)[i] = CValue();
+    if (countedShort) store->removeShortSlot();
+    countedShort = false;
     store->releaseSlot(slot);
     store.reset();
     slot = CValueColumns::NO_SLOT;
@@ -50,7 +52,7 @@ void CAltValues::resize(size_t n) {
     ensureStore();
     for (size_t i = n; i < count && i < width; ++i) (*this)[i] = CValue();
     more.resize(n > width ? n - width : 0);
-    count = n;
+    setCount(n);
 }
 
 void CAltValues::assign(size_t n, const CValue& value) {
@@ -58,7 +60,18 @@ void CAltValues::assign(size_t n, const CValue& value) {
     for (size_t i = 0; i < width && i < std::max(n, count); ++i)
         (*this)[i] = i < n ? value : CValue();
     more.assign(n > width ? n - width : 0, value);
+    setCount(n);
+}
+
+void CAltValues::setCount(size_t n) {
     count = n;
+    const bool isShort = count < width;
+    if (isShort == countedShort) return;
+    if (isShort)
+        store->addShortSlot();
+    else
+        store->removeShortSlot();
+    countedShort = isShort;
 }
 
 const CValue& CRVal::zeroValue() {

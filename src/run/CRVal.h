@@ -46,18 +46,22 @@ class CAltValues {
     // The store holding the first values and the value at index 0 in it; null before any value.
     const CValueColumns* columns() const { return store.get(); }
     const CValue* firstInColumns() const { return base; }
+    CValue* firstInColumns() { return base; }
 
   private:
     // A store of the values' own when they have none yet.
     void ensureStore();
     // Sets every value to integer 0 and gives the slot back.
     void release();
+    // The new count, kept in the store's count of short slots.
+    void setCount(size_t n);
 
     std::shared_ptr<CValueColumns> store;
     uint32_t slot = CValueColumns::NO_SLOT;
     CValue* base = nullptr;  // the value at index 0 in the store
     size_t width = 0;        // values kept in the store
     size_t count = 0;
+    bool countedShort = false;  // counted in the store's short slots (count < width)
     std::vector<CValue> more;
 };
 

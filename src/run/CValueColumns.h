@@ -33,10 +33,17 @@ class CValueColumns {
     void releaseSlot(uint32_t slot);
     // The value at index 0 of a held slot; the one at index c is c * CHUNK values after it.
     CValue* first(uint32_t slot) { return &chunks[slot >> CHUNK_SHIFT][slot & (CHUNK - 1)]; }
+    // The held slots whose holder has fewer values than the width (the values it lacks read as
+    // 0 in the store, but are not its values): while there is none, every index below the width
+    // is a value of every holder. The holders keep the count (CAltValues).
+    size_t shortSlots() const { return shortCount; }
+    void addShortSlot() { ++shortCount; }
+    void removeShortSlot() { --shortCount; }
 
   private:
     size_t columnCount;
     std::vector<std::unique_ptr<CValue[]>> chunks;  // width * CHUNK values each
     uint32_t slotsMade = 0;
     std::vector<uint32_t> freeSlots;
+    size_t shortCount = 0;
 };

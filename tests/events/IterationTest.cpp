@@ -4,6 +4,8 @@
 #include "EventWriter.h"
 #include "SelectionFixture.h"
 #include "events/EventObjects.h"
+#include "events/routines/CommonRoutines.h"
+#include "run/CRVal.h"
 
 using selfix::QualifiedGame;
 
@@ -304,5 +306,96 @@ TEST(Iteration, LoneActionPassesInOneCallMatchTheRunnersPasses) {
             got = outcome(g, act, handed);
         }
         EXPECT_EQ(got, expected);
+    }
+}
+
+// A group's only action setting a value of each object that a filter over C's instances kept
+// goes down the value column without writing the selection's links, and leaves the values, the
+// action's flags, the iteration, the runner's counters and the selection as the runner's passes
+// leave them. When the kept objects may no longer be the selection (read or changed since, the
+// instance list changed) or their value at the index may lie outside the column (beyond the
+// store, beyond one object's values: that object grows), the passes run as before.
+TEST(Iteration, LoneValueSetOverKeptObjectsMatchesTheRunnersPasses) {
+    struct Case {
+        const char* name;
+        int16_t index;
+        uint32_t keep;  // bit i: C's instance i (newest first) passes the filter
+        std::function<void(QualifiedGame&)> after;  // between the filter and the action
+        bool downTheColumn;
+    };
+    const auto nothing = [](QualifiedGame&) {};
+    const std::vector<Case> cases = {
+        {"two kept, one of them holding a string", 1, 0b101, nothing, true},
+        {"one kept", 1, 0b010, nothing, true},
+        {"a walk read the selection", 1, 0b111, [](QualifiedGame& g) { g.walk(g.index(g.c)); },
+         false},
+        {"an object removed from the selection", 1, 0b111,
+         [](QualifiedGame& g) {
+             g.events().evt_FirstObject(g.index(g.c));
+             g.events().evt_DeleteCurrentObject();
+         },
+         false},
+        {"the instance list changed", 1, 0b011,
+         [](QualifiedGame& g) { ++g.oil(g.c).oilInstanceChanges; }, false},
+        {"an index beyond the store", 30, 0b011, nothing, false},
+        {"an index beyond one object's values", 22, 0b011,
+         [](QualifiedGame& g) { g.run().getObject(g.instances(g.c)[0])->rov->rvValues.resize(20); },
+         false},
+    };
+    // C's values at the index, the action's flags, the runner's pass count and loop request,
+    // C's iteration (current object, next object, how it iterates, objects left) and the
+    // selection a walk reads afterwards.
+    using Outcome = std::tuple<std::vector<std::string>, int, int32_t, bool, int32_t, int32_t,
+                               int32_t, bool, std::vector<int>>;
+    auto run = [](const Case& c, bool lone, bool& leftKept) {
+        QualifiedGame g;
+        EXPECT_TRUE(g.started);
+        CEventProgram& ev = g.events();
+        CObjInfo& oil = g.oil(g.c);
+        const std::vector<int> cs = g.instances(g.c);
+        for (size_t i = 0; i < cs.size(); ++i) {
+            CObject* ho = g.run().getObject(cs[i]);
+            ho->rov = std::make_unique<CRVal>();
+            ho->rov->rvValues.place(oil.valueColumns(26), 26);
+            ho->rov->rvValues[0].forceInt(static_cast<int32_t>(i));
+        }
+        g.run().getObject(cs[0])->rov->rvValues[1].forceString("text");
+        ++oil.oilInstanceChanges;
+        g.nextEvent();
+        ev.filterSelectedValueAt(
+            g.index(g.c), 0, [&c](const CValue& v) { return ((c.keep >> v.getInt()) & 1) != 0; });
+        c.after(g);
+        EventRecord r =
+            action(selfix::TYPE_ACTIVE, 31,
+                   {shortParam(50, c.index), expressionParam(ExpressionWriter().integer(7))});
+        r.oiList = g.index(g.c);
+        Bytes bytes = eventRecordBytes(r, false);
+        tagEVT act(bytes.data());
+        runPasses(ev, [&] {
+            ev.rh2LoneAction = lone ? act.ptr : nullptr;
+            act.setEvtFlags(act.evtFlags() & ~tagEVT::ACTFLAGS_REPEAT);
+            actObjSetAltValue(act, &g.run());
+            ev.rh2LoneAction = nullptr;
+        });
+        leftKept = oil.oilLinkFrom == CObjInfo::KEPT_LINKS;
+        std::vector<std::string> values;
+        for (int n : cs)
+            values.push_back(g.run().getObject(n)->rov->getValue(c.index).description());
+        return Outcome{values,
+                       act.evtFlags(),
+                       ev.rh2ActionLoopCount,
+                       ev.rh2ActionLoop,
+                       oil.oilCurrentOi,
+                       oil.oilNext,
+                       oil.oilCurrentRoutine,
+                       oil.oilNextFlag,
+                       g.walk(g.index(g.c))};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool unused = false, downTheColumn = false;
+        const Outcome expected = run(c, false, unused);
+        EXPECT_EQ(run(c, true, downTheColumn), expected);
+        EXPECT_EQ(downTheColumn, c.downTheColumn);
     }
 }

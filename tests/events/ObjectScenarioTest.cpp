@@ -290,6 +290,10 @@ TEST(ObjectScenario, ActionAfterAFastLoopReachesWhatTheLoopLeftCurrent) {
     };
     const std::vector<EventRecord> none, leftOf75{xIs(LOWER, 75)}, leftOf150{xIs(LOWER, 150)},
         rightOf150{xIs(GREATER, 150)};
+    // Value 0 of the plains is 0: all of them, kept by a filter down the value column.
+    const std::vector<EventRecord> valueZero{
+        condition(ACTIVE, -27, {shortParam(CODE_VALUE_NUMBER, 0), expressionParam(E().integer(0))},
+                  OI_PLAIN)};
     const EventRecord marksPlains = setValue(OI_PLAIN, 2, E().integer(9));
     const EventRecord marksHero = setValue(OI_HERO, 2, E().integer(9));
     const std::vector<Case> cases = {
@@ -299,6 +303,8 @@ TEST(ObjectScenario, ActionAfterAFastLoopReachesWhatTheLoopLeftCurrent) {
          1},
         {"the loop walked every plain: the walk's first plain only", none, true, none, marksPlains,
          "0 0 1", 3},
+        {"the loop kept every plain by a value and set one: the first of them only", none, true,
+         valueZero, marksPlains, "0 0 1", 3},
         {"the loop selected one plain and acted on none: that plain only", none, true, rightOf150,
          marksHero, "0 0 1", 1},
         {"the loop selected no plain: the group's own selection is stale, every plain", leftOf150,

@@ -60,12 +60,14 @@ CValue* valueToChange(CObject& ho, int32_t index) {
 }
 
 // Every pass of the action with one operation on the value at a constant index: in one loop when
-// the action is its group's only one, else on the current object of this pass.
+// the action is its group's only one (down the value column when the conditions' filter left
+// the objects), else on the current object of this pass.
 template <class Op>
 void changeEachObject(tagEVT act, CRun* rh, int32_t index, Op op) {
     auto apply = [index, op](CObject& ho) {
         if (CValue* v = valueToChange(ho, index)) op(*v);
     };
+    if (rh->rhEvtProg->changeKeptValues(act, index, op)) return;
     if (rh->rhEvtProg->runActionPasses(act, apply)) return;
     if (CObject* ho = rh->rhEvtProg->get_ActionObjects(act)) apply(*ho);
 }
