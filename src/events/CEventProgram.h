@@ -420,8 +420,10 @@ class CEventProgram {
     bool filterChain(CObject& first, Keep keep);
     // Writes every selection link still to write, before the chain is read another way.
     void settleLinks(CObjInfo& oil);
-    // The same for a selection a filter over the instance list kept (CObjInfo::KEPT_LINKS).
+    // The same for a selection a filter over the instance list kept (CObjInfo::KEPT_LINKS);
+    // nothing for any other. Defined in EventObjects.h.
     void settleKeptLinks(CObjInfo& oil);
+    void writeKeptLinks(CObjInfo& oil);
     // The object info's instances in list order (CObjInfo::oilInstances), made again when the
     // instance list has changed since.
     const std::vector<CObject*>& instancesOf(CObjInfo& oil);

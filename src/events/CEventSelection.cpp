@@ -38,13 +38,13 @@ void CEventProgram::resetOnFirstTouch(CObjInfo& oil) {
 }
 
 void CEventProgram::settleLinks(CObjInfo& oil) {
-    if (oil.oilLinkFrom == CObjInfo::KEPT_LINKS) return settleKeptLinks(oil);
+    if (oil.oilLinkFrom == CObjInfo::KEPT_LINKS) return writeKeptLinks(oil);
     for (CObject* ho = objectAt(oil.oilLinkFrom); ho; ho = objectAt(ho->hoNumNext))
         ho->hoNextSelected = ho->hoNumNext;
     oil.oilLinkFrom = CObjInfo::NONE;
 }
 
-void CEventProgram::settleKeptLinks(CObjInfo& oil) {
+void CEventProgram::writeKeptLinks(CObjInfo& oil) {
     oil.oilLinkFrom = CObjInfo::NONE;
     // A stale selection is never read by its links.
     if (oil.oilEventCount != rh2EventCount) return;
@@ -64,7 +64,7 @@ void CEventProgram::settleKeptLinks(CObjInfo& oil) {
 const std::vector<CObject*>& CEventProgram::instancesOf(CObjInfo& oil) {
     if (oil.oilInstancesBuiltAt == oil.oilInstanceChanges) return oil.oilInstances;
     // The links still to write are named by the arrays made again here.
-    if (oil.oilLinkFrom == CObjInfo::KEPT_LINKS) settleKeptLinks(oil);
+    settleKeptLinks(oil);
     oil.oilInstances.clear();
     oil.oilInstanceNumbers.clear();
     oil.oilInstanceValues.clear();
@@ -90,7 +90,7 @@ const std::vector<CObject*>& CEventProgram::instancesOf(CObjInfo& oil) {
 CObject* CEventProgram::startWalkAt(CObjInfo& oil) {
     CObject* first = objectAt(oil.oilListSelected);
     if (!first) return nullptr;
-    if (oil.oilLinkFrom == CObjInfo::KEPT_LINKS) settleKeptLinks(oil);
+    settleKeptLinks(oil);
     linkOnVisit(oil, *first);
     rh2EventPos = first;
     rh2EventPrev = nullptr;
@@ -140,8 +140,7 @@ CObject* CEventProgram::qualProc(int16_t qualifier) {
 CObject* CEventProgram::nextInCurrentOiList() {
     if (rh2EventPos) {
         // A walk left by a filter that wrote no link goes on along the links written now.
-        if (rh2EventPos->hoOiList && rh2EventPos->hoOiList->oilLinkFrom == CObjInfo::KEPT_LINKS)
-            settleKeptLinks(*rh2EventPos->hoOiList);
+        if (rh2EventPos->hoOiList) settleKeptLinks(*rh2EventPos->hoOiList);
         if (CObject* next = objectAt(rh2EventPos->hoNextSelected)) {
             if (next->hoOiList) linkOnVisit(*next->hoOiList, *next);
             rh2EventPrev = rh2EventPos;
@@ -174,7 +173,7 @@ void CEventProgram::evt_DeleteCurrentObject() {
     CObject* ho = rh2EventPos;
     if (!ho || !ho->hoOiList) return;
     CObjInfo& oil = *ho->hoOiList;
-    if (oil.oilLinkFrom == CObjInfo::KEPT_LINKS) settleKeptLinks(oil);
+    settleKeptLinks(oil);
     --oil.oilNumOfSelected;
     if (rh2EventPrev)
         rh2EventPrev->hoNextSelected = ho->hoNextSelected;

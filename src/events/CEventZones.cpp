@@ -7,6 +7,7 @@
 
 #include "events/CEventProgram.h"
 #include "events/EventCandidates.h"
+#include "events/EventObjects.h"
 #include "graphics/RenderTypes.h"
 
 namespace {
@@ -163,7 +164,7 @@ CEventProgram::SoleSelection::SoleSelection(CEventProgram& program, int16_t oiLi
     if (!oil) return;
     // Links still to write from the instance arrays are written now: those arrays may be made
     // again while the one object stands for the selection.
-    if (oil->oilLinkFrom == CObjInfo::KEPT_LINKS) program.settleKeptLinks(*oil);
+    program.settleKeptLinks(*oil);
     eventCount = oil->oilEventCount;
     numSelected = oil->oilNumOfSelected;
     listSelected = oil->oilListSelected;

@@ -57,6 +57,10 @@ bool CEventProgram::filterInstances(CObjInfo& oil, Keep keep) {
     return filterInstancesAt(oil, [&](size_t i) { return keep(*all[i]); });
 }
 
+inline void CEventProgram::settleKeptLinks(CObjInfo& oil) {
+    if (oil.oilLinkFrom == CObjInfo::KEPT_LINKS) writeKeptLinks(oil);
+}
+
 inline void CEventProgram::linkOnVisit(CObjInfo& oil, CObject& ho) {
     if (ho.hoNumber != oil.oilLinkFrom) return;
     ho.hoNextSelected = ho.hoNumNext;
