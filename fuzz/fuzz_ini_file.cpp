@@ -36,14 +36,15 @@ class MemoryFiles : public IIniFileServices {
     std::vector<uint8_t> bytes;
 };
 
-// The text as compared: without blanks, and without the nameless first group when it holds
-// nothing (a file read anew always has that group, even when the game deleted it).
+// The text as compared: without the nameless first group when it holds nothing (a file read
+// anew always has that group, even when the game deleted it), then without blanks. The group
+// goes first: a group named " " would look nameless once its blank went.
 std::string compared(std::string text) {
-    std::erase_if(text, [](char c) { return c == ' ' || c == '\t'; });
     const std::string emptyFirst = "\n[]\n";
     if (text.starts_with(emptyFirst) &&
         (text.size() == emptyFirst.size() || text[emptyFirst.size()] == '\n'))
         text.erase(0, emptyFirst.size());
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\t'; });
     return text;
 }
 
