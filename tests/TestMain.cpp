@@ -5,9 +5,22 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/Log.h"
+
 extern "C" const char* __lsan_default_options() {
     return "suppressions=" PLAYER_LSAN_SUPPRESSIONS;
 }
+
+namespace {
+// A test that logged a broken invariant of the player fails, whatever it checked itself.
+class FaultListener : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { faultsBefore = plog::faultCount(); }
+    void OnTestEnd(const testing::TestInfo&) override {
+        EXPECT_EQ(plog::faultCount(), faultsBefore) << "the test logged an internal fault";
+    }
+    unsigned long faultsBefore = 0;
+};
+}  // namespace
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -19,5 +32,10 @@ int main(int argc, char** argv) {
         std::string(given && *given ? given : __lsan_default_options()) + ":print_suppressions=0";
     setenv("LSAN_OPTIONS", options.c_str(), 1);
     testing::InitGoogleTest(&argc, argv);
+    // Before the printer, so that the test is reported with its fault.
+    testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
+    testing::TestEventListener* printer = listeners.Release(listeners.default_result_printer());
+    listeners.Append(new FaultListener);
+    if (printer) listeners.Append(printer);
     return RUN_ALL_TESTS();
 }

@@ -36,16 +36,18 @@ void CLayer::scrollToX(int32_t wx, int32_t wy) {
     yOff = newY;
 }
 
-void CLayer::updateVisibleRect(const CLayerView& view) {
+bool CLayer::updateVisibleRect(const CLayerView& view) {
     int32_t cx = scrolled(xCoef, view.windowX) + x;
     int32_t cy = scrolled(yCoef, view.windowY) + y;
     visibleRect = CRect(cx, cy, cx + view.appWindowCx, cy + view.appWindowCy);
+    const CRect oldKill = killRect, oldHandle = handleRect;
     killRect = view.kill;
     handleRect = CRect(cx - 64, cy - 16, cx + 64 + view.windowSx, cy + 16 + view.windowSy);
     if (handleRect.left < 0) handleRect.left = killRect.left;
     if (handleRect.right > view.levelSx) handleRect.right = killRect.right;
     if (handleRect.top < 0) handleRect.top = killRect.top;
     if (handleRect.bottom > view.levelSy) handleRect.bottom = killRect.bottom;
+    return !(killRect == oldKill) || !(handleRect == oldHandle);
 }
 
 Mat3f CLayer::getTransformMatrix(const CScreenTransform& sc, int32_t windowX,

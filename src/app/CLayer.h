@@ -76,8 +76,9 @@ class CLayer {
     void load(CFile& file);
     // Stores the offsets for the window at (x, y) and the movement since the last call.
     void scrollToX(int32_t x, int32_t y);
-    // Computes the visible, kill and handle rectangles for the running frame's window.
-    void updateVisibleRect(const CLayerView& view);
+    // Computes the visible, kill and handle rectangles for the running frame's window; true
+    // when the kill or the handle rectangle changed.
+    bool updateVisibleRect(const CLayerView& view);
     // The transform of everything drawn on the layer.
     Mat3f getTransformMatrix(const CScreenTransform& sc, int32_t windowX, int32_t windowY) const;
     // The layer's shader effect, by effectIndex with effectParam and effectData, or by name

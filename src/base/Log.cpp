@@ -10,6 +10,7 @@ namespace {
 // Lines may be written from helper threads (the audio output opens on one).
 std::atomic<Level> gLevel = Level::Info;
 std::atomic<unsigned long> gErrors = 0;
+std::atomic<unsigned long> gFaults = 0;
 }  // namespace
 
 void setLevel(Level level) {
@@ -20,6 +21,12 @@ Level level() {
 }
 unsigned long errorCount() {
     return gErrors;
+}
+void noteFault() {
+    ++gFaults;
+}
+unsigned long faultCount() {
+    return gFaults;
 }
 
 void write(Level lvl, const char* fmt, ...) {

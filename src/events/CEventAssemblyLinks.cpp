@@ -84,6 +84,7 @@ void CEventAssembly::linkObjects() {
 }
 
 void CEventAssembly::linkObject(CObject& ho, CObjInfo& oil) {
+    ho.wake();  // its limit flags and sleep flags are set anew, which its handling reads
     ho.hoOiList = &oil;
     ho.hoLimitFlags = oil.oilLimitFlags;
     if ((ho.hoOEFlags & CObject::OEFLAG_SPRITE) && !(ho.hoLimitFlags & LIMIT_OVERLAP) && ho.roc &&

@@ -222,10 +222,14 @@ CObject* CEventProgram::get_ActionObjects(tagEVT act) {
     return get_ParamActionObjects(act.evtOiList(), act);
 }
 
+// An action may change whatever the handling of its object reads: the object is woken.
 CObject* CEventProgram::get_ParamActionObjects(int16_t oiList, tagEVT act) {
     rh2EnablePick = true;
     CObject* ho = get_CurrentObjects(oiList);
-    if (!ho) act.setEvtFlags(act.evtFlags() | tagEVT::ACTFLAGS_NOOBJECT);
+    if (ho)
+        ho->wake();
+    else
+        act.setEvtFlags(act.evtFlags() | tagEVT::ACTFLAGS_NOOBJECT);
     if (repeatFlag) {
         act.setEvtFlags(act.evtFlags() | tagEVT::ACTFLAGS_REPEAT);
         rh2ActionLoop = true;

@@ -105,6 +105,9 @@ class CMove {
     // The kind's own behaviour. def is null for run-time movements and the static fallback.
     virtual void initMovement(CObject* ho, const CMoveDef* def) {}
     virtual void move() {}
+    // Whether move() would change nothing, the animation step it makes aside (the animation
+    // answers for itself), as long as nothing but the step changes the object.
+    virtual bool isAtRest() const { return false; }
     virtual void stop() {}
     virtual void start() {}
     virtual void bounce() {}

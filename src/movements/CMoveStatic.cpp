@@ -22,6 +22,10 @@ void CMoveStatic::move() {
     }
 }
 
+bool CMoveStatic::isAtRest() const {
+    return !(hoPtr && hoPtr->roc && hoPtr->roc->rcCheckCollides);
+}
+
 // A static object's collisions are tested after any position setter, changed or not.
 void CMoveStatic::setXPosition(int32_t x) {
     moveToX(x, true);

@@ -10,6 +10,8 @@ class CMoveStatic : public CMove {
   public:
     void initMovement(CObject* ho, const CMoveDef* def) override;
     void move() override;
+    // At rest until a position change asks for its collisions to be tested.
+    bool isAtRest() const override;
     void setXPosition(int32_t x) override;
     void setYPosition(int32_t y) override;
 };

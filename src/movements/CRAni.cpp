@@ -1,6 +1,7 @@
 #include "movements/CRAni.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "app/CObjectCommon.h"
@@ -78,21 +79,51 @@ bool CRAni::animate() {
     return false;
 }
 
+namespace {
+// What the animation step saves of the object at its start.
+struct StepStart {
+    int32_t x, y, x1, y1, x2, y2;
+    int16_t image;
+    float angle;
+};
+
+StepStart stepStartOf(const CObject& ho, const CRCom& rc) {
+    const int32_t x1 = ho.hoX - ho.hoImgXSpot, y1 = ho.hoY - ho.hoImgYSpot;
+    return {ho.hoX,     ho.hoY,    x1, y1, x1 + ho.hoImgWidth, y1 + ho.hoImgHeight,
+            rc.rcImage, rc.rcAngle};
+}
+
+// The angle is compared bit for bit, as the step copies it.
+bool holdsStepStart(const CRCom& rc, const StepStart& s) {
+    return rc.rcOldX == s.x && rc.rcOldY == s.y && rc.rcOldX1 == s.x1 && rc.rcOldY1 == s.y1 &&
+           rc.rcOldX2 == s.x2 && rc.rcOldY2 == s.y2 && rc.rcOldImage == s.image &&
+           std::bit_cast<uint32_t>(rc.rcOldAngle) == std::bit_cast<uint32_t>(s.angle);
+}
+}  // namespace
+
 bool CRAni::animations() {
     CObject& ho = *hoPtr;
     CRCom* rc = ho.roc.get();
     if (!rc) return false;
-    rc->rcOldX = ho.hoX;
-    rc->rcOldY = ho.hoY;
-    rc->rcOldX1 = ho.hoX - ho.hoImgXSpot;
-    rc->rcOldY1 = ho.hoY - ho.hoImgYSpot;
-    rc->rcOldX2 = rc->rcOldX1 + ho.hoImgWidth;
-    rc->rcOldY2 = rc->rcOldY1 + ho.hoImgHeight;
-    rc->rcOldImage = rc->rcImage;
-    rc->rcOldAngle = rc->rcAngle;
+    const StepStart start = stepStartOf(ho, *rc);
+    rc->rcOldX = start.x;
+    rc->rcOldY = start.y;
+    rc->rcOldX1 = start.x1;
+    rc->rcOldY1 = start.y1;
+    rc->rcOldX2 = start.x2;
+    rc->rcOldY2 = start.y2;
+    rc->rcOldImage = start.image;
+    rc->rcOldAngle = start.angle;
     // Most objects show a still image: the step ends before the full one is set up.
     if (isSettled(*rc)) return false;
     return animIn(true);
+}
+
+bool CRAni::isAtRest() const {
+    if (raRoutineAnimation == 1 || raRoutineAnimation == 2) return false;
+    const CRCom* rc = hoPtr->roc.get();
+    if (raRoutineAnimation != 0 || !rc) return true;
+    return holdsStepStart(*rc, stepStartOf(*hoPtr, *rc)) && isSettled(*rc);
 }
 
 int32_t CRAni::stepSpeed(const CRCom& rc) const {

@@ -31,6 +31,10 @@ class CRAni {
     bool animate();
     // Saves the step-start position, image and angle, then advances.
     bool animations();
+    // Whether the per-tick entry would change nothing: no appearing or disappearing animation
+    // plays, and a normal step would save what it saved last time and find its animation
+    // settled.
+    bool isAtRest() const;
     // The core step: advance is true to move the frame counter, false only to re-evaluate the
     // animation, the direction and the image.
     bool animIn(bool advance);

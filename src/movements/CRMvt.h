@@ -42,6 +42,8 @@ class CRMvt {
     void kill(bool fast);
     // The per-tick step; frees the retired movements when the current one returns.
     void move();
+    // Whether the step would change nothing: nothing to free, and a movement at rest (or none).
+    bool isAtRest() const { return rmRetired.empty() && (!rmMovement || rmMovement->isAtRest()); }
     void nextMovement(CObject* ho);
     void previousMovement(CObject* ho);
     void selectMovement(CObject* ho, int32_t number);

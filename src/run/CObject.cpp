@@ -115,6 +115,7 @@ void CObject::setLayer(int32_t layer) {
     const int32_t y =
         hoY - (nearestInt((oldLayer->yCoef - newLayer->yCoef) * wy) + oldLayer->y) + newLayer->y;
     hoLayer = layer;
+    wake();
     moveTo(x, y);
 }
 
@@ -240,6 +241,10 @@ void CObject::destroy() {
     if (hoAdRunHeader) hoAdRunHeader->destroy_Add(hoNumber);
 }
 
+void CObject::wake() {
+    if (hoAdRunHeader) hoAdRunHeader->wakeObject(hoNumber);
+}
+
 void CActive::handle() {
     // A movement steps the animation itself, within its step.
     if (roa && !rom) roa->animate();
@@ -248,6 +253,13 @@ void CActive::handle() {
         roc->rcChanged = false;
         modif();
     }
+}
+
+bool CActive::handleChangesNothing() const {
+    if (roc && roc->rcChanged) return false;
+    if (rom && !rom->isAtRest()) return false;
+    if (roa && !roa->isAtRest()) return false;
+    return !ros || ros->isAtRest();
 }
 
 void CActive::modif() {

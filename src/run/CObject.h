@@ -63,6 +63,9 @@ class CObject : public IDrawable {
     virtual void initObject(CObjectCommon* oc, CCreateObjectInfo& cob) {}
     virtual void runtimeIsReady() {}
     virtual void handle() {}
+    // Whether handle() would change nothing at its next call, as long as nothing but its own
+    // handling changes the object. No for every object but the actives that hold still.
+    virtual bool handleChangesNothing() const { return false; }
     virtual void modif() {}
     virtual void display() {}
     virtual bool kill(bool fast) { return false; }
@@ -116,6 +119,15 @@ class CObject : public IDrawable {
     void pushEvent(int32_t n, int32_t param);
     void redraw();
     void destroy();
+    // An object at rest is one the tick can leave out: it rotates no no-repeat list and its
+    // handling would change nothing. The tick leaves it out until it is woken: whatever
+    // changes, from outside the object's own handling, something that handling reads wakes it
+    // (the changed mark of its common part does so by itself).
+    bool isAtRest() const {
+        return hoBaseNoRepeat.empty() && hoPrevNoRepeat.empty() &&
+               (!hoCallRoutine || handleChangesNothing());
+    }
+    void wake();
 
     // The fields a selection walk, an action's iteration and a still object's tick read come
     // first, with the alterable values (null when the definition has none) and the no-repeat
@@ -187,5 +199,6 @@ class CObject : public IDrawable {
 class CActive : public CObject {
   public:
     void handle() override;
+    bool handleChangesNothing() const override;
     void modif() override;
 };

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "run/CChangedObjects.h"
+#include "run/CObjectMarks.h"
 
 class CSprite;
 

@@ -123,11 +123,14 @@ bool CRSpr::checkEndFadeOut() {
     return true;
 }
 
+bool CRSpr::wakesUp(const CLayer* layer) const {
+    return layer && CRect::intersects(objectRect(*hoPtr), layer->handleRect);
+}
+
 void CRSpr::handle() {
     CObject& ho = *hoPtr;
     if (rsFlags & RSFLAG_SLEEPING) {
-        const CLayer* layer = ho.hoAdRunHeader->getLayer(ho.hoLayer);
-        if (layer && CRect::intersects(objectRect(ho), layer->handleRect)) {
+        if (wakesUp(ho.hoAdRunHeader->getLayer(ho.hoLayer))) {
             rsFlags &= ~RSFLAG_SLEEPING;
             init2();
         }
@@ -142,11 +145,26 @@ void CRSpr::handle() {
     if (ho.roc && ho.roc->rcPlayer != 0) return;
     const CLayer* layer = ho.hoAdRunHeader->getLayer(ho.hoLayer);
     if (!layer) return;
-    const CRect r = objectRect(ho);
-    // Most objects may sleep and are inside the handled area: nothing more to decide.
-    if (!(ho.hoOEFlags & CObject::OEFLAG_NEVERSLEEP) && CRect::intersects(r, layer->handleRect))
-        return;
-    checkActivity(*layer, r);
+    switch (activityOf(*layer, objectRect(ho))) {
+        case Activity::Handled:
+            return;
+        case Activity::Sleeps:
+            sleep();
+            return;
+        case Activity::Destroyed:
+            ho.hoAdRunHeader->destroy_Add(ho.hoNumber);
+            return;
+    }
+}
+
+// The movement's part is the movement's own to answer.
+bool CRSpr::isAtRest() const {
+    const CObject& ho = *hoPtr;
+    const CLayer* layer = ho.hoAdRunHeader->getLayer(ho.hoLayer);
+    if (rsFlags & RSFLAG_SLEEPING) return !wakesUp(layer);
+    if ((ho.hoFlags & (CObject::HOF_FADEIN | CObject::HOF_FADEOUT)) || rsFlash != 0) return false;
+    if ((ho.roc && ho.roc->rcPlayer != 0) || !layer) return true;
+    return activityOf(*layer, objectRect(ho)) == Activity::Handled;
 }
 
 void CRSpr::blink() {
@@ -162,22 +180,20 @@ void CRSpr::blink() {
     }
 }
 
-void CRSpr::checkActivity(const CLayer& layer, const CRect& r) {
-    CObject& ho = *hoPtr;
+CRSpr::Activity CRSpr::activityOf(const CLayer& layer, const CRect& r) const {
+    const CObject& ho = *hoPtr;
     if (ho.hoOEFlags & CObject::OEFLAG_NEVERSLEEP) {
-        CRun& rh = *ho.hoAdRunHeader;
+        const CRun& rh = *ho.hoAdRunHeader;
         if ((ho.hoOEFlags & CObject::OEFLAG_NEVERKILL) ||
             !(rh.rhApp->hdr2Options & OPT_DESTROY_FAR_OBJECTS) ||
             CRect::intersects(r, layer.killRect))
-            return;
-        rh.destroy_Add(ho.hoNumber);
-        return;
+            return Activity::Handled;
+        return Activity::Destroyed;
     }
-    if (CRect::intersects(r, layer.killRect)) {
-        sleep();
-    } else if (!(ho.hoOEFlags & CObject::OEFLAG_NEVERKILL)) {
-        ho.hoAdRunHeader->destroy_Add(ho.hoNumber);
-    }
+    // Most objects may sleep and are inside the handled area: nothing more to decide.
+    if (CRect::intersects(r, layer.handleRect)) return Activity::Handled;
+    if (CRect::intersects(r, layer.killRect)) return Activity::Sleeps;
+    return (ho.hoOEFlags & CObject::OEFLAG_NEVERKILL) ? Activity::Handled : Activity::Destroyed;
 }
 
 void CRSpr::sleep() {

@@ -35,6 +35,8 @@ class CRSpr {
     // Creates the sprite (or the fade-in sprite).
     void init2();
     void handle();
+    // Whether handle() would change nothing, its movement's step aside.
+    bool isAtRest() const;
     void modifRoutine();
     void displayRoutine();
     // The sprite, placed before `before` when given.
@@ -68,9 +70,13 @@ class CRSpr {
     int16_t rsSpriteType = 0;  // 0 image sprite, 1 owner-drawn
 
   private:
+    // What the object's place asks for (r: its rectangle): to be handled as it is, to sleep
+    // outside the handled area of its layer, or to be destroyed far from the window. An object
+    // that never sleeps is destroyed only far from it, and only when the application says so.
+    enum class Activity { Handled, Sleeps, Destroyed };
+    Activity activityOf(const CLayer& layer, const CRect& r) const;
+    // A sleeping object wakes up back inside the handled area of its layer.
+    bool wakesUp(const CLayer* layer) const;
     void blink();
-    // Sleeps or destroys the object far from the window: one that never sleeps, or one outside
-    // the handled area of its layer (r: the object's rectangle).
-    void checkActivity(const CLayer& layer, const CRect& r);
     void sleep();
 };

@@ -114,7 +114,7 @@ int CRun::allocRunHeader() {
     rhObjectList.clear();
     rhObjectList.resize(static_cast<size_t>(rhMaxObjects));
     rhObjectGrid.clear();
-    rhChangedObjects.reset(rhMaxObjects);
+    rhObjectMarks.reset(rhMaxObjects);
     rhFreeSlotHint = 0;
     rhKilledObjects.clear();
     rhKilledObjects.reserve(static_cast<size_t>(rhMaxObjects));
@@ -189,7 +189,7 @@ void CRun::initAsmLoop() {
 void CRun::f_ObjMem_Init() {
     for (auto& slot : rhObjectList) slot.reset();
     rhObjectGrid.clear();
-    rhChangedObjects.reset(rhMaxObjects);
+    rhObjectMarks.reset(rhMaxObjects);
     rhFreeSlotHint = 0;
 }
 
@@ -320,7 +320,10 @@ void CRun::updateLayerRects() {
     view.kill = CRect(rh3XMinimumKill, rh3YMinimumKill, rh3XMaximumKill, rh3YMaximumKill);
     view.appWindowCx = rhApp->gaCxWin;
     view.appWindowCy = rhApp->gaCyWin;
-    for (auto& layer : rhFrame->layers) layer->updateVisibleRect(view);
+    bool moved = false;
+    for (auto& layer : rhFrame->layers) moved |= layer->updateVisibleRect(view);
+    // Every object's handling reads the rectangles of its layer.
+    if (moved) wakeAllObjects();
 }
 
 int CRun::createFrameObjects(bool fade) {

@@ -21,10 +21,10 @@
 #include "events/EventRecords.h"
 #include "events/EventRunTypes.h"
 #include "graphics/CSpriteGen.h"
-#include "run/CChangedObjects.h"
 #include "run/CObjInfo.h"
 #include "run/CObject.h"
 #include "run/CObjectGrid.h"
+#include "run/CObjectMarks.h"
 #include "run/CRunHooks.h"
 
 class CRunApp;
@@ -206,7 +206,16 @@ class CRun {
     void releaseCollisionList();
     // The object in the slot may have a new rectangle (position, size, hot spot), or the slot a
     // new object or none: the object grid files it again before its next query.
-    void objectRectChanged(int32_t slot) { rhObjectGrid.markChanged(slot); }
+    // The object there is woken as well: its handling reads its rectangle.
+    void objectRectChanged(int32_t slot) {
+        rhObjectGrid.markChanged(slot);
+        wakeObject(slot);
+    }
+    // The object in the slot is handled by the next tick (by this one, when the tick's walk has
+    // not reached the slot yet), and by every tick after it until it comes to rest.
+    void wakeObject(int32_t slot) { rhObjectMarks.awake.add(slot); }
+    // Every object, after a change that all of them may read (the handled area of a layer).
+    void wakeAllObjects();
     // From this many objects on, object collisions take their candidates from the object grid
     // rather than walking every instance (same hits, same order).
     int32_t rhObjectGridMinObjects = 64;
@@ -322,9 +331,10 @@ class CRun {
 
     std::vector<std::unique_ptr<CObjInfo>> rhOiList;
     // The slots whose changed mark was set since the tick last turned marks into display
-    // updates (modif_ChangedObjects). Declared before the objects, whose marks point into it,
-    // so that it outlives them.
-    CChangedObjects rhChangedObjects;
+    // updates (modif_ChangedObjects), and the slots of the objects awake, the only ones the
+    // tick handles. Declared before the objects, whose marks point into it, so that it outlives
+    // them.
+    CObjectMarks rhObjectMarks;
     std::vector<std::unique_ptr<CObject>> rhObjectList;
     std::vector<uint32_t> rhDestroyList;
     int32_t rhMaxOI = 0;
@@ -421,6 +431,18 @@ class CRun {
     void advanceClock();
     void mergePlayerInput();
     void handleObjects();
+#ifdef PLAYER_CHECK_OBJECTS_AT_REST
+    // The checked build's test of the objects at rest, after each walk of the tick: a fault is
+    // logged for each one that its handling would have changed.
+    void beginRestCheck();
+    void noteHandled(int32_t slot);
+    void checkObjectsAtRest();
+    CSlotSet rhHandledThisTick;
+#else
+    void beginRestCheck() {}
+    void noteHandled(int32_t) {}
+    void checkObjectsAtRest() {}
+#endif
     void captureEndOfFrame();
     void updateLayerRects();
     // The pointer tests of getMouseOnObjectsEDX.

@@ -154,7 +154,7 @@ void CRun::makeParts(CObject& ho, CObjectCommon* oc, CCreateObjectInfo& cob) {
     if (ho.hoOEFlags & CObject::OEFLAG_COMMON) {
         ho.roc = std::make_unique<CRCom>();
         ho.roc->init();
-        ho.roc->rcChanged.attach(&rhChangedObjects, ho.hoNumber);
+        ho.roc->rcChanged.attach(&rhObjectMarks, ho.hoNumber);
     }
     if (ho.hoOEFlags & CObject::OEFLAG_MOVEMENTS) {
         ho.rom = std::make_unique<CRMvt>();
@@ -341,6 +341,7 @@ void CRun::draw_QuickDisplay(CRenderer* renderer) {
 }
 
 void CRun::init_Disappear(CObject* ho) {
+    ho->wake();  // its disappearing plays in its handling
     if (!(ho->hoFlags & CObject::HOF_FADEIN)) {
         const bool fading = ho->ros && ho->ros->createFadeSprite(true);
         const bool animated = !fading && (ho->hoOEFlags & CObject::OEFLAG_ANIMATIONS) && ho->roa &&

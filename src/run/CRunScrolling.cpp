@@ -160,6 +160,7 @@ void CRun::f_UpdateWindowPos(int32_t x, int32_t y) {
             if (const CLayer* layer = getLayer(ho->hoLayer)) {
                 ho->hoX += layer->dx;
                 ho->hoY += layer->dy;
+                ho->wake();
             }
         }
     }

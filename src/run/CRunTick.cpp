@@ -1,10 +1,13 @@
 // One game step of the running frame, the quit codes it acts on, and the counted pauses.
 
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
 #include "app/CSysEvent.h"
+#include "base/Log.h"
 #include "events/CEventProgram.h"
 #include "run/CRun.h"
 #include "run/CVRK.h"
@@ -174,31 +177,38 @@ void CRun::mergePlayerInput() {
     }
 }
 
-// Every live object is handled once, from slot 0 up. Objects created meanwhile in higher slots
-// are reached in this walk; the walk never goes past the list, even when objects were killed.
+// Every live object awake is handled once, from slot 0 up: objects at rest would change
+// nothing (their no-repeat lists are empty too) and are left out until something wakes them.
+// Objects created meanwhile in higher slots are reached in this walk, as are objects woken
+// there; those woken below the walk wait for the next tick, as a walk over every object would
+// have handled them before they changed.
 void CRun::handleObjects() {
-    int32_t count = rhNObjects;
-    for (int32_t slot = 0; count > 0 && slot < rhMaxObjects; ++slot) {
+    beginRestCheck();
+    rhObjectMarks.awake.drain([this](int32_t slot) {
         if (slot + kFetchAhead < rhMaxObjects)
             fetchHead(rhObjectList[static_cast<size_t>(slot + kFetchAhead)].get());
         CObject* ho = rhObjectList[static_cast<size_t>(slot)].get();
-        if (!ho) continue;
+        if (!ho) return false;
+        noteHandled(slot);
         rh4ObjectAddCreate = 0;
         ho->rotateNoRepeat();
         if (ho->hoCallRoutine) {
             rh4ObjectCurCreate = slot;
             ho->handle();
         }
-        count += rh4ObjectAddCreate - 1;
-    }
+        // An object killed by its own handling has left its slot, and any object that took the
+        // slot since is awake already.
+        return rhObjectList[static_cast<size_t>(slot)].get() == ho && !ho->isAtRest();
+    });
     rh4ObjectCurCreate = rhMaxObjects;
+    checkObjectsAtRest();
 }
 
 // Only the slots whose mark was set since the last pass can hold a marked object: they are
 // visited in slot order, as a walk over every object would reach them. A mark that stays set
 // (an object without the common parts' flags) keeps its slot for the next pass.
 void CRun::modif_ChangedObjects() {
-    rhChangedObjects.drain([this](int32_t slot) {
+    rhObjectMarks.changed.drain([this](int32_t slot) {
         CObject* ho = getObject(slot);
         CRCom* roc = ho ? ho->roc.get() : nullptr;
         if (!roc || !roc->rcChanged) return false;
@@ -208,6 +218,68 @@ void CRun::modif_ChangedObjects() {
         return false;
     });
 }
+
+void CRun::wakeAllObjects() {
+    for (int32_t slot = 0; slot < rhMaxObjects; ++slot)
+        if (rhObjectList[static_cast<size_t>(slot)]) wakeObject(slot);
+}
+
+#ifdef PLAYER_CHECK_OBJECTS_AT_REST
+namespace {
+// The bytes of an object and of the parts its handling writes, and the run's count of objects
+// queued for destruction: what the handling of an object at rest leaves as they are.
+class HandledState {
+  public:
+    HandledState(const CObject& ho, const CRun& run) {
+        take(&ho, sizeof(CObject));
+        if (ho.roc) take(ho.roc.get(), sizeof(CRCom));
+        if (ho.ros) take(ho.ros.get(), sizeof(CRSpr));
+        if (ho.roa) take(ho.roa.get(), sizeof(CRAni));
+        if (ho.rom) take(ho.rom.get(), sizeof(CRMvt));
+        take(&run.rhDestroyPos, sizeof run.rhDestroyPos);
+    }
+    bool operator==(const HandledState& other) const {
+        return size == other.size && std::memcmp(bytes.data(), other.bytes.data(), size) == 0;
+    }
+
+  private:
+    void take(const void* from, size_t n) {
+        std::memcpy(bytes.data() + size, from, n);
+        size += n;
+    }
+    std::array<uint8_t, sizeof(CObject) + sizeof(CRCom) + sizeof(CRSpr) + sizeof(CRAni) +
+                            sizeof(CRMvt) + sizeof(int16_t)>
+        bytes{};
+    size_t size = 0;
+};
+}  // namespace
+
+void CRun::beginRestCheck() {
+    rhHandledThisTick.reset(rhMaxObjects);
+}
+
+void CRun::noteHandled(int32_t slot) {
+    rhHandledThisTick.add(slot);
+}
+
+// The checked build hands every object that the tick left out to its handling, once the walk
+// is over: when the handling changes the object, something changed it without waking it, and
+// the tick would have left that change unhandled.
+void CRun::checkObjectsAtRest() {
+    for (int32_t slot = 0; slot < rhMaxObjects; ++slot) {
+        CObject* ho = rhObjectList[static_cast<size_t>(slot)].get();
+        if (!ho || rhHandledThisTick.contains(slot) || rhObjectMarks.awake.contains(slot)) continue;
+        const HandledState before(*ho, *this);
+        ho->rotateNoRepeat();
+        if (ho->hoCallRoutine) ho->handle();
+        if (rhObjectList[static_cast<size_t>(slot)].get() == ho &&
+            HandledState(*ho, *this) == before)
+            continue;
+        LOG_FAULT("Internal fault: %s changed while the tick left it out as at rest",
+                  ho->description().c_str());
+    }
+}
+#endif
 
 void CRun::captureEndOfFrame() {
     if (!rhApp->parentApp) runHooks->captureLastPicture();

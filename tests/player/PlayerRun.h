@@ -38,6 +38,7 @@ inline RunResult runPlayer(const std::vector<std::string>& args) {
     while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
     int status = pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    EXPECT_EQ(result.output.find("Internal fault"), std::string::npos) << result.output;
     return result;
 }
 

@@ -143,6 +143,7 @@ TEST_F(CollisionGame, PolledInsideAndOverlappingHoldInEveryTick) {
     EXPECT_EQ(value(a, 1), 3);  // the tick of start() and two more
     EXPECT_EQ(value(a, 2), 3);
     b->hoX = 300;  // apart: no overlap any more
+    b->wake();
     g->h->tick();
     EXPECT_EQ(value(a, 1), 4);
     EXPECT_EQ(value(a, 2), 3);

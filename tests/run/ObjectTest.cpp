@@ -77,6 +77,7 @@ class Worker : public CActive {
         if (work) work();
         CActive::handle();
     }
+    bool handleChangesNothing() const override { return !work && CActive::handleChangesNothing(); }
     std::function<void()> work;
 };
 

@@ -46,10 +46,12 @@ TEST(SpritePart, SleepingObjectWakesWithANewSpriteAtItsZOrder) {
     ASSERT_TRUE(h.start());
     CObject& ho = *h.object(0);
     ho.hoX = 2000;
+    ho.wake();
     h.tick();
     ASSERT_EQ(ho.roc->rcSprite, nullptr);
     const int32_t zOrder = ho.ros->rsZOrder;
     ho.hoX = 100;
+    ho.wake();
     h.tick();
     ASSERT_NE(ho.roc->rcSprite, nullptr);
     EXPECT_EQ(ho.roc->rcSprite->sprZOrder, zOrder);
@@ -65,10 +67,13 @@ TEST(SpritePart, PlayerObjectsAndNeverKilledObjectsStay) {
     CObject& keeper = *h.object(1);
     keeper.hoOEFlags |= CObject::OEFLAG_NEVERSLEEP;  // and the header does not ask for far kills
     keeper.hoX = 90000;
+    player.wake();
+    keeper.wake();
     h.tick();
     EXPECT_EQ(h.run().rhNObjects, 2);
     EXPECT_NE(player.roc->rcSprite, nullptr);
     h.app.hdr2Options |= 0x04000000;
+    keeper.wake();
     h.tick();
     EXPECT_EQ(h.object(1), nullptr);
     EXPECT_EQ(h.run().rhNObjects, 1);

@@ -12,6 +12,7 @@ class ProbeActive : public CActive {
         if (onHandle) onHandle(*this);
         CActive::handle();
     }
+    bool handleChangesNothing() const override { return false; }  // it counts every tick
     void modif() override {
         if (onModif) onModif(*this);
         CActive::modif();

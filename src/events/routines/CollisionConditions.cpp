@@ -65,6 +65,7 @@ bool checkNoRepeat(int32_t identifier, CObject& ho) {
     std::vector<int32_t>& current = ho.hoBaseNoRepeat;
     if (std::find(current.begin(), current.end(), identifier) != current.end()) return false;
     current.push_back(identifier);
+    ho.wake();  // the tick rotates its lists
     const std::vector<int32_t>& previous = ho.hoPrevNoRepeat;
     return std::find(previous.begin(), previous.end(), identifier) == previous.end();
 }

@@ -83,6 +83,7 @@ void PosTransform::resettingObj(const CRun& rh) const {
     object->setX(ObjX);
     object->setY(ObjY);
     if (object->roc) object->roc->rcAngle = ObjAngle;
+    object->wake();
     const bool resample = object->ros && (object->ros->rsFlags & CRSpr::RSFLAG_SCALE_RESAMPLE);
     if (std::isfinite(ObjScaleX) && std::isfinite(ObjScaleY))
         object->setScale(ObjScaleX, ObjScaleY, resample);

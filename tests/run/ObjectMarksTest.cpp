@@ -1,15 +1,15 @@
-// The run's set of changed slots and the changed mark that fills it.
+// The run's sets of object slots and the changed mark that fills them.
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
-#include "run/CChangedObjects.h"
+#include "run/CObjectMarks.h"
 #include "run/CRCom.h"
 
 namespace {
 
-std::vector<int32_t> walk(CChangedObjects& set,
+std::vector<int32_t> walk(CSlotSet& set,
                           const std::vector<std::pair<int32_t, int32_t>>& addWhile = {},
                           const std::vector<int32_t>& kept = {}) {
     std::vector<int32_t> visited;
@@ -24,7 +24,7 @@ std::vector<int32_t> walk(CChangedObjects& set,
     return visited;
 }
 
-TEST(ChangedObjects, VisitsInSlotOrderWithSlotsAddedOrKeptDuringTheWalk) {
+TEST(SlotSet, VisitsInSlotOrderWithSlotsAddedOrKeptDuringTheWalk) {
     struct Case {
         const char* what;
         std::vector<int32_t> marked;
@@ -56,7 +56,7 @@ TEST(ChangedObjects, VisitsInSlotOrderWithSlotsAddedOrKeptDuringTheWalk) {
         {"outside the room: ignored", {-1, 200, 256, 199}, {}, {}, {199}, {}},
     };
     for (const Case& c : cases) {
-        CChangedObjects set;
+        CSlotSet set;
         set.reset(200);
         for (int32_t slot : c.marked) set.add(slot);
         EXPECT_EQ(walk(set, c.addWhile, c.kept), c.visited) << c.what;
@@ -64,27 +64,30 @@ TEST(ChangedObjects, VisitsInSlotOrderWithSlotsAddedOrKeptDuringTheWalk) {
     }
 }
 
-TEST(ChangedObjects, SettingTheMarkFilesItsSlotAndCopiesTakeTheValueOnly) {
-    CChangedObjects set;
-    set.reset(10);
+TEST(ObjectMarks, SettingTheChangedMarkFilesAndWakesItsSlotAndCopiesTakeTheValueOnly) {
+    CObjectMarks marks;
+    marks.reset(10);
     CRCom part;
-    part.rcChanged.attach(&set, 4);
+    part.rcChanged.attach(&marks, 4);
     part.rcChanged = false;
-    EXPECT_TRUE(walk(set).empty()) << "clearing files nothing";
+    EXPECT_TRUE(walk(marks.changed).empty()) << "clearing files nothing";
+    EXPECT_TRUE(walk(marks.awake).empty()) << "clearing wakes nothing";
     part.rcCheckCollides = part.rcChanged = true;
     EXPECT_TRUE(part.rcChanged);
     EXPECT_TRUE(part.rcCheckCollides);
-    EXPECT_EQ(walk(set), std::vector<int32_t>{4});
+    EXPECT_EQ(walk(marks.changed), std::vector<int32_t>{4});
+    EXPECT_EQ(walk(marks.awake), std::vector<int32_t>{4});
 
     CRCom copy = part;
     EXPECT_TRUE(copy.rcChanged) << "the value is copied";
     copy.rcChanged = true;
-    EXPECT_TRUE(walk(set).empty()) << "the copy is attached to nothing";
+    EXPECT_TRUE(walk(marks.changed).empty()) << "the copy is attached to nothing";
+    EXPECT_TRUE(walk(marks.awake).empty()) << "the copy is attached to nothing";
 
     part.init();
     EXPECT_FALSE(part.rcChanged);
     part.rcChanged = true;
-    EXPECT_EQ(walk(set), std::vector<int32_t>{4}) << "a new start keeps the attachment";
+    EXPECT_EQ(walk(marks.changed), std::vector<int32_t>{4}) << "a new start keeps the attachment";
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #pragma once
-// The changed mark of an object's common part, and the run's set of the slots whose mark was
-// set: the tick turns marks into display updates by visiting that set, not every object.
+// The run's marks on its object slots, which let the tick visit only the objects that have
+// something to do: the slots whose changed mark was set since the changes were last turned
+// into display updates, and the slots of the objects awake, those whose handling may still
+// change something. An object at rest is left out of the tick until something wakes it; the
+// changed mark of an object's common part wakes it too.
 
 #include <bit>
 #include <cstddef>
@@ -8,7 +11,7 @@
 #include <vector>
 
 // One bit per object slot. Allocated when the frame starts; adding and visiting never allocate.
-class CChangedObjects {
+class CSlotSet {
   public:
     // Room for slots 0 to slots - 1, all clear.
     void reset(int32_t slots) {
@@ -19,6 +22,10 @@ class CChangedObjects {
     void add(int32_t slot) {
         if (slot >= 0 && slot < room)
             words[static_cast<size_t>(slot / 64)] |= uint64_t{1} << (slot & 63);
+    }
+    bool contains(int32_t slot) const {
+        return slot >= 0 && slot < room &&
+               (words[static_cast<size_t>(slot / 64)] >> (slot & 63) & 1) != 0;
     }
 
     // Calls visit(slot) for every slot in the set, from the lowest up, taking it out of the set
@@ -44,9 +51,23 @@ class CChangedObjects {
     int32_t room = 0;
 };
 
-// Reads and assigns as a bool. Setting it files the slot it is attached to in its run's set of
-// changed objects, so that no write can leave a mark the tick does not visit. Copying takes the
-// value only: the attachment stays with the part it was made for.
+// The two sets of a run.
+struct CObjectMarks {
+    void reset(int32_t slots) {
+        changed.reset(slots);
+        awake.reset(slots);
+    }
+    void markChanged(int32_t slot) {
+        changed.add(slot);
+        awake.add(slot);
+    }
+    CSlotSet changed;
+    CSlotSet awake;
+};
+
+// Reads and assigns as a bool. Setting it files the slot it is attached to among its run's
+// changed objects and wakes the object, so that no write can leave a mark the tick does not
+// visit. Copying takes the value only: the attachment stays with the part it was made for.
 class CChangedMark {
   public:
     CChangedMark() = default;
@@ -54,19 +75,19 @@ class CChangedMark {
     CChangedMark& operator=(const CChangedMark& other) { return *this = other.on; }
     CChangedMark& operator=(bool value) {
         on = value;
-        if (value && changes) changes->add(slot);
+        if (value && marks) marks->markChanged(slot);
         return *this;
     }
     operator bool() const { return on; }
 
-    // From now on, setting the mark adds the slot to the set (null: to none).
-    void attach(CChangedObjects* set, int32_t objectSlot) {
-        changes = set;
+    // From now on, setting the mark files the slot in these marks (null: in none).
+    void attach(CObjectMarks* objectMarks, int32_t objectSlot) {
+        marks = objectMarks;
         slot = objectSlot;
     }
 
   private:
-    CChangedObjects* changes = nullptr;  // not owned: the run's
+    CObjectMarks* marks = nullptr;  // not owned: the run's
     int32_t slot = 0;
     bool on = false;
 };
