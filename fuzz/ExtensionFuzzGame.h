@@ -8,6 +8,7 @@
 #include "ExtensionWriter.h"
 #include "GameWriter.h"
 #include "app/CRunApp.h"
+#include "base/Log.h"
 #include "run/CFrameRunner.h"
 #include "run/CRun.h"
 
@@ -45,8 +46,10 @@ inline std::vector<uint8_t> extensionGame(const ExtensionGame& g, const uint8_t*
     return w.build();
 }
 
-// Starts the application's first frame and runs it for the ticks, 16 ms apart, to its end.
+// Starts the application's first frame and runs it for the ticks, 16 ms apart, to its end. An
+// object changed while the tick leaves it out as at rest is a crash.
 inline void runFirstFrame(CRunApp& app, int ticks) {
+    const unsigned long faults = plog::faultCount();
     CFrameRunner runner(app);
     if (!runner.loadFrame(0)) return;
     runner.prepareFrame();
@@ -54,6 +57,7 @@ inline void runFirstFrame(CRunApp& app, int ticks) {
     double now = 0;
     runner.run().clock = [&now] { return now += 16.0; };
     for (int i = 0; i < ticks; ++i) runner.doRunLoop();
+    if (plog::faultCount() != faults) __builtin_trap();
 }
 
 }  // namespace fuzzgame

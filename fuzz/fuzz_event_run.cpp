@@ -1,6 +1,7 @@
 // Runs a fuzzed events chunk in a small game: a program the load check accepts must assemble and
 // run for a few ticks (conditions, actions, expressions, timers, queued events, clicks, frame
-// changes) without a crash, a hang or a read outside its buffers. The first bytes choose the
+// changes) without a crash, a hang, a read outside its buffers or an object changed while the
+// tick leaves it out as at rest. The first bytes choose the
 // ticks' clicks; the rest is the chunk.
 #include <cstddef>
 #include <cstdint>
@@ -66,6 +67,7 @@ void withoutLoopStarts(CEventProgram& program) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plog::setLevel(plog::Level::Error);
+    const unsigned long faults = plog::faultCount();
     if (size < 2) return 0;
     const uint8_t clicks = data[0], where = data[1];
     CFile file = CFile::initWithNSData(game(data + 2, size - 2));
@@ -90,5 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int quit = rh.doRunLoop();
         if (quit != 0) break;
     }
+    // An object at rest that the program changed without waking it.
+    if (plog::faultCount() != faults) __builtin_trap();
     return 0;
 }

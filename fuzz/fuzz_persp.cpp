@@ -55,6 +55,7 @@ void check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plog::setLevel(plog::Level::Error);
+    const unsigned long faults = plog::faultCount();
     const size_t creation = size < kCreationSize ? size : kCreationSize;
     CFile file = CFile::initWithNSData(game(data, creation));
     CRunApp app;
@@ -157,5 +158,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             check(std::isfinite(slot.posScaleX) && std::isfinite(slot.posScaleY));
     }
     runner.doRunLoop();
+    check(plog::faultCount() == faults);  // no object changed while left out as at rest
     return 0;
 }
