@@ -1,6 +1,7 @@
 // One tick of a frame holding 10,000 actives that move by ball movements and play a 4-frame
 // animation, without drawing, reported per object ("per_object" reads in seconds) beside the
-// still tick of the same frame size (BM_RunTick) in the same run.
+// virtual-call loop of the still tick's benchmark (BM_Baseline_VirtualLoop) in the same run.
+// Every one of these objects is handled in every tick, where still objects rest.
 #include <benchmark/benchmark.h>
 
 #include "BenchApplication.h"
