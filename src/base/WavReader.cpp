@@ -4,16 +4,10 @@
 #include <array>
 
 #include "base/CFile.h"
+#include "base/FourCharTag.h"
 #include "base/SubReader.h"
 
 namespace {
-
-constexpr uint32_t fourcc(const char (&id)[5]) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(id[0])) |
-           static_cast<uint32_t>(static_cast<uint8_t>(id[1])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(id[2])) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(id[3])) << 24;
-}
 
 constexpr uint64_t RIFF_HEADER_SIZE = 12;  // "RIFF", the size of the rest, "WAVE"
 constexpr uint64_t CHUNK_HEADER_SIZE = 8;  // id, size of the body
@@ -61,15 +55,15 @@ uint64_t nextChunk(const ChunkHeader& chunk) {
 // codec, a video stream, or metadata whose reading can refuse the whole file.
 bool readDifferently(const ChunkHeader& chunk) {
     switch (chunk.id) {
-        case fourcc("XMA2"):
-        case fourcc("SMV0"):
-        case fourcc("bext"):
-        case fourcc("cue "):
-        case fourcc("ID3 "):
-        case fourcc("id3 "):
+        case fourCharTag("XMA2"):
+        case fourCharTag("SMV0"):
+        case fourCharTag("bext"):
+        case fourCharTag("cue "):
+        case fourCharTag("ID3 "):
+        case fourCharTag("id3 "):
             return true;
-        case fourcc("LIST"):
-        case fourcc("list"):
+        case fourCharTag("LIST"):
+        case fourCharTag("list"):
             return chunk.size < 4;  // too short for its list type: the file is refused
         default:
             return false;
@@ -126,18 +120,18 @@ std::optional<Layout> readLayout(const CFile& in, uint64_t fileSize) {
     CFile riff = subReader(in, 0, RIFF_HEADER_SIZE);
     const uint32_t riffId = riff.readAUInt();
     riff.skipBytes(4);  // the size of the rest, which the general decoder ignores too
-    if (riff.readAUInt() != fourcc("WAVE") || riffId != fourcc("RIFF") || riff.hasError())
+    if (riff.readAUInt() != fourCharTag("WAVE") || riffId != fourCharTag("RIFF") || riff.hasError())
         return std::nullopt;
     std::optional<WavSamples> format;
     for (uint64_t at = RIFF_HEADER_SIZE;;) {
         const std::optional<ChunkHeader> chunk = chunkAt(in, at, fileSize);
         if (!chunk || readDifferently(*chunk)) return std::nullopt;
-        if (chunk->id == fourcc("data")) {
+        if (chunk->id == fourCharTag("data")) {
             // A size of 0 or "unknown" means "to the end of the file" to the general decoder.
             if (!format || chunk->size == 0 || chunk->size == SIZE_UNKNOWN) return std::nullopt;
             return Layout{*format, *chunk};
         }
-        if (chunk->id == fourcc("fmt ") && !format) {  // a later one is ignored
+        if (chunk->id == fourCharTag("fmt ") && !format) {  // a later one is ignored
             format = readFormat(subReader(in, chunk->body, chunk->size), chunk->size);
             if (!format) return std::nullopt;
         }
