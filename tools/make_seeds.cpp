@@ -22,6 +22,7 @@
 #include "ObjectWriters.h"
 #include "PxtWriter.h"
 #include "SoundWriter.h"
+#include "WavWriter.h"
 #include "base/Compression.h"
 #include "extensions/CExtLoader.h"
 #include "platform/PngWriter.h"
@@ -658,11 +659,48 @@ Seeds eventRunSeeds() {
     return seeds;
 }
 
+// WAV files of our own writer for our reader: plain ones of each layout, and ones with the
+// chunks and fields whose reading it must get right or leave to the general decoder.
+Seeds wavSeeds() {
+    const Bytes samples = littleEndianBytes(sineSamples(440, 0.05, 8000, 2));
+    const Bytes odd(samples.begin(), samples.begin() + 301);
+    auto layout = [](uint16_t tag, uint16_t channels, uint16_t bits) {
+        WavFormat f;
+        f.tag = tag;
+        f.channels = channels;
+        f.bits = bits;
+        f.rate = 8000;
+        f.channelMask = tag == 0xFFFE ? (channels == 1 ? 0x4 : 0x3) : 0;
+        return f;
+    };
+    const WavChunk info = {"LIST",
+                           {'I', 'N', 'F', 'O', 'I', 'N', 'A', 'M', 3, 0, 0, 0, 'a', 'b', 0}};
+    WavChunk claimsMore = dataChunk(odd);
+    claimsMore.declaredSize = 100000;
+    return {
+        {"plain_s16_mono", plainWav(layout(1, 1, 16), samples)},
+        {"plain_u8_stereo", plainWav(layout(1, 2, 8), samples)},
+        {"extensible_s16_stereo", plainWav(layout(0xFFFE, 2, 16), samples)},
+        {"extensible_u8_mono", plainWav(layout(0xFFFE, 1, 8), odd)},
+        {"chunks_around_data", writeWav({{"junk", {1, 2, 3}},
+                                         fmtChunk(layout(1, 1, 16)),
+                                         info,
+                                         {"fact", {0x10, 0, 0, 0}},
+                                         dataChunk(odd),
+                                         info,
+                                         {"smpl", {1, 2, 3}}})},
+        {"data_claims_more", writeWav({fmtChunk(layout(1, 2, 16)), claimsMore})},
+        {"two_data_chunks",
+         writeWav({fmtChunk(layout(1, 1, 8)), dataChunk(odd), dataChunk(samples)})},
+    };
+}
+
 // Short audio files of each container the decoder takes.
 Seeds audioSeeds() {
     const std::vector<int16_t> mono = sineSamples(440, 0.05, 8000, 1);
     const std::vector<int16_t> stereo = sineSamples(440, 0.05, 8000, 2);
-    return {
+    Seeds seeds = wavSeeds();
+    const Seeds containers = {
         {"wav_u8", encodeAudio({"wav", "pcm_u8", 1, 8000}, mono)},
         {"wav_s16", encodeAudio({"wav", "pcm_s16le", 2, 8000}, stereo)},
         {"wav_float", encodeAudio({"wav", "pcm_f32le", 1, 8000}, mono)},
@@ -672,6 +710,8 @@ Seeds audioSeeds() {
         {"adts", encodeAudio({"adts", "aac", 2, 8000}, stereo)},
         {"m4a", encodeAudio({"ipod", "aac", 1, 8000}, mono)},
     };
+    seeds.insert(seeds.end(), containers.begin(), containers.end());
+    return seeds;
 }
 
 // Banks of one record per audio seed, around the streaming threshold, and an empty bank.

@@ -6,22 +6,16 @@
 #include "app/COIList.h"
 #include "app/CRunApp.h"
 #include "base/CFile.h"
+#include "base/FourCharTag.h"
 #include "events/CEventCheck.h"
 
 namespace {
 
-constexpr uint32_t tag(const char (&t)[5]) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(t[0])) |
-           static_cast<uint32_t>(static_cast<uint8_t>(t[1])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(t[2])) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(t[3])) << 24;
-}
-
-constexpr uint32_t TAG_HEADER = tag("ER>>");
-constexpr uint32_t TAG_SIZE = tag("ERes");
-constexpr uint32_t TAG_BLOCK = tag("ERev");
-constexpr uint32_t TAG_OPTIONS = tag("ERop");
-constexpr uint32_t TAG_END = tag("<<ER");
+constexpr uint32_t TAG_HEADER = fourCharTag("ER>>");
+constexpr uint32_t TAG_SIZE = fourCharTag("ERes");
+constexpr uint32_t TAG_BLOCK = fourCharTag("ERev");
+constexpr uint32_t TAG_OPTIONS = fourCharTag("ERop");
+constexpr uint32_t TAG_END = fourCharTag("<<ER");
 
 constexpr int16_t MIN_MAX_OBJECTS = 300;
 constexpr int16_t MIN_ACTIVE_CONDITIONS = 280;

@@ -1,286 +1,128 @@
 #include "platform/AudioDecoder.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
 
 #include "base/Log.h"
+#include "base/WavReader.h"
+#include "platform/FfmpegDecoder.h"
 #include "platform/FfmpegLibrary.h"
+#include "platform/PcmSource.h"
 
 namespace {
 
-// Size of the buffer the demuxer reads the memory through.
-constexpr int IO_BUFFER_SIZE = 16 * 1024;
-
-}  // namespace
-
-struct AudioDecoder::State {
-    explicit State(const FfmpegLibrary& av) : av(av) {}
-    const FfmpegLibrary av;  // a copy: a decoder may outlive the shared table at exit
-    std::span<const uint8_t> data;
-    int64_t position = 0;  // of the next byte the demuxer reads
-    AVIOContext* io = nullptr;
-    AVFormatContext* format = nullptr;
-    AVCodecContext* codec = nullptr;
-    SwrContext* resampler = nullptr;
-    AVPacket* packet = nullptr;
-    AVFrame* frame = nullptr;
-    int stream = -1;
-    int channels = 0;
-    uint32_t rate = 0;
-    bool unsigned8 = false;        // unsigned 8-bit samples pass through as stored
-    bool inputDone = false;        // the demuxer is at its end and the decoder was told so
-    bool drained = false;          // the decoder has given its last frame
-    std::vector<uint8_t> pending;  // decoded bytes not yet handed out, from pendingAt
-    size_t pendingAt = 0;
-
-    ~State() {
-        av.swr_free(&resampler);
-        av.av_frame_free(&frame);
-        av.av_packet_free(&packet);
-        av.avcodec_free_context(&codec);
-        av.avformat_close_input(&format);  // leaves our I/O context alone
-        if (io) av.av_freep(&io->buffer);
-        av.avio_context_free(&io);
+// The samples of a plain PCM WAV file, handed out from the file's bytes.
+class WavSource : public PcmSource {
+  public:
+    explicit WavSource(const WavSamples& wav) : samples(wav.bytes) {
+        pcm.channels = wav.channels;
+        pcm.unsigned8 = wav.bitsPerSample == 8;
+        pcm.rate = wav.sampleRate;
     }
 
-    int bytesPerFrame() const { return channels * (unsigned8 ? 1 : 2); }
-
-    static int readBytes(void* opaque, uint8_t* buffer, int size) {
-        auto* s = static_cast<State*>(opaque);
-        const int64_t left = static_cast<int64_t>(s->data.size()) - s->position;
-        if (left <= 0 || size <= 0) return AVERROR_EOF;
-        const int n = static_cast<int>(std::min<int64_t>(left, size));
-        std::memcpy(buffer, s->data.data() + s->position, static_cast<size_t>(n));
-        s->position += n;
+    size_t read(std::vector<uint8_t>& out, size_t maxBytes) override {
+        const size_t n = std::min(maxBytes, samples.size() - at);
+        const size_t start = out.size();
+        out.insert(out.end(), samples.begin() + static_cast<ptrdiff_t>(at),
+                   samples.begin() + static_cast<ptrdiff_t>(at + n));
+        // The file's 16-bit samples are little-endian; the buffer takes them native.
+        if constexpr (std::endian::native == std::endian::big) {
+            if (!pcm.unsigned8)
+                for (size_t i = start; i + 1 < out.size(); i += 2) std::swap(out[i], out[i + 1]);
+        }
+        at += n;
         return n;
     }
 
-    static int64_t seekBytes(void* opaque, int64_t offset, int whence) {
-        auto* s = static_cast<State*>(opaque);
-        const auto size = static_cast<int64_t>(s->data.size());
-        int64_t target = 0;
-        switch (whence & ~AVSEEK_FORCE) {
-            case AVSEEK_SIZE:
-                return size;
-            case SEEK_SET:
-                target = offset;
-                break;
-            case SEEK_CUR:
-                target = s->position + offset;
-                break;
-            case SEEK_END:
-                target = size + offset;
-                break;
-            default:
-                return -1;
-        }
-        if (target < 0 || target > size) return -1;
-        s->position = target;
-        return target;
-    }
-
-    // Opens the container and the decoder of its first audio stream; false (logged) otherwise.
-    bool open(const char* what) {
-        auto* ioBuffer = static_cast<uint8_t*>(av.av_malloc(IO_BUFFER_SIZE));
-        if (!ioBuffer) return false;
-        io =
-            av.avio_alloc_context(ioBuffer, IO_BUFFER_SIZE, 0, this, readBytes, nullptr, seekBytes);
-        if (!io) {
-            av.av_free(ioBuffer);
-            return false;
-        }
-        format = av.avformat_alloc_context();
-        if (!format) return false;
-        format->pb = io;
-        format->flags |= AVFMT_FLAG_CUSTOM_IO;
-        if (av.avformat_open_input(&format, nullptr, nullptr, nullptr) < 0) {
-            LOG_ERROR("%s: the sound data is no audio file a decoder takes", what);
-            return false;  // the library freed the format context
-        }
-        if (av.avformat_find_stream_info(format, nullptr) < 0) {
-            LOG_ERROR("%s: the sound data's streams cannot be read", what);
-            return false;
-        }
-        const AVCodec* decoder = nullptr;
-        stream = av.av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
-        if (stream < 0 || !decoder) {
-            LOG_ERROR("%s: the sound data holds no audio a decoder takes", what);
-            return false;
-        }
-        const AVCodecParameters* params = format->streams[stream]->codecpar;
-        channels = params->ch_layout.nb_channels;
-        if (channels < 1 || channels > 2) {
-            LOG_ERROR("%s: %d sound channels, only mono and stereo play", what, channels);
-            return false;
-        }
-        if (params->sample_rate <= 0) {
-            LOG_ERROR("%s: the sound data has no sample rate", what);
-            return false;
-        }
-        rate = static_cast<uint32_t>(params->sample_rate);
-        codec = av.avcodec_alloc_context3(decoder);
-        packet = av.av_packet_alloc();
-        frame = av.av_frame_alloc();
-        if (!codec || !packet || !frame || av.avcodec_parameters_to_context(codec, params) < 0 ||
-            av.avcodec_open2(codec, decoder, nullptr) < 0) {
-            LOG_ERROR("%s: the sound data's decoder cannot start", what);
-            return false;
-        }
-        unsigned8 = codec->sample_fmt == AV_SAMPLE_FMT_U8;
+    bool rewind() override {
+        at = 0;
         return true;
     }
 
-    // Converts the decoded frame into `pending`; false on an error.
-    bool convertFrame() {
-        const int samples = frame->nb_samples;
-        if (samples <= 0) return true;
-        if (frame->ch_layout.nb_channels != channels) return false;  // a stream that changes
-        if (unsigned8) {
-            if (frame->format != AV_SAMPLE_FMT_U8) return false;
-            const uint8_t* from = frame->data[0];
-            pending.insert(pending.end(), from, from + static_cast<size_t>(samples) * channels);
-            return true;
-        }
-        if (!resampler) {
-            AVChannelLayout out, in;
-            av.av_channel_layout_default(&out, channels);
-            if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-                av.av_channel_layout_default(&in, channels);
-            else if (av.av_channel_layout_copy(&in, &frame->ch_layout) < 0)
-                return false;
-            // The output rate is the input's: the samples are converted, never resampled.
-            const int made = av.swr_alloc_set_opts2(
-                &resampler, &out, AV_SAMPLE_FMT_S16, frame->sample_rate, &in,
-                static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
-            av.av_channel_layout_uninit(&in);
-            av.av_channel_layout_uninit(&out);
-            if (made < 0 || av.swr_init(resampler) < 0) return false;
-        }
-        const int room = av.swr_get_out_samples(resampler, samples);
-        if (room < 0) return false;
-        const size_t at = pending.size();
-        pending.resize(at + static_cast<size_t>(room) * bytesPerFrame());
-        uint8_t* to = pending.data() + at;
-        const int made = av.swr_convert(resampler, &to, room,
-                                        const_cast<const uint8_t**>(frame->extended_data), samples);
-        if (made < 0) return false;
-        pending.resize(at + static_cast<size_t>(made) * bytesPerFrame());
-        return true;
-    }
+    std::optional<uint64_t> bytesLeft() const override { return samples.size() - at; }
 
-    // Decodes the next frame into `pending`; false at the end of the data or on an error (a
-    // damaged or cut packet ends the sound where it is).
-    bool decodeMore() {
-        while (!drained) {
-            const int got = av.avcodec_receive_frame(codec, frame);
-            if (got == 0) {
-                const bool ok = convertFrame();
-                av.av_frame_unref(frame);
-                if (!ok) drained = true;
-                return ok;
-            }
-            if (got != AVERROR(EAGAIN)) {
-                drained = true;
-                break;
-            }
-            if (inputDone) {
-                drained = true;
-                break;
-            }
-            if (av.av_read_frame(format, packet) < 0) {
-                inputDone = true;
-                av.avcodec_send_packet(codec, nullptr);  // asks for the frames it holds back
-                continue;
-            }
-            if (packet->stream_index == stream) av.avcodec_send_packet(codec, packet);
-            av.av_packet_unref(packet);
-        }
-        return false;
-    }
+  private:
+    std::span<const uint8_t> samples;  // whole frames
+    size_t at = 0;
 };
+
+uint32_t pcmFormat(const PcmLayout& layout) {
+    if (layout.unsigned8) return layout.channels == 2 ? pcmformat::STEREO8 : pcmformat::MONO8;
+    return layout.channels == 2 ? pcmformat::STEREO16 : pcmformat::MONO16;
+}
+
+// Null (logged) when no backend takes the data.
+std::unique_ptr<PcmSource> openSource(std::span<const uint8_t> data, const char* what,
+                                      DecoderChoice choice) {
+    if (data.empty()) {
+        LOG_ERROR("%s: no sound data", what);
+        return nullptr;
+    }
+    if (choice == DecoderChoice::ByContent) {
+        if (std::optional<WavSamples> wav = readPlainWav(data))
+            return std::make_unique<WavSource>(*wav);
+    }
+    return openFfmpegSource(data, what);
+}
+
+}  // namespace
 
 void startLoadingAudioDecoders() {
     startLoadingFfmpeg();
 }
 
-AudioDecoder::AudioDecoder(std::unique_ptr<State> state) : s(std::move(state)) {}
+AudioDecoder::AudioDecoder(std::unique_ptr<PcmSource> source) : source(std::move(source)) {}
 AudioDecoder::~AudioDecoder() = default;
 
-std::unique_ptr<AudioDecoder> AudioDecoder::open(std::span<const uint8_t> data, const char* what) {
-    if (data.empty()) {
-        LOG_ERROR("%s: no sound data", what);
-        return nullptr;
-    }
-    const FfmpegLibrary* av = ffmpegLibrary();
-    if (!av) {
-        LOG_ERROR("%s: no audio decoder is loaded", what);
-        return nullptr;
-    }
-    auto state = std::make_unique<State>(*av);
-    state->data = data;
-    if (!state->open(what)) return nullptr;
-    return std::unique_ptr<AudioDecoder>(new AudioDecoder(std::move(state)));
+std::unique_ptr<AudioDecoder> AudioDecoder::open(std::span<const uint8_t> data, const char* what,
+                                                 DecoderChoice choice) {
+    std::unique_ptr<PcmSource> source = openSource(data, what, choice);
+    if (!source) return nullptr;
+    return std::unique_ptr<AudioDecoder>(new AudioDecoder(std::move(source)));
 }
 
 uint32_t AudioDecoder::format() const {
-    if (s->unsigned8) return s->channels == 2 ? pcmformat::STEREO8 : pcmformat::MONO8;
-    return s->channels == 2 ? pcmformat::STEREO16 : pcmformat::MONO16;
+    return pcmFormat(source->layout());
 }
 uint32_t AudioDecoder::sampleRate() const {
-    return s->rate;
+    return source->layout().rate;
 }
 int AudioDecoder::channels() const {
-    return s->channels;
+    return source->layout().channels;
 }
 int AudioDecoder::bytesPerFrame() const {
-    return s->bytesPerFrame();
+    return source->layout().bytesPerFrame();
 }
 
 size_t AudioDecoder::read(std::vector<uint8_t>& out, size_t maxBytes) {
-    const size_t frameBytes = static_cast<size_t>(s->bytesPerFrame());
-    const size_t want = std::max(maxBytes / frameBytes, size_t{1}) * frameBytes;
-    size_t given = 0;
-    while (given < want) {
-        if (s->pendingAt >= s->pending.size()) {
-            s->pending.clear();
-            s->pendingAt = 0;
-            if (!s->decodeMore()) break;
-            continue;
-        }
-        const size_t n = std::min(want - given, s->pending.size() - s->pendingAt);
-        const uint8_t* from = s->pending.data() + s->pendingAt;
-        out.insert(out.end(), from, from + n);
-        s->pendingAt += n;
-        given += n;
-    }
-    return given;
+    const auto frameBytes = static_cast<size_t>(bytesPerFrame());
+    return source->read(out, std::max(maxBytes / frameBytes, size_t{1}) * frameBytes);
 }
 
-// Opening the data again is cheaper than it looks (it is in memory) and works for every
-// container, including those whose streams do not start at time 0 or cannot seek.
 bool AudioDecoder::rewind() {
-    auto again = std::make_unique<State>(s->av);
-    again->data = s->data;
-    if (!again->open("rewound sound") || again->channels != s->channels ||
-        again->unsigned8 != s->unsigned8)
-        return false;
-    s = std::move(again);
-    return true;
+    return source->rewind();
 }
 
-std::optional<DecodedAudio> decodeAudioData(std::span<const uint8_t> data, const char* what) {
-    std::unique_ptr<AudioDecoder> decoder = AudioDecoder::open(data, what);
-    if (!decoder) return std::nullopt;
+std::optional<DecodedAudio> decodeAudioData(std::span<const uint8_t> data, const char* what,
+                                            DecoderChoice choice) {
+    const std::unique_ptr<PcmSource> source = openSource(data, what, choice);
+    if (!source) return std::nullopt;
     DecodedAudio decoded;
-    decoded.format = decoder->format();
-    decoded.sampleRate = decoder->sampleRate();
-    constexpr size_t STEP = 256 * 1024;
-    while (decoder->read(decoded.pcm, STEP) > 0) {
-        if (decoded.pcm.size() > MAX_DECODED_BYTES) {
-            LOG_ERROR("%s: the sound decodes to more than %llu bytes", what,
-                      static_cast<unsigned long long>(MAX_DECODED_BYTES));
-            return std::nullopt;
-        }
+    decoded.format = pcmFormat(source->layout());
+    decoded.sampleRate = source->layout().rate;
+    auto tooLarge = [&] {
+        LOG_ERROR("%s: the sound decodes to more than %llu bytes", what,
+                  static_cast<unsigned long long>(MAX_DECODED_BYTES));
+        return std::nullopt;
+    };
+    // A size known in advance is refused before any copy, or taken in one allocation.
+    if (const std::optional<uint64_t> left = source->bytesLeft()) {
+        if (*left > MAX_DECODED_BYTES) return tooLarge();
+        decoded.pcm.reserve(static_cast<size_t>(*left));
+    }
+    constexpr size_t STEP = 256 * 1024;  // whole frames of every layout
+    while (source->read(decoded.pcm, STEP) > 0) {
+        if (decoded.pcm.size() > MAX_DECODED_BYTES) return tooLarge();
     }
     if (decoded.pcm.empty()) {
         LOG_ERROR("%s: the sound data holds no sample", what);

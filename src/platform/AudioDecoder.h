@@ -3,6 +3,10 @@
 // the demuxers recognise by content) into interleaved PCM that an audio buffer takes: unsigned
 // 8-bit samples stay as stored, everything else becomes native signed 16-bit at the file's own
 // rate. Mono and stereo only.
+//
+// Two backends, chosen by content: plain PCM WAV files are read by our own reader
+// (base/WavReader.h), which needs no library; every other file goes to the general decoder
+// (FFmpeg, loaded at run time), which gives the same PCM for the files our reader takes.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,9 +27,15 @@ constexpr uint32_t STEREO16 = 0x1103;
 // that claims or yields more is refused rather than exhausting memory.
 constexpr uint64_t MAX_DECODED_BYTES = uint64_t{256} << 20;
 
-// Starts loading the decoding libraries on a thread of their own, so that they are ready by the
-// first sound; without it, the first decode loads them.
+// Starts loading the general decoder's libraries on a thread of their own, so that they are
+// ready by the first sound that needs them; without it, the first such decode loads them.
 void startLoadingAudioDecoders();
+
+// Which backends may take the data: the one its content asks for, or only the general decoder
+// (for the checks that our reader gives what the general decoder gives).
+enum class DecoderChoice { ByContent, GeneralOnly };
+
+class PcmSource;
 
 // A decoder over the bytes of one audio file, handing out PCM in pieces. The bytes are
 // borrowed: whoever opens the decoder keeps them alive until it is gone.
@@ -33,7 +43,8 @@ class AudioDecoder {
   public:
     // Null (with one log line naming `what`) when the data is no audio file a decoder takes, or
     // has more than 2 channels.
-    static std::unique_ptr<AudioDecoder> open(std::span<const uint8_t> data, const char* what);
+    static std::unique_ptr<AudioDecoder> open(std::span<const uint8_t> data, const char* what,
+                                              DecoderChoice choice = DecoderChoice::ByContent);
     ~AudioDecoder();
     AudioDecoder(const AudioDecoder&) = delete;
     AudioDecoder& operator=(const AudioDecoder&) = delete;
@@ -49,11 +60,9 @@ class AudioDecoder {
     // Back to the first sample; false when the data cannot be read again.
     bool rewind();
 
-    struct State;
-
   private:
-    explicit AudioDecoder(std::unique_ptr<State> state);
-    std::unique_ptr<State> s;
+    explicit AudioDecoder(std::unique_ptr<PcmSource> source);
+    std::unique_ptr<PcmSource> source;
 };
 
 // A whole file decoded at once.
@@ -65,4 +74,5 @@ struct DecodedAudio {
 
 // Nothing (with one log line naming `what`) when the data cannot be decoded, yields no sample,
 // has more than 2 channels or decodes to more than MAX_DECODED_BYTES.
-std::optional<DecodedAudio> decodeAudioData(std::span<const uint8_t> data, const char* what);
+std::optional<DecodedAudio> decodeAudioData(std::span<const uint8_t> data, const char* what,
+                                            DecoderChoice choice = DecoderChoice::ByContent);

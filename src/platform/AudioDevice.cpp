@@ -45,10 +45,17 @@ void chooseNullDriverWithoutSoundOutput() {
     setenv("ALSOFT_DRIVERS", "null", 1);
 }
 
-// The shared device and context are made on the opening threads.
-std::mutex& sharedOutputMutex() {
-    static std::mutex mutex;
-    return mutex;
+// The device and context that every application of the process shares, made on the opening
+// threads.
+struct SharedOutput {
+    std::mutex mutex;
+    std::shared_ptr<AudioDevice> device;
+    std::shared_ptr<AudioContext> context;
+};
+
+SharedOutput& sharedOutput() {
+    static SharedOutput shared;
+    return shared;
 }
 
 }  // namespace
@@ -59,16 +66,16 @@ std::shared_ptr<AudioDevice> AudioDevice::openDefault() {
 }
 
 std::shared_ptr<AudioDevice> AudioDevice::openChosen() {
-    std::lock_guard lock(sharedOutputMutex());
-    static std::shared_ptr<AudioDevice> shared;
-    if (shared) return shared;
+    SharedOutput& shared = sharedOutput();
+    std::lock_guard lock(shared.mutex);
+    if (shared.device) return shared.device;
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
         LOG_ERROR("Cannot open the audio device");
         return nullptr;
     }
-    shared.reset(new AudioDevice(device));
-    return shared;
+    shared.device.reset(new AudioDevice(device));
+    return shared.device;
 }
 
 AudioDevice::~AudioDevice() {
@@ -103,17 +110,17 @@ void AudioDevice::resumeMixing() {
 }
 
 std::shared_ptr<AudioContext> AudioContext::create(const std::shared_ptr<AudioDevice>& device) {
-    std::lock_guard lock(sharedOutputMutex());
-    static std::shared_ptr<AudioContext> shared;
-    if (shared && shared->device == device) return shared;
+    SharedOutput& shared = sharedOutput();
+    std::lock_guard lock(shared.mutex);
+    if (shared.context && shared.context->device == device) return shared.context;
     auto* alDevice = static_cast<ALCdevice*>(device->handle());
     ALCcontext* context = alcCreateContext(alDevice, nullptr);
     if (!context) {
         LOG_ERROR("Cannot create the audio context (error 0x%x)", alcGetError(alDevice));
         return nullptr;
     }
-    shared.reset(new AudioContext(context, device));
-    return shared;
+    shared.context.reset(new AudioContext(context, device));
+    return shared.context;
 }
 
 AudioContext::~AudioContext() {
@@ -134,6 +141,25 @@ void AudioContext::process() {
 }
 void AudioContext::clearCurrent() {
     alcMakeContextCurrent(nullptr);
+}
+
+AudioOutputClosing closeAudioOutput() {
+    SharedOutput& shared = sharedOutput();
+    std::shared_ptr<AudioContext> context;
+    std::shared_ptr<AudioDevice> device;
+    {
+        std::lock_guard lock(shared.mutex);
+        context = std::move(shared.context);
+        device = std::move(shared.device);
+    }
+    if (!context && !device) return {};
+    // Where no thread can be made, the output closes when the handle goes instead.
+    return AudioOutputClosing(
+        std::async(std::launch::async | std::launch::deferred,
+                   [context = std::move(context), device = std::move(device)]() mutable {
+                       context.reset();  // before the device it mixes on
+                       device.reset();
+                   }));
 }
 
 std::shared_future<AudioOutput> openDefaultOutputAsync() {

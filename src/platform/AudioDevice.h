@@ -15,7 +15,7 @@ class AudioDevice {
     // null output is used so that sounds still play (and finish) in real time. Null (with a
     // log line) when no device can be opened. One device serves the whole process: opening
     // one starts a mixing thread, which is slow, so every application and every reload of an
-    // application shares it; it closes when the process ends.
+    // application shares it; it closes when the process ends, or at closeAudioOutput().
     static std::shared_ptr<AudioDevice> openDefault();
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
@@ -66,6 +66,27 @@ struct AudioOutput {
     std::shared_ptr<AudioDevice> device;    // null (logged) when no device could be opened
     std::shared_ptr<AudioContext> context;  // null (logged) when none could be made
 };
+
+// The closing of the process's audio output; the handle waits for it when it goes.
+class AudioOutputClosing {
+  public:
+    AudioOutputClosing() = default;
+    explicit AudioOutputClosing(std::future<void> done) : done(std::move(done)) {}
+    AudioOutputClosing(AudioOutputClosing&&) = default;
+    AudioOutputClosing& operator=(AudioOutputClosing&&) = default;
+    ~AudioOutputClosing() {
+        if (done.valid()) done.wait();  // runs it here when no thread could be made
+    }
+
+  private:
+    std::future<void> done;
+};
+
+// Lets go of the process's shared context and device, which close once nothing else holds
+// them: for the end of the player. Closing the device waits for its mixing thread to stop,
+// which takes up to a mixing period; that runs on a thread of its own, so that the caller
+// need not wait for it while it takes down the rest. A later open opens a new device.
+[[nodiscard]] AudioOutputClosing closeAudioOutput();
 
 // Opens the default device and makes its context current on a thread of its own: starting
 // the mixer takes tens of milliseconds, which the window and the first frame need not wait

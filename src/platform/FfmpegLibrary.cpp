@@ -67,6 +67,7 @@ void startLoadingFfmpeg() {
     Loading& shared = loading();
     std::lock_guard lock(shared.mutex);
     if (shared.result.valid()) return;
+    LOG_DEBUG("Loading the audio decoding libraries");
     // Where no thread can be made, the libraries load at the first decode instead.
     shared.result = std::async(std::launch::async | std::launch::deferred, [] {
                         return loadFfmpegLibrary(FfmpegSonames::built());

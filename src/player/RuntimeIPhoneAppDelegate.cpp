@@ -117,10 +117,12 @@ bool RuntimeIPhoneAppDelegate::application(const CommandLine& commandLine) {
         LOG_ERROR("Cannot open the game's window");
         return false;
     }
-    // The sound decoding libraries load while the renderer starts and the first frame is read.
-    // Not before the window: the dynamic loader loads one library at a time and holds back
-    // thread creation meanwhile, so loading them then would only delay the GL driver's loading.
-    startLoadingAudioDecoders();
+    // The general decoder's libraries load while the renderer starts and the first frame is
+    // read, when a sound needs them: plain PCM WAV files decode without them. Not before the
+    // window: the dynamic loader loads one library at a time and holds back thread creation
+    // meanwhile, so loading them then would only delay the GL driver's loading.
+    if (runApp->soundBank && runApp->soundBank->hasSoundsBeyondPlainWav())
+        startLoadingAudioDecoders();
     if (!createViewAndRenderer()) return false;
     attachScreenAndInput();
     // Headless runs read only the input script, so that they replay the same way everywhere.

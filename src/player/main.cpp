@@ -10,6 +10,7 @@
 #include "app/CRunApp.h"
 #include "base/Log.h"
 #include "graphics/CRenderer.h"
+#include "platform/AudioDevice.h"
 #include "platform/GameWindow.h"
 #include "platform/PngWriter.h"
 #include "player/CommandLine.h"
@@ -92,6 +93,9 @@ int main(int argc, char** argv) {
 
     bool headless =
         shouldRunHeadless(commandLine, std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+    // Made before the delegate and so gone after it: the audio output closes while the
+    // delegate takes down the renderer and the window.
+    AudioOutputClosing audioClosing;
     RuntimeIPhoneAppDelegate delegate(headless ? openOffscreenWindow : openDisplayWindow);
     if (!delegate.application(commandLine)) return EXIT_BAD_FILE;
     reportLoadedApplication(delegate);
@@ -110,5 +114,6 @@ int main(int argc, char** argv) {
     bool saved = commandLine.screenshot.empty() ||
                  saveScreenshot(delegate.renderer.get(), commandLine.screenshot);
     delegate.applicationWillTerminate();
+    audioClosing = closeAudioOutput();  // the application's sounds and players are gone
     return saved && end != PlayerLoop::End::Failed ? EXIT_SUCCESS : EXIT_BAD_FILE;
 }

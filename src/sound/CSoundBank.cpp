@@ -6,6 +6,7 @@
 #include "app/CRunApp.h"
 #include "base/CFile.h"
 #include "base/Log.h"
+#include "base/WavReader.h"
 #include "sound/CALPlayer.h"
 #include "sound/CSound.h"
 #include "sound/CSoundPlayer.h"
@@ -17,12 +18,13 @@ constexpr uint64_t MIN_RECORD_SIZE = 12;
 
 using ull = unsigned long long;
 
-// Walks the records from `at`, storing each record's offset under its handle, and leaves `at`
-// after the last one. The headers are read through copies, not through the mapping of the
-// file, so that the walk does not make the sounds' pages resident. False (logged) when a
-// record does not fit the data.
+// Walks the records from `at`, storing each record's offset under its handle and whether its
+// data starts as a plain PCM WAV file, and leaves `at` after the last one. The headers are read
+// through copies, not through the mapping of the file, so that the walk does not make the
+// sounds' pages resident. False (logged) when a record does not fit the data.
 bool readDirectory(const CFile& file, uint64_t& at, int16_t recordCount, bool unicode,
-                   uint64_t bankStart, std::vector<uint64_t>& offsets) {
+                   uint64_t bankStart, std::vector<uint64_t>& offsets,
+                   std::vector<bool>& plainWav) {
     const uint64_t length = file.length();
     auto remainingAfter = [&](uint64_t pos) { return pos < length ? length - pos : 0; };
     for (int record = 0; record < recordCount; ++record) {
@@ -41,9 +43,12 @@ bool readDirectory(const CFile& file, uint64_t& at, int16_t recordCount, bool un
             return false;
         }
         at += nameBytes + 4;  // the name, then the duration
-        std::array<uint8_t, 4> size{};
-        const int32_t dataSize = file.copyReader(at, size).readAInt();
-        at += size.size();
+        // The data's size, then the first bytes of the data, in one copy.
+        std::array<uint8_t, 4 + PLAIN_WAV_HEAD_BYTES> sizeAndHead{};
+        const uint64_t copied = file.copyAt(at, sizeAndHead);
+        const int32_t dataSize =
+            CFile::initWithBytes(sizeAndHead.data(), std::min<uint64_t>(copied, 4)).readAInt();
+        at += 4;
         if (dataSize < 0 || remainingAfter(at) < static_cast<uint64_t>(dataSize)) {
             LOG_ERROR(
                 "sound bank at 0x%llx: record %d at 0x%llx: %d bytes of sound data in %llu "
@@ -58,6 +63,9 @@ bool readDirectory(const CFile& file, uint64_t& at, int16_t recordCount, bool un
             continue;
         }
         offsets[static_cast<size_t>(handle)] = start;
+        const uint64_t headSize = std::min<uint64_t>(copied > 4 ? copied - 4 : 0, dataSize);
+        plainWav[static_cast<size_t>(handle)] = startsPlainWav(
+            std::span(sizeAndHead).subspan(4, static_cast<size_t>(headSize)), dataSize);
     }
     return true;
 }
@@ -87,9 +95,13 @@ bool CSoundBank::preLoad() {
         return false;
     }
     std::vector<uint64_t> offsets(static_cast<size_t>(handleCount), 0);
+    std::vector<bool> plainWav(offsets.size(), false);
     uint64_t end = file->getFilePointer();
-    if (!readDirectory(*file, end, recordCount, runApp->bUnicode, start, offsets)) return false;
+    if (!readDirectory(*file, end, recordCount, runApp->bUnicode, start, offsets, plainWav))
+        return false;
     file->seek(end);
+    beyondPlainWav = false;
+    for (size_t h = 0; h < offsets.size(); ++h) beyondPlainWav |= offsets[h] != 0 && !plainWav[h];
 
     nHandlesReel = handleCount;
     nHandlesTotal = handleCount;
@@ -108,6 +120,7 @@ void CSoundBank::clear() {
         if (player) player->removeSound(sound.get());
     sounds.clear();
     nHandlesReel = nHandlesTotal = nSounds = 0;
+    beyondPlainWav = false;
     offsetsToSounds.clear();
     useCount.clear();
     audioFlags.clear();

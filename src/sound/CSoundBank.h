@@ -39,6 +39,10 @@ class CSoundBank {
     // Idle sounds free their samples and players until their next play.
     void cleanMemory();
 
+    // Whether a sound of the bank is no plain PCM WAV file, as far as the start of its data
+    // tells: its decoding needs the general decoder (platform/AudioDecoder.h).
+    bool hasSoundsBeyondPlainWav() const { return beyondPlainWav; }
+
     int32_t getHandleCount() const { return nHandlesReel; }
     // File offset of the handle's record (its handle field); 0 when it has none.
     uint64_t getOffset(int16_t handle) const;
@@ -56,6 +60,7 @@ class CSoundBank {
     int32_t nHandlesReel = 0;
     int32_t nHandlesTotal = 0;
     int32_t nSounds = 0;
+    bool beyondPlainWav = false;
     std::vector<uint64_t> offsetsToSounds;
     std::vector<int16_t> useCount;
     std::vector<int16_t> audioFlags;  // 4: system audio player, 8: low-latency player

@@ -14,6 +14,7 @@
 #include "GameWriter.h"
 #include "SoundWriter.h"
 #include "TestFiles.h"
+#include "WavWriter.h"
 #include "app/CRunApp.h"
 
 namespace {
@@ -59,6 +60,11 @@ Mix readMix(const std::filesystem::path& path) {
     return mix;
 }
 
+std::string readText(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
 double rms(const std::vector<float>& samples, size_t from, size_t to) {
     double sum = 0;
     to = std::min(to, samples.size());
@@ -80,20 +86,27 @@ std::string quoted(const std::string& text) {
 }
 
 // Runs the player in real time with the wave output writing to `wave`; answers its status.
+// Quiet, unless a log file is given: then its messages at -v go there.
 int runListening(const std::filesystem::path& folder, const std::filesystem::path& wave,
-                 const std::vector<std::string>& args) {
+                 const std::vector<std::string>& args, const std::filesystem::path& log = {}) {
     const std::filesystem::path conf = folder / "alsoft.conf";
     std::ofstream(conf) << "[wave]\nfile = " << wave.string() << "\n";
     std::string command = "ALSOFT_DRIVERS=wave ALSOFT_CONF=" + quoted(conf.string()) + " " +
-                          quoted(PLAYER_BINARY) + " -q --headless";
+                          quoted(PLAYER_BINARY) + (log.empty() ? " -q" : " -v") + " --headless";
     for (const std::string& arg : args) command += " " + quoted(arg);
+    if (!log.empty()) command += " 2> " + quoted(log.string());
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A game that plays a 0.5 s tone of 440 Hz 300 ms after its frame starts, with this volume
-// and pan.
-std::vector<uint8_t> toneGame(int32_t volume, int32_t pan) {
+// A 0.5 s tone of 440 Hz.
+std::vector<int16_t> toneSamples() {
+    return sineSamples(440, 0.5, 44100, 1);
+}
+
+// A game that plays the tone, a file of its samples, 300 ms after its frame starts, with this
+// volume and pan.
+std::vector<uint8_t> toneGame(int32_t volume, int32_t pan, std::vector<uint8_t> tone) {
     GameWriter game;
     PxtAppHeader header;
     header.widthSetting = 64;
@@ -102,10 +115,7 @@ std::vector<uint8_t> toneGame(int32_t volume, int32_t pan) {
     game.pxt.header = header;
     game.pxt.frameHandles = {0};
     ByteWriter sounds;
-    writeSoundBank(
-        sounds, 1,
-        {{0, "Tone", 500,
-          encodeAudio({"wav", "pcm_s16le", 1, 44100}, sineSamples(440, 0.5, 44100, 1))}});
+    writeSoundBank(sounds, 1, {{0, "Tone", 500, std::move(tone)}});
     game.chunkAfterObjects(CRunApp::CHUNK_SOUNDS, sounds.bytes);
     GameFrame frame;
     frame.width = 64;
@@ -124,16 +134,20 @@ struct Heard {
     bool silentBefore = false;
 };
 
-// Plays the tone game and measures the tone where it sounds.
+// Plays the tone game and measures the tone where it sounds. The tone is a WAV file unless
+// another file of it is given; the log at -v goes to `log` when one is named.
 Heard listenToTone(const ScratchFolder& scratch, const std::string& name, int32_t volume,
-                   int32_t pan) {
+                   int32_t pan, std::vector<uint8_t> tone = {},
+                   const std::filesystem::path& log = {}) {
     const std::filesystem::path game = scratch.path / (name + ".pxt");
     const std::filesystem::path wave = scratch.path / (name + ".wav");
-    writeFile(game, toneGame(volume, pan));
+    if (tone.empty()) tone = encodeAudio({"wav", "pcm_s16le", 1, 44100}, toneSamples());
+    writeFile(game, toneGame(volume, pan, std::move(tone)));
     Heard heard;
-    EXPECT_EQ(runListening(scratch.path, wave,
-                           {"--ticks", "60", "--data-dir", scratch.path.string(), game.string()}),
-              0);
+    EXPECT_EQ(
+        runListening(scratch.path, wave,
+                     {"--ticks", "60", "--data-dir", scratch.path.string(), game.string()}, log),
+        0);
     const Mix mix = readMix(wave);
     EXPECT_EQ(mix.rate, 44100);
     const size_t onset = firstAbove(mix, 0.01f);
@@ -159,6 +173,38 @@ TEST(Listening, ToneAtFullAndHalfVolumeAndPannedRight) {
     EXPECT_NEAR(half.right / full.right, 0.5, 0.01);
     EXPECT_NEAR(full.left, full.right, full.left * 0.02);
     EXPECT_GT(panned.right, panned.left * 1.2);
+}
+
+// A game whose sounds are all plain PCM WAV files plays them without the general decoder,
+// whose libraries then never load; a sound in another format loads them. The tone sounds the
+// same either way.
+TEST(Listening, OnlySoundsBeyondPlainWavLoadTheGeneralDecoder) {
+    ScratchFolder scratch;
+    WavFormat format;
+    format.rate = 44100;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> tone;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"plain", plainWav(format, littleEndianBytes(toneSamples())), false},
+        {"compressed", encodeAudio({"mp3", "libmp3lame", 1, 44100}, toneSamples()), true},
+    };
+    std::vector<double> levels;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path log = scratch.path / (std::string(c.name) + ".log");
+        const Heard heard = listenToTone(scratch, c.name, 100, 0, c.tone, log);
+        const std::string messages = readText(log);
+        EXPECT_EQ(messages.find("Loading the audio decoding libraries") != std::string::npos,
+                  c.loads)
+            << messages;
+        EXPECT_EQ(messages.find("sound \"Tone\":"), std::string::npos) << messages;
+        levels.push_back(heard.left);
+    }
+    ASSERT_GT(levels[0], 0.01);
+    EXPECT_NEAR(levels[1], levels[0], levels[0] * 0.05);
 }
 
 // The demo game's tune plays from the start of its frame; a scripted click on a gem half a

@@ -5,6 +5,7 @@
 
 #include "MixerFixture.h"
 #include "platform/AudioBackend.h"
+#include "platform/AudioDevice.h"
 #include "sound/CALPlayer.h"
 
 namespace {
@@ -47,6 +48,23 @@ TEST(CALPlayer, InterruptionSuspendsAndRestoresTheContext) {
     EXPECT_EQ(player.sourceForChannel(1), 0u);  // no current context while interrupted
     player.endInterruption();
     EXPECT_NE(player.sourceForChannel(1), 0u);
+}
+
+// The end of the player lets the shared output go: a player that still holds it plays on until
+// it goes, and a player made afterwards opens a device of its own that works.
+TEST(CALPlayer, OutputLetGoAtTheEndStaysWithItsHoldersAndOpensAgain) {
+    {
+        CALPlayer holder;
+        ASSERT_TRUE(holder.hasContext());
+        { AudioOutputClosing closing = closeAudioOutput(); }
+        EXPECT_NE(holder.sourceForChannel(2), 0u);
+    }
+    CALPlayer later;
+    ASSERT_TRUE(later.hasContext());
+    EXPECT_NE(later.sourceForChannel(1), 0u);
+    { AudioOutputClosing whileHeld = closeAudioOutput(); }
+    { AudioOutputClosing nothingLeft = closeAudioOutput(); }
+    EXPECT_NE(later.sourceForChannel(3), 0u);
 }
 
 TEST(CALPlayer, InterruptionOfAnUnopenedDeviceLeavesItClosed) {

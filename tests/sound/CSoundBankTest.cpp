@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "SoundWriter.h"
+#include "WavWriter.h"
 #include "app/CRunApp.h"
 #include "base/CFile.h"
 #include "base/Log.h"
@@ -145,6 +146,43 @@ TEST(CSoundBank, SoundsOpenTheAudioDeviceAtLoad) {
         EXPECT_EQ(child.isOutputRequested(), withSounds);
         EXPECT_TRUE(child.hasDevice());  // asked for when needed
         EXPECT_NE(child.sourceForChannel(0), 0u);
+    }
+}
+
+// The bank tells, from the start of each sound's data, whether a sound of its own needs the
+// general decoder: one that is no plain PCM WAV file, or one whose chunks before its samples
+// run past what is looked at. Records the bank skips do not count.
+TEST(CSoundBank, TellsWhetherASoundIsBeyondPlainWav) {
+    const std::vector<uint8_t> samples(3000, 0x80);
+    WavFormat stereo8;
+    stereo8.channels = 2;
+    stereo8.bits = 8;
+    const std::vector<uint8_t> wav = plainWav(WavFormat{}, samples);
+    const std::vector<uint8_t> mp3 = {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0, 0xFF, 0xFB, 0x90, 0x64};
+    const std::vector<uint8_t> longHeader =
+        writeWav({fmtChunk(WavFormat{}), {"junk", std::vector<uint8_t>(600)}, dataChunk(samples)});
+    struct Case {
+        const char* what;
+        std::vector<SoundRecord> records;
+        bool beyond;
+    };
+    const Case cases[] = {
+        {"no sound", {}, false},
+        {"plain WAV files", {{0, "a", 10, wav}, {2, "b", 10, plainWav(stereo8, samples)}}, false},
+        {"a compressed sound", {{0, "a", 10, wav}, {1, "b", 10, mp3}}, true},
+        {"a long header", {{1, "a", 10, longHeader}}, true},
+        {"a WAV cut inside its header", {{1, "a", 10, {wav.begin(), wav.begin() + 40}}}, true},
+        {"a compressed sound the bank skips", {{0, "a", 10, wav}, {7, "b", 10, mp3}}, false},
+    };
+    for (bool unicode : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (unicode ? ", UTF-16 names" : ""));
+            ByteWriter w(unicode);
+            writeSoundBank(w, 3, c.records);
+            BankFixture f(w.bytes, 0, unicode);
+            ASSERT_TRUE(f.bank.preLoad());
+            EXPECT_EQ(f.bank.hasSoundsBeyondPlainWav(), c.beyond);
+        }
     }
 }
 
