@@ -113,7 +113,6 @@ int CRun::createObject(int16_t hlo, int16_t oiHandle, int32_t x, int32_t y, int3
 
     ho.hoIdentifier = oc->ocIdentifier;
     ho.hoOEFlags = oc->ocOEFlags;
-    if (slot > rh4ObjectCurCreate) ++rh4ObjectAddCreate;
     ho.hoNumber = static_cast<int16_t>(slot);
     rh2CreationCount = rh2CreationCount == 0xFFFF ? 1 : static_cast<uint16_t>(rh2CreationCount + 1);
     ho.hoCreationId = rh2CreationCount;

@@ -190,7 +190,6 @@ void CRun::handleObjects() {
         CObject* ho = rhObjectList[static_cast<size_t>(slot)].get();
         if (!ho) return false;
         noteHandled(slot);
-        rh4ObjectAddCreate = 0;
         ho->rotateNoRepeat();
         if (ho->hoCallRoutine) {
             rh4ObjectCurCreate = slot;
