@@ -103,6 +103,19 @@ void CText::spriteDraw(CRenderer* renderer, CSprite*, CImageBank*, int, int) {
     draw(renderer);
 }
 
+void CText::destroyOrHide(CRun* rh) {
+    if (rsHidden & HIDDEN_ON_DESTROY) {
+        if (ros) {
+            ros->obHide();
+            ros->rsFlags &= static_cast<int16_t>(~CRSpr::RSFLAG_VISIBLE);
+        }
+        hoFlags |= HOF_HIDDEN_STRING;
+        return;
+    }
+    hoFlags |= HOF_DESTROYED;
+    rh->destroy_Add(hoNumber);
+}
+
 bool CText::txtChange(int32_t n) {
     n = std::min(std::max(n, -1), rsMaxi - 1);
     if (n == rsMini) return false;

@@ -16,6 +16,9 @@ class CText : public CObject {
   public:
     // rsHidden bit: the destroy action hides the string instead.
     static constexpr uint8_t HIDDEN_ON_DESTROY = 0x4;
+    // hoFlags bit: a string placed in the frame that a destroy action hid; showing it again
+    // clears it.
+    static constexpr uint16_t HOF_HIDDEN_STRING = 0x2000;
 
     CText();
     ~CText() override;
@@ -30,6 +33,9 @@ class CText : public CObject {
     // Shows paragraph n (below 0: the free string; clamped to the last paragraph). False when
     // it was already shown, or when the string is hidden and needs no refresh.
     bool txtChange(int32_t n);
+    // The destroy action: a string placed in the frame is only hidden and stays alive for later
+    // events; any other string is queued for destruction.
+    void destroyOrHide(CRun* rh);
     void txtSetString(const std::string& text);
 
     std::optional<CFontInfo> getFont() const override;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BankWriters.h"
+#include "FrameEventsWriter.h"
 #include "GameWriter.h"
 #include "ScreenFixture.h"
 #include "graphics/CFontBank.h"
@@ -33,8 +34,11 @@ int16_t addString(GameWriter& game, const std::vector<objw::TextRecord>& paragra
 }
 
 // A 64 by 64 game with a black frame and one string of these paragraphs at (4, 24), in font
-// handle 1 (a 24-pixel sans face).
-std::vector<uint8_t> stringGame(const std::vector<objw::TextRecord>& paragraphs) {
+// handle 1 (a 24-pixel sans face); `program` is given the string's handle and writes the frame's
+// events.
+using ProgramOf = std::vector<GroupRecord> (*)(int16_t words);
+std::vector<uint8_t> stringGame(const std::vector<objw::TextRecord>& paragraphs,
+                                ProgramOf program = nullptr) {
     GameWriter game;
     PxtAppHeader header;
     header.widthSetting = kWindow;
@@ -49,13 +53,14 @@ std::vector<uint8_t> stringGame(const std::vector<objw::TextRecord>& paragraphs)
     f.width = f.height = kWindow;
     f.virtualRect = std::array<int32_t, 4>{0, 0, kWindow, kWindow};
     f.place(words, kBoxX, kBoxY);
+    if (program) setFrameProgram(f, program(words));
     game.addFrame(f);
     return game.build();
 }
 
 struct TextScreen : public ScreenTest {
-    CText* start(const std::vector<objw::TextRecord>& paragraphs) {
-        h = std::make_unique<RunHarness>(stringGame(paragraphs));
+    CText* start(const std::vector<objw::TextRecord>& paragraphs, ProgramOf program = nullptr) {
+        h = std::make_unique<RunHarness>(stringGame(paragraphs, program));
         EXPECT_TRUE(h->loaded);
         h->app.renderer = renderer.get();
         EXPECT_TRUE(h->start());
@@ -99,6 +104,36 @@ TEST_F(TextScreen, StringWithoutParagraphsDrawsNothing) {
     h->tick();
     EXPECT_EQ(t->surface()->drawCount(), 0u);
     EXPECT_EQ(count(0, 0, kWindow, kWindow, 0, 0, 0), kWindow * kWindow);
+}
+
+// The common destroy action on a string placed in the frame hides it and keeps it alive: a count
+// of the strings still finds it, and a later set-paragraph event still reaches it.
+TEST_F(TextScreen, DestroyedStringPlacedInTheFrameIsHiddenAndKept) {
+    constexpr int16_t FRAME = -3, CND_START_OF_FRAME = -1, SYSTEM = -1, CND_ALWAYS = -1;
+    constexpr int16_t CND_COMPARE_COUNT = -32, ACT_DESTROY = 24, ACT_SET_PARAGRAPH = 84;
+    constexpr int16_t CODE_PARAGRAPH = 31, EQUAL = 0;
+    CText* t = start(
+        {{.font = 1, .color = kRedBGR, .text = "MWM"},
+         {.font = 1, .color = kRedBGR, .text = "WMW"}},
+        [](int16_t words) {
+            EventRecord oneString =
+                condition(TYPE_TEXT, CND_COMPARE_COUNT,
+                          {expressionParam(ExpressionWriter().integer(1), 22, EQUAL)}, words);
+            return std::vector<GroupRecord>{
+                eventGroup({condition(FRAME, CND_START_OF_FRAME)},
+                           {action(TYPE_TEXT, ACT_DESTROY, {}, words)}),
+                eventGroup(
+                    {alwaysCondition(condition(SYSTEM, CND_ALWAYS)), std::move(oneString)},
+                    {action(TYPE_TEXT, ACT_SET_PARAGRAPH, {shortParam(CODE_PARAGRAPH, 1)}, words)}),
+            };
+        });
+    ASSERT_NE(t, nullptr);
+    for (int i = 0; i < 4; ++i) h->tick();
+    ASSERT_EQ(h->object(0), t);  // still alive after the destroy's fixed point
+    EXPECT_EQ(t->hoFlags & CObject::HOF_DESTROYED, 0);
+    EXPECT_NE(t->hoFlags & CText::HOF_HIDDEN_STRING, 0);
+    EXPECT_EQ(t->rsMini, 1);                                 // the set-paragraph event found it
+    EXPECT_EQ(count(0, 0, kWindow, kWindow, 255, 0, 0), 0);  // and it is not drawn
 }
 
 TEST(TextObject, ParagraphChanges) {

@@ -8,6 +8,7 @@
 #include "events/routines/CommonRoutines.h"
 #include "events/routines/ConditionTools.h"
 #include "graphics/CSpriteGen.h"
+#include "run/CText.h"
 
 using cndtools::paramAt;
 
@@ -146,14 +147,13 @@ void changeAltValue(tagEVT act, CRun* rh, Change change) {
 
 }  // namespace
 
-// A string object is always queued; any other object once, disappearing first when it shows
-// something.
+// A string is hidden or queued as its own destroy action does; any other object is queued once,
+// disappearing first when it shows something.
 void actObjDestroy(tagEVT act, CRun* rh) {
     CObject* ho = rh->rhEvtProg->get_ActionObjects(act);
     if (!ho) return;
     if (ho->hoType == TYPE_TEXT) {
-        ho->hoFlags |= CObject::HOF_DESTROYED;
-        rh->destroy_Add(ho->hoNumber);
+        if (auto* text = dynamic_cast<CText*>(ho)) text->destroyOrHide(rh);
         return;
     }
     if (ho->hoFlags & CObject::HOF_DESTROYED) return;

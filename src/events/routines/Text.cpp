@@ -30,7 +30,6 @@ constexpr int16_t TYPE_TEXT = 3;
 constexpr uint32_t REQUEST_DISPLAY = 0x10;
 constexpr int16_t CODE_PARAGRAPH_CONSTANT = 31;
 constexpr int16_t CODE_COLOUR_CONSTANT = 24;
-constexpr uint16_t HOF_HIDDEN_STRING = 0x2000;
 
 CText* textOf(CObject* ho) {
     return ho && ho->hoType == TYPE_TEXT ? dynamic_cast<CText*>(ho) : nullptr;
@@ -72,7 +71,7 @@ CText* txtCreateFromParam(tagEVT act, CRun* rh, int16_t oi, int32_t paragraph) {
         CText* t = slot->hoOi == oi ? textOf(slot.get()) : nullptr;
         if (!t || t->getX() != pos.x || t->getY() != pos.y) continue;
         if (t->ros) t->ros->obShow();
-        t->hoFlags &= static_cast<uint16_t>(~HOF_HIDDEN_STRING);
+        t->hoFlags &= static_cast<uint16_t>(~CText::HOF_HIDDEN_STRING);
         t->rsMini = -2;
         t->txtChange(paragraph);
         refresh(*t);
@@ -102,17 +101,7 @@ void display(tagEVT act, CRun* rh, int32_t interval) {
 
 void actTxtDestroy(tagEVT act, CRun* rh) {
     CText* t = actionText(act, rh);
-    if (!t) return;
-    if (t->rsHidden & CText::HIDDEN_ON_DESTROY) {
-        if (t->ros) {
-            t->ros->obHide();
-            t->ros->rsFlags &= static_cast<int16_t>(~CRSpr::RSFLAG_VISIBLE);
-        }
-        t->hoFlags |= HOF_HIDDEN_STRING;
-        return;
-    }
-    t->hoFlags |= CObject::HOF_DESTROYED;
-    rh->destroy_Add(t->hoNumber);
+    if (t) t->destroyOrHide(rh);
 }
 
 void actTxtDisplay(tagEVT act, CRun* rh) {
