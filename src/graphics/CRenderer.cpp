@@ -237,6 +237,10 @@ void CRenderer::present() {
         if (clipEnabled) glEnable(GL_SCISSOR_TEST);
     }
     surface.present();
+    // Hands the frame's commands to the driver now. A surface in memory presents without waiting
+    // for anything, and a software rasteriser would otherwise queue the commands of every frame
+    // run back to back: memory would grow with the tick count.
+    glFlush();
 }
 
 void CRenderer::flush() {

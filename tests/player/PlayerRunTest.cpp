@@ -1,6 +1,8 @@
 // Runs the built player program and checks its exit status and messages.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -209,6 +211,53 @@ TEST(Player, RunsAtTheGamesFrameRateUnlessFast) {
     RunResult fast = runPlayer(game.args({"--fast", "--ticks", "10"}));
     EXPECT_GE(runSeconds(fast.output), 0.0) << fast.output;
     EXPECT_LT(runSeconds(fast.output), 1.9) << fast.output;
+}
+
+// The resident peak of one run of the player in kilobytes, from the kernel's account of the
+// child; -1 when it did not end with status 0. The sanitizer's quarantine of freed memory is
+// turned off in the child: it would grow with the run by itself.
+long peakResidentKb(const std::vector<std::string>& args) {
+    std::vector<char*> argv = {const_cast<char*>(PLAYER_BINARY)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::string asan = "quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
+    if (const char* outer = std::getenv("ASAN_OPTIONS")) asan = std::string(outer) + ":" + asan;
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("ASAN_OPTIONS", asan.c_str(), 1);
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        execv(PLAYER_BINARY, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child) return -1;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
+}
+
+// Frames run back to back headless draw faster than a software rasteriser retires them; the
+// player's memory must not grow with the count of ticks all the same.
+TEST(Player, FastHeadlessRunKeepsItsMemoryFlat) {
+    GameWriter writer = smallGame();
+    GameFrame frame = plainFrame();
+    const int16_t image = writer.addImage(320, 240, 0x40, 0x80, 0xC0);
+    const int16_t cover = writer.addActive("Cover", {image}, 0, true);
+    for (int i = 0; i < 24; ++i) frame.place(cover, 160 + i % 5, 120 + i % 3);
+    writer.addFrame(frame);
+    ScratchFolder scratch;
+    const std::string path = (scratch.path / "cover.pxt").string();
+    writeFile(path, writer.build());
+    auto peak = [&](int ticks) {
+        return peakResidentKb({"--headless", "--fast", "--ticks", std::to_string(ticks),
+                               "--data-dir", scratch.path.string(), path});
+    };
+    const long shortRun = peak(300);
+    const long longRun = peak(3000);
+    ASSERT_GT(shortRun, 0);
+    ASSERT_GT(longRun, 0);
+    EXPECT_LT(static_cast<double>(longRun), 1.2 * static_cast<double>(shortRun))
+        << shortRun << " KB after 300 ticks, " << longRun << " KB after 3000";
 }
 
 TEST(Player, BadScriptLineExitsTwoNamingTheLineBeforeTheGameStarts) {
