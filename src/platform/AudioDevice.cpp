@@ -182,7 +182,11 @@ uint32_t createSource() {
     alGetError();
     ALuint source = 0;
     alGenSources(1, &source);
-    return alGetError() == AL_NO_ERROR ? source : 0;
+    if (alGetError() != AL_NO_ERROR) return 0;
+    // A source's gain is capped at 1 by default: a sound played above full volume (150 gives a
+    // gain of 1.5) would sound no louder than at 100.
+    alSourcef(source, AL_MAX_GAIN, MAX_SOURCE_GAIN);
+    return source;
 }
 
 void deleteSource(uint32_t source) {

@@ -99,6 +99,9 @@ namespace audio {
 
 enum class SourceState { Initial, Playing, Paused, Stopped };
 
+// The largest gain a source takes: ten times full scale (a volume of 1000).
+inline constexpr float MAX_SOURCE_GAIN = 10.0f;
+
 // 0 when no source could be made.
 uint32_t createSource();
 void deleteSource(uint32_t source);

@@ -181,7 +181,7 @@ void CALPlayer::rewind(int channel) {
 
 void CALPlayer::setVolume(int channel, float volume) {
     if (validChannel(channel))
-        audio->setGain(channels[channel].source, std::clamp(volume, 0.0f, 100.0f) * 0.01f);
+        audio->setGain(channels[channel].source, std::max(volume, 0.0f) * 0.01f);
 }
 
 void CALPlayer::setPitch(int channel, float pitch) {
@@ -196,10 +196,14 @@ void CALPlayer::setPan(int channel, float pan, float volume) {
         audio->setPosition(source, 0, 0, 0);
         return;
     }
-    audio->setGain(source, std::clamp(volume, 0.0f, 100.0f) * 0.011f);
+    audio->setGain(source, std::max(volume, 0.0f) * 0.011f);
     audio->setPosition(source, p, 0, std::fabs(p));
 }
 
+// The place in the current pass of a looping sound. Subtracting the length of every buffer but
+// one still queued, as the original formula does, answers the end of the sound for a queue of
+// several passes (300 ms into the second of a 1,000 ms sound it would answer 1,000): the
+// offset, which counts from the first pass still queued, is taken modulo the pass instead.
 int32_t CALPlayer::getPosition(int channel) {
     if (!validChannel(channel)) return 0;
     const Channel& ch = channels[channel];

@@ -141,7 +141,7 @@ void CSound::stop() {
 void CSound::setVolume(int32_t v) {
     volume = v;
     if (stream)
-        stream->setGain(std::clamp(v, 0, 100) * 0.01f);
+        stream->setGain(static_cast<float>(std::max(v, 0)) * 0.01f);
     else if (!bAudioPlayer && ALPlayer)
         ALPlayer->setVolume(nSound, static_cast<float>(v));
 }

@@ -139,7 +139,7 @@ void CStreamPlayer::setRate(float rate) {
 void CStreamPlayer::setPan(float pan, float volume) {
     AudioBackend& audio = player->backend();
     const float p = pan * 0.99f;
-    if (p != 0) audio.setGain(source, std::clamp(volume, 0.0f, 100.0f) * 0.011f);
+    if (p != 0) audio.setGain(source, std::max(volume, 0.0f) * 0.011f);
     audio.setPosition(source, p, 0, std::fabs(p));
 }
 

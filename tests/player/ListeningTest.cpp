@@ -161,16 +161,18 @@ Heard listenToTone(const ScratchFolder& scratch, const std::string& name, int32_
     return heard;
 }
 
-TEST(Listening, ToneAtFullAndHalfVolumeAndPannedRight) {
+TEST(Listening, ToneAtFullHalfAndAboveFullVolumeAndPannedRight) {
     ScratchFolder scratch;
     const Heard full = listenToTone(scratch, "full", 100, 0);
     const Heard half = listenToTone(scratch, "half", 50, 0);
+    const Heard loud = listenToTone(scratch, "loud", 150, 0);
     const Heard panned = listenToTone(scratch, "panned", 100, 50);
     EXPECT_TRUE(full.silentBefore);
     EXPECT_TRUE(half.silentBefore);
     ASSERT_GT(full.left, 0.01);
     EXPECT_NEAR(half.left / full.left, 0.5, 0.01);
     EXPECT_NEAR(half.right / full.right, 0.5, 0.01);
+    EXPECT_NEAR(loud.left / full.left, 1.5, 0.02);
     EXPECT_NEAR(full.left, full.right, full.left * 0.02);
     EXPECT_GT(panned.right, panned.left * 1.2);
 }

@@ -209,14 +209,15 @@ TEST(CSoundPlayer, QueriesByName) {
     EXPECT_EQ(f.app.soundBank->getSoundHandleFromName("S2"), -1);
 }
 
-// A negative volume from the game reaches the output clamped: it refuses negative gains.
+// A negative volume from the game reaches the output clamped, as it refuses negative gains; a
+// volume above full keeps its gain.
 TEST(CSoundPlayer, VolumesReachTheOutputAsGainsItTakes) {
     MixerFixture f;
     f.mixer().play(0, 1, 0, false, -50, 0, 0);
     f.mixer().play(1, 1, 1, false, 250, 0, 0);
     EXPECT_FALSE(f.fake.refusedValue);
     EXPECT_EQ(f.source(0).gain, 0.0f);
-    EXPECT_EQ(f.source(1).gain, 1.0f);
+    EXPECT_FLOAT_EQ(f.source(1).gain, 2.5f);
     EXPECT_EQ(f.mixer().getSampleVolume("s0"), -50);  // the value given
 }
 
