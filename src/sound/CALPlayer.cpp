@@ -200,10 +200,10 @@ void CALPlayer::setPan(int channel, float pan, float volume) {
     audio->setPosition(source, p, 0, std::fabs(p));
 }
 
-// The place in the current pass of a looping sound. Subtracting the length of every buffer but
-// one still queued, as the original formula does, answers the end of the sound for a queue of
-// several passes (300 ms into the second of a 1,000 ms sound it would answer 1,000): the
-// offset, which counts from the first pass still queued, is taken modulo the pass instead.
+// The place in the current pass of a looping sound: the source's offset modulo the length of a
+// pass. The original formula (the offset less the length of every queued buffer but one) is
+// only right while one pass is queued; with several queued passes it answers a place at or past
+// the end of the sound.
 int32_t CALPlayer::getPosition(int channel) {
     if (!validChannel(channel)) return 0;
     const Channel& ch = channels[channel];
