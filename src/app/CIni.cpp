@@ -114,9 +114,12 @@ CIni* CIni::getINIforFile(const std::string& fileName, int16_t flags) {
 }
 
 CIni* CIni::getINIforFile(const std::string& fileName, int16_t flags, IIniFileServices& files) {
-    auto path = files.getPathForWriting(fileName);
-    if (!path) return nullptr;  // the file services logged why
-    auto& open = cache()[path->string()];
+    // A file without a name keeps its values in memory; only its saves fail (saveIni says so).
+    // Its key cannot be a path, which is never empty.
+    auto path = fileName.empty() ? std::optional<std::filesystem::path>()
+                                 : files.getPathForWriting(fileName);
+    if (!path && !fileName.empty()) return nullptr;  // the file services logged why
+    auto& open = cache()[path ? path->string() : std::string()];
     if (!open) open = std::make_unique<CIni>(fileName, flags, files);
     return open.get();
 }
@@ -134,7 +137,7 @@ void CIni::saveAllOpenINIfiles() {
 CIni::CIni(const std::string& fileName, int16_t flags, IIniFileServices& files)
     : currentFileName(fileName), iniFlags(flags), files(&files) {
     groups.push_back(Group{});
-    if (!files.resourceFileExists(fileName)) return;
+    if (fileName.empty() || !files.resourceFileExists(fileName)) return;
     auto bytes = files.loadResourceData(fileName);
     if (!bytes || bytes->empty()) return;
     auto text = files.stringGuessingEncoding(*bytes);
@@ -229,6 +232,10 @@ std::string CIni::toText() const {
 
 bool CIni::saveIni() {
     if (!hasUnsavedChanges || !isWritable()) return true;
+    if (currentFileName.empty()) {
+        LOG_ERROR("INI file write error: the file has no name; its values are kept in memory only");
+        return false;
+    }
     auto path = files->getPathForWriting(currentFileName);
     std::string error = "the name leaves the Documents folder";
     if (!path || !writeFileAtomically(*path, toText(), error)) {

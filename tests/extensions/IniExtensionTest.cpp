@@ -102,6 +102,19 @@ TEST_F(IniExtension, RefusesNamesOutsideDocuments) {
     EXPECT_FALSE(fs::exists(base / "abs.ini"));
 }
 
+// A file named "" by the set-file action keeps its values in memory and is never written.
+TEST_F(IniExtension, FileWithoutANameKeepsItsValuesInMemory) {
+    CRunzqini& z = make(0, "named.ini");
+    z.SetCurrentFile("");
+    EXPECT_EQ(z.iniName, "");
+    ASSERT_NE(z.file(), nullptr);
+    z.writeValue("G", "I", "7");
+    ticks(z, 50);  // the save fails, with a log line
+    EXPECT_EQ(z.readValue("G", "I", "0"), "7");
+    EXPECT_FALSE(z.file()->saveIni());
+    EXPECT_TRUE(!fs::exists(docs) || fs::is_empty(docs));
+}
+
 TEST_F(IniExtension, SwitchesFiles) {
     CRunzqini& z = make(0, "first.ini");
     z.writeValue("G", "I", "1");
