@@ -68,11 +68,7 @@ CSprite* CSpriteGen::winAllocSprite() {
     CSprite* sprite = freeSprites;
     freeSprites = sprite->objNext;
     *sprite = CSprite(bank);
-    sprite->objPrev = lastSprite;
-    if (lastSprite != nullptr)
-        lastSprite->objNext = sprite;
-    else
-        firstSprite = sprite;
+    linkAfter(sprite, lastSprite);
     lastSprite = sprite;
     commitPending = true;
     return sprite;

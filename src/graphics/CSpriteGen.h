@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "graphics/CSprite.h"
@@ -64,6 +65,10 @@ class CSpriteGen {
     // Display order.
     void sortLastSprite(CSprite* sprite);
     void swapSprites(CSprite* sp1, CSprite* sp2);
+    // Relinks the run of the list from back to front (both included) in the given order, which
+    // names each sprite of the run once; the sprites around the run and every z-order stay.
+    // False, the list left alone, when the order holds more or fewer sprites than the run.
+    bool relinkRun(CSprite* back, CSprite* front, std::span<CSprite* const> order);
     void moveSpriteToFront(CSprite* sprite);
     void moveSpriteToBack(CSprite* sprite);
     void moveSpriteBefore(CSprite* sprite, CSprite* reference);
@@ -123,6 +128,10 @@ class CSpriteGen {
   private:
     // Moves b, the sprite just in front of a, behind it; only links change.
     void exchange(CSprite* a, CSprite* b);
+    // Links s after prev (before next), or as the list's first (last) sprite when that is null;
+    // the other link of s is left for the caller.
+    void linkAfter(CSprite* s, CSprite* prev);
+    void linkBefore(CSprite* s, CSprite* next);
     // The renderer's view of a frame layer; null when the frame has no such layer.
     const SpriteLayerView* layerView(int index);
     const CLayer* frameLayer(int index) const;

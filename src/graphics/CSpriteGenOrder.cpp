@@ -2,7 +2,24 @@
 
 #include <utility>
 
+#include "base/Log.h"
 #include "graphics/CSpriteGen.h"
+
+void CSpriteGen::linkAfter(CSprite* s, CSprite* prev) {
+    s->objPrev = prev;
+    if (prev != nullptr)
+        prev->objNext = s;
+    else
+        firstSprite = s;
+}
+
+void CSpriteGen::linkBefore(CSprite* s, CSprite* next) {
+    s->objNext = next;
+    if (next != nullptr)
+        next->objPrev = s;
+    else
+        lastSprite = s;
+}
 
 void CSpriteGen::exchange(CSprite* a, CSprite* b) {
     // Before: p a b n. After: p b a n.
@@ -44,20 +61,33 @@ void CSpriteGen::swapSprites(CSprite* sp1, CSprite* sp2) {
     CSprite* n1 = sp1->objNext;
     CSprite* p2 = sp2->objPrev;
     CSprite* n2 = sp2->objNext;
-    auto place = [this](CSprite* s, CSprite* prev, CSprite* next) {
-        s->objPrev = prev;
-        s->objNext = next;
-        if (prev != nullptr)
-            prev->objNext = s;
-        else
-            firstSprite = s;
-        if (next != nullptr)
-            next->objPrev = s;
-        else
-            lastSprite = s;
-    };
-    place(sp2, p1, n1);
-    place(sp1, p2, n2);
+    linkAfter(sp2, p1);
+    linkBefore(sp2, n1);
+    linkAfter(sp1, p2);
+    linkBefore(sp1, n2);
+}
+
+bool CSpriteGen::relinkRun(CSprite* back, CSprite* front, std::span<CSprite* const> order) {
+    if (back == nullptr || front == nullptr) return false;
+    // The run is walked no further than the order is long.
+    size_t length = 1;
+    const CSprite* s = back;
+    while (s != front && s->objNext != nullptr && length <= order.size()) {
+        s = s->objNext;
+        ++length;
+    }
+    if (s != front || length != order.size()) {
+        LOG_ERROR("Sprite run does not match the order of %zu sprites to relink", order.size());
+        return false;
+    }
+    CSprite* const after = front->objNext;
+    CSprite* prev = back->objPrev;
+    for (CSprite* next : order) {
+        linkAfter(next, prev);
+        prev = next;
+    }
+    linkBefore(prev, after);
+    return true;
 }
 
 void CSpriteGen::moveSpriteToFront(CSprite* s) {

@@ -86,6 +86,46 @@ TEST_F(SpriteOrder, SwapExchangesPlacesAndZOrders) {
         EXPECT_EQ(s->objPrev->objNext, s);
 }
 
+// A run is relinked in the order given between its neighbours, the list's ends following when
+// the run holds them; an order that does not fit the run leaves the list alone.
+TEST_F(SpriteOrder, RelinkRunReordersBetweenItsNeighbours) {
+    CSprite* a = add(0, 0, image, 1, 1);
+    CSprite* b = add(0, 0, image, 1, 2);
+    CSprite* c = add(0, 0, image, 1, 3);
+    CSprite* d = add(0, 0, image, 1, 4);
+    using List = std::vector<CSprite*>;
+    struct Case {
+        const char* what;
+        CSprite *back, *front;
+        List order;
+        bool done;
+        List after;
+    };
+    const Case cases[] = {
+        {"inside", b, c, {c, b}, true, {a, c, b, d}},
+        {"from the first", a, b, {b, a}, true, {b, a, c, d}},
+        {"to the last", c, d, {d, c}, true, {a, b, d, c}},
+        {"the whole list", a, d, {d, c, b, a}, true, {d, c, b, a}},
+        {"a run of one", c, c, {c}, true, {a, b, c, d}},
+        {"an order too short", a, c, {c, a}, false, {a, b, c, d}},
+        {"an order too long", b, c, {c, b, d}, false, {a, b, c, d}},
+        {"a front behind the back", c, b, {b, c}, false, {a, b, c, d}},
+        {"an empty order", a, a, {}, false, {a, b, c, d}},
+    };
+    for (const Case& t : cases) {
+        gen.relinkRun(gen.firstSprite, gen.lastSprite, List{a, b, c, d});
+        EXPECT_EQ(gen.relinkRun(t.back, t.front, t.order), t.done) << t.what;
+        EXPECT_EQ(order(), t.after) << t.what;
+        EXPECT_EQ(gen.firstSprite, t.after.front()) << t.what;
+        EXPECT_EQ(gen.lastSprite, t.after.back()) << t.what;
+        for (CSprite* s = gen.lastSprite; s->objPrev != nullptr; s = s->objPrev)
+            EXPECT_EQ(s->objPrev->objNext, s) << t.what;
+        EXPECT_EQ((std::vector<int>{a->sprZOrder, b->sprZOrder, c->sprZOrder, d->sprZOrder}),
+                  (std::vector<int>{1, 2, 3, 4}))
+            << t.what;
+    }
+}
+
 TEST_F(SpriteOrder, SetLayerPutsTheSpriteInFrontOfItsNewLayer) {
     CSprite* a = add(0, 0, image, 0, 1);
     CSprite* b = add(0, 0, image, 2, 7);

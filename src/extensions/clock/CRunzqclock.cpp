@@ -1,5 +1,5 @@
 // The clock extension's class: creation, the per-frame event check, the chronometer and the
-// countdown, conditions, actions and expressions. Drawing is in CRunzqclockDisplay.cpp.
+// countdown, and the routine tables. Drawing is in CRunzqclockDisplay.cpp.
 #include "extensions/clock/CRunzqclock.h"
 
 #include <time.h>
@@ -228,31 +228,7 @@ void CRunzqclock::setRunObjectTextColor(int colour) {
     updateFont();
 }
 
-// Conditions.
-
-bool CRunzqclock::condition(int number, CCndExtension& cnd) {
-    switch (number) {
-        case 0:
-            return cnd.compareTime(rh, 0, wholePart(chronoTimeInterval() * 1000));
-        case 1:
-        case 2:
-        case 3:
-        case 4:
-        case 5:
-        case 6:
-            // Raised by the clock, or polled in the event pass of one of its events.
-            return (ho && (ho->hoFlags & CObject::HOF_TRUEEVENT)) ||
-                   (rh && rh->rh4EventCount == sEventCount);
-        case 7:
-            return cnd.compareTime(rh, 0, wholePart(currentCountdown() * 1000));
-        case 8:
-            return sVisible;
-        default:
-            return false;
-    }
-}
-
-// Actions.
+// Helpers of the actions.
 
 void CRunzqclock::redraw() {
     if (ho) ho->redraw();
@@ -276,135 +252,175 @@ void CRunzqclock::show(bool visible) {
     }
 }
 
-void CRunzqclock::action(int number, CActExtension& act) {
-    // The ranges of actions 0 to 7: hundredths, seconds, minutes, hours, weekday, day, month
-    // and year.
-    static constexpr std::array<std::array<int32_t, 2>, 8> kRanges{
-        {{0, 99}, {0, 59}, {0, 59}, {0, 23}, {0, 6}, {1, 31}, {1, 12}, {1980, 2099}}};
-    if (number >= 0 && number < 8) {
-        const int32_t v = act.getParamExpression(rh, 0);
-        const auto& range = kRanges[static_cast<size_t>(number)];
-        if (v >= range[0] && v <= range[1]) changeTime();
-        return;
-    }
-    switch (number) {
-        case 8:
-            startTimer.reset();
-            stopTimer.reset();
-            break;
-        case 9:
-            startTimer = startTimer ? plus(now(), -chronoTimeInterval()) : now();
-            stopTimer.reset();
-            break;
-        case 10:
-            if (!stopTimer) stopTimer = now();
-            break;
-        case 11:
-            show(true);
-            break;
-        case 12:
-            show(false);
-            break;
-        case 13: {
-            const auto p = static_cast<uint32_t>(act.getParamPosition(rh, 0));
-            if (ho)
-                ho->setPosition(static_cast<int32_t>(p & 0xFFFF),
-                                static_cast<int32_t>((p >> 16) & 0xFFFF));
-            redraw();
-            break;
-        }
-        case 14: {
-            const int32_t ms = act.getParamTime(rh, 0);
-            stopCountdown();
-            countdownStart = ms * 0.001;
-            redraw();
-            break;
-        }
-        case 15:
-            if (!stopTimer) stopTimer = plus(now(), countdownStart);
-            break;
-        case 16:
-            stopCountdown();
-            break;
-        case 17:
-        case 18: {
-            const int32_t v = act.getParamExpression(rh, 0);
-            if (ho) number == 17 ? ho->setX(v) : ho->setY(v);
-            redraw();
-            break;
-        }
-        case 19:
-        case 20: {
-            const int32_t v = act.getParamExpression(rh, 0);
-            updateAnalog = sDisplay = true;
-            if (ho) number == 19 ? ho->setWidth(v) : ho->setHeight(v);
-            redraw();
-            break;
-        }
-        default:
-            break;
-    }
+// ---- Routine tables ----
+
+namespace {
+
+using Clock = CRunzqclock;
+using Cnd = bool (*)(Clock&, CCndExtension&);
+using Act = void (*)(Clock&, CActExtension&);
+using Exp = CValue* (*)(Clock&);
+
+// Raised by the clock, or polled in the event pass of one of its events.
+bool raised(Clock& c, CCndExtension&) {
+    return (c.ho && (c.ho->hoFlags & CObject::HOF_TRUEEVENT)) ||
+           (c.rh && c.rh->rh4EventCount == c.sEventCount);
 }
 
-// Expressions.
+constexpr std::array<Cnd, Clock::CONDITIONS> kConditions{
+    [](Clock& c, CCndExtension& cnd) {
+        return cnd.compareTime(c.rh, 0, wholePart(c.chronoTimeInterval() * 1000));
+    },
+    raised,
+    raised,
+    raised,
+    raised,
+    raised,
+    raised,
+    [](Clock& c, CCndExtension& cnd) {
+        return cnd.compareTime(c.rh, 0, wholePart(c.currentCountdown() * 1000));
+    },
+    [](Clock& c, CCndExtension&) { return c.sVisible; },
+};
+
+int32_t integer(Clock& c, CActExtension& act) {
+    return act.getParamExpression(c.rh, 0);
+}
+// Actions 0 to 7, one part of the time: hundredths, seconds, minutes, hours, weekday, day,
+// month and year, each with its range.
+template <int32_t Low, int32_t High>
+void setTimePart(Clock& c, CActExtension& act) {
+    const int32_t v = integer(c, act);
+    if (v >= Low && v <= High) c.changeTime();
+}
+template <bool Visible>
+void show(Clock& c, CActExtension&) {
+    c.show(Visible);
+}
+template <void (CObject::*Set)(int32_t)>
+void setCoordinate(Clock& c, CActExtension& act) {
+    const int32_t v = integer(c, act);
+    if (c.ho) (c.ho->*Set)(v);
+    c.redraw();
+}
+template <void (CObject::*Set)(int32_t)>
+void setSize(Clock& c, CActExtension& act) {
+    const int32_t v = integer(c, act);
+    c.updateAnalog = c.sDisplay = true;
+    if (c.ho) (c.ho->*Set)(v);
+    c.redraw();
+}
+
+constexpr std::array<Act, 21> kActions{
+    setTimePart<0, 99>,
+    setTimePart<0, 59>,
+    setTimePart<0, 59>,
+    setTimePart<0, 23>,
+    setTimePart<0, 6>,
+    setTimePart<1, 31>,
+    setTimePart<1, 12>,
+    setTimePart<1980, 2099>,
+    [](Clock& c, CActExtension&) {
+        c.startTimer.reset();
+        c.stopTimer.reset();
+    },
+    [](Clock& c, CActExtension&) {
+        c.startTimer = c.startTimer ? plus(c.now(), -c.chronoTimeInterval()) : c.now();
+        c.stopTimer.reset();
+    },
+    [](Clock& c, CActExtension&) {
+        if (!c.stopTimer) c.stopTimer = c.now();
+    },
+    show<true>,
+    show<false>,
+    [](Clock& c, CActExtension& act) {
+        const auto p = static_cast<uint32_t>(act.getParamPosition(c.rh, 0));
+        if (c.ho)
+            c.ho->setPosition(static_cast<int32_t>(p & 0xFFFF),
+                              static_cast<int32_t>((p >> 16) & 0xFFFF));
+        c.redraw();
+    },
+    [](Clock& c, CActExtension& act) {
+        const int32_t ms = act.getParamTime(c.rh, 0);
+        c.stopCountdown();
+        c.countdownStart = ms * 0.001;
+        c.redraw();
+    },
+    [](Clock& c, CActExtension&) {
+        if (!c.stopTimer) c.stopTimer = plus(c.now(), c.countdownStart);
+    },
+    [](Clock& c, CActExtension&) { c.stopCountdown(); },
+    setCoordinate<&CObject::setX>,
+    setCoordinate<&CObject::setY>,
+    setSize<&CObject::setWidth>,
+    setSize<&CObject::setHeight>,
+};
+
+CValue* value(Clock& c, double v) {
+    return &c.rh->getTempValue(wholePart(v));
+}
+// A part of the present date.
+template <int64_t ClockDate::*Part, int64_t Offset = 0>
+CValue* datePart(Clock& c) {
+    return value(c, static_cast<double>(c.currentDate().*Part - Offset));
+}
+// A coordinate of the analogue face's centre or hands; 0 for another type.
+template <Vec2f Clock::*Point, float Vec2f::*Axis>
+CValue* facePoint(Clock& c) {
+    return value(c, c.sType == Clock::TYPE_ANALOG ? c.*Point.*Axis : 0);
+}
+template <int32_t (CObject::*Get)() const>
+CValue* hostValue(Clock& c) {
+    return value(c, c.ho ? (c.ho->*Get)() : 0);
+}
+
+constexpr std::array<Exp, 22> kExpressions{
+    [](Clock& c) {
+        const double t = Seconds(c.now().time_since_epoch()).count();
+        return value(c, 99 - wholePart((std::ceil(t) - t) * 100));
+    },
+    datePart<&ClockDate::second>,
+    datePart<&ClockDate::minute>,
+    datePart<&ClockDate::hour>,
+    datePart<&ClockDate::weekday, 1>,
+    datePart<&ClockDate::day>,
+    datePart<&ClockDate::month>,
+    [](Clock& c) {
+        // The time as set by actions 0 to 7: now moved on by the time since the last.
+        const Clock::Moment n = c.now();
+        const Clock::Moment current = c.startTimer ? n + (n - *c.startTimer) : n;
+        return value(c, static_cast<double>(Clock::splitDate(current).year));
+    },
+    [](Clock& c) { return value(c, c.chronoTimeInterval() * 100); },
+    facePoint<&Clock::vCenter, &Vec2f::x>,
+    facePoint<&Clock::vCenter, &Vec2f::y>,
+    facePoint<&Clock::vHour, &Vec2f::x>,
+    facePoint<&Clock::vHour, &Vec2f::y>,
+    facePoint<&Clock::vMinute, &Vec2f::x>,
+    facePoint<&Clock::vMinute, &Vec2f::y>,
+    facePoint<&Clock::vSecond, &Vec2f::x>,
+    facePoint<&Clock::vSecond, &Vec2f::y>,
+    [](Clock& c) { return value(c, c.currentCountdown() * 100); },
+    hostValue<&CObject::getX>,
+    hostValue<&CObject::getY>,
+    hostValue<&CObject::getWidth>,
+    hostValue<&CObject::getHeight>,
+};
+
+}  // namespace
+
+bool CRunzqclock::condition(int number, CCndExtension& cnd) {
+    if (number < 0 || static_cast<size_t>(number) >= kConditions.size()) return false;
+    return kConditions[static_cast<size_t>(number)](*this, cnd);
+}
+
+void CRunzqclock::action(int number, CActExtension& act) {
+    if (number >= 0 && static_cast<size_t>(number) < kActions.size())
+        kActions[static_cast<size_t>(number)](*this, act);
+}
 
 CValue* CRunzqclock::expression(int number) {
     if (!rh) return nullptr;
-    const auto value = [this](double v) { return &rh->getTempValue(wholePart(v)); };
-    const bool analog = sType == TYPE_ANALOG;
-    const auto hand = [&](float v) { return value(analog ? v : 0); };
-    switch (number) {
-        case 0: {
-            const double t = Seconds(now().time_since_epoch()).count();
-            return value(99 - wholePart((std::ceil(t) - t) * 100));
-        }
-        case 1:
-            return value(static_cast<double>(currentDate().second));
-        case 2:
-            return value(static_cast<double>(currentDate().minute));
-        case 3:
-            return value(static_cast<double>(currentDate().hour));
-        case 4:
-            return value(static_cast<double>(currentDate().weekday - 1));
-        case 5:
-            return value(static_cast<double>(currentDate().day));
-        case 6:
-            return value(static_cast<double>(currentDate().month));
-        case 7: {
-            // The time as set by actions 0 to 7: now moved on by the time since the last.
-            const Moment n = now();
-            const Moment current = startTimer ? n + (n - *startTimer) : n;
-            return value(static_cast<double>(splitDate(current).year));
-        }
-        case 8:
-            return value(chronoTimeInterval() * 100);
-        case 9:
-            return hand(vCenter.x);
-        case 10:
-            return hand(vCenter.y);
-        case 11:
-            return hand(vHour.x);
-        case 12:
-            return hand(vHour.y);
-        case 13:
-            return hand(vMinute.x);
-        case 14:
-            return hand(vMinute.y);
-        case 15:
-            return hand(vSecond.x);
-        case 16:
-            return hand(vSecond.y);
-        case 17:
-            return value(currentCountdown() * 100);
-        case 18:
-            return value(ho ? ho->getX() : 0);
-        case 19:
-            return value(ho ? ho->getY() : 0);
-        case 20:
-            return value(ho ? ho->getWidth() : 0);
-        case 21:
-            return value(ho ? ho->getHeight() : 0);
-        default:
-            return value(0);
-    }
+    if (number < 0 || static_cast<size_t>(number) >= kExpressions.size()) return value(*this, 0);
+    return kExpressions[static_cast<size_t>(number)](*this);
 }

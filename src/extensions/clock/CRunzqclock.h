@@ -77,6 +77,11 @@ class CRunzqclock : public CRunExtension {
     std::string calendarText(const ClockDate& date) const;
     // The hour hand's angle in degrees, clockwise from 3 o'clock.
     static float hourHandAngle(int32_t hours, int32_t minutes);
+    // Helpers of the actions.
+    void redraw();
+    // Actions 0 to 7: a value in range restarts the chronometer from the present.
+    void changeTime();
+    void show(bool visible);
 
     // Creation data.
     int16_t sType = TYPE_ANALOG, sClockMode = MODE_TIME, sClockBorder = 0;
@@ -110,10 +115,6 @@ class CRunzqclock : public CRunExtension {
     void readCreationData(CFile& file);
     void recordDate(const ClockDate& date);
     void raiseEvent(int number);
-    void redraw();
-    // Actions 0 to 7: a value in range restarts the chronometer from the present.
-    void changeTime();
-    void show(bool visible);
     void drawText(CRenderer& renderer, const std::string& text, const CRect& r);
     void runDisplayAnalogTime(CRenderer& renderer, Split time, const CRect& face,
                               const CRect& bounds);

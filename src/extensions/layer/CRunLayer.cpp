@@ -1,13 +1,9 @@
-// The layer extension's class and its display-order routines: conditions 0 to 9, actions 0 to
-// 27, expressions 0 to 7.
+// The layer extension's class, dispatch, and display-order lookups, tests and routine tables.
 #include "extensions/layer/CRunLayer.h"
 
-#include <algorithm>
 #include <array>
-#include <cinttypes>
 #include <vector>
 
-#include "base/IntMath.h"
 #include "base/TextCase.h"
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
@@ -29,41 +25,6 @@ CSprite* spriteOf(const CObject* ho) {
 }
 int32_t fixedValueOf(const CSprite* s) {
     return s && s->sprExtraInfo ? s->sprExtraInfo->fixedValue() : 0;
-}
-// Exchanges the places of two sprites of the list, neighbours or not.
-void swapPlaces(CSpriteGen& g, CSprite* a, CSprite* b) {
-    if (b->objNext == a) std::swap(a, b);
-    CSprite* aPrev = a->objPrev;
-    CSprite* aNext = a->objNext;
-    CSprite* bPrev = b->objPrev;
-    CSprite* bNext = b->objNext;
-    if (aNext == b) {
-        a->objPrev = b;
-        a->objNext = bNext;
-        b->objPrev = aPrev;
-        b->objNext = a;
-        if (aPrev) aPrev->objNext = b;
-        if (bNext) bNext->objPrev = a;
-    } else {
-        a->objPrev = bPrev;
-        a->objNext = bNext;
-        b->objPrev = aPrev;
-        b->objNext = aNext;
-        if (aPrev) aPrev->objNext = b;
-        if (aNext) aNext->objPrev = b;
-        if (bPrev) bPrev->objNext = a;
-        if (bNext) bNext->objPrev = a;
-    }
-    for (CSprite* s : {a, b}) {
-        if (!s->objPrev) g.firstSprite = s;
-        if (!s->objNext) g.lastSprite = s;
-    }
-}
-// The number of sprites of the list: a bound for every walk that moves a sprite step by step.
-int32_t spriteCount(const CSpriteGen& g) {
-    int32_t n = 0;
-    for (const CSprite* s = g.firstSprite; s; s = s->objNext) ++n;
-    return n;
 }
 }  // namespace
 
@@ -94,22 +55,6 @@ CObject* CRunLayer::lyrGetROfromFV(int32_t fv) const {
 
 CSprite* CRunLayer::lyrGetSprite(int32_t fv) const {
     return spriteOf(lyrGetROfromFV(fv));
-}
-
-void CRunLayer::lyrSwapSpr(CSprite* a, CSprite* b) {
-    CSpriteGen* g = gen();
-    if (!g || !a || !b || a == b || a->sprLayer != b->sprLayer) return;
-    std::swap(a->sprZOrder, b->sprZOrder);
-    swapPlaces(*g, a, b);
-}
-
-bool CRunLayer::lyrSwapThem(CSprite* a, CSprite* b, bool doMark) {
-    lyrSwapSpr(a, b);
-    if (doMark) {
-        mark(a);
-        mark(b);
-    }
-    return true;
 }
 
 CSprite* CRunLayer::backMost() const {
@@ -233,177 +178,6 @@ int32_t CRunLayer::lyrGetFVfromOIL(int16_t oiList) const {
     const bool current = oil.oilEventCount == rh->rhEvtProg->rh2EventCount;
     const CObject* ho = rh->getObject(current ? oil.oilListSelected : oil.oilObject);
     return ho ? ho->fixedValue() : 0;
-}
-
-void CRunLayer::actBackOneRout(int32_t fv) {
-    CSprite* s = lyrGetSprite(fv);
-    if (s && s->objPrev && s->objPrev->sprLayer == s->sprLayer) lyrSwapThem(s, s->objPrev, true);
-}
-
-void CRunLayer::actForwardOneRout(int32_t fv) {
-    CSprite* s = lyrGetSprite(fv);
-    if (s && s->objNext && s->objNext->sprLayer == s->sprLayer) lyrSwapThem(s, s->objNext, true);
-}
-
-void CRunLayer::actSwapRout(int32_t fv1, int32_t fv2) {
-    CSprite* a = lyrGetSprite(fv1);
-    CSprite* b = lyrGetSprite(fv2);
-    if (a && b && a->sprLayer == b->sprLayer) lyrSwapThem(a, b, true);
-}
-
-void CRunLayer::actBringFrontRout(int32_t fv) {
-    CSprite* s = lyrGetSprite(fv);
-    if (!s) return;
-    while (s->objNext && s->objNext->sprLayer == s->sprLayer) lyrSwapSpr(s, s->objNext);
-    mark(s);
-}
-
-void CRunLayer::actSendBackRout(int32_t fv) {
-    CSprite* s = lyrGetSprite(fv);
-    if (!s) return;
-    while (s->objPrev && s->objPrev->sprLayer == s->sprLayer) lyrSwapSpr(s, s->objPrev);
-    mark(s);
-}
-
-void CRunLayer::actBackNRout(int32_t fv, int32_t n) {
-    CSprite* s = lyrGetSprite(fv);
-    for (int32_t i = 0; s && i < n && s->objPrev && s->objPrev->sprLayer == s->sprLayer; ++i)
-        lyrSwapThem(s, s->objPrev, true);
-}
-
-void CRunLayer::actForwardNRout(int32_t fv, int32_t n) {
-    CSprite* s = lyrGetSprite(fv);
-    for (int32_t i = 0; s && i < n && s->objNext && s->objNext->sprLayer == s->sprLayer; ++i)
-        lyrSwapThem(s, s->objNext, true);
-}
-
-// A walks towards B, one exchange at a time; at most as many steps as the list has sprites.
-namespace {
-bool liesAfter(const CSprite* from, const CSprite* target) {
-    for (const CSprite* s = from->objNext; s; s = s->objNext)
-        if (s == target) return true;
-    return false;
-}
-}  // namespace
-
-void CRunLayer::stepTo(CSprite* a, CSprite* target, bool towardsFront) {
-    for (int32_t steps = spriteCount(*gen()); steps > 0; --steps) {
-        CSprite* other = towardsFront ? a->objNext : a->objPrev;
-        if (!other) break;
-        lyrSwapSpr(a, other);
-        if (other == target) break;
-    }
-    mark(a);
-}
-
-void CRunLayer::actMoveAboveRout(int32_t fv1, int32_t fv2) {
-    CSprite* a = lyrGetSprite(fv1);
-    CSprite* b = lyrGetSprite(fv2);
-    if (a && b && a != b && a->sprLayer == b->sprLayer && liesAfter(a, b)) stepTo(a, b, true);
-}
-
-void CRunLayer::actMoveBelowRout(int32_t fv1, int32_t fv2) {
-    CSprite* a = lyrGetSprite(fv1);
-    CSprite* b = lyrGetSprite(fv2);
-    if (a && b && a != b && a->sprLayer == b->sprLayer && liesAfter(b, a)) stepTo(a, b, false);
-}
-
-void CRunLayer::actMoveToNRout(int32_t fv, int32_t n) {
-    CSprite* a = lyrGetSprite(fv);
-    if (!a || n < 1) return;
-    CSprite* target = nullptr;
-    int32_t position = 0;
-    for (CSprite* s = gen()->firstSprite; s; s = s->objNext)
-        if (s->sprLayer == a->sprLayer && ++position == n) {
-            target = s;
-            break;
-        }
-    if (target && target != a) stepTo(a, target, liesAfter(a, target));
-}
-
-void CRunLayer::actReverse() {
-    CSprite* b = backMost();
-    CSprite* f = frontMost();
-    for (int32_t steps = gen() ? spriteCount(*gen()) : 0; b && f && b != f && steps > 0; --steps) {
-        CSprite* afterB = b->objNext;
-        CSprite* beforeF = f->objPrev;
-        const bool neighbours = afterB == f;
-        lyrSwapThem(b, f, true);
-        if (neighbours || afterB == beforeF || !afterB || !beforeF) break;
-        b = afterB;
-        f = beforeF;
-    }
-}
-
-bool CRunLayer::isGreater(const CSortData& r1, const CSortData& r2) {
-    const int16_t k1 = r1.indexSprite->sprLayer, k2 = r2.indexSprite->sprLayer;
-    if (k1 != k2) return k1 > k2;
-    switch (r1.cmpFlag) {
-        case 0:
-            return r1.sprX < r2.sprX;
-        case 1:
-            return r1.sprX > r2.sprX;
-        case 2:
-            return r1.sprY < r2.sprY;
-        case 3:
-            return r1.sprY > r2.sprY;
-        case 4:
-            return r1.sprAlt < r2.sprAlt;
-        case 5:
-            return r1.sprAlt > r2.sprAlt;
-        default:
-            return false;
-    }
-}
-
-void CRunLayer::lyrSortBy(int kind, int32_t defaultValue, int32_t altIndex) {
-    CSpriteGen* g = gen();
-    CSprite* b = backMost();
-    CSprite* f = frontMost();
-    if (!g || !b || !f || b == f) return;
-    std::vector<CSortData> records;
-    for (CSprite* s = b;; s = s->objNext) {
-        CSortData r;
-        r.indexSprite = s;
-        r.cmpFlag = kind;
-        if (!live(s)) {
-            r.sprX = s->sprX;
-            r.sprY = s->sprY;
-            r.sprAlt = defaultValue;
-        } else if (const CObject* owner = s->sprExtraInfo) {
-            r.sprX = owner->getX();
-            r.sprY = owner->getY();
-            r.sprAlt = defaultValue;
-            if (owner->rov && altIndex >= 0 &&
-                static_cast<size_t>(altIndex) < owner->rov->rvValues.size())
-                // A value that is not a number, or beyond 32 bits, converts by doubleToInt.
-                r.sprAlt = intmath::doubleToInt(
-                    owner->rov->rvValues[static_cast<size_t>(altIndex)].getDouble());
-        }
-        if (!(s->sprFlags & (CSprite::SPR_HIDDEN | CSprite::SPR_HIDE_PENDING)))
-            g->activeSprite(s, 1, CRect{});
-        records.push_back(r);
-        if (s == f || !s->objNext) break;
-    }
-    // Stable: records that compare equal keep their order, as passes of exchanges would.
-    std::stable_sort(records.begin(), records.end(),
-                     [](const CSortData& x, const CSortData& y) { return isGreater(y, x); });
-    CSprite* before = b->objPrev;
-    CSprite* after = f->objNext;
-    CSprite* prev = before;
-    for (const CSortData& r : records) {
-        r.indexSprite->objPrev = prev;
-        if (prev)
-            prev->objNext = r.indexSprite;
-        else
-            g->firstSprite = r.indexSprite;
-        prev = r.indexSprite;
-    }
-    prev->objNext = after;
-    if (after)
-        after->objPrev = prev;
-    else
-        g->lastSprite = prev;
 }
 
 std::string CRunLayer::lyrGetList(int32_t first, int32_t count) const {

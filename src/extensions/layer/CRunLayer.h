@@ -39,7 +39,7 @@ class CRunLayer : public CRunExtension {
     void action(int number, CActExtension& act) override;
     CValue* expression(int number) override;
 
-    // Display order (CRunLayer.cpp).
+    // Display order: lookups and tests (CRunLayer.cpp), moves and sorts (CRunLayerOrder.cpp).
     CObject* lyrGetROfromFV(int32_t fixedValue) const;
     CSprite* lyrGetSprite(int32_t fixedValue) const;
     // Exchanges two sprites of one layer key: their z-orders and their places in the list.

@@ -62,6 +62,7 @@ class CRunPerspective : public CRunExtension {
     // An expression with its argument already read (the slot, or the index of expression 3).
     CValue* expressionWith(int number, int32_t argument);
 
+    // The distortions in numbers (CRunPerspEffects.cpp).
     // The uniforms of the current effect for a picture of w by h, in the order the program
     // lists them; none for an effect outside 0-3. No value is NaN or infinite.
     Uniforms effectUniforms(int32_t w, int32_t h) const;

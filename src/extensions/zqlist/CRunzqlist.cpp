@@ -1,11 +1,10 @@
-// The list extension's class: creation, the lines and their actions, conditions, expressions,
-// files, and what its view shows and reports.
+// The list extension's class: creation, its view, what the view shows and reports, and the
+// routine tables; the lines and their files are in CRunzqlistLines.cpp.
 #include "extensions/zqlist/CRunzqlist.h"
 
 #include <algorithm>
 #include <array>
 
-#include "app/CIni.h"
 #include "app/CListItem.h"
 #include "app/CRunApp.h"
 #include "base/CFile.h"
@@ -15,14 +14,25 @@
 #include "extensions/CExtParams.h"
 #include "extensions/CExtension.h"
 #include "graphics/CFont.h"
-#include "platform/FontFamilies.h"
 #include "run/CRun.h"
 
 namespace {
 
+using Cnd = bool (*)(CRunzqlist&, CCndExtension&);
 using Act = void (*)(CRunzqlist&, CActExtension&);
 using Exp = CValue* (*)(CRunzqlist&);
 using Scroll = ListView::ScrollPosition;
+
+constexpr std::array<Cnd, CRunzqlist::CONDITIONS> kConditions{
+    [](CRunzqlist& l, CCndExtension&) { return l.isVisible; },
+    [](CRunzqlist& l, CCndExtension&) { return l.isEnabled; },
+    [](CRunzqlist&, CCndExtension&) { return true; },
+    [](CRunzqlist& l, CCndExtension&) {
+        return (l.ho && (l.ho->hoFlags & CObject::HOF_TRUEEVENT)) ||
+               (l.ho && l.selectionChangedEvent == l.ho->getEventCount());
+    },
+    [](CRunzqlist& l, CCndExtension&) { return l.hasFocus; },
+};
 
 int32_t integer(CRunzqlist& l, CActExtension& act, int n) {
     return act.getParamExpression(l.rh, n);
@@ -333,167 +343,12 @@ void CRunzqlist::raiseEvent(int number) {
     if (ho) ho->pushEvent(number, 0);
 }
 
-// Conditions.
+// Conditions, actions and expressions.
 
-bool CRunzqlist::condition(int number, CCndExtension&) {
-    switch (number) {
-        case 0:
-            return isVisible;
-        case 1:
-            return isEnabled;
-        case 2:
-            return true;
-        case 3:
-            return (ho && (ho->hoFlags & CObject::HOF_TRUEEVENT)) ||
-                   (ho && selectionChangedEvent == ho->getEventCount());
-        case 4:
-            return hasFocus;
-        default:
-            return false;
-    }
+bool CRunzqlist::condition(int number, CCndExtension& cnd) {
+    if (number < 0 || size_t(number) >= kConditions.size()) return false;
+    return kConditions[size_t(number)](*this, cnd);
 }
-
-// Lines.
-
-CListItem* CRunzqlist::item(int64_t position) const {
-    if (position < 0 || position >= size()) return nullptr;
-    return static_cast<CListItem*>(list.get(static_cast<size_t>(position)));
-}
-
-void CRunzqlist::setCurrentLine(int32_t position) {
-    currentLine = position;
-    if (listView) listView->selectRow(position, Scroll::None);
-    if (detailMethod == 1) reloadData();
-}
-
-void CRunzqlist::reloadData() {
-    if (listView) listView->reloadData();
-}
-
-void CRunzqlist::sortLines() {
-    if (sort) (void)list.sortCListItems();  // a failed sort is logged and leaves every line
-}
-
-void CRunzqlist::replaceText(int32_t position, std::string newText) {
-    CListItem* old = item(position);
-    list.set(static_cast<size_t>(position), new CListItem(std::move(newText), old->data));
-    delete old;
-}
-
-void CRunzqlist::actReset() {
-    list.clearRelease<CListItem>();
-    currentLine = 0;
-    reloadData();
-}
-
-void CRunzqlist::appendLine(std::string line) {
-    list.add(new CListItem(std::move(line), 0));
-    lastIndex = size() - 1;
-}
-
-void CRunzqlist::actAddLine(std::string line) {
-    appendLine(std::move(line));
-    sortLines();
-    reloadData();
-    currentLine = lastIndex;
-}
-
-void CRunzqlist::actInsertLine(int32_t line, std::string newText) {
-    const int64_t position = std::clamp<int64_t>(positionOf(line), 0, size());
-    list.addIndex(static_cast<size_t>(position), new CListItem(std::move(newText), 0));
-    lastIndex = static_cast<int32_t>(position);
-    sortLines();
-    reloadData();
-}
-
-void CRunzqlist::actDelLine(int32_t line) {
-    const int64_t position = positionOf(line);
-    if (!item(position)) return;
-    list.removeIndexRelease<CListItem>(static_cast<size_t>(position));
-    reloadData();
-}
-
-void CRunzqlist::actSetCurrentLine(int32_t line) {
-    // The upper bound wins: an empty list makes the current line -1.
-    const int64_t position = std::min<int64_t>(std::max<int64_t>(positionOf(line), 0), size() - 1);
-    setCurrentLine(static_cast<int32_t>(position));
-}
-
-void CRunzqlist::actSetLineData(int32_t line, int32_t data) {
-    CListItem* target = item(positionOf(line));
-    if (!target) return;
-    target->data = data;
-    if (detailMethod == 2) reloadData();
-}
-
-void CRunzqlist::actChangeLine(int32_t line, std::string newText) {
-    if (line == -1 && listType == 1 && tableStyle == 1) headerTitleText = newText;
-    const int64_t position = positionOf(line);
-    if (item(position)) {
-        replaceText(static_cast<int32_t>(position), std::move(newText));
-        sortLines();
-    }
-    reloadData();
-}
-
-void CRunzqlist::actAddFontFamilies() {
-    for (std::string& family : platform::fontFamilyNames()) actAddLine(std::move(family));
-}
-
-void CRunzqlist::selectViewRow(int32_t row, ListView::ScrollPosition position) {
-    if (listView) listView->selectRow(row, position);
-}
-
-int32_t CRunzqlist::findLine(std::string_view wanted, int32_t startLine, bool exact) const {
-    int64_t start = positionOf(startLine);
-    if (startLine < 0 || start < 0 || start >= size()) start = 0;
-    const int64_t found = exact ? list.findStringExact(wanted, static_cast<size_t>(start))
-                                : list.findString(wanted, static_cast<size_t>(start));
-    return found < 0 ? -1 : static_cast<int32_t>(found - indexOffset);
-}
-
-// Files. Names go through the application's confined folders: a name that would leave them
-// fails as a missing file does.
-
-void CRunzqlist::loadLines(std::string_view content) {
-    list.clearRelease<CListItem>();
-    currentLine = 0;
-    size_t begin = 0;
-    while (true) {
-        const size_t end = content.find('\n', begin);
-        appendLine(std::string(content.substr(begin, end - begin)));
-        if (end == std::string_view::npos) break;
-        begin = end + 1;
-    }
-    reloadData();
-}
-
-std::string CRunzqlist::savedText() const {
-    std::string all;
-    for (int32_t i = 0; i < size(); ++i) {
-        if (i > 0) all += '\n';
-        all += item(i)->string;
-    }
-    return all;
-}
-
-void CRunzqlist::actLoadList(const std::string& name) {
-    CRunApp* app = application();
-    const auto bytes = app ? app->loadResourceData(name) : std::nullopt;
-    if (!bytes || bytes->empty()) return;
-    loadLines(CRunApp::stringGuessingEncoding(*bytes));
-}
-
-void CRunzqlist::actSaveList(const std::string& name) {
-    CRunApp* app = application();
-    const std::string path = app ? app->getPathForWriting(name) : std::string();
-    std::string error = "the name leaves the game's folder";
-    // The file is replaced whole or not at all.
-    if (path.empty() || !writeFileAtomically(path, savedText(), error))
-        LOG_ERROR("List file write error: %s", error.c_str());
-}
-
-// Actions and expressions.
 
 void CRunzqlist::action(int number, CActExtension& act) {
     if (number < 0 || size_t(number) >= kActions.size()) {
