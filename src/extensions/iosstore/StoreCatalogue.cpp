@@ -16,7 +16,7 @@ namespace {
 
 // The INI reader takes its text from here, never from the game's files.
 struct NoFiles : IIniFileServices {
-    std::optional<fs::path> getPathForWriting(const std::string&) override { return {}; }
+    std::optional<paths::ConfinedFile> writableFile(const std::string&) override { return {}; }
     bool resourceFileExists(const std::string&) override { return false; }
     std::optional<std::vector<uint8_t>> loadResourceData(const std::string&) override { return {}; }
     std::optional<std::string> stringGuessingEncoding(std::span<const uint8_t>) override {
