@@ -106,6 +106,10 @@ UniqueFd walkOpen(int root, std::string_view name, int flags, mode_t mode) {
         struct stat st {};
         if (::fstat(node.get(), &st) != 0) return {};
         if (S_ISLNK(st.st_mode)) {
+            // As open(2): a link at the last name is never followed with O_NOFOLLOW, and is a
+            // file that exists with O_CREAT | O_EXCL.
+            if (last && (flags & O_NOFOLLOW)) return openLast(here(), part, flags, mode);
+            if (last && (flags & O_CREAT) && (flags & O_EXCL)) return failWith(EEXIST);
             if (++links > MAX_LINKS) return failWith(ELOOP);
             char target[4096];
             const ssize_t n = ::readlinkat(node.get(), "", target, sizeof target);

@@ -113,6 +113,11 @@ TEST_P(ConfinedRootTest, LinksAreFollowedOnlyWhileTheyStayInside) {
     EXPECT_TRUE(made);
     EXPECT_TRUE(fs::is_regular_file(tree.root / "nowhere.txt"));
     EXPECT_FALSE(root.openBeneath("dangout.txt", O_WRONLY | O_CREAT, 0600));
+    // A link at the last name is not followed when the caller says so.
+    EXPECT_FALSE(root.openBeneath("alias.txt", O_RDONLY | O_NOFOLLOW));
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_FALSE(root.openBeneath("dangle.txt", O_WRONLY | O_CREAT | O_EXCL, 0600));
+    EXPECT_EQ(errno, EEXIST);
     EXPECT_TRUE(tree.outsideUntouched());
 }
 
