@@ -14,6 +14,7 @@
 #include "app/CEmbeddedFile.h"
 #include "app/Clipboard.h"
 #include "base/CFile.h"
+#include "base/ConfinedRoot.h"
 #include "platform/Folders.h"
 
 // The state machine and the global values.
@@ -114,8 +115,11 @@ class CRunApp {
     // Files the game reads and writes by name.
     std::string getRelativePath(const std::string& name) const;
     static std::string getParent(const std::string& path);
-    // Where the game writes the file: under Documents, folders created. Empty when the name
-    // would leave the Documents folder.
+    // Where the game writes the file: the Documents folder (made when missing), with the folders
+    // up to the file made below it, and the name below that folder. Nothing (logged) when the
+    // name would leave the Documents folder.
+    std::optional<paths::ConfinedFile> writableFile(const std::string& name) const;
+    // The path of writableFile; empty when the name would leave the Documents folder.
     std::string getPathForWriting(const std::string& name) const;
     std::optional<std::vector<uint8_t>> loadResourceData(const std::string& name);
     bool resourceFileExists(const std::string& name) const;
@@ -425,7 +429,8 @@ class CRunApp {
     void logChunkError(const CChunk& chunk, uint64_t headerPos, const char* problem) const;
 
     std::optional<std::vector<uint8_t>> readEmbeddedFile(const std::string& relative);
-    std::optional<std::filesystem::path> pathInAssets(const std::string& relative) const;
+    // The name below the bundle's assets folder that a name holding "assets" reads.
+    std::optional<std::string> nameInAssets(const std::string& relative) const;
 
     // Touch routing.
     bool isInSubApplication(double x, double y) const;
