@@ -44,7 +44,8 @@ class CExtension : public CObject {
     void action(int number, CActExtension& act);
     CValue* expression(int number);
 
-    // Services to the run object.
+    // Services to the run object. No built-in extension calls getExtUserData, setExtUserData,
+    // callExpression or getExpressionParam; they belong to the extension contract all the same.
     CRunApp* getApplication() const;
     void loadImageList(const int16_t* handles, int count);
     void loadImageByHandle(int16_t handle);
