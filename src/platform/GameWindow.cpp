@@ -144,10 +144,15 @@ class SdlGlWindow final : public GameWindow {
                               SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     }
     bool setFullscreen(bool on) override {
+        if (on == isFullscreen()) return true;
+        if (on) SDL_GetWindowSize(window.get(), &windowed.first, &windowed.second);
         if (SDL_SetWindowFullscreen(window.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
             LOG_ERROR("Cannot %s full screen: %s", on ? "go" : "leave", SDL_GetError());
             return false;
         }
+        // Without a window manager the window keeps the display's size: it gets its own back.
+        if (!on && windowed.first > 0 && boundsSize().width != windowed.first)
+            resize(windowed.first, windowed.second);
         return true;
     }
     bool isFullscreen() const override {
@@ -177,6 +182,7 @@ class SdlGlWindow final : public GameWindow {
     int major;
     bool inMemory;
     std::pair<int, int> memorySize;
+    std::pair<int, int> windowed{0, 0};  // the window's size before it went full screen
 };
 
 }  // namespace

@@ -153,8 +153,10 @@ bool RuntimeIPhoneAppDelegate::openGameWindow(const CommandLine& commandLine, bo
         return false;
     }
     // The display is known once the window is on it.
+    const DisplayInfo display = window->display();
+    LOG_DEBUG("Display %dx%d", display.width, display.height);
     if (!commandLine.scale && !headless) {
-        const int scale = defaultWindowScale(window->display(), width, height);
+        const int scale = defaultWindowScale(display, width, height);
         if (scale > 1) window->resize(width * scale, height * scale);
     }
     if (commandLine.fullscreen) window->setFullscreen(true);
