@@ -143,6 +143,9 @@ class SdlGlWindow final : public GameWindow {
         SDL_SetWindowPosition(window.get(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                               SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     }
+    int defaultScale(int gameWidth, int gameHeight) const override {
+        return inMemory ? 1 : defaultWindowScale(display(), gameWidth, gameHeight);
+    }
     bool setFullscreen(bool on) override {
         if (on == isFullscreen()) return true;
         if (on) SDL_GetWindowSize(window.get(), &windowed.first, &windowed.second);
@@ -186,6 +189,13 @@ class SdlGlWindow final : public GameWindow {
 };
 
 }  // namespace
+
+int defaultWindowScale(const DisplayInfo& display, int gameWidth, int gameHeight) {
+    if (display.width <= 0 || display.height <= 0 || gameWidth <= 0 || gameHeight <= 0) return 1;
+    const int64_t byWidth = int64_t{display.width} * 9 / (int64_t{gameWidth} * 10);
+    const int64_t byHeight = int64_t{display.height} * 9 / (int64_t{gameHeight} * 10);
+    return static_cast<int>(std::clamp<int64_t>(std::min(byWidth, byHeight), 1, kMaxWindowScale));
+}
 
 std::unique_ptr<GameWindow> openDisplayWindow(const std::string& title, int width, int height) {
     constexpr Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
