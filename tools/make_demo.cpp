@@ -29,7 +29,7 @@ constexpr int32_t kGroundTop = 336;
 constexpr uint32_t kLayerVisible = 0x10;
 
 // Event numbers and parameter codes of the program.
-constexpr int16_t kSystem = -1, kSound = -2, kFrame = -3, kMouse = -6, kPlayer = -7;
+constexpr int16_t kSound = -2, kFrame = -3, kMouse = -6, kPlayer = -7;
 constexpr int16_t kActive = 2, kQuestion = 4;
 constexpr int16_t kStartOfFrame = -1, kClick = -5, kClickOnObject = -7;
 constexpr int16_t kLeavesPlayArea = -12, kCollidesWithBackdrop = -13, kCollidesWithObject = -14;
