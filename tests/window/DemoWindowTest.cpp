@@ -198,4 +198,91 @@ TEST_F(DemoWindow, AClickOnACoinCollectsIt) {
     })) << readText(log());
 }
 
+// The part of the picture from (left, top), width x height.
+Picture cut(const Picture& p, int left, int top, int width, int height) {
+    Picture part;
+    part.width = width;
+    part.height = height;
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x) {
+            const bool inside = x >= 0 && y >= 0 && x < p.width && y < p.height;
+            const uint8_t* q = inside ? p.at(x, y) : nullptr;
+            for (int c = 0; c < 4; ++c) part.rgba.push_back(q ? q[c] : 0);
+        }
+    return part;
+}
+
+bool black(const Picture& p, int x, int y) {
+    const uint8_t* q = p.at(x, y);
+    return q[0] < 8 && q[1] < 8 && q[2] < 8;
+}
+
+// The keyboard is a controller: the right arrow walks the runner right, Space makes it jump.
+TEST_F(DemoWindow, TheKeyboardSteersTheRunner) {
+    answerFirst();
+    ASSERT_TRUE(waitForPicture("level", onFirstLevel));
+    const std::optional<WindowBox> w = gameWindow();
+    ASSERT_TRUE(w);
+    x->moveMouse(w->x + w->width / 2, w->y + 40);
+    x->focus(*w);
+    x->key(XK_Right, true);
+    const bool walked = waitForPicture(
+        "walked", [](const Picture& p) { return runnerBox(p)[0] > kStartX + 60; }, 5);
+    x->key(XK_Right, false);
+    EXPECT_TRUE(walked) << readText(log());
+    x->key(XK_space, true);
+    const bool jumped = waitForPicture(
+        "jumped",
+        [](const Picture& p) {
+            const auto runner = runnerBox(p);
+            return runner[2] != 0 && runner[3] < kGroundTop - 30;
+        },
+        3);
+    x->key(XK_space, false);
+    EXPECT_TRUE(jumped) << readText(log());
+}
+
+// Twice as wide, the window shows the game at its own size in the middle, with black bars
+// left and right; a click on a coin there still collects it.
+TEST_F(DemoWindow, TwiceTheWidthLetterboxesTheGameAndAClickStillLands) {
+    answerFirst();
+    ASSERT_TRUE(waitForPicture("level", onFirstLevel));
+    const std::optional<WindowBox> w = gameWindow();
+    ASSERT_TRUE(w);
+    x->resize(*w, 2 * kWidth, kHeight);
+    const int bar = kWidth / 2;
+    EXPECT_TRUE(waitForPicture("wide", [&](const Picture& p) {
+        return p.width == 2 * kWidth && black(p, 10, kHeight / 2) &&
+               black(p, p.width - 10, kHeight / 2) && onFirstLevel(cut(p, bar, 0, kWidth, kHeight));
+    })) << readText(log());
+    const std::string before = scoreGlyphs(cut(*shot("wide"), bar, 0, kWidth, kHeight));
+    clickInWindow(bar + 160, kGroundTop - 16);
+    EXPECT_TRUE(waitForPicture("wide-collected", [&](const Picture& p) {
+        const Picture game = cut(p, bar, 0, kWidth, kHeight);
+        return !coinAt(game, 160, kGroundTop - 16) && scoreGlyphs(game) != before;
+    })) << readText(log());
+}
+
+// F11 fills the screen with the game, scaled and centred between black bars; F11 again gives
+// the window its size back.
+TEST_F(DemoWindow, F11FillsTheScreenAndF11AgainGivesTheWindowBack) {
+    answerFirst();
+    ASSERT_TRUE(waitForPicture("level", onFirstLevel));
+    const std::optional<WindowBox> w = gameWindow();
+    ASSERT_TRUE(w);
+    x->moveMouse(w->x + w->width / 2, w->y + 40);
+    x->focus(*w);
+    x->key(XK_F11, true);
+    x->key(XK_F11, false);
+    // 1400 x 1000 fits the game 2.08 times: 1333 pixels wide, 33 of bar on either side.
+    EXPECT_TRUE(waitForPicture("fullscreen", [](const Picture& p) {
+        return p.width == kScreenWidth && p.height == kScreenHeight && black(p, 10, 500) &&
+               black(p, kScreenWidth - 10, 500) && !black(p, 100, 100);
+    })) << readText(log());
+    x->focus(*gameWindow());
+    x->key(XK_F11, true);
+    x->key(XK_F11, false);
+    EXPECT_TRUE(waitForPicture("windowed", onFirstLevel)) << readText(log());
+}
+
 }  // namespace

@@ -45,6 +45,14 @@ uint8_t channel(unsigned long pixel, unsigned long mask) {
     return static_cast<uint8_t>(((pixel & mask) >> shift) * 255 / top);
 }
 
+// X errors (a window gone or partly off the screen while it is captured) fail the one request;
+// Xlib's own handler would end the test program.
+int lastError = 0;
+int recordError(Display*, XErrorEvent* event) {
+    lastError = event->error_code;
+    return 0;
+}
+
 }  // namespace
 
 XvfbServer::XvfbServer(int width, int height) {
@@ -133,7 +141,9 @@ int PlayerProcess::stop() {
     return status.value_or(-1);
 }
 
-XClient::XClient(const std::string& display) : dpy(XOpenDisplay(display.c_str())) {}
+XClient::XClient(const std::string& display) : dpy(XOpenDisplay(display.c_str())) {
+    XSetErrorHandler(recordError);
+}
 
 XClient::~XClient() {
     if (dpy) XCloseDisplay(dpy);
@@ -167,6 +177,7 @@ std::vector<WindowBox> XClient::shownWindows() {
 }
 
 std::optional<Picture> XClient::capture(const WindowBox& window) {
+    sync();
     XImage* image = XGetImage(dpy, window.id, 0, 0, static_cast<unsigned>(window.width),
                               static_cast<unsigned>(window.height), AllPlanes, ZPixmap);
     if (!image) return std::nullopt;
@@ -212,7 +223,8 @@ void XClient::focus(const WindowBox& window) {
 }
 
 void XClient::resize(const WindowBox& window, int width, int height) {
-    XResizeWindow(dpy, window.id, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XMoveResizeWindow(dpy, window.id, 0, 0, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
     sync();
 }
 

@@ -86,7 +86,8 @@ class XClient {
     void key(unsigned long keysym, bool down);
     // Gives the window the keyboard focus (no window manager does it here).
     void focus(const WindowBox& window);
-    // Asks the server for a new size of the window, as a user's drag of its border would.
+    // Asks the server for a new size of the window, as a user's drag of its border would, with
+    // its top left at the screen's, so that the whole of it is on the screen to be captured.
     void resize(const WindowBox& window, int width, int height);
     void sync();
 
