@@ -200,6 +200,9 @@ bool CRunApp::loadOwnRecord(const CChunk& chunk, uint64_t dataStart) {
         case CHUNK_FRAMEHANDLES:
             loadFrameHandles(reader, chunk.chSize);
             break;
+        case CHUNK_APPNAME:
+            appName = reader.readAString();
+            break;
         case CHUNK_EDITORPATH:
             appEditorPathname = folderOfPath(reader.readAString());
             break;
@@ -216,7 +219,7 @@ bool CRunApp::loadOwnRecord(const CChunk& chunk, uint64_t dataStart) {
             ok = loadEmbeddedFiles(reader, dataStart);
             break;
         default:
-            return true;  // the name, the code page and unknown chunks are not used
+            return true;  // the code page and unknown chunks are not used
     }
     const uint64_t headerPos = dataStart - kChunkHeaderSize;
     if (!ok) {

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -136,7 +137,22 @@ class SdlGlWindow final : public GameWindow {
     // The surface in memory keeps the size it was made with, whatever the window's size.
     bool keepsPictureAfterPresent() override { return inMemory && drawableSize() == memorySize; }
     void makeCurrent() override { SDL_GL_MakeCurrent(window.get(), context.get()); }
-    void resize(int width, int height) override { SDL_SetWindowSize(window.get(), width, height); }
+    void resize(int width, int height) override {
+        SDL_SetWindowSize(window.get(), width, height);
+        const int display = std::max(SDL_GetWindowDisplayIndex(window.get()), 0);
+        SDL_SetWindowPosition(window.get(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    }
+    bool setFullscreen(bool on) override {
+        if (SDL_SetWindowFullscreen(window.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            LOG_ERROR("Cannot %s full screen: %s", on ? "go" : "leave", SDL_GetError());
+            return false;
+        }
+        return true;
+    }
+    bool isFullscreen() const override {
+        return (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    }
 
   private:
     SdlGlWindow(std::unique_ptr<SdlVideo> video, WindowHandle window, ContextHandle context,
@@ -166,7 +182,8 @@ class SdlGlWindow final : public GameWindow {
 }  // namespace
 
 std::unique_ptr<GameWindow> openDisplayWindow(const std::string& title, int width, int height) {
-    return SdlGlWindow::open({nullptr, SDL_WINDOW_SHOWN, false}, title, width, height, 3);
+    constexpr Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    return SdlGlWindow::open({nullptr, flags, false}, title, width, height, 3);
 }
 
 std::unique_ptr<GameWindow> openOffscreenWindow(const std::string& title, int width, int height) {

@@ -194,6 +194,43 @@ TEST(Player, RunsTheTicksAndWritesTheLastPictureAsPng) {
     EXPECT_FALSE(std::filesystem::exists(game.screenshot().string() + ".tmp"));
 }
 
+// --scale 2 opens the window at twice the game's size: the picture written is twice as large,
+// and with nearest filtering each of its 2 x 2 blocks is one pixel of the game's own picture.
+TEST(Player, ScaleTwoWritesTwiceThePictureInSharpBlocks) {
+    GameWriter writer = smallGame();
+    const int16_t red = writer.addActive("red", {writer.addImage(7, 5, 0xFF, 0, 0)}, 0, true);
+    const int16_t green = writer.addActive("green", {writer.addImage(3, 9, 0, 0xFF, 0)}, 0, true);
+    const int16_t blue = writer.addActive("blue", {writer.addImage(1, 1, 0, 0, 0xFF)}, 0, true);
+    GameFrame frame = plainFrame();
+    frame.place(red, 11, 13).place(green, 16, 14).place(blue, 319, 0);
+    writer.addFrame(frame);
+    GameRun game;
+    writeFile(game.scratch.path / "game.pxt", writer.build());
+    const std::filesystem::path big = game.scratch.path / "big.png";
+    for (const std::vector<std::string>& extra :
+         {std::vector<std::string>{"--screenshot", game.screenshot().string()},
+          std::vector<std::string>{"--scale", "2", "--screenshot", big.string()}}) {
+        std::vector<std::string> args = {"--fast", "--ticks", "3"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        RunResult run = runPlayer(game.args(args));
+        ASSERT_EQ(run.status, 0) << run.output;
+    }
+    std::optional<Picture> one = readPng(game.screenshot());
+    std::optional<Picture> two = readPng(big);
+    ASSERT_TRUE(one && two);
+    ASSERT_EQ(one->width, 320);
+    ASSERT_EQ(two->width, 640);
+    ASSERT_EQ(two->height, 480);
+    EXPECT_EQ(rgbaAt(*one, 11, 13), (std::vector<int>{0xFF, 0, 0, 255}));
+    EXPECT_EQ(rgbaAt(*one, 319, 0), (std::vector<int>{0, 0, 0xFF, 255}));
+    int mismatches = 0;
+    for (int y = 0; y < two->height; ++y)
+        for (int x = 0; x < two->width; ++x)
+            if (rgbaAt(*two, x, y) != rgbaAt(*one, x / 2, y / 2) && ++mismatches <= 5)
+                ADD_FAILURE() << "pixel " << x << ", " << y << " is not its block's";
+    EXPECT_EQ(mismatches, 0);
+}
+
 // The seconds the loop ran, from the -v report.
 double runSeconds(const std::string& output) {
     const size_t at = output.find(" ticks in ");
