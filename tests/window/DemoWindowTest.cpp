@@ -43,6 +43,10 @@ class DemoWindow : public ::testing::Test {
     void SetUp() override {
         ASSERT_FALSE(server->display().empty()) << server->error();
         ASSERT_TRUE(demoWritten);
+        if (managed()) {
+            manager = std::make_unique<WindowManager>(server->display());
+            ASSERT_TRUE(manager->running());
+        }
         x = std::make_unique<XClient>(server->display());
         ASSERT_TRUE(x->connected());
         ASSERT_TRUE(x->hasXTest());
@@ -66,7 +70,11 @@ class DemoWindow : public ::testing::Test {
         EXPECT_EQ(player->stop(), 0) << readText(log());
         player.reset();
         x.reset();
+        manager.reset();
     }
+
+    // Whether the screen has a window manager while the test runs.
+    virtual bool managed() const { return false; }
 
     std::filesystem::path log() const { return folder / "player.log"; }
 
@@ -167,6 +175,7 @@ class DemoWindow : public ::testing::Test {
     static std::unique_ptr<XvfbServer> server;
     static std::filesystem::path demo;
     static bool demoWritten;
+    std::unique_ptr<WindowManager> manager;
     std::unique_ptr<XClient> x;
     std::unique_ptr<PlayerProcess> player;
     std::filesystem::path folder;
@@ -263,9 +272,15 @@ TEST_F(DemoWindow, TwiceTheWidthLetterboxesTheGameAndAClickStillLands) {
     })) << readText(log());
 }
 
+// The desktop's full screen is the window manager's to give: these tests run under the little
+// one of the harness.
+class ManagedDemoWindow : public DemoWindow {
+    bool managed() const override { return true; }
+};
+
 // F11 fills the screen with the game, scaled and centred between black bars; F11 again gives
 // the window its size back.
-TEST_F(DemoWindow, F11FillsTheScreenAndF11AgainGivesTheWindowBack) {
+TEST_F(ManagedDemoWindow, F11FillsTheScreenAndF11AgainGivesTheWindowBack) {
     answerFirst();
     ASSERT_TRUE(waitForPicture("level", onFirstLevel));
     const std::optional<WindowBox> w = gameWindow();
@@ -276,8 +291,9 @@ TEST_F(DemoWindow, F11FillsTheScreenAndF11AgainGivesTheWindowBack) {
     x->key(XK_F11, false);
     // 1400 x 1000 fits the game 2.08 times: 1333 pixels wide, 33 of bar on either side.
     EXPECT_TRUE(waitForPicture("fullscreen", [](const Picture& p) {
-        return p.width == kScreenWidth && p.height == kScreenHeight && black(p, 10, 500) &&
-               black(p, kScreenWidth - 10, 500) && !black(p, 100, 100);
+        return p.width == kScreenWidth && p.height == kScreenHeight && black(p, 16, 500) &&
+               black(p, kScreenWidth - 16, 500) && !black(p, 50, 8) && !black(p, 50, 990) &&
+               !black(p, kScreenWidth - 50, 990) && !black(p, kScreenWidth - 50, 8);
     })) << readText(log());
     x->focus(*gameWindow());
     x->key(XK_F11, true);

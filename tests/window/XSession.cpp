@@ -1,5 +1,6 @@
 #include "XSession.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -230,6 +231,70 @@ void XClient::resize(const WindowBox& window, int width, int height) {
 
 void XClient::sync() {
     XSync(dpy, False);
+}
+
+WindowManager::WindowManager(const std::string& display) : dpy(XOpenDisplay(display.c_str())) {
+    if (!dpy) return;
+    lastError = 0;
+    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureRedirectMask | SubstructureNotifyMask);
+    XSync(dpy, False);
+    managing = lastError == 0;
+    if (managing) thread = std::thread([this] { loop(); });
+}
+
+WindowManager::~WindowManager() {
+    stopping = true;
+    if (thread.joinable()) thread.join();
+    if (dpy) XCloseDisplay(dpy);
+}
+
+void WindowManager::loop() {
+    const Atom state = XInternAtom(dpy, "_NET_WM_STATE", False);
+    while (!stopping) {
+        while (XPending(dpy) > 0) {
+            XEvent e;
+            XNextEvent(dpy, &e);
+            if (e.type == MapRequest) {
+                XMapWindow(dpy, e.xmaprequest.window);
+            } else if (e.type == ConfigureRequest) {
+                const XConfigureRequestEvent& r = e.xconfigurerequest;
+                XWindowChanges changes{r.x,     r.y,     r.width, r.height, r.border_width,
+                                       r.above, r.detail};
+                XConfigureWindow(dpy, r.window, static_cast<unsigned>(r.value_mask), &changes);
+            } else if (e.type == ClientMessage && e.xclient.message_type == state) {
+                const Atom full = XInternAtom(dpy, "_NET_WM_STATE_FULLSCREEN", False);
+                const auto& l = e.xclient.data.l;
+                if (static_cast<Atom>(l[1]) == full || static_cast<Atom>(l[2]) == full)
+                    fullScreen(e.xclient.window, l[0]);
+            }
+        }
+        XSync(dpy, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void WindowManager::fullScreen(unsigned long window, long action) {
+    constexpr long kRemove = 0, kAdd = 1;  // 2 toggles
+    const Atom state = XInternAtom(dpy, "_NET_WM_STATE", False);
+    const Atom full = XInternAtom(dpy, "_NET_WM_STATE_FULLSCREEN", False);
+    const bool isFull = restored.count(window) != 0;
+    const bool wantFull = action == kAdd || (action != kRemove && !isFull);
+    if (wantFull && !isFull) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(dpy, window, &a)) return;
+        restored[window] = {window, a.x, a.y, a.width, a.height, {}};
+        XMoveResizeWindow(dpy, window, 0, 0,
+                          static_cast<unsigned>(DisplayWidth(dpy, DefaultScreen(dpy))),
+                          static_cast<unsigned>(DisplayHeight(dpy, DefaultScreen(dpy))));
+        XChangeProperty(dpy, window, state, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&full), 1);
+    } else if (!wantFull && isFull) {
+        const WindowBox b = restored[window];
+        restored.erase(window);
+        XMoveResizeWindow(dpy, window, b.x, b.y, static_cast<unsigned>(b.width),
+                          static_cast<unsigned>(b.height));
+        XChangeProperty(dpy, window, state, XA_ATOM, 32, PropModeReplace, nullptr, 0);
+    }
 }
 
 bool waitFor(const std::function<bool()>& test, double seconds) {

@@ -7,10 +7,13 @@
 #include <sys/types.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PngReader.h"
@@ -93,6 +96,32 @@ class XClient {
 
   private:
     _XDisplay* dpy = nullptr;
+};
+
+// The little of a window manager that a desktop's full screen needs, on a thread with its own
+// connection: windows are mapped and configured as their programs ask, and a program's request
+// to add, remove or toggle the full-screen state (the _NET_WM_STATE client message to the root)
+// fills the screen with the window or gives it its former place and size back, with the
+// window's _NET_WM_STATE property set to match. Ended by the destructor.
+class WindowManager {
+  public:
+    explicit WindowManager(const std::string& display);
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    // False when the connection failed or another client manages the screen.
+    bool running() const { return managing; }
+
+  private:
+    void loop();
+    void fullScreen(unsigned long window, long action);
+
+    _XDisplay* dpy = nullptr;
+    bool managing = false;
+    std::atomic<bool> stopping{false};
+    std::thread thread;
+    std::map<unsigned long, WindowBox> restored;  // the windows shown full screen
 };
 
 // Polls `test` every 50 ms until it is true or `seconds` pass; answers the last result.
