@@ -3,11 +3,10 @@
 // make_demo_sound.h). A title frame asks "Start?"; two levels follow, where a runner steered by
 // the joystick (keyboard, controller or the on-screen stick; fire 1 jumps) walks and jumps over
 // tiled ground and brick ledges, collects spinning coins (or clicks them), avoids a beetle that
-// patrols on a path (touching it costs a life and starts the level again) and reaches a door to
-// the next level; a game-over frame shows the score. The score counts the coins, in a font of
-// the font bank, beside the lives.
-// Beside the game the tool writes "input.txt", a script that plays it headless: yes to the
-// question, then the first level run through to its door.
+// patrols on a path (touching it costs a life and puts the runner back at the level's start) and
+// reaches a door to the next level; a game-over frame shows the score. The score counts the coins,
+// in a font of the font bank, beside the lives. Beside the game the tool writes "input.txt", a
+// script that plays it headless: yes to the question, then the first level run through to its door.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -168,13 +167,13 @@ struct Demo {
         using demoart::runner;
         const std::vector<demoart::Canvas> walk = {runner(3), runner(0), runner(-3), runner(0)};
         // Platform movement: speed 30, acceleration 25, deceleration 40, jump on fire 1,
-        // gravity 16, jump strength 40.
+        // gravity 16, jump strength 44: a jump rises some 55 pixels.
         runnerOi = active("Runner",
                           {{kStopped, {runner(0)}, 0},
                            {kWalking, walk, 25},
                            {kJumping, {runner(0, true)}, 0},
                            {kFalling, {runner(0, true)}, 0}},
-                          movement(9, objw::shortFields({30, 25, 40, 2, 16, 40})), 12, 32);
+                          movement(9, objw::shortFields({30, 25, 40, 2, 16, 44})), 12, 32);
         // The title's runner walks on the spot.
         const objw::MovementRecord still{};
         titleRunner = active("Walker", {{kStopped, walk, 25}}, still, 12, 32);
@@ -338,41 +337,41 @@ struct Demo {
     }
 
     // The first level: a brick wall on the way to the door, coins before it and over it, and a
-    // beetle patrolling the ledge above.
+    // beetle patrolling a ledge that a jump from the wall reaches.
     GameFrame levelOne() const {
         GameFrame f = frame("Level 1");
         f.mobileOptions = std::array<int16_t, 2>{1, 1};  // the on-screen stick and fire 1
         row(f, bricks, 320, kGroundTop - 16, 1);
         row(f, bricks, 320, kGroundTop - 32, 1);
-        row(f, ledge, 416, kGroundTop - 128, 5);
+        row(f, ledge, 416, kGroundTop - 72, 5);
         for (int32_t x : {160, 224, 336, 448, 512, 576})
             f.place(coinOi, x,
                     x == 336  ? kGroundTop - 64
-                    : x > 400 ? kGroundTop - 152
+                    : x > 400 ? kGroundTop - 96
                               : kGroundTop - 16,
                     1);
         f.place(doorOi, 600, kGroundTop, 1);
-        f.place(beetleOne, 432, kGroundTop - 128, 1);
+        f.place(beetleOne, 432, kGroundTop - 72, 1);
         f.place(runnerOi, kStartX, kStartY, 1);
         placeHud(f);
         setFrameProgram(f, levelEvents({beetleOne}));
         return f;
     }
 
-    // The second level: ledges climbing to the right, a beetle on the ground and one on a
-    // ledge.
+    // The second level: a block and two ledges climbing to the right, each a jump above the
+    // last, a beetle on the ground and one on the top ledge.
     GameFrame levelTwo() const {
         GameFrame f = frame("Level 2");
         f.mobileOptions = std::array<int16_t, 2>{1, 1};
-        row(f, ledge, 160, kGroundTop - 80, 3);
-        row(f, ledge, 320, kGroundTop - 144, 3);
-        row(f, ledge, 480, kGroundTop - 208, 4);
-        row(f, bricks, 448, kGroundTop - 16, 1);
-        for (int32_t x : {192, 224, 352, 384, 512, 544, 576})
-            f.place(coinOi, x, kGroundTop - (x < 300 ? 104 : x < 450 ? 168 : 232), 1);
-        f.place(coinOi, 300, kGroundTop - 16, 1).place(coinOi, 400, kGroundTop - 16, 1);
+        row(f, bricks, 160, kGroundTop - 16, 1);
+        row(f, bricks, 160, kGroundTop - 32, 1);
+        row(f, ledge, 224, kGroundTop - 72, 4);
+        row(f, ledge, 400, kGroundTop - 112, 4);
+        for (int32_t x : {240, 272, 304, 416, 448, 480, 512})
+            f.place(coinOi, x, kGroundTop - (x < 400 ? 96 : 136), 1);
+        f.place(coinOi, 176, kGroundTop - 56, 1).place(coinOi, 560, kGroundTop - 16, 1);
         f.place(doorOi, 600, kGroundTop, 1);
-        f.place(beetleOne, 240, kGroundTop, 1).place(beetleTwo, 496, kGroundTop - 208, 1);
+        f.place(beetleOne, 240, kGroundTop, 1).place(beetleTwo, 416, kGroundTop - 112, 1);
         f.place(runnerOi, kStartX, kStartY, 1);
         placeHud(f);
         setFrameProgram(f, levelEvents({beetleOne, beetleTwo}));

@@ -495,16 +495,16 @@ TEST(Player, DemoRunnerWalksAndJumpsAndTheBeetlePatrolsItsLedge) {
     };
     EXPECT_NE(cut(pictures[2], a), cut(pictures[3], b));
 
-    // The beetle walks between 418 and 542 on the ledge whose top is 128 pixels above the
+    // The beetle walks between 418 and 542 on the ledge whose top is 72 pixels above the
     // ground.
     std::vector<int> beetleLefts;
     for (const Picture& p : pictures) {
-        const auto beetle = beetleBox(p, {380, kGroundTop - 200, 600, kGroundTop - 100});
+        const auto beetle = beetleBox(p, {380, kGroundTop - 120, 600, kGroundTop - 60});
         ASSERT_NE(beetle[2], 0);
         EXPECT_GE(beetle[0], 416);
         EXPECT_LE(beetle[2], 546);
-        EXPECT_GE(beetle[3], kGroundTop - 130);
-        EXPECT_LE(beetle[3], kGroundTop - 126);
+        EXPECT_GE(beetle[3], kGroundTop - 74);
+        EXPECT_LE(beetle[3], kGroundTop - 70);
         beetleLefts.push_back(beetle[0]);
     }
     EXPECT_NE(beetleLefts[0], beetleLefts[1]) << "the beetle moved";
@@ -527,19 +527,19 @@ TEST(Player, DemoPlaysItsScriptThroughTheFirstLevel) {
     struct Coin {
         int x, y;
         bool collected;
-    } coins[] = {{160, kGroundTop - 16, true},   {224, kGroundTop - 16, true},
-                 {336, kGroundTop - 64, true},   {448, kGroundTop - 152, false},
-                 {512, kGroundTop - 152, false}, {576, kGroundTop - 152, false}};
+    } coins[] = {{160, kGroundTop - 16, true},  {224, kGroundTop - 16, true},
+                 {336, kGroundTop - 64, true},  {448, kGroundTop - 96, false},
+                 {512, kGroundTop - 96, false}, {576, kGroundTop - 96, false}};
     for (const Coin& c : coins) {
         EXPECT_TRUE(coinAt(*start, c.x, c.y)) << c.x;
         EXPECT_EQ(coinAt(*beforeDoor, c.x, c.y), !c.collected) << c.x;
     }
     EXPECT_NE(scoreGlyphs(*beforeDoor), scoreGlyphs(*start)) << "the score changed";
     EXPECT_NE(scoreGlyphs(*beforeDoor).find('1'), std::string::npos);
-    // The second level: a ledge of bricks 80 pixels above the ground from x = 160, where the
-    // first level shows its hill.
-    const std::vector<int> ledge = rgbaAt(*last, 170, kGroundTop - 76);
-    EXPECT_TRUE(ledge[0] > 120 && ledge[1] < 110) << "on the second level";
+    // The second level: a block of bricks on the ground from x = 160, where the first level
+    // shows its hill.
+    const std::vector<int> block = rgbaAt(*last, 170, kGroundTop - 10);
+    EXPECT_TRUE(block[0] > 120 && block[1] < 110) << "on the second level";
     EXPECT_EQ(scoreGlyphs(*last), scoreGlyphs(*beforeDoor)) << "the score goes on";
     EXPECT_EQ(hearts(*last), 3);
     EXPECT_EQ(hearts(*start), 3);
