@@ -201,8 +201,10 @@ bool CRunApp::loadOwnRecord(const CChunk& chunk, uint64_t dataStart) {
             loadFrameHandles(reader, chunk.chSize);
             break;
         case CHUNK_APPNAME:
+            // Only shown (the window's title, the alerts'): a name that runs to the end of its
+            // chunk is taken as it is, as the chunk was never needed to play the game.
             appName = reader.readAString();
-            break;
+            return true;
         case CHUNK_EDITORPATH:
             appEditorPathname = folderOfPath(reader.readAString());
             break;

@@ -25,9 +25,20 @@ class GameWindow : public IRenderSurface, public IMainScreen {
     virtual bool setFullscreen(bool on) = 0;
     virtual bool isFullscreen() const = 0;
 
+    // The scale the window opens at when none is asked for (see defaultWindowScale); 1 for a
+    // window drawn in memory, whose picture is the game's size.
+    virtual int defaultScale(int gameWidth, int gameHeight) const = 0;
+
     Vec2i size() override { return {width(), height()}; }
     bool isES2() override { return glMajorVersion() < 3; }
 };
+
+// The largest scale of a window: 32 times the game already passes any display.
+constexpr int kMaxWindowScale = 32;
+
+// The window's default scale: the largest whole number of times the game's size that fits 90%
+// of the display both ways, from 1 to kMaxWindowScale; 1 when the display is unknown.
+int defaultWindowScale(const DisplayInfo& display, int gameWidth, int gameHeight);
 
 // Opens a window of the given size in points (resizable, its drawable in the display's own
 // pixels); null (with a log line) when that is impossible.

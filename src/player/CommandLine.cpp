@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include "platform/GameWindow.h"
+
 namespace {
 
 using Setter = std::function<bool(CommandLine&, const std::string&, std::string&)>;

@@ -37,8 +37,5 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args);
 bool shouldRunHeadless(const CommandLine& commandLine, const char* display,
                        const char* waylandDisplay);
 
-// The largest --scale accepted: a window of 32 times the game already passes any display.
-constexpr int kMaxWindowScale = 32;
-
 // The text printed by --help.
 std::string usageText();

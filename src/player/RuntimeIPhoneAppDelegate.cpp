@@ -1,6 +1,5 @@
 #include "player/RuntimeIPhoneAppDelegate.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 
@@ -110,10 +109,7 @@ bool RuntimeIPhoneAppDelegate::application(const CommandLine& commandLine) {
         return false;
     }
 
-    // Headless runs read only the input script, so that they replay the same way everywhere.
-    const bool headless =
-        shouldRunHeadless(commandLine, std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
-    if (!openGameWindow(commandLine, headless, bundleId)) return false;
+    if (!openGameWindow(commandLine, bundleId)) return false;
     // The general decoder's libraries load while the renderer starts and the first frame is
     // read, when a sound needs them: plain PCM WAV files decode without them. Not before the
     // window: the dynamic loader loads one library at a time and holds back thread creation
@@ -122,7 +118,9 @@ bool RuntimeIPhoneAppDelegate::application(const CommandLine& commandLine) {
         startLoadingAudioDecoders();
     if (!createViewAndRenderer()) return false;
     attachScreenAndInput();
-    if (!headless) inputDevices.attachLive(GameControllers::open());
+    // Headless runs read only the input script, so that they replay the same way everywhere.
+    if (!shouldRunHeadless(commandLine, std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")))
+        inputDevices.attachLive(GameControllers::open());
     runApp->clipboard = openSystemClipboard();
     runApp->device = openSystemDeviceServices(inputDevices.liveControllers());
     runApp->expansion_available = usesApplicationSupportCopy;
@@ -132,20 +130,12 @@ bool RuntimeIPhoneAppDelegate::application(const CommandLine& commandLine) {
     return true;
 }
 
-int defaultWindowScale(const DisplayInfo& display, int gameWidth, int gameHeight) {
-    if (display.width <= 0 || display.height <= 0 || gameWidth <= 0 || gameHeight <= 0) return 1;
-    const int64_t byWidth = int64_t{display.width} * 9 / (int64_t{gameWidth} * 10);
-    const int64_t byHeight = int64_t{display.height} * 9 / (int64_t{gameHeight} * 10);
-    return static_cast<int>(std::clamp<int64_t>(std::min(byWidth, byHeight), 1, kMaxWindowScale));
-}
-
-bool RuntimeIPhoneAppDelegate::openGameWindow(const CommandLine& commandLine, bool headless,
+bool RuntimeIPhoneAppDelegate::openGameWindow(const CommandLine& commandLine,
                                               const std::string& bundleId) {
     // The window takes the game's size; a file without one gets the default size.
     const int width = runApp->gaCxWin > 0 ? runApp->gaCxWin : DEFAULT_WINDOW_WIDTH;
     const int height = runApp->gaCyWin > 0 ? runApp->gaCyWin : DEFAULT_WINDOW_HEIGHT;
     const std::string& title = runApp->appName.empty() ? bundleId : runApp->appName;
-    // Headless, the picture is the game's size unless a scale is given.
     const int given = commandLine.scale.value_or(1);
     window = openWindow ? openWindow(title, width * given, height * given) : nullptr;
     if (!window) {
@@ -153,8 +143,10 @@ bool RuntimeIPhoneAppDelegate::openGameWindow(const CommandLine& commandLine, bo
         return false;
     }
     // The display is known once the window is on it.
-    if (!commandLine.scale && !headless) {
-        const int scale = defaultWindowScale(window->display(), width, height);
+    const DisplayInfo display = window->display();
+    LOG_DEBUG("Display %dx%d", display.width, display.height);
+    if (!commandLine.scale) {
+        const int scale = window->defaultScale(width, height);
         if (scale > 1) window->resize(width * scale, height * scale);
     }
     if (commandLine.fullscreen) window->setFullscreen(true);

@@ -51,10 +51,6 @@ std::string chooseBundleId(const CommandLine& commandLine);
 // holds no such file), else the bundle folder's.
 ApplicationPath chooseApplicationPath(const std::string& game, const AppFolders& folders);
 
-// The window's default scale: the largest whole number of times the game's size that fits 90%
-// of the display both ways; 1 when even that does not fit or the display is unknown.
-int defaultWindowScale(const DisplayInfo& display, int gameWidth, int gameHeight);
-
 class RuntimeIPhoneAppDelegate {
   public:
     explicit RuntimeIPhoneAppDelegate(WindowOpener openWindow);
@@ -108,8 +104,7 @@ class RuntimeIPhoneAppDelegate {
     [[nodiscard]] bool createViewAndRenderer();
     // Opens the game's window, titled with the application's name, at its scale and on the full
     // screen when asked for.
-    [[nodiscard]] bool openGameWindow(const CommandLine& commandLine, bool headless,
-                                      const std::string& bundleId);
+    [[nodiscard]] bool openGameWindow(const CommandLine& commandLine, const std::string& bundleId);
     // Gives the application its screen (the window), the main view that maps the window's
     // points to the run view, and the platform's joystick sources; then fits it to the screen.
     void attachScreenAndInput();

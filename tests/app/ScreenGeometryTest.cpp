@@ -22,6 +22,28 @@ class FakeScreen : public IMainScreen {
     double pixelsPerPoint;
 };
 
+// A started one-frame game on a screen, with its main view.
+struct FittedGame {
+    FittedGame(double w, double h, double scale)
+        : game(runfix::applicationBytes({runfix::FrameLayout{}})), screen(w, h, scale) {
+        started = game.start();
+        game.app.mainScreen = &screen;
+        game.app.mainView = &mainView;
+    }
+    // Gives the game its header's window size and view mode and fits it to the screen.
+    void fit(int gameW, int gameH, int viewMode) {
+        CRunApp& app = game.app;
+        app.gaCxWin = app.widthSetting = gameW;
+        app.gaCyWin = app.heightSetting = gameH;
+        app.viewMode = viewMode;
+        app.UpdateViewport();
+    }
+    runfix::RunHarness game;
+    FakeScreen screen;
+    MainView mainView{&game.app};
+    bool started = false;
+};
+
 TEST(ScreenGeometry, OrientationSettingsAnswerTheirMaskAndOrientations) {
     struct Case {
         int setting;
@@ -115,19 +137,12 @@ TEST(ScreenGeometry, TouchOnTheScreenBecomesThePointerInGameCoordinates) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        runfix::RunHarness game(runfix::applicationBytes({runfix::FrameLayout{}}));
-        ASSERT_TRUE(game.start());
-        CRunApp& app = game.app;
-        FakeScreen screen(c.screenW, c.screenH, c.scale);
-        MainView mainView(&app);
-        app.mainScreen = &screen;
-        app.mainView = &mainView;
-        app.gaCxWin = app.widthSetting = c.gameW;
-        app.gaCyWin = app.heightSetting = c.gameH;
-        app.viewMode = c.viewMode;
-        app.UpdateViewport();
+        FittedGame fitted(c.screenW, c.screenH, c.scale);
+        ASSERT_TRUE(fitted.started);
+        runfix::RunHarness& game = fitted.game;
+        fitted.fit(c.gameW, c.gameH, c.viewMode);
 
-        RunAppViewLink link(app);
+        RunAppViewLink link(game.app);
         link.touchesBegan(TouchEventWrapper({{1, c.touchX, c.touchY}}));
         EXPECT_EQ(game.run().rh2MouseX, c.mouseX);
         EXPECT_EQ(game.run().rh2MouseY, c.mouseY);
@@ -227,20 +242,14 @@ TEST(ScreenGeometry, LetterboxFitsTheGameAndMapsTouchesBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        runfix::RunHarness game(runfix::applicationBytes({runfix::FrameLayout{}}));
-        ASSERT_TRUE(game.start());
+        FittedGame fitted(c.screenW, c.screenH, c.scale);
+        ASSERT_TRUE(fitted.started);
+        runfix::RunHarness& game = fitted.game;
         CRunApp& app = game.app;
-        FakeScreen screen(c.screenW, c.screenH, c.scale);
-        MainView mainView(&app);
-        app.mainScreen = &screen;
-        app.mainView = &mainView;
-        app.gaCxWin = app.widthSetting = 320;
-        app.gaCyWin = app.heightSetting = 240;
-        app.viewMode = c.viewMode;
-        app.UpdateViewport();
+        fitted.fit(320, 240, c.viewMode);
         EXPECT_EQ(app.gaCxWin, c.cx);
         EXPECT_EQ(app.gaCyWin, c.cy);
-        const CRect shown = mainView.presentationRect();
+        const CRect shown = fitted.mainView.presentationRect();
         EXPECT_EQ(shown.left, c.shown.left);
         EXPECT_EQ(shown.top, c.shown.top);
         EXPECT_EQ(shown.right, c.shown.right);

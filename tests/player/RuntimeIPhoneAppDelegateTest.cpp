@@ -150,7 +150,7 @@ TEST(RuntimeIPhoneAppDelegate, WindowTakesTheNameAndTheScale) {
     }
 }
 
-TEST(RuntimeIPhoneAppDelegate, DefaultScaleFitsNinetyPercentOfTheDisplay) {
+TEST(GameWindow, DefaultScaleFitsNinetyPercentOfTheDisplay) {
     struct Case {
         int displayW, displayH, gameW, gameH, scale;
     };
