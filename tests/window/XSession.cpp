@@ -107,22 +107,32 @@ XvfbServer::~XvfbServer() {
 
 PlayerProcess::PlayerProcess(const std::string& display, const std::vector<std::string>& args,
                              const std::string& logPath) {
+    // Everything the child needs is made before the fork: another thread of the test (the
+    // window manager's) may hold the allocator's lock at that moment.
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string key = entry.substr(0, entry.find('='));
+        if (key != "DISPLAY" && key != "SDL_VIDEODRIVER" && key != "ALSOFT_DRIVERS" &&
+            key != "WAYLAND_DISPLAY")
+            env.push_back(entry);
+    }
+    env.insert(env.end(), {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "ALSOFT_DRIVERS=null"});
+    std::vector<std::string> argvText = {PLAYER_BINARY};
+    argvText.insert(argvText.end(), args.begin(), args.end());
+    const auto pointers = [](std::vector<std::string>& texts) {
+        std::vector<char*> p;
+        for (std::string& t : texts) p.push_back(t.data());
+        p.push_back(nullptr);
+        return p;
+    };
+    std::vector<char*> argv = pointers(argvText), envp = pointers(env);
     pid = fork();
     if (pid != 0) return;
     const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(log, STDOUT_FILENO);
     dup2(log, STDERR_FILENO);
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    unsetenv("WAYLAND_DISPLAY");
-    std::vector<char*> argv;
-    std::string binary = PLAYER_BINARY;
-    argv.push_back(binary.data());
-    std::vector<std::string> copies = args;
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(PLAYER_BINARY, argv.data());
+    execve(PLAYER_BINARY, argv.data(), envp.data());
     _exit(127);
 }
 
