@@ -61,8 +61,6 @@ class CRunFrame {
     static constexpr uint32_t LEF_TOTALCOLMASK = 0x20;
     static constexpr uint32_t LEF_RESIZEATSTART = 0x100;
     static constexpr uint32_t LEF_TIMEDMVTS = 0x8000;
-    // The low word of an ink that names a shader effect.
-    static constexpr uint32_t EFFECT_SHADER = 13;
 
     explicit CRunFrame(CRunApp* app);
     ~CRunFrame();
@@ -121,7 +119,7 @@ class CRunFrame {
     bool bkdLevObjCol_TestSprite(CSprite* sprite, int16_t image, int32_t x, int32_t y, float angle,
                                  float scaleX, float scaleY, int32_t foot, int32_t plane);
 
-    // The frame's shader effect (its ink is EFFECT_SHADER): made from effectIndex, effectParam
+    // The frame's shader effect (its ink is kInkShader): made from effectIndex, effectParam
     // and effectData when there is none yet; frameInkEffectShader takes its program index.
     void createeffect();
     // The frame effect's program index (-1 none): by effectIndex with the stored values, or by

@@ -13,6 +13,7 @@
 #include "graphics/CFontBank.h"
 #include "graphics/CImage.h"
 #include "graphics/CImageBank.h"
+#include "graphics/CRenderer.h"
 #include "sound/CSoundBank.h"
 
 namespace {
@@ -62,7 +63,7 @@ bool CRunFrame::loadFullFrame(int index, CEventProgram* events, int32_t viewWidt
         app->soundBank->load();
     }
     if (app->hdr2Options2 & OPT2_OPAQUEBACKDROPS) makeBackdropObstaclesOpaque();
-    if ((effect & 0xFFFF) == EFFECT_SHADER) createeffect();
+    if ((effect & 0xFFFF) == kInkShader) createeffect();
     return true;
 }
 

@@ -5,13 +5,13 @@
 
 #include "events/CEventProgram.h"
 #include "events/EventObjects.h"
+#include "events/EventRecords.h"
 #include "run/CObjInfo.h"
 #include "run/CRun.h"
 
 namespace {
 constexpr int16_t QUALIFIER_BIT = static_cast<int16_t>(0x8000);
 constexpr uint16_t END_OF_WALK = 0xFFFF;
-constexpr int16_t TYPE_FIRST_OBJECT = 2;
 constexpr int16_t CND_PLAYAREA = -12, CND_BACKDROP = -13, CND_COLLISION = -14;
 constexpr int16_t LIMIT_BACKDROP = static_cast<int16_t>(0x8010);
 constexpr uint32_t OEFLAG_SPRITE = 0x200, OEFLAG_NOTREALSPRITE = 0x1000;
@@ -235,7 +235,7 @@ size_t CEventProgram::make_ColList2(size_t pos, int16_t oi, int16_t oiList) {
 size_t CEventProgram::make_ColList1(tagEVG group, size_t pos, int16_t oi) {
     tagEVT cnd = group.firstCondition();
     for (int n = 0; n < group.evgNCond(); ++n, cnd = cnd.next()) {
-        if (cnd.evtType() < TYPE_FIRST_OBJECT) continue;
+        if (cnd.evtType() < objtype::FIRST_OBJECT) continue;
         const int16_t number = cnd.evtNum();
         bool holds = false;
         for (uint16_t i = qual_GetFirstOiList(cnd.evtOiList()); i != END_OF_WALK;

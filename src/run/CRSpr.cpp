@@ -6,6 +6,8 @@
 #include "app/CLayer.h"
 #include "app/CObjectCommon.h"
 #include "app/CRunApp.h"
+#include "events/EventRecords.h"
+#include "graphics/CRenderer.h"
 #include "graphics/CSpriteGen.h"
 #include "graphics/CTransitionManager.h"
 #include "run/CCreateObjectInfo.h"
@@ -17,9 +19,6 @@ constexpr uint16_t OCFLAGS2_DONTSAVEBKD = 0x1;
 constexpr uint16_t OCFLAGS2_SOLIDBKD = 0x2;
 constexpr uint16_t OCFLAGS2_COLBOX = 0x4;
 constexpr int32_t OPT_DESTROY_FAR_OBJECTS = 0x04000000;
-constexpr int16_t TYPE_TEXT = 3;
-constexpr int32_t INK_EFFECT_MASK = 0xFFF;
-constexpr int32_t INK_SHADER = 13;  // the ink of a shader effect
 
 CRect objectRect(const CObject& ho) {
     return CRect::fromXYWH(ho.hoX - ho.hoImgXSpot, ho.hoY - ho.hoImgYSpot, ho.hoImgWidth,
@@ -49,14 +48,14 @@ void CRSpr::initWithHO(CObject* ho, const CObjectCommon*, const CCreateObjectInf
     if (cob.cobFlags & CCreateObjectInfo::COF_HIDDEN) {
         rsCreaFlags |= SF_HIDDEN;
         rsFlags = RSFLAG_HIDDEN;
-        if (ho->hoType == TYPE_TEXT) ho->hoFlags |= CObject::HOF_NOCOLLISION;
+        if (ho->hoType == objtype::TEXT) ho->hoFlags |= CObject::HOF_NOCOLLISION;
     } else {
         rsFlags |= RSFLAG_VISIBLE;
     }
     rsEffect = oil ? oil->oilInkEffect : 0;
     rsEffectParam = oil ? oil->oilEffectParam : 0;
     rsEffectShader = -1;
-    if ((rsEffect & INK_EFFECT_MASK) == INK_SHADER && oil)
+    if ((rsEffect & kInkEffectMask) == kInkShader && oil)
         rsEffectShader = ho->checkOrCreateEffectIfNeededByIndex(oil->oilIndexEffect, rsEffectParam);
     if (ho->roc && ho->roc->rcMovementType == 0) {
         rsFlags |= RSFLAG_INACTIVE;

@@ -14,6 +14,7 @@
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
 #include "events/CLoop.h"
+#include "events/EventRecords.h"
 #include "extensions/CExtParams.h"
 #include "extensions/CExtStorage.h"
 #include "extensions/CExtension.h"
@@ -30,7 +31,6 @@ constexpr int32_t ACTIVE_MARGIN_X = 64, ACTIVE_MARGIN_Y = 16;
 constexpr uint32_t OEFLAG_RUNBEFOREFADEIN = 0x0008;
 constexpr uint32_t OEFLAG_DONTCREATEATSTART = 0x20000;
 constexpr uint16_t OCFLAGS2_VISIBLEATSTART = 0x0008;
-constexpr int16_t TYPE_TEXT = 3, TYPE_QUESTION = 4, TYPE_FIRST_EXTENSION = 32;
 constexpr int16_t MOVETYPE_MOUSE = 1;
 constexpr int16_t GANEWFLAG_KEEPSOUNDS = 0x0001;
 
@@ -241,7 +241,7 @@ int CRun::prepareFrame() {
             oil->copyData(*oi);
             oil->oilIndex = static_cast<int32_t>(rhOiList.size());
             oil->oilHFII = -1;
-            if ((oi->oiType == TYPE_TEXT || oi->oiType == TYPE_QUESTION) && rhFrame) {
+            if ((oi->oiType == objtype::TEXT || oi->oiType == objtype::QUESTION) && rhFrame) {
                 for (const CLO& lo : rhFrame->LOList->list)
                     if (lo.loOiHandle == oi->oiHandle) {
                         oil->oilHFII = lo.loHandle;
@@ -334,13 +334,14 @@ int CRun::createFrameObjects(bool fade) {
         const CObjectCommon* oc = definitionOf(oi);
         if (!oc) continue;
         uint16_t flags = CCreateObjectInfo::COF_CREATEDATSTART;
-        if (oi->oiType == TYPE_TEXT) flags |= CCreateObjectInfo::COF_FIRSTTEXT;
+        if (oi->oiType == objtype::TEXT) flags |= CCreateObjectInfo::COF_FIRSTTEXT;
         if (!(oc->ocFlags2 & OCFLAGS2_VISIBLEATSTART)) {
-            if (oi->oiType == TYPE_QUESTION) continue;
+            if (oi->oiType == objtype::QUESTION) continue;
             flags |= CCreateObjectInfo::COF_HIDDEN;
         }
         if (oc->ocOEFlags & OEFLAG_DONTCREATEATSTART) continue;
-        if (fade && oi->oiType >= TYPE_FIRST_EXTENSION && !(oc->ocOEFlags & OEFLAG_RUNBEFOREFADEIN))
+        if (fade && oi->oiType >= objtype::FIRST_EXTENSION &&
+            !(oc->ocOEFlags & OEFLAG_RUNBEFOREFADEIN))
             continue;
         createFromLevelObject(lo, flags);
     }
@@ -378,7 +379,7 @@ void CRun::createRemainingFrameObjects() {
     redrawLevel(REDRAW_FRAME_START);
     if (rhFrame) {
         for (const CLO& lo : rhFrame->LOList->list) {
-            if (lo.loType < TYPE_FIRST_EXTENSION || lo.loParentType != 0) continue;
+            if (lo.loType < objtype::FIRST_EXTENSION || lo.loParentType != 0) continue;
             const CObjectCommon* oc = definitionOf(rhApp->OIList->getOIFromHandle(lo.loOiHandle));
             if (!oc || (oc->ocOEFlags & (OEFLAG_RUNBEFOREFADEIN | OEFLAG_DONTCREATEATSTART)) ||
                 !(oc->ocFlags2 & OCFLAGS2_VISIBLEATSTART))
@@ -400,7 +401,7 @@ void CRun::killFrameObjects() {
         for (int32_t n = 0; n < rhMaxObjects && rhNObjects > 0; ++n) {
             CObject* ho = getObject(n);
             if (!ho) continue;
-            const bool physicsBase = ho->hoType >= TYPE_FIRST_EXTENSION && ho->hoCommon &&
+            const bool physicsBase = ho->hoType >= objtype::FIRST_EXTENSION && ho->hoCommon &&
                                      ho->hoCommon->ocIdentifier == PHYSICS_BASE;
             if (physicsBase == (pass == 1)) f_KillObject(n, true);
         }

@@ -6,6 +6,7 @@
 
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
+#include "events/EventRecords.h"
 #include "graphics/CImage.h"
 #include "graphics/CImageBank.h"
 #include "graphics/CMask.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int16_t TYPE_ACTIVE = 2;
 constexpr int16_t EVENT_BACKDROP = -13;
 constexpr int32_t SIDE_LEFT = 1, SIDE_RIGHT = 2, SIDE_TOP = 4, SIDE_BOTTOM = 8;
 
@@ -70,7 +70,7 @@ bool candidateCollides(const CRun& rh, const Mover& m, CObject& c) {
     if (!(r.left < m.rect.right && r.right > m.rect.left && r.top < m.rect.bottom &&
           r.bottom > m.rect.top))
         return false;
-    if (c.hoType != TYPE_ACTIVE) return true;
+    if (c.hoType != objtype::ACTIVE) return true;
     if (m.layer >= 0 && (!c.ros || c.ros->rsLayer != m.layer)) return false;
     const CSprite* sprite = c.roc ? c.roc->rcSprite : nullptr;
     if (!sprite || (sprite->sprFlags & CSprite::SPR_COLLIDES) == 0) return false;
@@ -114,7 +114,7 @@ bool CRun::objectAllCol_IXY(CObject* object, int16_t image, float angle, float s
                             std::vector<CObject*>& hits) {
     if (!object || (object->hoFlags & CObject::HOF_NOCOLLISION) != 0) return false;
     Mover m{object, objectRectAt(*object, x, y), -1, false, nullptr, angle, scaleX, scaleY, x, y};
-    if (object->hoType == TYPE_ACTIVE) {
+    if (object->hoType == objtype::ACTIVE) {
         if (object->ros) m.layer = object->ros->rsLayer;
         const CSprite* sprite = object->roc ? object->roc->rcSprite : nullptr;
         m.fine = sprite && (sprite->sprFlags & CSprite::SPR_BOXCOL) == 0;

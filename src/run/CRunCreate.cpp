@@ -12,6 +12,7 @@
 #include "app/CRunFrame.h"
 #include "base/Log.h"
 #include "events/CEventProgram.h"
+#include "events/EventRecords.h"
 #include "graphics/CSprite.h"
 #include "movements/CMoveBullet.h"
 #include "run/CCounter.h"
@@ -23,13 +24,6 @@
 #include "run/CVRK.h"
 
 namespace {
-constexpr int16_t TYPE_ACTIVE = 2;
-constexpr int16_t TYPE_TEXT = 3;
-constexpr int16_t TYPE_QUESTION = 4;
-constexpr int16_t TYPE_SCORE = 5;
-constexpr int16_t TYPE_LIVES = 6;
-constexpr int16_t TYPE_COUNTER = 7;
-constexpr int16_t TYPE_SUBAPP = 9;
 constexpr uint16_t OCFLAGS2_VISIBLEATSTART = 0x0008;
 constexpr int16_t LIMIT_FLAG_ALWAYS_ACTIVE = 0x0100;
 constexpr int16_t LIMIT_FLAG_ACTIVE_WITH_COLMASK = 0x0200;
@@ -47,19 +41,19 @@ bool isNone(int16_t link) {
 std::unique_ptr<CObject> CRun::makeBuiltInObject(int16_t type) {
     // The other kinds come with their own classes.
     switch (type) {
-        case TYPE_ACTIVE:
+        case objtype::ACTIVE:
             return std::make_unique<CActive>();
-        case TYPE_TEXT:
+        case objtype::TEXT:
             return std::make_unique<CText>();
-        case TYPE_QUESTION:
+        case objtype::QUESTION:
             return std::make_unique<CQuestion>();
-        case TYPE_SCORE:
+        case objtype::SCORE:
             return std::make_unique<CScore>();
-        case TYPE_LIVES:
+        case objtype::LIVES:
             return std::make_unique<CLives>();
-        case TYPE_COUNTER:
+        case objtype::COUNTER:
             return std::make_unique<CCounter>();
-        case TYPE_SUBAPP:
+        case objtype::SUBAPP:
             return std::make_unique<CVRK>();
         default:
             return nullptr;

@@ -3,6 +3,7 @@
 // object of the action loop; a part the object lacks makes the action skip what needs it.
 #include "app/CLayer.h"
 #include "events/CEventProgram.h"
+#include "events/EventRecords.h"
 #include "events/routines/CommonRoutines.h"
 #include "events/routines/ConditionTools.h"
 #include "events/routines/Create.h"
@@ -15,7 +16,6 @@ using cndtools::paramAt;
 
 namespace {
 
-constexpr int16_t TYPE_ACTIVE = 2;
 constexpr int16_t CODE_DIRECTIONS = 29;
 // The shoot parameter: a position block, then the level object and the object info of the
 // projectile, and its speed.
@@ -46,7 +46,7 @@ void changeDirection(CObject& ho, int32_t dir) {
     ho.roc->rcDir = dir;
     ho.roc->rcChanged = true;
     if (ho.rom && ho.rom->rmMovement) ho.rom->rmMovement->setDir(dir);
-    if (ho.hoType == TYPE_ACTIVE && ho.roa) ho.roa->animIn(false);
+    if (ho.hoType == objtype::ACTIVE && ho.roa) ho.roa->animIn(false);
 }
 
 // The shoot parameter n of the action, when it is one and long enough for the speed.

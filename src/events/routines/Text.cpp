@@ -9,6 +9,7 @@
 #include "base/NumberText.h"
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
+#include "events/EventRecords.h"
 #include "events/Routines.h"
 #include "events/routines/ActionOis.h"
 #include "events/routines/ConditionTools.h"
@@ -26,14 +27,13 @@ namespace {
 using tables::atNumbers;
 using tables::filled;
 
-constexpr int16_t TYPE_TEXT = 3;
 constexpr uint32_t REQUEST_DISPLAY = 0x10;
 constexpr int16_t CODE_PARAGRAPH_CONSTANT = 31;
 constexpr int16_t CODE_COLOUR_CONSTANT = 24;
 constexpr uint16_t HOF_HIDDEN_STRING = 0x2000;
 
 CText* textOf(CObject* ho) {
-    return ho && ho->hoType == TYPE_TEXT ? dynamic_cast<CText*>(ho) : nullptr;
+    return ho && ho->hoType == objtype::TEXT ? dynamic_cast<CText*>(ho) : nullptr;
 }
 
 CText* actionText(tagEVT act, CRun* rh) {
