@@ -60,7 +60,8 @@ struct CSaveGlobalStore;
 
 class CRunApp {
   public:
-    // Chunk ids of the application-level chunk list.
+    // Chunk ids of the application-level chunk list; the banks name their own (CImageBank,
+    // CFontBank, CEffectBank).
     static constexpr int16_t CHUNK_APPHEADER = 0x2223;
     static constexpr int16_t CHUNK_APPNAME = 0x2224;
     static constexpr int16_t CHUNK_OBJECTDEFS = 0x2229;
@@ -72,13 +73,9 @@ class CRunApp {
     static constexpr int16_t CHUNK_GLOBALSTRINGS = 0x2233;
     static constexpr int16_t CHUNK_EXTENSIONS = 0x2234;
     static constexpr int16_t CHUNK_EMBEDDEDFILES = 0x2238;
-    static constexpr int16_t CHUNK_EFFECTS = 0x2243;
     static constexpr int16_t CHUNK_APPHEADER2 = 0x2245;
     static constexpr int16_t CHUNK_CODEPAGE = 0x2246;
     static constexpr int16_t CHUNK_FRAME = 0x3333;
-    static constexpr int16_t CHUNK_FRAMEPASSWORD = 0x3336;
-    static constexpr int16_t CHUNK_IMAGES = 0x6666;
-    static constexpr int16_t CHUNK_FONTS = 0x6667;
     static constexpr int16_t CHUNK_SOUNDS = 0x6668;
 
     // The only version of the file format the player reads.

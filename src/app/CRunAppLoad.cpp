@@ -166,13 +166,13 @@ bool CRunApp::loadChunk(const CChunk& chunk, uint64_t dataStart) {
             extLoader = std::make_unique<CExtLoader>(this);
             ok = extLoader->loadList();
             break;
-        case CHUNK_EFFECTS:
+        case CEffectBank::CHUNK_EFFECTS:
             ok = effectBank->preLoad(*file);
             break;
-        case CHUNK_IMAGES:
+        case CImageBank::CHUNK_IMAGES:
             ok = imageBank->preLoad();
             break;
-        case CHUNK_FONTS:
+        case CFontBank::CHUNK_FONTS:
             ok = fontBank->preLoad();
             break;
         case CHUNK_SOUNDS:

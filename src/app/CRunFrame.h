@@ -55,7 +55,6 @@ class CRunFrame {
     static constexpr int16_t CHUNK_FRAMEMOVETIMERBASE = 0x3347;
     static constexpr int16_t CHUNK_FRAMEMOBILEOPTIONS = 0x334A;
     static constexpr int16_t CHUNK_EFFECTS = 0x2243;
-    static constexpr int16_t CHUNK_LAST = 0x7F7F;
 
     // Frame flags.
     static constexpr uint32_t LEF_TOTALCOLMASK = 0x20;
