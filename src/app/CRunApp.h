@@ -243,6 +243,8 @@ class CRunApp {
     static constexpr int QUIT_APP = 100;
     static constexpr int QUIT_ENDAPP = -2;
     // gaNewFlags: the application ends with its first frame; the clock is a display link.
+    // The parameter of QUIT_JUMP: a frame index with this bit, rather than a frame handle.
+    static constexpr int32_t QUIT_JUMP_INDEX = 0x8000;
     static constexpr int NEWFLAG_ENDWITHFIRSTFRAME = 0x4;
     static constexpr int NEWFLAG_DISPLAYLINK = 0x1000;
     // parentOptions of a sub-application: share the parent's globals, lives, scores.

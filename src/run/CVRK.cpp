@@ -21,9 +21,6 @@ constexpr uint16_t OCFLAGS2_VISIBLEATSTART = 0x0008;
 // hoOEFlags: the geometry may be kept while nothing moved.
 constexpr uint32_t OEFLAG_KEEPGEOMETRY = 0x800;
 constexpr int SPRITE_ZORDER = 10000;
-constexpr int16_t QUIT_NEXT = 1, QUIT_PREV = 2, QUIT_JUMP = 3, QUIT_RESTARTAPP = 4;
-constexpr int16_t QUIT_ENDAPP = -2;
-constexpr int32_t JUMP_BY_INDEX = 0x8000;
 constexpr uint32_t MAX_FRAME_INDEX = 4095;
 }  // namespace
 
@@ -257,7 +254,7 @@ void CVRK::resume() {
 
 void CVRK::restartApp() {
     if (CRun* sub = subRun()) {
-        sub->rhQuit = QUIT_RESTARTAPP;
+        sub->rhQuit = CRunApp::QUIT_RESTART;
         return;
     }
     releaseSubApp();
@@ -265,7 +262,7 @@ void CVRK::restartApp() {
 }
 
 void CVRK::endApp() {
-    if (CRun* sub = subRun()) sub->rhQuit = QUIT_ENDAPP;
+    if (CRun* sub = subRun()) sub->rhQuit = CRunApp::QUIT_ENDAPP;
     endModal();
     hoFlags |= HOF_DESTROYED;
     if (hoAdRunHeader) hoAdRunHeader->destroy_Add(hoNumber);
@@ -274,17 +271,17 @@ void CVRK::endApp() {
 void CVRK::jumpFrame(int32_t n) {
     if (static_cast<uint32_t>(n) > MAX_FRAME_INDEX) return;
     if (CRun* sub = subRun()) {
-        sub->rhQuit = QUIT_JUMP;
-        sub->rhQuitParam = n | JUMP_BY_INDEX;
+        sub->rhQuit = CRunApp::QUIT_JUMP;
+        sub->rhQuitParam = n | CRunApp::QUIT_JUMP_INDEX;
     }
 }
 
 void CVRK::nextFrame() {
-    if (CRun* sub = subRun()) sub->rhQuit = QUIT_NEXT;
+    if (CRun* sub = subRun()) sub->rhQuit = CRunApp::QUIT_NEXTFRAME;
 }
 
 void CVRK::previousFrame() {
-    if (CRun* sub = subRun()) sub->rhQuit = QUIT_PREV;
+    if (CRun* sub = subRun()) sub->rhQuit = CRunApp::QUIT_PREVFRAME;
 }
 
 void CVRK::restartFrame() {
