@@ -25,8 +25,6 @@ constexpr uint64_t kChunkHeaderSize = 8;
 constexpr uint64_t kMinFrameChunkSize = 2 * kChunkHeaderSize;
 // The smallest embedded-file entry: name length and data length.
 constexpr uint64_t kMinEmbeddedFileEntry = 6;
-// Second-header option: object infos may keep their load-on-call flag.
-constexpr int16_t OPT2_LOADONCALL = 0x1;
 
 // Orientations in the platform's numbering. The player runs as a phone held in portrait, with
 // the status bar in portrait too.

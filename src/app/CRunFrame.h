@@ -82,6 +82,7 @@ class CRunFrame {
     // Makes the collision mask anew over the frame and a margin (64 pixels left and right, 16
     // above and below) with the planes asked for (0x1 obstacles, 0x2 platforms); none when
     // no plane is asked for.
+    static constexpr int32_t COLMASK_MARGIN_X = 64, COLMASK_MARGIN_Y = 16;
     void createColMask(int planes);
 
     // Walks the frame's chunk list and reads every chunk it knows. False, with one log line

@@ -15,6 +15,7 @@
 #include "graphics/CImageBank.h"
 #include "graphics/CSprite.h"
 #include "movements/CMoveDefList.h"
+#include "movements/CRMvt.h"
 #include "run/CObjInfo.h"
 #include "run/CRun.h"
 
@@ -30,10 +31,6 @@ constexpr uint16_t CLEARED_FLAGS = 0x081F;
 // Limit flags.
 constexpr uint16_t LIMIT_OVERLAP = 0x0100, LIMIT_COLLISION = 0x0080, LIMIT_NOT_SPRITE = 0x1000,
                    LIMIT_BACKDROP = 0x0200, LIMIT_PLAYAREA = 0x0400;
-// Application option: box-collision actives tested against fine ones switch to opaque masks.
-constexpr int16_t OPT2_BOX_TO_OPAQUE = 0x2;
-constexpr uint16_t OCFLAGS2_COLBOX = 0x4;
-constexpr int16_t MOVETYPE_MODULE = 14;
 constexpr uint8_t MVRUNTIME_PHYSICS = 0x1;
 // For-each numbers: 52 to 80 for every type, then 85 and up for actives (81 to 84 are the
 // actives' own conditions).
@@ -56,7 +53,7 @@ class OpaqueMasks : public IEnum {
 bool isPhysicsModule(const CObjectCommon* oc) {
     if (!oc || !oc->ocMovements || oc->ocMovements->moveList.empty()) return false;
     const CMoveDef& mv = *oc->ocMovements->moveList.front();
-    return mv.mvType == MOVETYPE_MODULE && (mv.mvRuntimeFlags & MVRUNTIME_PHYSICS);
+    return mv.mvType == CRMvt::MVTYPE_EXTENSION && (mv.mvRuntimeFlags & MVRUNTIME_PHYSICS);
 }
 
 // Drops least used names until fewer than `limit` remain.
@@ -115,7 +112,7 @@ void CEventAssembly::objectConditionFlags(tagEVT cnd) {
             ev.addColList(own, cnd.evtOi(), other->oiList, other->oi);
             ev.addColList(other->oiList, other->oi, own, cnd.evtOi());
         }
-        if (run.rhApp && (run.rhApp->hdr2Options2 & OPT2_BOX_TO_OPAQUE))
+        if (run.rhApp && (run.rhApp->hdr2Options2 & CRunApp::OPT2_OPAQUEBACKDROPS))
             replaceBoxCollisionModes(own, other->oiList);
         const uint16_t base = collision ? LIMIT_OVERLAP | LIMIT_COLLISION : LIMIT_OVERLAP;
         auto flagsAgainst = [&](int16_t type) {
@@ -149,13 +146,13 @@ void CEventAssembly::replaceBoxCollisionModes(int16_t oiList1, int16_t oiList2) 
 // opaque masks (not when its movement is a physics module).
 void CEventAssembly::switchToOpaqueMasks(CObjInfo& a, CObjInfo& b) {
     if (a.oilType != objtype::ACTIVE || b.oilType != objtype::ACTIVE) return;
-    if (!((a.oilOCFlags2 ^ b.oilOCFlags2) & OCFLAGS2_COLBOX)) return;
-    CObjInfo& box = (a.oilOCFlags2 & OCFLAGS2_COLBOX) ? a : b;
+    if (!((a.oilOCFlags2 ^ b.oilOCFlags2) & CObjectCommon::OCFLAGS2_COLBOX)) return;
+    CObjInfo& box = (a.oilOCFlags2 & CObjectCommon::OCFLAGS2_COLBOX) ? a : b;
     COI* oi =
         run.rhApp && run.rhApp->OIList ? run.rhApp->OIList->getOIFromHandle(box.oilOi) : nullptr;
     auto* oc = oi ? dynamic_cast<CObjectCommon*>(oi->oiOC.get()) : nullptr;
     if ((box.oilOEFlags & CObject::OEFLAG_MOVEMENTS) && isPhysicsModule(oc)) return;
-    box.oilOCFlags2 &= static_cast<uint16_t>(~OCFLAGS2_COLBOX);
+    box.oilOCFlags2 &= static_cast<uint16_t>(~CObjectCommon::OCFLAGS2_COLBOX);
     for (CObject* ho = run.getObject(box.oilObject); ho; ho = run.getObject(ho->hoNumNext))
         if (ho->roc && ho->roc->rcSprite) ho->roc->rcSprite->sprFlags &= ~CSprite::SPR_BOXCOL;
     if (oc && (oi->oiLoadFlags & COI::OILF_ELEMENTSLOADED) && run.rhApp->imageBank) {

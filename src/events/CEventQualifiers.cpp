@@ -7,14 +7,13 @@
 #include "events/EventObjects.h"
 #include "events/EventRecords.h"
 #include "run/CObjInfo.h"
+#include "run/CObject.h"
 #include "run/CRun.h"
 
 namespace {
-constexpr int16_t QUALIFIER_BIT = static_cast<int16_t>(0x8000);
 constexpr uint16_t END_OF_WALK = 0xFFFF;
 constexpr int16_t CND_PLAYAREA = -12, CND_BACKDROP = -13, CND_COLLISION = -14;
 constexpr int16_t LIMIT_BACKDROP = static_cast<int16_t>(0x8010);
-constexpr uint32_t OEFLAG_SPRITE = 0x200, OEFLAG_NOTREALSPRITE = 0x1000;
 
 bool isQualifier(int16_t oiList) {
     return oiList != -1 && (oiList & QUALIFIER_BIT) != 0;
@@ -167,7 +166,8 @@ bool CEventProgram::isTypeRealSprite(int16_t type) const {
     if (!rhPtr) return true;
     for (const auto& oil : rhPtr->rhOiList)
         if (oil->oilType == type)
-            return (oil->oilOEFlags & OEFLAG_SPRITE) && !(oil->oilOEFlags & OEFLAG_NOTREALSPRITE);
+            return (oil->oilOEFlags & CObject::OEFLAG_SPRITE) &&
+                   !(oil->oilOEFlags & CObject::OEFLAG_NOTREALSPRITE);
     return true;
 }
 

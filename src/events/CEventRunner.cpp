@@ -9,6 +9,7 @@
 #include "app/CRunApp.h"
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
+#include "events/EventRecords.h"
 #include "events/RoutineTables.h"
 #include "events/routines/ForEach.h"
 #include "extensions/CExtLoader.h"
@@ -18,7 +19,6 @@
 
 namespace {
 constexpr uint32_t LIST_END = 0xFFFFFFFF;
-constexpr int16_t QUALIFIER_BIT = static_cast<int16_t>(0x8000);
 // The slots of an object info's block beyond its type's own conditions: the 80 common ones
 // and slot 0.
 constexpr int32_t COMMON_SLOTS = 81;

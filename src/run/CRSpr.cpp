@@ -15,9 +15,6 @@
 
 namespace {
 constexpr int16_t LIMIT_FLAG_COLLIDES = 0x0100;
-constexpr uint16_t OCFLAGS2_DONTSAVEBKD = 0x1;
-constexpr uint16_t OCFLAGS2_SOLIDBKD = 0x2;
-constexpr uint16_t OCFLAGS2_COLBOX = 0x4;
 constexpr int32_t OPT_DESTROY_FAR_OBJECTS = 0x04000000;
 
 CRect objectRect(const CObject& ho) {
@@ -35,16 +32,17 @@ void CRSpr::initWithHO(CObject* ho, const CObjectCommon*, const CCreateObjectInf
     rsCreaFlags = (ho->hoLimitFlags & LIMIT_FLAG_COLLIDES) ? SF_RAMBO : 0;
     const CObjInfo* oil = ho->hoOiList;
     const uint16_t flags2 = oil ? oil->oilOCFlags2 : 0;
-    if (!(ho->hoOEFlags & CObject::OEFLAG_SPRITES) || (flags2 & OCFLAGS2_DONTSAVEBKD)) {
+    if (!(ho->hoOEFlags & CObject::OEFLAG_SPRITES) ||
+        (flags2 & CObjectCommon::OCFLAGS2_DONTSAVEBKD)) {
         ho->hoOEFlags &= ~CObject::OEFLAG_SPRITES;
         rsCreaFlags |= SF_NOSAVE;
-        if (flags2 & OCFLAGS2_SOLIDBKD) {
+        if (flags2 & CObjectCommon::OCFLAGS2_SOLIDBKD) {
             rsCreaFlags |= SF_FILLBACK;
             rsBackColor = oil->oilBackColor;
         }
     }
     if (ho->hoOEFlags & CObject::OEFLAG_QUICKDISPLAY) rsCreaFlags |= SF_OWNERSAVE;
-    if (flags2 & OCFLAGS2_COLBOX) rsCreaFlags |= SF_COLBOX;
+    if (flags2 & CObjectCommon::OCFLAGS2_COLBOX) rsCreaFlags |= SF_COLBOX;
     if (cob.cobFlags & CCreateObjectInfo::COF_HIDDEN) {
         rsCreaFlags |= SF_HIDDEN;
         rsFlags = RSFLAG_HIDDEN;

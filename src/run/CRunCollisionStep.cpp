@@ -18,7 +18,6 @@ namespace {
 
 constexpr int16_t LIMIT_COLLISION = 0x0080, LIMIT_BACKDROP = 0x0200, LIMIT_PLAYAREA = 0x0400;
 constexpr int16_t EVENT_ENTERED = -11, EVENT_LEFT = -12, EVENT_COLLISION = -14;
-constexpr int32_t MOVEMENT_PLATFORM = 9, MOVEMENT_MODULE = 14;
 constexpr int32_t SIDE_LEFT = 1, SIDE_RIGHT = 2, SIDE_TOP = 4, SIDE_BOTTOM = 8;
 
 int32_t eventCode(int16_t number, int16_t type) {
@@ -77,7 +76,8 @@ void CRun::handlePlayArea(CObject& ho) {
         else if (beyond & SIDE_BOTTOM)
             move.setYPosition(shifted(ho.hoY, -int64_t{rhLevelSy}));
         const int32_t type = ho.roc->rcMovementType;
-        if (type != MOVEMENT_PLATFORM && type != MOVEMENT_MODULE) rom->rmMoveFlag = moveFlag;
+        if (type != CRMvt::MVTYPE_PLATFORM && type != CRMvt::MVTYPE_EXTENSION)
+            rom->rmMoveFlag = moveFlag;
         now = boxNow(ho);
     }
     const int32_t crossed =
@@ -125,12 +125,12 @@ bool CRun::newHandle_Collisions(CObject* ho) {
     if (ho->hoLimitFlags & LIMIT_PLAYAREA) handlePlayArea(*ho);
     if (ho->hoLimitFlags & LIMIT_BACKDROP) {
         // A platform movement tests the background itself.
-        auto* platform = roc.rcMovementType == MOVEMENT_PLATFORM && ho->rom
+        auto* platform = roc.rcMovementType == CRMvt::MVTYPE_PLATFORM && ho->rom
                              ? dynamic_cast<CMovePlatform*>(ho->rom->rmMovement.get())
                              : nullptr;
         if (platform) {
             platform->mpHandle_Background();
-        } else if (roc.rcMovementType != MOVEMENT_PLATFORM) {
+        } else if (roc.rcMovementType != CRMvt::MVTYPE_PLATFORM) {
             const int32_t code = colMask_TestObject_IXY(ho, roc.rcImage, roc.rcAngle, roc.rcScaleX,
                                                         roc.rcScaleY, ho->hoX, ho->hoY, 0, 1);
             if (code != 0) raiseCollisionEvent(ho, code, rhEvtProg ? rhEvtProg->rhCurParam[0] : 0);

@@ -24,11 +24,9 @@
 #include "run/CVRK.h"
 
 namespace {
-constexpr uint16_t OCFLAGS2_VISIBLEATSTART = 0x0008;
 constexpr int16_t LIMIT_FLAG_ALWAYS_ACTIVE = 0x0100;
 constexpr int16_t LIMIT_FLAG_ACTIVE_WITH_COLMASK = 0x0200;
 constexpr int16_t LIMIT_FLAG_ACTIVE_FAR = 0x0400;
-constexpr uint32_t LEF_TOTALCOLMASK = 0x20;
 // Event -33 of an object type: its last instance is destroyed.
 constexpr uint32_t EVENT_NOMORE_OBJECT = 0xFFDF0000;
 
@@ -120,7 +118,7 @@ int CRun::createObject(int16_t hlo, int16_t oiHandle, int32_t x, int32_t y, int3
     if (!(ho.hoOEFlags & CObject::OEFLAG_MANUALSLEEP)) {
         ho.hoOEFlags &= ~CObject::OEFLAG_NEVERSLEEP;
         const bool colMask = (ho.hoLimitFlags & LIMIT_FLAG_ACTIVE_WITH_COLMASK) && rhFrame &&
-                             (rhFrame->leFlags & LEF_TOTALCOLMASK);
+                             (rhFrame->leFlags & CRunFrame::LEF_TOTALCOLMASK);
         if (colMask || (ho.hoLimitFlags & (LIMIT_FLAG_ALWAYS_ACTIVE | LIMIT_FLAG_ACTIVE_FAR)))
             ho.hoOEFlags |= CObject::OEFLAG_NEVERSLEEP;
     }
@@ -131,7 +129,8 @@ int CRun::createObject(int16_t hlo, int16_t oiHandle, int32_t x, int32_t y, int3
     ho.setPosition(x, y);
     if (CLayer* l = getLayer(layer)) cob.cobZOrder = ++l->nZOrderMax;
     cob.cobFlags = flags;
-    if (!(oc->ocFlags2 & OCFLAGS2_VISIBLEATSTART)) cob.cobFlags |= CCreateObjectInfo::COF_HIDDEN;
+    if (!(oc->ocFlags2 & CObjectCommon::OCFLAGS2_VISIBLEATSTART))
+        cob.cobFlags |= CCreateObjectInfo::COF_HIDDEN;
     cob.cobDir = dir;
 
     makeParts(ho, oc, cob);

@@ -20,6 +20,7 @@
 #include "graphics/CImage.h"
 #include "graphics/CImageBank.h"
 #include "run/BackdropShape.h"
+#include "run/CObject.h"
 #include "run/CRun.h"
 
 using namespace backdrop;
@@ -31,8 +32,6 @@ constexpr int32_t RDL_CHANGED_FIRST = 0x080;
 constexpr int32_t RDL_KEEP_MASK = 0x010;
 constexpr int32_t RDL_FILL_MASK = 0x020;
 constexpr int32_t RDL_SKIP_LAYER0 = 0x040;
-
-constexpr uint32_t OEFLAG_BACKGROUND = 0x0002;
 
 constexpr int32_t PLATFORM_ROWS = 6;
 
@@ -58,7 +57,7 @@ int32_t wrapOrigin(int32_t visible, int32_t size) {
 }  // namespace
 
 void CRun::ohRedrawLevel(bool rebuildMask) {
-    rh3Scrolling |= rebuildMask ? 12 : 4;
+    rh3Scrolling |= rebuildMask ? SCROLL_FULL | SCROLL_REBUILD_MASK : SCROLL_FULL;
 }
 
 void CRun::modif_RedrawLevel(CObject* object) {
@@ -154,7 +153,7 @@ bool backdrop::backdropShape(CRun& rh, const CLO& lo, BackdropShape& shape) {
     if (!oi || !oi->oiOC) return false;
     if (lo.loType >= objtype::FIRST_OBJECT) {
         const auto* oc = dynamic_cast<const CObjectCommon*>(oi->oiOC.get());
-        if (!oc || !(oc->ocOEFlags & OEFLAG_BACKGROUND)) return false;
+        if (!oc || !(oc->ocOEFlags & CObject::OEFLAG_BACKGROUND)) return false;
         CObject* ho = rh.find_HeaderObject(lo.loHandle);
         if (!ho) return false;
         shape.rect = CRect::fromXYWH(ho->hoX - ho->hoImgXSpot, ho->hoY - ho->hoImgYSpot,

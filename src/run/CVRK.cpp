@@ -14,12 +14,10 @@
 #include "graphics/CSprite.h"
 #include "graphics/CSpriteGen.h"
 #include "run/CFrameRunner.h"
+#include "run/CObject.h"
 #include "run/CRun.h"
 
 namespace {
-constexpr uint16_t OCFLAGS2_VISIBLEATSTART = 0x0008;
-// hoOEFlags: the geometry may be kept while nothing moved.
-constexpr uint32_t OEFLAG_KEEPGEOMETRY = 0x800;
 constexpr int SPRITE_ZORDER = 10000;
 constexpr uint32_t MAX_FRAME_INDEX = 4095;
 }  // namespace
@@ -70,7 +68,7 @@ void CVRK::startVRK(CObjectCommon* oc, int frame) {
     if (frame == -1) frame = def->odNStartFrame;
     CRunApp* host = hostApp();
     if (!host || !mayStart(*host, frame)) return;
-    bVisible = (oc->ocFlags2 & OCFLAGS2_VISIBLEATSTART) != 0;
+    bVisible = (oc->ocFlags2 & CObjectCommon::OCFLAGS2_VISIBLEATSTART) != 0;
 
     auto app = std::make_unique<CRunApp>();
     app->initAsSubApp(host);
@@ -116,8 +114,8 @@ void CVRK::initObject(CObjectCommon* oc, CCreateObjectInfo&) {
 
 void CVRK::updateGeometry(CRunApp& host) {
     const bool sameSize = hoImgWidth == oldWidth && hoImgHeight == oldHeight;
-    if (sameSize && hoX == oldX && hoY == oldY && (hoOEFlags & OEFLAG_KEEPGEOMETRY) &&
-        nWindowUpdate == host.nWindowUpdate)
+    if (sameSize && hoX == oldX && hoY == oldY &&
+        (hoOEFlags & CObject::OEFLAG_SCROLLINGINDEPENDANT) && nWindowUpdate == host.nWindowUpdate)
         return;
     hoRect = CRect::fromXYWH(hoX, hoY, hoImgWidth, hoImgHeight);
     if (!sameSize) {

@@ -15,7 +15,6 @@ using cndtools::paramAt;
 
 namespace {
 
-constexpr int16_t CODE_VALUE_INDEX = 53, CODE_STRING_INDEX = 62, CODE_TIMER = 2;
 // Slots added beyond the index written when the values grow.
 constexpr int32_t GROWTH_MARGIN = 10;
 // The most alterable values (or strings) an object may grow to: every index a 16-bit constant
@@ -131,12 +130,12 @@ void changeAltValue(tagEVT act, CRun* rh, Change change) {
     const eventParam pIndex = paramAt(act, 0);
     const eventParam pValue = paramAt(act, 1);
     const tagEXP first = pValue.firstToken();
-    if (pIndex.evpCode() != CODE_VALUE_INDEX && paramcode::isExpression(pValue.evpCode()) &&
+    if (pIndex.evpCode() != paramcode::VALUE_INDEX && paramcode::isExpression(pValue.evpCode()) &&
         isConstantOperand(first))
         return changeByConstant(act, rh, pIndex.dataShort(0), first, change);
     CObject* ho = rh->rhEvtProg->get_ActionObjects(act);
     if (!ho) return;
-    const int32_t index = pIndex.evpCode() == CODE_VALUE_INDEX
+    const int32_t index = pIndex.evpCode() == paramcode::VALUE_INDEX
                               ? rh->evaluator().get_EventExpressionInt(pIndex)
                               : pIndex.dataShort(0);
     CValue* target = valueToChange(*ho, index);
@@ -224,8 +223,9 @@ void actObjFlash(tagEVT act, CRun* rh) {
     CObject* ho = actionObject(act, rh);
     if (!ho || !ho->ros) return;
     const eventParam p = paramAt(act, 0);
-    const int32_t interval = p.evpCode() == CODE_TIMER ? paramAt(act, 0, 4).dataInt(0)
-                                                       : rh->evaluator().get_EventExpressionInt(p);
+    const int32_t interval = p.evpCode() == paramcode::TIMER
+                                 ? paramAt(act, 0, 4).dataInt(0)
+                                 : rh->evaluator().get_EventExpressionInt(p);
     ho->ros->obHide();
     ho->ros->rsFlags &= ~CRSpr::RSFLAG_VISIBLE;
     ho->ros->rsFlash = interval;
@@ -242,7 +242,7 @@ void actObjSpreadValue(tagEVT act, CRun* rh) {
         slot.setDataInt(0, rh->evaluator().get_EventExpressionInt(paramAt(act, 1)));
     else
         slot.setDataInt(0, intmath::wrapAdd(slot.dataInt(0), 1));
-    if (CValue* v = valueToChange(*ho, indexParam(act, rh, CODE_VALUE_INDEX)))
+    if (CValue* v = valueToChange(*ho, indexParam(act, rh, paramcode::VALUE_INDEX)))
         v->forceInt(slot.dataInt(0));
 }
 
@@ -290,7 +290,7 @@ void actObjSetSemiTransparency(tagEVT act, CRun* rh) {
 void actObjSetAltString(tagEVT act, CRun* rh) {
     CObject* ho = actionObject(act, rh);
     if (!ho) return;
-    const int32_t index = indexParam(act, rh, CODE_STRING_INDEX);
+    const int32_t index = indexParam(act, rh, paramcode::STRING_INDEX);
     if (index < 0 || !ho->rov) return;
     CRVal& rov = *ho->rov;
     if (index >= rov.rvNumberOfStrings && !setAltStringCount(rov, index + GROWTH_MARGIN)) return;

@@ -16,7 +16,6 @@ using namespace cndtools;
 namespace {
 
 constexpr int16_t EVERY_TYPE = -1, EVERY_OBJECT_INFO = 0;
-constexpr int16_t CODE_VALUE_INDEX = 53;
 
 uint16_t drawBelow(CRun* rh, int32_t n) {
     return rh->random(static_cast<uint16_t>(std::clamp(n, 0, 0xFFFF)));
@@ -53,7 +52,7 @@ bool keepByValue(tagEVT cnd, CRun* rh, int16_t type) {
     const eventParam pValue = paramAt(cnd, 1);
     CExpressionEvaluator& ev = rh->evaluator();
     return filterType(*rh->rhEvtProg, type, [&](CObject& ho) {
-        const int32_t index = pIndex.evpCode() == CODE_VALUE_INDEX
+        const int32_t index = pIndex.evpCode() == paramcode::VALUE_INDEX
                                   ? ev.get_EventExpressionInt(pIndex)
                                   : pIndex.dataShort(0);
         const int32_t value = ev.get_EventExpressionInt(pValue);

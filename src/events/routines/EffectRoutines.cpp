@@ -11,6 +11,7 @@
 #include "base/TextEncoding.h"
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
+#include "events/EventRecords.h"
 #include "events/routines/ConditionTools.h"
 #include "graphics/CImage.h"
 #include "graphics/CImageBank.h"
@@ -23,8 +24,6 @@
 using cndtools::paramAt;
 
 namespace {
-
-constexpr int16_t CODE_FILE_NAME = 40;  // a file name stored in the parameter
 
 // The text stored in a parameter, up to its first zero or the end of the parameter: 16-bit
 // characters when the application's strings are, otherwise Windows-1252.
@@ -82,7 +81,7 @@ bool writeParam(CEffectEx* effect, const std::string& name, const CValue& value)
 
 // The file name of an image-parameter action: stored in the parameter, or a string expression.
 std::string fileNameParam(eventParam p, CRun* rh) {
-    if (p.evpCode() == CODE_FILE_NAME) return storedText(p, rh->rhApp->bUnicode);
+    if (p.evpCode() == paramcode::FILENAME) return storedText(p, rh->rhApp->bUnicode);
     return rh->evaluator().get_EventExpressionString(p);
 }
 

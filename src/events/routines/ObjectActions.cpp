@@ -16,13 +16,10 @@ using cndtools::paramAt;
 
 namespace {
 
-constexpr int16_t CODE_DIRECTIONS = 29;
 // The shoot parameter: a position block, then the level object and the object info of the
 // projectile, and its speed.
 constexpr int OFF_SHOT_LEVEL_OBJECT = 22, OFF_SHOT_OI = 24, OFF_SHOT_SPEED = 30;
 constexpr int SHOOT_SIZE = 32;
-// Both codes carry a shoot parameter.
-constexpr int16_t CODE_SHOOT = 16, CODE_SHOOT_OTHER = 17;
 // Position requests: with its direction, or without one for a relative position.
 constexpr uint32_t REQUEST_SHOOT = 0x11, REQUEST_SHOOT_TOWARD = 0x10, REQUEST_POINT = 0;
 constexpr int32_t ANIM_SHOOT = 6;
@@ -34,7 +31,8 @@ CObject* actionObject(tagEVT act, CRun* rh) {
 // The direction parameter: one drawn from a mask (code 29) or an integer expression.
 int32_t directionParam(tagEVT act, int n, CRun* rh) {
     const eventParam p = paramAt(act, n);
-    if (p.evpCode() == CODE_DIRECTIONS) return rh->get_Direction(paramAt(act, n, 4).dataInt(0));
+    if (p.evpCode() == paramcode::DIRECTIONS)
+        return rh->get_Direction(paramAt(act, n, 4).dataInt(0));
     return rh->evaluator().get_EventExpressionInt(p);
 }
 
@@ -52,7 +50,8 @@ void changeDirection(CObject& ho, int32_t dir) {
 // The shoot parameter n of the action, when it is one and long enough for the speed.
 std::optional<eventParam> shootParam(tagEVT act, int n) {
     const std::optional<eventParam> p = findParam(act, n, SHOOT_SIZE);
-    if (!p || (p->evpCode() != CODE_SHOOT && p->evpCode() != CODE_SHOOT_OTHER)) return std::nullopt;
+    if (!p || (p->evpCode() != paramcode::SHOOT && p->evpCode() != paramcode::SHOOT_OTHER))
+        return std::nullopt;
     return p;
 }
 

@@ -3,6 +3,7 @@
 // code, acted on at the end of the current frame loop.
 #include "app/CRunApp.h"
 #include "events/CExpressionEvaluator.h"
+#include "events/EventRecords.h"
 #include "events/Routines.h"
 #include "events/routines/BackdropRoutines.h"
 #include "events/routines/ConditionTools.h"
@@ -21,7 +22,6 @@ using tables::atRange;
 using tables::filled;
 
 constexpr int32_t MAX_FRAME_NUMBER = 4096;
-constexpr int16_t CODE_FRAME = 26;
 
 // True during the first loops of the frame.
 bool cndFrmStartOfFrame(tagEVT, CRun* rh, CObject*) {
@@ -56,7 +56,7 @@ void actFrmRestartFrame(tagEVT, CRun* rh) {
 // 1 to 4096, changes nothing.
 void actFrmJumpFrame(tagEVT act, CRun* rh) {
     const eventParam p = paramAt(act, 0);
-    if (p.evpCode() == CODE_FRAME) {
+    if (p.evpCode() == paramcode::FRAME) {
         const int16_t handle = p.dataShort(0);
         if (rh->rhApp->HCellToNCell(handle) < 0) return;
         rh->rhQuit = CRunApp::QUIT_JUMP;

@@ -28,8 +28,6 @@ using tables::atNumbers;
 using tables::filled;
 
 constexpr uint32_t REQUEST_DISPLAY = 0x10;
-constexpr int16_t CODE_PARAGRAPH_CONSTANT = 31;
-constexpr int16_t CODE_COLOUR_CONSTANT = 24;
 constexpr uint16_t HOF_HIDDEN_STRING = 0x2000;
 
 CText* textOf(CObject* ho) {
@@ -127,9 +125,8 @@ void actTxtSetColour(tagEVT act, CRun* rh) {
     CText* t = actionText(act, rh);
     if (!t) return;
     const eventParam p = paramAt(act, 0, 4);
-    t->rsTextColor = p.evpCode() == CODE_COLOUR_CONSTANT
-                         ? p.dataInt(0)
-                         : rh->evaluator().get_EventExpressionInt(p);
+    t->rsTextColor =
+        p.evpCode() == paramcode::COLOUR ? p.dataInt(0) : rh->evaluator().get_EventExpressionInt(p);
     t->modif();
 }
 
@@ -137,7 +134,7 @@ void actTxtSetParagraph(tagEVT act, CRun* rh) {
     CText* t = actionText(act, rh);
     if (!t) return;
     const eventParam p = paramAt(act, 0, 2);
-    const int32_t n = p.evpCode() == CODE_PARAGRAPH_CONSTANT
+    const int32_t n = p.evpCode() == paramcode::PARAGRAPH
                           ? p.dataShort(0)
                           : rh->evaluator().get_EventExpressionInt(p) - 1;
     changeParagraph(*t, n);

@@ -19,9 +19,6 @@
 #include "run/CRun.h"
 
 namespace {
-// rh3Scrolling requests.
-constexpr uint8_t REDRAW_LEVEL = 2;
-constexpr uint8_t RECOMPUTE_LAYERS = 4;
 
 struct InkName {
     std::string_view name;
@@ -71,7 +68,7 @@ void CRunLayer::setLayerX(int32_t index, int32_t x) {
     if (!layer) return;
     layer->x = static_cast<int32_t>(0u - static_cast<uint32_t>(x));
     layer->dwOptions |= CLayer::FLOPT_REDRAW;
-    rh->rh3Scrolling |= REDRAW_LEVEL | RECOMPUTE_LAYERS;
+    rh->rh3Scrolling |= CRun::SCROLL_CHANGED_LAYERS | CRun::SCROLL_FULL;
 }
 
 void CRunLayer::setLayerY(int32_t index, int32_t y) {
@@ -79,7 +76,7 @@ void CRunLayer::setLayerY(int32_t index, int32_t y) {
     if (!layer) return;
     layer->y = static_cast<int32_t>(0u - static_cast<uint32_t>(y));
     layer->dwOptions |= CLayer::FLOPT_REDRAW;
-    rh->rh3Scrolling |= REDRAW_LEVEL | RECOMPUTE_LAYERS;
+    rh->rh3Scrolling |= CRun::SCROLL_CHANGED_LAYERS | CRun::SCROLL_FULL;
 }
 
 void CRunLayer::showLayer(int32_t index) {
@@ -87,7 +84,7 @@ void CRunLayer::showLayer(int32_t index) {
     if (!layer || (layer->dwOptions & CLayer::FLOPT_VISIBLE)) return;
     layer->dwOptions =
         (layer->dwOptions & ~CLayer::FLOPT_TOHIDE) | CLayer::FLOPT_REDRAW | CLayer::FLOPT_TOSHOW;
-    rh->rh3Scrolling |= REDRAW_LEVEL;
+    rh->rh3Scrolling |= CRun::SCROLL_CHANGED_LAYERS;
 }
 
 void CRunLayer::hideLayer(int32_t index) {
@@ -95,7 +92,7 @@ void CRunLayer::hideLayer(int32_t index) {
     if (!layer || !(layer->dwOptions & CLayer::FLOPT_VISIBLE)) return;
     layer->dwOptions =
         (layer->dwOptions & ~CLayer::FLOPT_TOSHOW) | CLayer::FLOPT_REDRAW | CLayer::FLOPT_TOHIDE;
-    rh->rh3Scrolling |= REDRAW_LEVEL;
+    rh->rh3Scrolling |= CRun::SCROLL_CHANGED_LAYERS;
 }
 
 void CRunLayer::setCurrentLayer(int32_t index) {
