@@ -18,7 +18,7 @@ namespace {
 
 // The shoot parameter: a position block, then the level object and the object info of the
 // projectile, and its speed.
-constexpr int OFF_SHOT_LEVEL_OBJECT = 22, OFF_SHOT_OI = 24, OFF_SHOT_SPEED = 30;
+constexpr int OFF_SHOT_SPEED = 30;
 constexpr int SHOOT_SIZE = 32;
 // Position requests: with its direction, or without one for a relative position.
 constexpr uint32_t REQUEST_SHOOT = 0x11, REQUEST_SHOOT_TOWARD = 0x10, REQUEST_POINT = 0;
@@ -66,9 +66,9 @@ void shootObject(CRun* rh, CObject& shooter, eventParam shoot, int32_t x, int32_
     // A position without a direction launches along the shooter's.
     if (dir < 0) dir = CRun::getDir(&shooter);
     const uint16_t flags = CCreateObjectInfo::COF_NOMOVEMENT | CCreateObjectInfo::COF_HIDDEN;
-    const int number =
-        rh->f_CreateObject(shoot.dataShort(OFF_SHOT_LEVEL_OBJECT), shoot.dataShort(OFF_SHOT_OI), x,
-                           y, dir, flags, shooter.hoLayer, -1);
+    const int number = rh->f_CreateObject(shoot.dataShort(position::OFF_LEVEL_OBJECT),
+                                          shoot.dataShort(position::OFF_CREATE_OI), x, y, dir,
+                                          flags, shooter.hoLayer, -1);
     CObject* shot = number < 0 ? nullptr : rh->getObject(number);
     if (!shot) return;
     if (shot->roc) {
