@@ -110,7 +110,7 @@ bool CEventProgram::loadChunk(CFile& file, std::string& problem) {
         } else if (t == TAG_BLOCK) {
             ok = loadBlock(file, writePos, haveBuffer, problem);
         } else if (t == TAG_OPTIONS) {
-            if (file.readAUInt() & 1) gEvgFlagsDefaultMask |= EVGFLAGS_STOPINGROUP;
+            if (file.readAUInt() & 1) gEvgFlagsDefaultMask |= evgflags::STOPINGROUP;
         }
         // Any other tag costs its 4 bytes only.
         if (!ok || file.hasError()) {

@@ -12,8 +12,8 @@
 
 namespace {
 constexpr uint16_t END_OF_WALK = 0xFFFF;
-constexpr int16_t CND_PLAYAREA = -12, CND_BACKDROP = -13, CND_COLLISION = -14;
-constexpr int16_t LIMIT_BACKDROP = static_cast<int16_t>(0x8010);
+// The value of the scratch pair that a backdrop condition adds for an object info.
+constexpr int16_t LIMIT_LIST_BACKDROP = static_cast<int16_t>(0x8010);
 
 bool isQualifier(int16_t oiList) {
     return oiList != -1 && (oiList & QUALIFIER_BIT) != 0;
@@ -241,12 +241,12 @@ size_t CEventProgram::make_ColList1(tagEVG group, size_t pos, int16_t oi) {
         for (uint16_t i = qual_GetFirstOiList(cnd.evtOiList()); i != END_OF_WALK;
              i = qual_GetNextOiList())
             if (const CObjInfo* oil = oiListAt(i)) holds |= oil->oilOi == oi;
-        if (number == CND_PLAYAREA && holds) {
+        if (number == objevent::LEFT_PLAY_AREA && holds) {
             const int16_t direction = cnd.firstParam().dataShort(0);
             pos = addScratchPair(pos, oi, static_cast<int16_t>(direction - 0x8000));
-        } else if (number == CND_BACKDROP && holds) {
-            pos = addScratchPair(pos, oi, LIMIT_BACKDROP);
-        } else if (number == CND_COLLISION) {
+        } else if (number == objevent::BACKDROP && holds) {
+            pos = addScratchPair(pos, oi, LIMIT_LIST_BACKDROP);
+        } else if (number == objevent::COLLISION) {
             const int16_t other = cnd.firstParam().dataShort(0);
             if (holds) {
                 pos = make_ColList2(pos, oi, other);

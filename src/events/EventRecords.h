@@ -66,6 +66,26 @@ constexpr int FIRST = -7;
 constexpr int COUNT = LAST - FIRST + 1;  // 135
 }  // namespace objtype
 
+// Condition and action numbers of every object type from 2 up that the engine itself looks for
+// or raises.
+namespace objevent {
+constexpr int16_t OVERLAP = -4;             // two objects overlap
+constexpr int16_t ENTERED_PLAY_AREA = -11;  // the object entered the play area
+constexpr int16_t LEFT_PLAY_AREA = -12;     // the object left the play area
+constexpr int16_t BACKDROP = -13;           // the object touches the background
+constexpr int16_t COLLISION = -14;          // two objects collide
+constexpr int16_t ON_EACH = -41;            // the for-each loop's condition
+constexpr int16_t ACT_STOP = 4;
+constexpr int16_t ACT_BOUNCE = 9;
+}  // namespace objevent
+
+// Codes of the system conditions that the engine itself looks for or raises.
+namespace syscode {
+constexpr int32_t ON_LOOP = eventCode(objtype::SYSTEM, -16);
+constexpr int32_t OR = eventCode(objtype::SYSTEM, -24);
+constexpr int32_t OR_LOGICAL = eventCode(objtype::SYSTEM, -25);
+}  // namespace syscode
+
 // The bit of an object-info list number (evtOiList, expOiList) that names a qualifier.
 constexpr int16_t QUALIFIER_BIT = static_cast<int16_t>(0x8000);
 

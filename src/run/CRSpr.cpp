@@ -11,10 +11,10 @@
 #include "graphics/CSpriteGen.h"
 #include "graphics/CTransitionManager.h"
 #include "run/CCreateObjectInfo.h"
+#include "run/CObjInfo.h"
 #include "run/CRun.h"
 
 namespace {
-constexpr int16_t LIMIT_FLAG_COLLIDES = 0x0100;
 constexpr int32_t OPT_DESTROY_FAR_OBJECTS = 0x04000000;
 
 CRect objectRect(const CObject& ho) {
@@ -29,7 +29,7 @@ void CRSpr::initWithHO(CObject* ho, const CObjectCommon*, const CCreateObjectInf
     rsLayer = static_cast<int16_t>(cob.cobLayer);
     rsZOrder = cob.cobZOrder;
     rsBackColor = 0;
-    rsCreaFlags = (ho->hoLimitFlags & LIMIT_FLAG_COLLIDES) ? SF_RAMBO : 0;
+    rsCreaFlags = (ho->hoLimitFlags & CObjInfo::LIMIT_OVERLAP) ? SF_RAMBO : 0;
     const CObjInfo* oil = ho->hoOiList;
     const uint16_t flags2 = oil ? oil->oilOCFlags2 : 0;
     if (!(ho->hoOEFlags & CObject::OEFLAG_SPRITES) ||

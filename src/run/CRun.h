@@ -153,6 +153,10 @@ class CRun {
 
     // Level redraw: backdrops become sprites, collision-mask planes and ladders.
     static constexpr int32_t REDRAW_FRAME_START = 0x102;
+    // Flags of redrawLevel.
+    static constexpr int32_t RDL_MOVE_WINDOW = 0x004, RDL_KEEP_MASK = 0x010, RDL_FILL_MASK = 0x020;
+    static constexpr int32_t RDL_SKIP_LAYER0 = 0x040, RDL_CHANGED_FIRST = 0x080;
+    static constexpr int32_t RDL_APPLY_REQUESTS = 0x10C;
     void redrawLevel(int32_t flags);
     void modif_RedrawLevel(CObject* object);
     void ohRedrawLevel(bool rebuildMask);
@@ -227,6 +231,7 @@ class CRun {
     // extends past, and the sides beyond which it lies wholly; opposite sides together give 0.
     int32_t quadran_Out(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
     int32_t quadran_In(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
+    static constexpr int32_t SIDE_LEFT = 1, SIDE_RIGHT = 2, SIDE_TOP = 4, SIDE_BOTTOM = 8;
     static constexpr std::array<int16_t, 16> sideTable{0, 1, 2,  0, 4, 5, 6, 0,
                                                        8, 9, 10, 0, 0, 0, 0, 0};
     // The play-area events of the object's last movement step (its movement part's event

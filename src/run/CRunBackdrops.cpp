@@ -27,7 +27,6 @@ namespace {
 constexpr int32_t PASTED_SPRITE_FLAGS = 0x80008;
 constexpr int32_t PASTED_ZORDER = 0x10000000;
 constexpr int32_t CREAFLAG_BOX_COLLISIONS = 0x100;
-constexpr int32_t RDL_KEEP_MASK = 0x010;
 // An ink word whose low half is 0 draws the image as it is: pasting it again at the same place
 // changes nothing that a second record would show.
 constexpr int32_t INK_MODE_MASK = 0xFFFF;

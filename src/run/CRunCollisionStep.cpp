@@ -7,6 +7,7 @@
 
 #include "app/CRunFrame.h"
 #include "events/CEventProgram.h"
+#include "events/EventRecords.h"
 #include "movements/CMove.h"
 #include "movements/CMovePlatform.h"
 #include "movements/CRMvt.h"
@@ -15,10 +16,6 @@
 #include "run/CRun.h"
 
 namespace {
-
-constexpr int16_t LIMIT_COLLISION = 0x0080, LIMIT_BACKDROP = 0x0200, LIMIT_PLAYAREA = 0x0400;
-constexpr int16_t EVENT_ENTERED = -11, EVENT_LEFT = -12, EVENT_COLLISION = -14;
-constexpr int32_t SIDE_LEFT = 1, SIDE_RIGHT = 2, SIDE_TOP = 4, SIDE_BOTTOM = 8;
 
 int32_t eventCode(int16_t number, int16_t type) {
     return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(number)) << 16) |
@@ -61,7 +58,7 @@ void CRun::handlePlayArea(CObject& ho) {
     Box now = boxNow(ho);
     if (wasOutside != 0 && quadran_In(now.x1, now.y1, now.x2, now.y2) == 0) {
         if (rom) rom->rmEventFlags |= MVT_EVENT_ENTERED;
-        raiseCollisionEvent(&ho, eventCode(EVENT_ENTERED, ho.hoType), wasOutside);
+        raiseCollisionEvent(&ho, eventCode(objevent::ENTERED_PLAY_AREA, ho.hoType), wasOutside);
     }
     const int32_t beyond = quadran_In(now.x1, now.y1, now.x2, now.y2);
     if (rom && rom->rmMovement && (beyond & rom->rmWrapping) != 0) {
@@ -84,7 +81,7 @@ void CRun::handlePlayArea(CObject& ho) {
         quadran_Out(now.x1, now.y1, now.x2, now.y2) & ~quadran_Out(old.x1, old.y1, old.x2, old.y2);
     if (crossed != 0) {
         if (rom) rom->rmEventFlags |= MVT_EVENT_LEFT;
-        raiseCollisionEvent(&ho, eventCode(EVENT_LEFT, ho.hoType), crossed);
+        raiseCollisionEvent(&ho, eventCode(objevent::LEFT_PLAY_AREA, ho.hoType), crossed);
     }
 }
 
@@ -104,7 +101,7 @@ void CRun::handleObjectCollisions(CObject& ho) {
         CObject* paramObject = eventObject == &ho ? other : &ho;
         if (!rhEvtProg) break;
         rhEvtProg->rh1stObjectNumber = paramObject->hoNumber;
-        raiseCollisionEvent(eventObject, eventCode(EVENT_COLLISION, eventObject->hoType),
+        raiseCollisionEvent(eventObject, eventCode(objevent::COLLISION, eventObject->hoType),
                             paramObject->hoOi);
     }
     releaseCollisionList();
@@ -122,8 +119,8 @@ bool CRun::newHandle_Collisions(CObject* ho) {
         ho->rom->rmMoveFlag = false;
         ho->rom->rmEventFlags = 0;
     }
-    if (ho->hoLimitFlags & LIMIT_PLAYAREA) handlePlayArea(*ho);
-    if (ho->hoLimitFlags & LIMIT_BACKDROP) {
+    if (ho->hoLimitFlags & CObjInfo::LIMIT_PLAYAREA) handlePlayArea(*ho);
+    if (ho->hoLimitFlags & CObjInfo::LIMIT_BACKDROP) {
         // A platform movement tests the background itself.
         auto* platform = roc.rcMovementType == CRMvt::MVTYPE_PLATFORM && ho->rom
                              ? dynamic_cast<CMovePlatform*>(ho->rom->rmMovement.get())
@@ -136,7 +133,7 @@ bool CRun::newHandle_Collisions(CObject* ho) {
             if (code != 0) raiseCollisionEvent(ho, code, rhEvtProg ? rhEvtProg->rhCurParam[0] : 0);
         }
     }
-    if (ho->hoLimitFlags & LIMIT_COLLISION) handleObjectCollisions(*ho);
+    if (ho->hoLimitFlags & CObjInfo::LIMIT_COLLISION) handleObjectCollisions(*ho);
     gMoveChanged = roc.rcCMoveChanged;
     return roc.rcCMoveChanged;
 }

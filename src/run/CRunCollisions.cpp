@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr int16_t EVENT_BACKDROP = -13;
-constexpr int32_t SIDE_LEFT = 1, SIDE_RIGHT = 2, SIDE_TOP = 4, SIDE_BOTTOM = 8;
-
 int32_t eventCode(int16_t number, int16_t type) {
     return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(number)) << 16) |
                                 static_cast<uint16_t>(type));
@@ -183,7 +180,7 @@ int32_t CRun::colMask_TestObject_IXY(CObject* object, int16_t image, float angle
         hit = sprite &&
               rhFrame->bkdCol_TestSprite(sprite, image, x, y, angle, scaleX, scaleY, foot, plane);
     }
-    return hit ? eventCode(EVENT_BACKDROP, object->hoType) : 0;
+    return hit ? eventCode(objevent::BACKDROP, object->hoType) : 0;
 }
 
 std::vector<CObject*>& CRun::acquireCollisionList() {

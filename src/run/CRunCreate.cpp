@@ -17,6 +17,7 @@
 #include "movements/CMoveBullet.h"
 #include "run/CCounter.h"
 #include "run/CCreateObjectInfo.h"
+#include "run/CObjInfo.h"
 #include "run/CQuestion.h"
 #include "run/CRun.h"
 #include "run/CScore.h"
@@ -24,9 +25,6 @@
 #include "run/CVRK.h"
 
 namespace {
-constexpr int16_t LIMIT_FLAG_ALWAYS_ACTIVE = 0x0100;
-constexpr int16_t LIMIT_FLAG_ACTIVE_WITH_COLMASK = 0x0200;
-constexpr int16_t LIMIT_FLAG_ACTIVE_FAR = 0x0400;
 // Event -33 of an object type: its last instance is destroyed.
 constexpr uint32_t EVENT_NOMORE_OBJECT = 0xFFDF0000;
 
@@ -117,9 +115,9 @@ int CRun::createObject(int16_t hlo, int16_t oiHandle, int32_t x, int32_t y, int3
     if (!oil->oilRealQualifiers.empty() && rhEvtProg) rhEvtProg->insertInQualifiers(oil);
     if (!(ho.hoOEFlags & CObject::OEFLAG_MANUALSLEEP)) {
         ho.hoOEFlags &= ~CObject::OEFLAG_NEVERSLEEP;
-        const bool colMask = (ho.hoLimitFlags & LIMIT_FLAG_ACTIVE_WITH_COLMASK) && rhFrame &&
+        const bool colMask = (ho.hoLimitFlags & CObjInfo::LIMIT_BACKDROP) && rhFrame &&
                              (rhFrame->leFlags & CRunFrame::LEF_TOTALCOLMASK);
-        if (colMask || (ho.hoLimitFlags & (LIMIT_FLAG_ALWAYS_ACTIVE | LIMIT_FLAG_ACTIVE_FAR)))
+        if (colMask || (ho.hoLimitFlags & (CObjInfo::LIMIT_OVERLAP | CObjInfo::LIMIT_PLAYAREA)))
             ho.hoOEFlags |= CObject::OEFLAG_NEVERSLEEP;
     }
     ho.hoCommon = oc;

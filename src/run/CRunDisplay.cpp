@@ -26,12 +26,6 @@
 using namespace backdrop;
 
 namespace {
-constexpr int32_t RDL_APPLY_REQUESTS = 0x10C;
-constexpr int32_t RDL_MOVE_WINDOW = 0x004;
-constexpr int32_t RDL_CHANGED_FIRST = 0x080;
-constexpr int32_t RDL_KEEP_MASK = 0x010;
-constexpr int32_t RDL_FILL_MASK = 0x020;
-constexpr int32_t RDL_SKIP_LAYER0 = 0x040;
 
 constexpr int32_t PLATFORM_ROWS = 6;
 

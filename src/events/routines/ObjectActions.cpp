@@ -8,6 +8,7 @@
 #include "events/routines/ConditionTools.h"
 #include "events/routines/Create.h"
 #include "movements/CMoveBullet.h"
+#include "movements/CRAni.h"
 #include "run/CCreateObjectInfo.h"
 #include "run/CObject.h"
 #include "run/CRun.h"
@@ -22,7 +23,6 @@ constexpr int OFF_SHOT_SPEED = 30;
 constexpr int SHOOT_SIZE = 32;
 // Position requests: with its direction, or without one for a relative position.
 constexpr uint32_t REQUEST_SHOOT = 0x11, REQUEST_SHOOT_TOWARD = 0x10, REQUEST_POINT = 0;
-constexpr int32_t ANIM_SHOOT = 6;
 
 CObject* actionObject(tagEVT act, CRun* rh) {
     return rh->rhEvtProg->get_ActionObjects(act);
@@ -85,8 +85,8 @@ void shootObject(CRun* rh, CObject& shooter, eventParam shoot, int32_t x, int32_
         shot->ros->obHide();
     rh->rhEvtProg->evt_AddCurrentObject(shot);
     if ((shooter.hoOEFlags & CObject::OEFLAG_ANIMATIONS) && shooter.roa &&
-        shooter.roa->anim_Exist(ANIM_SHOOT)) {
-        shooter.roa->animation_Force(ANIM_SHOOT);
+        shooter.roa->anim_Exist(CRAni::ANIM_SHOOT)) {
+        shooter.roa->animation_Force(CRAni::ANIM_SHOOT);
         shooter.roa->animation_OneLoop();
     }
 }
