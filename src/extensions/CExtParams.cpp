@@ -16,8 +16,6 @@
 namespace {
 // Extension data: a 16-bit length at byte 4 counting 6 bytes before the data at byte 10.
 constexpr int EXTENSION_HEAD = 6;
-// The bytes of a position block up to its layer word.
-constexpr size_t POSITION_BLOCK = 22;
 
 const std::string emptyText;
 
@@ -125,7 +123,7 @@ int32_t CExtParamReader::getParamPosition(CRun* rh, int n) const {
     const auto p = param(n);
     if (!p || !rh || !rh->rhEvtProg || !paramcode::isPosition(p->evpCode())) return 0;
     // The position routine reads a whole block: a shorter parameter reads zeros past its end.
-    std::array<uint8_t, POSITION_BLOCK> block{};
+    std::array<uint8_t, position::BLOCK_SIZE> block{};
     std::memcpy(block.data(), p->data(), std::min(dataBytes(*p), block.size()));
     PositionResult pos;
     if (!readPositionParam(rh, block.data(), 0, pos)) return 0;

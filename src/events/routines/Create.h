@@ -27,6 +27,8 @@ constexpr int OFF_PARENT = 0, OFF_FLAGS = 2, OFF_X = 4, OFF_Y = 6, OFF_DISTANCE 
               OFF_DIRECTIONS = 12, OFF_PARENT_TYPE = 16, OFF_PARENT_LIST = 18, OFF_LAYER = 20,
               OFF_LEVEL_OBJECT = 22, OFF_CREATE_OI = 24;
 constexpr int CREATE_DATA_SIZE = 26;
+// The bytes of a position block up to and with its layer word: what readPositionParam reads.
+constexpr int BLOCK_SIZE = 22;
 }  // namespace position
 // The bytes of a position parameter the program check guarantees (the layer field follows them,
 // read inside the program's trailing zeros when a parameter ends there).

@@ -23,8 +23,6 @@ using cndtools::paramAt;
 
 namespace {
 
-// The least bytes of a position block that the position reader reads.
-constexpr int POSITION_BLOCK_SIZE = 22;
 // Frame sizes the size actions accept: a side up to 2^20 pixels, and a collision mask (the
 // frame and its margin) of up to 2^28 pixels, 32 MB a plane.
 constexpr int32_t MAX_FRAME_SIDE = 1 << 20;
@@ -221,7 +219,7 @@ void actFrmPauseUntilKey(tagEVT, CRun* rh) {
 
 // On the point of a position parameter, on its layer; nothing when it names no position.
 void actFrmCentreWindow(tagEVT act, CRun* rh) {
-    const std::optional<eventParam> p = findParam(act, 0, POSITION_BLOCK_SIZE);
+    const std::optional<eventParam> p = findParam(act, 0, position::BLOCK_SIZE);
     if (!p || !paramcode::isPosition(p->evpCode())) return;
     PositionResult pos;
     if (!readPositionParam(rh, p->data(), 0, pos)) return;

@@ -15,6 +15,7 @@
 #include "events/routines/ConditionTools.h"
 #include "events/routines/Create.h"
 #include "events/routines/TableBuilder.h"
+#include "run/CObject.h"
 #include "run/CRun.h"
 #include "run/CText.h"
 
@@ -28,7 +29,6 @@ using tables::atNumbers;
 using tables::filled;
 
 constexpr uint32_t REQUEST_DISPLAY = 0x10;
-constexpr uint16_t HOF_HIDDEN_STRING = 0x2000;
 
 CText* textOf(CObject* ho) {
     return ho && ho->hoType == objtype::TEXT ? dynamic_cast<CText*>(ho) : nullptr;
@@ -70,7 +70,7 @@ CText* txtCreateFromParam(tagEVT act, CRun* rh, int16_t oi, int32_t paragraph) {
         CText* t = slot->hoOi == oi ? textOf(slot.get()) : nullptr;
         if (!t || t->getX() != pos.x || t->getY() != pos.y) continue;
         if (t->ros) t->ros->obShow();
-        t->hoFlags &= static_cast<uint16_t>(~HOF_HIDDEN_STRING);
+        t->hoFlags &= static_cast<uint16_t>(~CObject::HOF_NOCOLLISION);
         t->rsMini = -2;
         t->txtChange(paragraph);
         refresh(*t);
@@ -106,7 +106,7 @@ void actTxtDestroy(tagEVT act, CRun* rh) {
             t->ros->obHide();
             t->ros->rsFlags &= static_cast<int16_t>(~CRSpr::RSFLAG_VISIBLE);
         }
-        t->hoFlags |= HOF_HIDDEN_STRING;
+        t->hoFlags |= CObject::HOF_NOCOLLISION;
         return;
     }
     t->hoFlags |= CObject::HOF_DESTROYED;
