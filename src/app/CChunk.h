@@ -8,6 +8,7 @@ class CFile;
 class CChunk {
   public:
     static constexpr int16_t CHUNK_LAST = 0x7F7F;
+    static constexpr uint64_t HEADER_SIZE = 8;
 
     int16_t chID = 0;
     int16_t chFlags = 0;

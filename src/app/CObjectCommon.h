@@ -27,6 +27,12 @@ class CObjectCommon : public COC {
     uint32_t ocOEFlags = 0;  // copied to each object's hoOEFlags; 0x1000 always clear
     std::array<int16_t, 8> ocQualifiers{};
     uint16_t ocFlags2 = 0;
+    // ocFlags2 bits.
+    static constexpr uint16_t OCFLAGS2_DONTSAVEBKD = 0x1;
+    static constexpr uint16_t OCFLAGS2_SOLIDBKD = 0x2;
+    static constexpr uint16_t OCFLAGS2_COLBOX = 0x4;
+    static constexpr uint16_t OCFLAGS2_VISIBLEATSTART = 0x8;
+    static constexpr uint16_t OCFLAGS2_AUTOMATICROTATION = 0x40;
     uint16_t ocOEPrefs = 0;
     uint32_t ocIdentifier = 0;  // four-character kind of the object
     int32_t ocBackColor = 0;

@@ -61,7 +61,8 @@ struct CSaveGlobalStore;
 
 class CRunApp {
   public:
-    // Chunk ids of the application-level chunk list.
+    // Chunk ids of the application-level chunk list; the banks name their own (CImageBank,
+    // CFontBank, CEffectBank).
     static constexpr int16_t CHUNK_APPHEADER = 0x2223;
     static constexpr int16_t CHUNK_APPNAME = 0x2224;
     static constexpr int16_t CHUNK_OBJECTDEFS = 0x2229;
@@ -73,13 +74,9 @@ class CRunApp {
     static constexpr int16_t CHUNK_GLOBALSTRINGS = 0x2233;
     static constexpr int16_t CHUNK_EXTENSIONS = 0x2234;
     static constexpr int16_t CHUNK_EMBEDDEDFILES = 0x2238;
-    static constexpr int16_t CHUNK_EFFECTS = 0x2243;
     static constexpr int16_t CHUNK_APPHEADER2 = 0x2245;
     static constexpr int16_t CHUNK_CODEPAGE = 0x2246;
     static constexpr int16_t CHUNK_FRAME = 0x3333;
-    static constexpr int16_t CHUNK_FRAMEPASSWORD = 0x3336;
-    static constexpr int16_t CHUNK_IMAGES = 0x6666;
-    static constexpr int16_t CHUNK_FONTS = 0x6667;
     static constexpr int16_t CHUNK_SOUNDS = 0x6668;
 
     // The only version of the file format the player reads.
@@ -157,6 +154,10 @@ class CRunApp {
     // hdr2Options: the presented picture is filtered linearly (else nearest).
     static constexpr int32_t OPT_LINEAR_FILTER = 0x1000;
     int32_t hdr2Options = 0;
+    // hdr2Options2: objects may be loaded on call; obstacle and platform backdrops (and
+    // box-collision actives tested against fine ones) use opaque collision masks.
+    static constexpr int16_t OPT2_LOADONCALL = 0x1;
+    static constexpr int16_t OPT2_OPAQUEBACKDROPS = 0x2;
     int16_t hdr2Options2 = 0;
     int orientation = 0;
     int actualOrientation = 0;
@@ -249,10 +250,14 @@ class CRunApp {
     static constexpr int QUIT_NEXTFRAME = 1;
     static constexpr int QUIT_PREVFRAME = 2;
     static constexpr int QUIT_JUMP = 3;
+    // The parameter of QUIT_JUMP: a frame index with this bit, rather than a frame handle.
+    static constexpr int32_t QUIT_JUMP_INDEX = 0x8000;
     static constexpr int QUIT_RESTART = 4;
     static constexpr int QUIT_APP = 100;
     static constexpr int QUIT_ENDAPP = -2;
-    // gaNewFlags: the application ends with its first frame; the clock is a display link.
+    // gaNewFlags: the sounds go on across frames; the application ends with its first frame;
+    // the clock is a display link.
+    static constexpr int NEWFLAG_KEEPSOUNDS = 0x1;
     static constexpr int NEWFLAG_ENDWITHFIRSTFRAME = 0x4;
     static constexpr int NEWFLAG_DISPLAYLINK = 0x1000;
     // parentOptions of a sub-application: share the parent's globals, lives, scores.

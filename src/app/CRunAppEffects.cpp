@@ -4,12 +4,12 @@
 #include "app/CLayer.h"
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
+#include "graphics/CRenderer.h"
 #include "graphics/CTransitionManager.h"
 
 void CRunApp::createLayerEffects(CRunFrame& frame) {
     for (const auto& layer : frame.layers)
-        if ((layer->effect & 0xFFFF) == CRunFrame::EFFECT_SHADER)
-            layer->checkOrCreateEffectIfNeeded(this);
+        if ((layer->effect & 0xFFFF) == kInkShader) layer->checkOrCreateEffectIfNeeded(this);
 }
 
 // Every instance goes, whatever the ink says now: an event may have changed the ink after

@@ -25,8 +25,6 @@ constexpr uint64_t kChunkHeaderSize = 8;
 constexpr uint64_t kMinFrameChunkSize = 2 * kChunkHeaderSize;
 // The smallest embedded-file entry: name length and data length.
 constexpr uint64_t kMinEmbeddedFileEntry = 6;
-// Second-header option: object infos may keep their load-on-call flag.
-constexpr int16_t OPT2_LOADONCALL = 0x1;
 
 // Orientations in the platform's numbering. The player runs as a phone held in portrait, with
 // the status bar in portrait too.
@@ -166,13 +164,13 @@ bool CRunApp::loadChunk(const CChunk& chunk, uint64_t dataStart) {
             extLoader = std::make_unique<CExtLoader>(this);
             ok = extLoader->loadList();
             break;
-        case CHUNK_EFFECTS:
+        case CEffectBank::CHUNK_EFFECTS:
             ok = effectBank->preLoad(*file);
             break;
-        case CHUNK_IMAGES:
+        case CImageBank::CHUNK_IMAGES:
             ok = imageBank->preLoad();
             break;
-        case CHUNK_FONTS:
+        case CFontBank::CHUNK_FONTS:
             ok = fontBank->preLoad();
             break;
         case CHUNK_SOUNDS:

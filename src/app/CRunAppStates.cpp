@@ -161,7 +161,7 @@ void CRunApp::endFrame() {
                 break;
             case QUIT_JUMP:
                 appRunningState = STATE_STARTFRAME;
-                if (param & 0x8000) {
+                if (param & QUIT_JUMP_INDEX) {
                     nextFrame = param & 0x7FFF;
                     if (nextFrame >= gaNbFrames) nextFrame = std::max(gaNbFrames - 1, 0);
                 } else {

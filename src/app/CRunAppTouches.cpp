@@ -10,6 +10,7 @@
 #include "app/CLayer.h"
 #include "app/CRunApp.h"
 #include "app/CSysEvent.h"
+#include "events/EventRecords.h"
 #include "extensions/ITouches.h"
 #include "input/CJoystick.h"
 #include "input/CJoystickAcc.h"
@@ -18,8 +19,6 @@
 #include "run/CVRK.h"
 
 namespace {
-
-constexpr int16_t TYPE_SUBAPP = 9;
 
 // A touch coordinate as an integer: truncated, and kept inside the int range.
 int truncated(double v) {
@@ -30,7 +29,7 @@ int truncated(double v) {
 
 // The sub-application object of a run's slot; null for an empty slot or another kind of object.
 CVRK* subApplicationObject(CObject* slot) {
-    return slot && slot->hoType == TYPE_SUBAPP ? static_cast<CVRK*>(slot) : nullptr;
+    return slot && slot->hoType == objtype::SUBAPP ? static_cast<CVRK*>(slot) : nullptr;
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "graphics/CColMask.h"
 
 namespace {
-constexpr uint64_t CHUNK_HEADER_SIZE = 8;
 
 // Where each chunk that later checks refer to was found.
 struct ChunkPlaces {
@@ -28,7 +27,7 @@ bool CRunFrame::loadFrameChunks(CFrameSources& src) {
     ChunkPlaces places;
     for (;;) {
         uint64_t headerPos = file.getFilePointer();
-        if (file.remaining() < CHUNK_HEADER_SIZE) {
+        if (file.remaining() < CChunk::HEADER_SIZE) {
             LOG_ERROR("frame %d: chunk list ends at 0x%llx without its end marker", src.index,
                       static_cast<unsigned long long>(headerPos));
             return false;
@@ -36,7 +35,7 @@ bool CRunFrame::loadFrameChunks(CFrameSources& src) {
         CChunk chunk;
         int16_t id = chunk.readHeader(file);
         unsigned shownId = static_cast<uint16_t>(id);
-        if (id == CHUNK_LAST) break;
+        if (id == CChunk::CHUNK_LAST) break;
         if (chunk.chSize < 0 || static_cast<uint64_t>(chunk.chSize) > file.remaining()) {
             LOG_ERROR("frame %d: chunk 0x%04x at 0x%llx: size %d past the end of the file",
                       src.index, shownId, static_cast<unsigned long long>(headerPos), chunk.chSize);

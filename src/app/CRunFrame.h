@@ -55,14 +55,11 @@ class CRunFrame {
     static constexpr int16_t CHUNK_FRAMEMOVETIMERBASE = 0x3347;
     static constexpr int16_t CHUNK_FRAMEMOBILEOPTIONS = 0x334A;
     static constexpr int16_t CHUNK_EFFECTS = 0x2243;
-    static constexpr int16_t CHUNK_LAST = 0x7F7F;
 
     // Frame flags.
     static constexpr uint32_t LEF_TOTALCOLMASK = 0x20;
     static constexpr uint32_t LEF_RESIZEATSTART = 0x100;
     static constexpr uint32_t LEF_TIMEDMVTS = 0x8000;
-    // The low word of an ink that names a shader effect.
-    static constexpr uint32_t EFFECT_SHADER = 13;
 
     explicit CRunFrame(CRunApp* app);
     ~CRunFrame();
@@ -85,6 +82,7 @@ class CRunFrame {
     // Makes the collision mask anew over the frame and a margin (64 pixels left and right, 16
     // above and below) with the planes asked for (0x1 obstacles, 0x2 platforms); none when
     // no plane is asked for.
+    static constexpr int32_t COLMASK_MARGIN_X = 64, COLMASK_MARGIN_Y = 16;
     void createColMask(int planes);
 
     // Walks the frame's chunk list and reads every chunk it knows. False, with one log line
@@ -120,7 +118,7 @@ class CRunFrame {
     bool bkdLevObjCol_TestSprite(CSprite* sprite, int16_t image, int32_t x, int32_t y, float angle,
                                  float scaleX, float scaleY, int32_t foot, int32_t plane);
 
-    // The frame's shader effect (its ink is EFFECT_SHADER): made from effectIndex, effectParam
+    // The frame's shader effect (its ink is kInkShader): made from effectIndex, effectParam
     // and effectData when there is none yet; frameInkEffectShader takes its program index.
     void createeffect();
     // The frame effect's program index (-1 none): by effectIndex with the stored values, or by

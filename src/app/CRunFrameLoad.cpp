@@ -13,14 +13,8 @@
 #include "graphics/CFontBank.h"
 #include "graphics/CImage.h"
 #include "graphics/CImageBank.h"
+#include "graphics/CRenderer.h"
 #include "sound/CSoundBank.h"
-
-namespace {
-// Application flag: the window takes the size of a frame smaller than the settings.
-constexpr int16_t GA_FOLLOWSMALLERFRAME = 0x10;
-// Second-header option: backdrop obstacles collide through an opaque mask.
-constexpr int16_t OPT2_OPAQUEBACKDROPS = 0x2;
-}  // namespace
 
 bool CRunFrame::loadFullFrame(int index, CEventProgram* events, int32_t viewWidth,
                               int32_t viewHeight) {
@@ -40,7 +34,7 @@ bool CRunFrame::loadFullFrame(int index, CEventProgram* events, int32_t viewWidt
     src.index = index;
     src.window.viewWidth = viewWidth;
     src.window.viewHeight = viewHeight;
-    src.window.followsSmallerFrame = (app->gaFlags & GA_FOLLOWSMALLERFRAME) != 0;
+    src.window.followsSmallerFrame = (app->gaFlags & CRunApp::GAFLAG_FOLLOWFRAME) != 0;
     src.window.widthSetting = app->widthSetting;
     src.window.heightSetting = app->heightSetting;
     src.window.gaCxWin = app->gaCxWin;
@@ -61,8 +55,8 @@ bool CRunFrame::loadFullFrame(int index, CEventProgram* events, int32_t viewWidt
         if (events) events->enumSounds(*app->soundBank);
         app->soundBank->load();
     }
-    if (app->hdr2Options2 & OPT2_OPAQUEBACKDROPS) makeBackdropObstaclesOpaque();
-    if ((effect & 0xFFFF) == EFFECT_SHADER) createeffect();
+    if (app->hdr2Options2 & CRunApp::OPT2_OPAQUEBACKDROPS) makeBackdropObstaclesOpaque();
+    if ((effect & 0xFFFF) == kInkShader) createeffect();
     return true;
 }
 
@@ -114,10 +108,9 @@ int CRunFrame::getMaskBits() const {
 }
 
 void CRunFrame::createColMask(int planes) {
-    constexpr int32_t MARGIN_X = 64, MARGIN_Y = 16;
     const int kept = planes & (CColMask::CM_OBSTACLE | CColMask::CM_PLATFORM);
     colMask.reset();
     if (kept)
-        colMask =
-            CColMask::create(-MARGIN_X, -MARGIN_Y, leWidth + MARGIN_X, leHeight + MARGIN_Y, kept);
+        colMask = CColMask::create(-COLMASK_MARGIN_X, -COLMASK_MARGIN_Y, leWidth + COLMASK_MARGIN_X,
+                                   leHeight + COLMASK_MARGIN_Y, kept);
 }

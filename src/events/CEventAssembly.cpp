@@ -6,14 +6,12 @@
 #include "app/CRunFrame.h"
 #include "base/TextEncoding.h"
 #include "events/CEventProgram.h"
+#include "events/routines/Create.h"
 #include "run/CObjInfo.h"
 #include "run/CRun.h"
 
 namespace {
 constexpr int16_t ACT_START_LOOP = 14, ACT_STOP_LOOP = 15, ACT_SET_LOOP_INDEX = 16;
-// Offsets in the data of a position or creation parameter.
-constexpr int POS_PARENT_OI = 0, POS_PARENT_TYPE = 16, POS_PARENT_OILIST = 18,
-              CREATE_LEVEL_OBJECT = 22;
 // A child-objects parameter: the child-list word, then (oi, oiList) pairs ended by an oi of -1.
 constexpr int CHILD_PAIRS = 4;
 }  // namespace
@@ -115,7 +113,7 @@ void CEventAssembly::resolveParam(tagEVT record, eventParam p) {
         resolveExpression(p);
     } else if (paramcode::isPosition(code)) {
         if (code == paramcode::CREATE) {
-            int16_t handle = p.dataShort(CREATE_LEVEL_OBJECT);
+            int16_t handle = p.dataShort(position::OFF_LEVEL_OBJECT);
             if (record.evtOi() < 0) {
                 handle = -1;
             } else if (run.rhFrame && run.rhFrame->LOList) {
@@ -125,12 +123,12 @@ void CEventAssembly::resolveParam(tagEVT record, eventParam p) {
                         break;
                     }
             }
-            p.setDataShort(CREATE_LEVEL_OBJECT, handle);
+            p.setDataShort(position::OFF_LEVEL_OBJECT, handle);
         }
-        const int16_t parent = p.dataShort(POS_PARENT_OI);
+        const int16_t parent = p.dataShort(position::OFF_PARENT);
         if (parent != -1)
-            p.setDataShort(POS_PARENT_OILIST,
-                           ev.get_OiListOffset(parent, p.dataShort(POS_PARENT_TYPE)));
+            p.setDataShort(position::OFF_PARENT_LIST,
+                           ev.get_OiListOffset(parent, p.dataShort(position::OFF_PARENT_TYPE)));
     } else if (code == paramcode::RUNTIME_WORD) {
         p.setDataInt(0, 0);
     } else if (code == paramcode::CHILD_OBJECTS) {

@@ -11,29 +11,22 @@
 #include "base/TextCase.h"
 #include "events/CEventAssembly.h"
 #include "events/CEventProgram.h"
+#include "events/EventRecords.h"
 #include "graphics/CImage.h"
 #include "graphics/CImageBank.h"
 #include "graphics/CSprite.h"
 #include "movements/CMoveDefList.h"
+#include "movements/CRMvt.h"
 #include "run/CObjInfo.h"
 #include "run/CRun.h"
 
 namespace {
 constexpr int16_t CND_ONCE = -6;
-constexpr int16_t CND_OVERLAP = -4, CND_LEAVE_AREA = -11, CND_PLAYAREA = -12, CND_BACKDROP = -13,
-                  CND_COLLISION = -14;
 constexpr int16_t CND_CLICK_ON_OBJECT = -7, CND_POINTER_OVER = -4;
-constexpr int16_t ACT_STOP = 4, ACT_BOUNCE = 9, ACT_SHUFFLE = 25;
-constexpr int16_t CND_FOR_EACH = -41, ACT_FOR_EACH_PAIR = 77;
+constexpr int16_t ACT_SHUFFLE = 25;
+constexpr int16_t ACT_FOR_EACH_PAIR = 77;
 // Flags every assembly clears unless the group's records set them again.
 constexpr uint16_t CLEARED_FLAGS = 0x081F;
-// Limit flags.
-constexpr uint16_t LIMIT_OVERLAP = 0x0100, LIMIT_COLLISION = 0x0080, LIMIT_NOT_SPRITE = 0x1000,
-                   LIMIT_BACKDROP = 0x0200, LIMIT_PLAYAREA = 0x0400;
-// Application option: box-collision actives tested against fine ones switch to opaque masks.
-constexpr int16_t OPT2_BOX_TO_OPAQUE = 0x2;
-constexpr uint16_t OCFLAGS2_COLBOX = 0x4;
-constexpr int16_t MOVETYPE_MODULE = 14;
 constexpr uint8_t MVRUNTIME_PHYSICS = 0x1;
 // For-each numbers: 52 to 80 for every type, then 85 and up for actives (81 to 84 are the
 // actives' own conditions).
@@ -56,7 +49,7 @@ class OpaqueMasks : public IEnum {
 bool isPhysicsModule(const CObjectCommon* oc) {
     if (!oc || !oc->ocMovements || oc->ocMovements->moveList.empty()) return false;
     const CMoveDef& mv = *oc->ocMovements->moveList.front();
-    return mv.mvType == MOVETYPE_MODULE && (mv.mvRuntimeFlags & MVRUNTIME_PHYSICS);
+    return mv.mvType == CRMvt::MVTYPE_EXTENSION && (mv.mvRuntimeFlags & MVRUNTIME_PHYSICS);
 }
 
 // Drops least used names until fewer than `limit` remain.
@@ -86,10 +79,10 @@ void CEventAssembly::setGroupFlags() {
                          (number == CND_CLICK_ON_OBJECT || number == CND_POINTER_OVER)) {
                     const int n = number == CND_CLICK_ON_OBJECT ? 1 : 0;
                     if (auto side = objectParam(record, n))
-                        addLimitFlags(side->oiList, LIMIT_OVERLAP);
+                        addLimitFlags(side->oiList, CObjInfo::LIMIT_OVERLAP);
                 }
             } else if (type >= objtype::ACTIVE) {
-                if (number == ACT_STOP || number == ACT_BOUNCE) {
+                if (number == objevent::ACT_STOP || number == objevent::ACT_BOUNCE) {
                     set |= evgflags::STOPS;
                     // The scratch grows as needed: no bound on pairs per object info.
                     for (CObjInfo* oil : objectInfos(record.evtOiList()))
@@ -107,27 +100,28 @@ void CEventAssembly::setGroupFlags() {
 void CEventAssembly::objectConditionFlags(tagEVT cnd) {
     const int16_t number = cnd.evtNum();
     const int16_t own = cnd.evtOiList();
-    if (number == CND_COLLISION || number == CND_OVERLAP) {
+    if (number == objevent::COLLISION || number == objevent::OVERLAP) {
         const std::optional<ObjectSide> other = objectParam(cnd, 0);
         if (!other) return;
-        const bool collision = number == CND_COLLISION;
+        const bool collision = number == objevent::COLLISION;
         if (collision) {
             ev.addColList(own, cnd.evtOi(), other->oiList, other->oi);
             ev.addColList(other->oiList, other->oi, own, cnd.evtOi());
         }
-        if (run.rhApp && (run.rhApp->hdr2Options2 & OPT2_BOX_TO_OPAQUE))
+        if (run.rhApp && (run.rhApp->hdr2Options2 & CRunApp::OPT2_OPAQUEBACKDROPS))
             replaceBoxCollisionModes(own, other->oiList);
-        const uint16_t base = collision ? LIMIT_OVERLAP | LIMIT_COLLISION : LIMIT_OVERLAP;
+        const uint16_t base = collision ? CObjInfo::LIMIT_OVERLAP | CObjInfo::LIMIT_COLLISION
+                                        : CObjInfo::LIMIT_OVERLAP;
         auto flagsAgainst = [&](int16_t type) {
-            return static_cast<uint16_t>(ev.isTypeRealSprite(type) ? base
-                                                                   : base | LIMIT_NOT_SPRITE);
+            return static_cast<uint16_t>(
+                ev.isTypeRealSprite(type) ? base : base | CObjInfo::LIMIT_NOT_SPRITE);
         };
         addLimitFlags(own, flagsAgainst(other->type));
         addLimitFlags(other->oiList, flagsAgainst(cnd.evtType()));
-    } else if (number == CND_BACKDROP) {
-        addLimitFlags(own, LIMIT_BACKDROP);
-    } else if (number == CND_LEAVE_AREA || number == CND_PLAYAREA) {
-        addLimitFlags(own, LIMIT_PLAYAREA);
+    } else if (number == objevent::BACKDROP) {
+        addLimitFlags(own, CObjInfo::LIMIT_BACKDROP);
+    } else if (number == objevent::ENTERED_PLAY_AREA || number == objevent::LEFT_PLAY_AREA) {
+        addLimitFlags(own, CObjInfo::LIMIT_PLAYAREA);
     }
 }
 
@@ -149,13 +143,13 @@ void CEventAssembly::replaceBoxCollisionModes(int16_t oiList1, int16_t oiList2) 
 // opaque masks (not when its movement is a physics module).
 void CEventAssembly::switchToOpaqueMasks(CObjInfo& a, CObjInfo& b) {
     if (a.oilType != objtype::ACTIVE || b.oilType != objtype::ACTIVE) return;
-    if (!((a.oilOCFlags2 ^ b.oilOCFlags2) & OCFLAGS2_COLBOX)) return;
-    CObjInfo& box = (a.oilOCFlags2 & OCFLAGS2_COLBOX) ? a : b;
+    if (!((a.oilOCFlags2 ^ b.oilOCFlags2) & CObjectCommon::OCFLAGS2_COLBOX)) return;
+    CObjInfo& box = (a.oilOCFlags2 & CObjectCommon::OCFLAGS2_COLBOX) ? a : b;
     COI* oi =
         run.rhApp && run.rhApp->OIList ? run.rhApp->OIList->getOIFromHandle(box.oilOi) : nullptr;
     auto* oc = oi ? dynamic_cast<CObjectCommon*>(oi->oiOC.get()) : nullptr;
     if ((box.oilOEFlags & CObject::OEFLAG_MOVEMENTS) && isPhysicsModule(oc)) return;
-    box.oilOCFlags2 &= static_cast<uint16_t>(~OCFLAGS2_COLBOX);
+    box.oilOCFlags2 &= static_cast<uint16_t>(~CObjectCommon::OCFLAGS2_COLBOX);
     for (CObject* ho = run.getObject(box.oilObject); ho; ho = run.getObject(ho->hoNumNext))
         if (ho->roc && ho->roc->rcSprite) ho->roc->rcSprite->sprFlags &= ~CSprite::SPR_BOXCOL;
     if (oc && (oi->oiLoadFlags & COI::OILF_ELEMENTSLOADED) && run.rhApp->imageBank) {
@@ -179,7 +173,7 @@ bool CEventAssembly::numberForEachLoops() {
                 if (record.evtNum() == ACT_FOR_EACH_PAIR) return false;
                 continue;
             }
-            if (record.evtNum() != CND_FOR_EACH) continue;
+            if (record.evtNum() != objevent::ON_EACH) continue;
             const std::optional<eventParam> p = findParam(record, 0);
             const std::optional<std::string> name = p ? constantName(*p) : std::nullopt;
             if (!name) return false;
@@ -204,7 +198,7 @@ bool CEventAssembly::numberForEachLoops() {
 }
 
 void CEventAssembly::renumberForEach(tagEVT cnd) {
-    if (cnd.evtType() < objtype::ACTIVE || cnd.evtNum() != CND_FOR_EACH) return;
+    if (cnd.evtType() < objtype::ACTIVE || cnd.evtNum() != objevent::ON_EACH) return;
     const std::optional<eventParam> p = findParam(cnd, 0);
     const std::optional<std::string> name = p ? constantName(*p) : std::nullopt;
     if (!name) return;

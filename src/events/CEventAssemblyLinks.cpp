@@ -6,18 +6,14 @@
 #include "app/CRunFrame.h"
 #include "events/CEventAssembly.h"
 #include "events/CEventProgram.h"
+#include "events/EventRecords.h"
 #include "graphics/CSprite.h"
 #include "run/CObjInfo.h"
 #include "run/CRun.h"
 
 namespace {
-constexpr int32_t CND_PLAYAREA = 12;  // slot of condition -12
 constexpr int16_t ACT_WRAP = 8;
 constexpr int16_t CND_TIMER = 3;  // slot of the timer type's condition -3
-constexpr uint32_t END_OF_LIST = 0xFFFFFFFF;
-constexpr int16_t LIMIT_OVERLAP = 0x0100, LIMIT_BACKDROP = 0x0200, LIMIT_PLAYAREA = 0x0400;
-// Frame flag: backdrop collisions are tested far from the window too.
-constexpr uint32_t LEFLAGS_BACKDROP_COLLISIONS_EVERYWHERE = 0x20;
 
 bool holdsAction(tagEVG group, tagEVT act, int16_t type, int16_t number) {
     for (int i = 0; i < group.evgNAct(); ++i, act = act.next())
@@ -40,12 +36,12 @@ void CEventAssembly::objectInfoData() {
 // The directions of the play-area conditions on the object info whose groups wrap objects of
 // its type.
 int32_t CEventAssembly::wrapOf(const CObjInfo& oil, size_t block) {
-    const std::optional<size_t> slot = slotOf(block, CND_PLAYAREA);
+    const std::optional<size_t> slot = slotOf(block, -objevent::LEFT_PLAY_AREA);
     if (!slot || ev.listPointers[*slot] == 0) return 0;
     int32_t wrap = 0;
     const std::vector<uint32_t>& lists = ev.eventPointers;
-    for (size_t at = ev.listPointers[*slot] / 4; at + 1 < lists.size() && lists[at] != END_OF_LIST;
-         at += 2) {
+    for (size_t at = ev.listPointers[*slot] / 4;
+         at + 1 < lists.size() && lists[at] != CEventProgram::LIST_END; at += 2) {
         const tagEVG group(ev.atOffset(lists[at]));
         const tagEVT cnd(ev.atOffset(lists[at + 1]));
         if (!holdsAction(group, ev.evg_FindAction(group, 1), oil.oilType, ACT_WRAP)) continue;
@@ -87,15 +83,15 @@ void CEventAssembly::linkObject(CObject& ho, CObjInfo& oil) {
     ho.wake();  // its limit flags and sleep flags are set anew, which its handling reads
     ho.hoOiList = &oil;
     ho.hoLimitFlags = oil.oilLimitFlags;
-    if ((ho.hoOEFlags & CObject::OEFLAG_SPRITE) && !(ho.hoLimitFlags & LIMIT_OVERLAP) && ho.roc &&
-        ho.roc->rcSprite)
+    if ((ho.hoOEFlags & CObject::OEFLAG_SPRITE) && !(ho.hoLimitFlags & CObjInfo::LIMIT_OVERLAP) &&
+        ho.roc && ho.roc->rcSprite)
         ho.roc->rcSprite->setSpriteColFlag(0);
     if (ho.hoOEFlags & CObject::OEFLAG_MANUALSLEEP) return;
     // Objects whose collisions or play-area exits are tested never sleep.
     ho.hoOEFlags &= ~CObject::OEFLAG_NEVERSLEEP;
-    const bool backdrop = (ho.hoLimitFlags & LIMIT_BACKDROP) && run.rhFrame &&
-                          (run.rhFrame->leFlags & LEFLAGS_BACKDROP_COLLISIONS_EVERYWHERE);
-    if (backdrop || (ho.hoLimitFlags & (LIMIT_OVERLAP | LIMIT_PLAYAREA)))
+    const bool backdrop = (ho.hoLimitFlags & CObjInfo::LIMIT_BACKDROP) && run.rhFrame &&
+                          (run.rhFrame->leFlags & CRunFrame::LEF_TOTALCOLMASK);
+    if (backdrop || (ho.hoLimitFlags & (CObjInfo::LIMIT_OVERLAP | CObjInfo::LIMIT_PLAYAREA)))
         ho.hoOEFlags |= CObject::OEFLAG_NEVERSLEEP;
 }
 

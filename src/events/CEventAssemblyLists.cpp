@@ -8,24 +8,20 @@
 #include "base/TextCase.h"
 #include "events/CEventAssembly.h"
 #include "events/CEventProgram.h"
+#include "events/EventRecords.h"
 #include "extensions/CExtLoader.h"
 #include "run/CObjInfo.h"
 #include "run/CRun.h"
 
 namespace {
-constexpr int32_t CODE_OR = eventCode(objtype::SYSTEM, -24);
-constexpr int32_t CODE_OR_FILTER = eventCode(objtype::SYSTEM, -25);
 constexpr int32_t CODE_END_OF_CHILDREN = eventCode(objtype::SYSTEM, -42);
-constexpr int32_t CODE_ON_LOOP = eventCode(objtype::SYSTEM, -16);
-constexpr int16_t CND_COLLISION = -14;
 constexpr int16_t ACT_RUN_CHILD_EVENTS = 43;
-constexpr uint32_t END_OF_LIST = 0xFFFFFFFF;
 // An entry is two 32-bit offsets.
 constexpr size_t ENTRY_BYTES = 8;
 constexpr int TYPES_WITH_COUNTS = CEventProgram::NUM_CONDITION_TYPES;
 
 bool isSeparator(int32_t code) {
-    return code == CODE_OR || code == CODE_OR_FILTER;
+    return code == syscode::OR || code == syscode::OR_LOGICAL;
 }
 }  // namespace
 
@@ -98,7 +94,7 @@ void CEventAssembly::rewriteSeparator(tagEVG group, tagEVT cnd, int32_t& firstSe
     }
     firstSeparator = cnd.evtCode();
     uint16_t flags = group.evgFlags() | evgflags::ORINGROUP;
-    if (firstSeparator == CODE_OR_FILTER) flags |= evgflags::ORLOGICAL;
+    if (firstSeparator == syscode::OR_LOGICAL) flags |= evgflags::ORLOGICAL;
     group.setEvgFlags(flags);
 }
 
@@ -110,7 +106,7 @@ void CEventAssembly::listCondition(Pass pass, tagEVG group, tagEVT cnd) {
     if (type >= objtype::FIRST && type < 0) {
         const size_t block = static_cast<size_t>(type - objtype::FIRST);
         if (auto slot = slotOf(block, number)) listInSlot(pass, *slot, g, c);
-        if (pass == Pass::Fill && cnd.evtCode() == CODE_ON_LOOP) registerOnLoop(group, cnd);
+        if (pass == Pass::Fill && cnd.evtCode() == syscode::ON_LOOP) registerOnLoop(group, cnd);
         return;
     }
     if (type < objtype::ACTIVE) return;
@@ -121,7 +117,7 @@ void CEventAssembly::listCondition(Pass pass, tagEVG group, tagEVT cnd) {
     const std::vector<CObjInfo*> own = objectInfos(cnd.evtOiList());
     for (const CObjInfo* oil : own) listFor(oil);
     // A collision is also an event of the other side's object infos.
-    if (cnd.evtNum() != CND_COLLISION) return;
+    if (cnd.evtNum() != objevent::COLLISION) return;
     if (const auto other = objectParam(cnd, 0))
         for (const CObjInfo* oil : objectInfos(other->oiList))
             if (std::find(own.begin(), own.end(), oil) == own.end()) listFor(oil);
@@ -179,8 +175,8 @@ void CEventAssembly::endChildList(Pass pass, tagEVG group) {
         eventParam(builder.parentParam).setDataInt(0, static_cast<int32_t>(childOffset));
     const size_t at = childOffset / 4;
     std::copy(builder.entries.begin(), builder.entries.end(), ev.eventPointers.begin() + at);
-    ev.eventPointers[at + builder.entries.size()] = END_OF_LIST;
-    ev.eventPointers[at + builder.entries.size() + 1] = END_OF_LIST;
+    ev.eventPointers[at + builder.entries.size()] = CEventProgram::LIST_END;
+    ev.eventPointers[at + builder.entries.size() + 1] = CEventProgram::LIST_END;
     childOffset += bytes;
 }
 
@@ -208,7 +204,7 @@ void CEventAssembly::allocateLists() {
         ev.listPointers[slot] = static_cast<uint32_t>(offset);
         offset += (static_cast<size_t>(counts[slot]) + 1) * ENTRY_BYTES;
     }
-    ev.eventPointers.assign(offset / 4, END_OF_LIST);
+    ev.eventPointers.assign(offset / 4, CEventProgram::LIST_END);
     childOffset = (static_cast<size_t>(alwaysCount) + 1) * ENTRY_BYTES;
     alwaysFilled = 0;
     childBuilders.clear();

@@ -7,12 +7,12 @@
 
 #include "events/CEventProgram.h"
 #include "events/EventObjects.h"
+#include "events/EventRecords.h"
 #include "run/CObjInfo.h"
 #include "run/CObject.h"
 #include "run/CRun.h"
 
 namespace {
-constexpr int16_t QUALIFIER_BIT = static_cast<int16_t>(0x8000);
 
 // How an object info or a qualifier iterates.
 constexpr int32_t ROUTINE_NONE = 0, ROUTINE_ONE = 1, ROUTINE_SELECTION = 2, ROUTINE_ALL = 3;

@@ -8,6 +8,7 @@
 #include "base/CFile.h"
 #include "base/FourCharTag.h"
 #include "events/CEventCheck.h"
+#include "events/EventRecords.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ constexpr uint32_t TAG_END = fourCharTag("<<ER");
 
 constexpr int16_t MIN_MAX_OBJECTS = 300;
 constexpr int16_t MIN_ACTIVE_CONDITIONS = 280;
-constexpr int ACTIVE_TYPE = 2;
 // The end of the program: a group of size 0, then -1.
 constexpr size_t END_MARKER_SIZE = 4;
 constexpr size_t END_SIZE = END_MARKER_SIZE + CEventProgram::TRAILING_ZEROS;
@@ -54,7 +54,7 @@ bool CEventProgram::loadHeader(CFile& file, std::string& problem) {
         q.qOi = file.readAShort();
         q.qType = file.readAShort();
     }
-    int16_t& actives = nConditions[ACTIVE_TYPE + CONDITION_TYPE_BASE];
+    int16_t& actives = nConditions[objtype::ACTIVE + CONDITION_TYPE_BASE];
     if (actives < MIN_ACTIVE_CONDITIONS) actives = MIN_ACTIVE_CONDITIONS;
     return !file.hasError();
 }
@@ -110,7 +110,7 @@ bool CEventProgram::loadChunk(CFile& file, std::string& problem) {
         } else if (t == TAG_BLOCK) {
             ok = loadBlock(file, writePos, haveBuffer, problem);
         } else if (t == TAG_OPTIONS) {
-            if (file.readAUInt() & 1) gEvgFlagsDefaultMask |= EVGFLAGS_STOPINGROUP;
+            if (file.readAUInt() & 1) gEvgFlagsDefaultMask |= evgflags::STOPINGROUP;
         }
         // Any other tag costs its 4 bytes only.
         if (!ok || file.hasError()) {

@@ -52,7 +52,6 @@ class CEventProgram {
     static constexpr int CONDITION_TYPE_BASE = 7;
     // The group flags kept from the file, and the one an option adds.
     static constexpr uint32_t EVG_FLAGS_DEFAULT_MASK = 0xA140;
-    static constexpr uint32_t EVGFLAGS_STOPINGROUP = 0x0080;
 
     // Block flags in the data word of a group-block start's first parameter.
     static constexpr uint16_t GROUP_INACTIVE_AT_START = 0x0001;
@@ -346,7 +345,8 @@ class CEventProgram {
 
     // The assembled lists (filled by assembly, freed by unBranchPrograms): per type and object
     // info the offset of each condition's event list, the lists themselves (runs of group and
-    // condition offsets ended by 0xFFFFFFFF), the limit lists, and assembly's scratch.
+    // condition offsets ended by LIST_END), the limit lists, and assembly's scratch.
+    static constexpr uint32_t LIST_END = 0xFFFFFFFF;
     std::vector<uint32_t> listPointers;
     std::vector<uint32_t> eventPointers;
     std::vector<int16_t> limitBuffer;

@@ -5,16 +5,15 @@
 
 #include "events/CEventProgram.h"
 #include "events/EventObjects.h"
+#include "events/EventRecords.h"
 #include "run/CObjInfo.h"
+#include "run/CObject.h"
 #include "run/CRun.h"
 
 namespace {
-constexpr int16_t QUALIFIER_BIT = static_cast<int16_t>(0x8000);
 constexpr uint16_t END_OF_WALK = 0xFFFF;
-constexpr int16_t TYPE_FIRST_OBJECT = 2;
-constexpr int16_t CND_PLAYAREA = -12, CND_BACKDROP = -13, CND_COLLISION = -14;
-constexpr int16_t LIMIT_BACKDROP = static_cast<int16_t>(0x8010);
-constexpr uint32_t OEFLAG_SPRITE = 0x200, OEFLAG_NOTREALSPRITE = 0x1000;
+// The value of the scratch pair that a backdrop condition adds for an object info.
+constexpr int16_t LIMIT_LIST_BACKDROP = static_cast<int16_t>(0x8010);
 
 bool isQualifier(int16_t oiList) {
     return oiList != -1 && (oiList & QUALIFIER_BIT) != 0;
@@ -167,7 +166,8 @@ bool CEventProgram::isTypeRealSprite(int16_t type) const {
     if (!rhPtr) return true;
     for (const auto& oil : rhPtr->rhOiList)
         if (oil->oilType == type)
-            return (oil->oilOEFlags & OEFLAG_SPRITE) && !(oil->oilOEFlags & OEFLAG_NOTREALSPRITE);
+            return (oil->oilOEFlags & CObject::OEFLAG_SPRITE) &&
+                   !(oil->oilOEFlags & CObject::OEFLAG_NOTREALSPRITE);
     return true;
 }
 
@@ -235,18 +235,18 @@ size_t CEventProgram::make_ColList2(size_t pos, int16_t oi, int16_t oiList) {
 size_t CEventProgram::make_ColList1(tagEVG group, size_t pos, int16_t oi) {
     tagEVT cnd = group.firstCondition();
     for (int n = 0; n < group.evgNCond(); ++n, cnd = cnd.next()) {
-        if (cnd.evtType() < TYPE_FIRST_OBJECT) continue;
+        if (cnd.evtType() < objtype::FIRST_OBJECT) continue;
         const int16_t number = cnd.evtNum();
         bool holds = false;
         for (uint16_t i = qual_GetFirstOiList(cnd.evtOiList()); i != END_OF_WALK;
              i = qual_GetNextOiList())
             if (const CObjInfo* oil = oiListAt(i)) holds |= oil->oilOi == oi;
-        if (number == CND_PLAYAREA && holds) {
+        if (number == objevent::LEFT_PLAY_AREA && holds) {
             const int16_t direction = cnd.firstParam().dataShort(0);
             pos = addScratchPair(pos, oi, static_cast<int16_t>(direction - 0x8000));
-        } else if (number == CND_BACKDROP && holds) {
-            pos = addScratchPair(pos, oi, LIMIT_BACKDROP);
-        } else if (number == CND_COLLISION) {
+        } else if (number == objevent::BACKDROP && holds) {
+            pos = addScratchPair(pos, oi, LIMIT_LIST_BACKDROP);
+        } else if (number == objevent::COLLISION) {
             const int16_t other = cnd.firstParam().dataShort(0);
             if (holds) {
                 pos = make_ColList2(pos, oi, other);

@@ -9,6 +9,7 @@
 #include "app/CRunApp.h"
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
+#include "events/EventRecords.h"
 #include "events/RoutineTables.h"
 #include "events/routines/ForEach.h"
 #include "extensions/CExtLoader.h"
@@ -17,14 +18,9 @@
 #include "run/CRun.h"
 
 namespace {
-constexpr uint32_t LIST_END = 0xFFFFFFFF;
-constexpr int16_t QUALIFIER_BIT = static_cast<int16_t>(0x8000);
 // The slots of an object info's block beyond its type's own conditions: the 80 common ones
 // and slot 0.
 constexpr int32_t COMMON_SLOTS = 81;
-constexpr int32_t CND_OR = eventCode(objtype::SYSTEM, -24);
-constexpr int32_t CND_OR_LOGICAL = eventCode(objtype::SYSTEM, -25);
-constexpr int16_t ACT_STOP = 4, ACT_BOUNCE = 9;
 constexpr uint16_t GATE_FLAGS =
     evgflags::NOTALWAYS | evgflags::REPEAT | evgflags::NOMORE | evgflags::SHUFFLE;
 
@@ -47,7 +43,7 @@ int conditionsFrom(tagEVG g, tagEVT first) {
 }
 
 bool isOrSeparator(tagEVT cnd) {
-    return cnd.evtCode() == CND_OR || cnd.evtCode() == CND_OR_LOGICAL;
+    return cnd.evtCode() == syscode::OR || cnd.evtCode() == syscode::OR_LOGICAL;
 }
 
 // The game clock in 1/100 s, as an unsigned number.
@@ -137,7 +133,7 @@ void CEventProgram::computeEventList(const uint32_t* list, CObject* trigger) {
     rh3DoStop = false;
     rhPtr->evaluator().rhCurTempValue = rhPtr->rhBaseTempValues;
     const uint32_t* entry = list;
-    while (entry[0] != LIST_END) {
+    while (entry[0] != CEventProgram::LIST_END) {
         tagEVG g(atOffset(entry[0]));
         if (g.evgFlags() & evgflags::INACTIVE) {
             const uint32_t group = entry[0];
@@ -215,7 +211,7 @@ bool CEventProgram::evaluateOrBlock(tagEVT first, CObject* trigger) {
 
 void CEventProgram::computeEventFastLoopList(const uint32_t* list) {
     if (!list || !rhPtr) return;
-    for (const uint32_t* entry = list; entry[0] != LIST_END; entry += 2) {
+    for (const uint32_t* entry = list; entry[0] != CEventProgram::LIST_END; entry += 2) {
         tagEVG g(atOffset(entry[0]));
         if (g.evgFlags() & evgflags::INACTIVE) continue;
         rhEventGroup = g;
@@ -312,7 +308,7 @@ void CEventProgram::call_Stops(tagEVT first, CObject* object) {
     tagEVT act = first;
     for (int i = 0; i < rhEventGroup.evgNAct(); ++i, act = act.next()) {
         if (act.evtType() < objtype::ACTIVE) continue;
-        if (act.evtNum() != ACT_STOP && act.evtNum() != ACT_BOUNCE) continue;
+        if (act.evtNum() != objevent::ACT_STOP && act.evtNum() != objevent::ACT_BOUNCE) continue;
         bool concerned = act.evtOi() == object->hoOi;
         const int16_t oiList = act.evtOiList();
         if (!concerned && oiList != -1 && (oiList & QUALIFIER_BIT)) {

@@ -10,12 +10,12 @@
 
 #include "events/CEventProgram.h"
 #include "events/EventObjects.h"
+#include "events/EventRecords.h"
 #include "run/CObjInfo.h"
 #include "run/CObject.h"
 #include "run/CRun.h"
 
 namespace {
-constexpr int16_t QUALIFIER_BIT = static_cast<int16_t>(0x8000);
 
 void makeEmpty(CObjInfo& oil, int32_t eventCount) {
     oil.oilEventCount = eventCount;

@@ -17,7 +17,6 @@
 #include "run/CRun.h"
 
 namespace {
-constexpr uint32_t LIST_END = 0xFFFFFFFF;
 // Firings of one repeating timer event that a tick catches up with at most.
 constexpr int MAX_TIMER_CATCH_UP = 100;
 
@@ -41,8 +40,8 @@ constexpr int32_t KIND_GLOBAL = 0, KIND_OBJECT = 1;
 // Calls fn on every action of every group of a list, each group once.
 template <class Fn>
 void forEachActionOfList(CEventProgram& program, const uint32_t* list, Fn fn) {
-    uint32_t previous = LIST_END;
-    for (const uint32_t* entry = list; entry[0] != LIST_END; entry += 2) {
+    uint32_t previous = CEventProgram::LIST_END;
+    for (const uint32_t* entry = list; entry[0] != CEventProgram::LIST_END; entry += 2) {
         if (entry[0] == previous) continue;
         previous = entry[0];
         tagEVG g(program.atOffset(entry[0]));
@@ -168,7 +167,8 @@ void CEventProgram::handle_TimerEvents() {
 
 void CEventProgram::restartTimerEvents() {
     if (!rh4TimerEventsBase || !rhPtr) return;
-    for (const uint32_t* entry = rh4TimerEventsBase; entry[0] != LIST_END; entry += 2) {
+    for (const uint32_t* entry = rh4TimerEventsBase; entry[0] != CEventProgram::LIST_END;
+         entry += 2) {
         tagEVT cnd(atOffset(entry[1]));
         if (cnd.evtNParams() < 1) continue;
         uint8_t flags = cnd.evtFlags() | tagEVT::EVFLAGS_DONE;

@@ -50,7 +50,9 @@ constexpr int TIMER = -4;
 constexpr int STORYBOARD = -3;
 constexpr int SOUND = -2;
 constexpr int SYSTEM = -1;
-constexpr int OPERATORS = 0;  // in expression tokens
+constexpr int OPERATORS = 0;     // in expression tokens
+constexpr int BACKDROP = 1;      // level objects only
+constexpr int FIRST_OBJECT = 2;  // the types from here up are objects
 constexpr int ACTIVE = 2;
 constexpr int TEXT = 3;
 constexpr int QUESTION = 4;
@@ -63,6 +65,29 @@ constexpr int LAST = 127;
 constexpr int FIRST = -7;
 constexpr int COUNT = LAST - FIRST + 1;  // 135
 }  // namespace objtype
+
+// Condition and action numbers of every object type from 2 up that the engine itself looks for
+// or raises.
+namespace objevent {
+constexpr int16_t OVERLAP = -4;             // two objects overlap
+constexpr int16_t ENTERED_PLAY_AREA = -11;  // the object entered the play area
+constexpr int16_t LEFT_PLAY_AREA = -12;     // the object left the play area
+constexpr int16_t BACKDROP = -13;           // the object touches the background
+constexpr int16_t COLLISION = -14;          // two objects collide
+constexpr int16_t ON_EACH = -41;            // the for-each loop's condition
+constexpr int16_t ACT_STOP = 4;
+constexpr int16_t ACT_BOUNCE = 9;
+}  // namespace objevent
+
+// Codes of the system conditions that the engine itself looks for or raises.
+namespace syscode {
+constexpr int32_t ON_LOOP = eventCode(objtype::SYSTEM, -16);
+constexpr int32_t OR = eventCode(objtype::SYSTEM, -24);
+constexpr int32_t OR_LOGICAL = eventCode(objtype::SYSTEM, -25);
+}  // namespace syscode
+
+// The bit of an object-info list number (evtOiList, expOiList) that names a qualifier.
+constexpr int16_t QUALIFIER_BIT = static_cast<int16_t>(0x8000);
 
 // Group flags.
 namespace evgflags {
@@ -80,19 +105,36 @@ constexpr uint16_t INACTIVE = 0x4000;
 constexpr uint16_t ISCHILD = 0x8000;
 }  // namespace evgflags
 
-// Parameter codes the engine itself reads or rewrites.
+// Parameter codes the engine itself or the routines read or rewrite.
 namespace paramcode {
 constexpr int16_t OBJECT = 1;
 constexpr int16_t TIMER = 2;
 constexpr int16_t SAMPLE = 6;
 constexpr int16_t POSITION = 9;
+constexpr int16_t ANIMATION = 10;  // a 16-bit animation number
 constexpr int16_t EVERY = 13;
 constexpr int16_t EXPRESSION = 15;
 constexpr int16_t SHOOT = 16;
+constexpr int16_t SHOOT_OTHER = 17;
+constexpr int16_t ZONE = 19;
 constexpr int16_t CREATE = 21;
+constexpr int16_t INT_EXPRESSION = 22;  // an integer expression
+constexpr int16_t COLOUR = 24;          // a 32-bit colour
 constexpr int16_t RUNTIME_WORD = 25;
+constexpr int16_t FRAME = 26;       // a 16-bit frame handle
+constexpr int16_t DIRECTIONS = 29;  // a 32-bit direction mask
+constexpr int16_t PARAGRAPH = 31;   // a 16-bit paragraph number
 constexpr int16_t MUSIC = 35;
+constexpr int16_t FILENAME = 40;  // a file name stored in the parameter
 constexpr int16_t COLLISION_OPTION = 43;
+constexpr int16_t STRING_EXPRESSION = 45;
+// A global value or string number as an expression counted from 1 (59 in actions).
+constexpr int16_t GLOBAL_EXPRESSION = 52;
+constexpr int16_t VALUE_INDEX = 53;  // an alterable-value index as an expression
+constexpr int16_t GLOBAL_EXPRESSION_ACTIONS = 59;
+constexpr int16_t STRING_INDEX = 62;  // an alterable-string index as an expression
+constexpr int16_t FILENAME2 = 63;
+constexpr int16_t PLATFORM = 67;  // a 16-bit platform code rather than an expression
 constexpr int16_t CHILD_OBJECTS = 69;
 // Codes 18 also carries a position block.
 constexpr int16_t POSITION2 = 18;

@@ -9,20 +9,13 @@
 #include "base/TextEncoding.h"
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
+#include "events/EventRecords.h"
 #include "events/routines/Create.h"
 #include "run/CRun.h"
 
 namespace {
-constexpr int16_t CODE_TIME = 2;
-constexpr int16_t CODE_ANIMATION = 10;
-constexpr int16_t CODE_COLOUR = 24;
-constexpr int16_t CODE_NEW_DIRECTION = 29;
-constexpr int16_t CODE_FILENAME = 40;
-constexpr int16_t CODE_FILENAME2 = 63;
 // Extension data: a 16-bit length at byte 4 counting 6 bytes before the data at byte 10.
 constexpr int EXTENSION_HEAD = 6;
-// The bytes of a position block up to its layer word.
-constexpr size_t POSITION_BLOCK = 22;
 
 const std::string emptyText;
 
@@ -63,25 +56,27 @@ int32_t CExtParamReader::literalOrExpression(CRun* rh, int n, int16_t code, Lite
 }
 
 int32_t CExtParamReader::getParamTime(CRun* rh, int n) const {
-    return literalOrExpression(rh, n, CODE_TIME,
+    return literalOrExpression(rh, n, paramcode::TIMER,
                                [](eventParam p) { return dataBytes(p) >= 4 ? p.dataInt(0) : 0; });
 }
 
 int32_t CExtParamReader::getParamAnimation(CRun* rh, int n) const {
-    return literalOrExpression(rh, n, CODE_ANIMATION, [](eventParam p) {
+    return literalOrExpression(rh, n, paramcode::ANIMATION, [](eventParam p) {
         return dataBytes(p) >= 2 ? int32_t{p.dataShort(0)} : 0;
     });
 }
 
 int32_t CExtParamReader::getParamNewDirection(CRun* rh, int n) const {
-    return literalOrExpression(rh, n, CODE_NEW_DIRECTION, [](eventParam p) {
+    return literalOrExpression(rh, n, paramcode::DIRECTIONS, [](eventParam p) {
         return dataBytes(p) >= 2 ? int32_t{p.dataShort(0)} : 0;
     });
 }
 
 int32_t CExtParamReader::getParamColour(CRun* rh, int n) const {
-    const auto bgr = static_cast<uint32_t>(literalOrExpression(
-        rh, n, CODE_COLOUR, [](eventParam p) { return dataBytes(p) >= 4 ? p.dataInt(0) : 0; }));
+    const auto bgr =
+        static_cast<uint32_t>(literalOrExpression(rh, n, paramcode::COLOUR, [](eventParam p) {
+            return dataBytes(p) >= 4 ? p.dataInt(0) : 0;
+        }));
     return static_cast<int32_t>(((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF));
 }
 
@@ -93,7 +88,7 @@ bool CExtParamReader::literalText(CRun* rh, int n, int16_t code, bool unicode) c
 }
 
 const std::string& CExtParamReader::getParamFilename2(CRun* rh, int n) const {
-    if (literalText(rh, n, CODE_FILENAME2, false)) return rh->rhTempString;
+    if (literalText(rh, n, paramcode::FILENAME2, false)) return rh->rhTempString;
     return getParamExpString(rh, n);
 }
 
@@ -128,7 +123,7 @@ int32_t CExtParamReader::getParamPosition(CRun* rh, int n) const {
     const auto p = param(n);
     if (!p || !rh || !rh->rhEvtProg || !paramcode::isPosition(p->evpCode())) return 0;
     // The position routine reads a whole block: a shorter parameter reads zeros past its end.
-    std::array<uint8_t, POSITION_BLOCK> block{};
+    std::array<uint8_t, position::BLOCK_SIZE> block{};
     std::memcpy(block.data(), p->data(), std::min(dataBytes(*p), block.size()));
     PositionResult pos;
     if (!readPositionParam(rh, block.data(), 0, pos)) return 0;
@@ -144,7 +139,7 @@ CObject* CActExtension::getParamObject(CRun* rh, int n) const {
 
 const std::string& CActExtension::getParamFilename(CRun* rh, int n) const {
     const bool unicode = rh && rh->rhApp && rh->rhApp->bUnicode;
-    if (literalText(rh, n, CODE_FILENAME, unicode)) return rh->rhTempString;
+    if (literalText(rh, n, paramcode::FILENAME, unicode)) return rh->rhTempString;
     return getParamExpString(rh, n);
 }
 
@@ -165,7 +160,7 @@ const uint8_t* CActExtension::getParamZone(CRun*, int n) const {
 }
 
 const std::string& CCndExtension::getParamFilename(CRun* rh, int n) const {
-    if (literalText(rh, n, CODE_FILENAME, false)) return rh->rhTempString;
+    if (literalText(rh, n, paramcode::FILENAME, false)) return rh->rhTempString;
     return getParamExpString(rh, n);
 }
 

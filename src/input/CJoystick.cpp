@@ -13,7 +13,6 @@ namespace {
 
 constexpr double twoPi = 6.283185308;
 constexpr int STICK = 0, FIRE_1 = 1, FIRE_2 = 2;
-constexpr int FIRE1_BIT = 16, FIRE2_BIT = 32;
 
 struct Zone {
     double reference;
@@ -124,8 +123,8 @@ bool CJoystick::touchBegan(const PlatformTouch& touch) {
     const int key = getKey(static_cast<int>(touch.x), static_cast<int>(touch.y));
     if (key < 0) return false;
     touches[static_cast<size_t>(key)] = touch.id;
-    if (key == FIRE_2) joystick |= FIRE2_BIT;
-    if (key == FIRE_1) joystick |= FIRE1_BIT;
+    if (key == FIRE_2) joystick |= CJoystick::JOY_FIRE2;
+    if (key == FIRE_1) joystick |= CJoystick::JOY_FIRE1;
     if (key == STICK) {
         joystick &= 0xF0;
         if (flags & ARROWS) followStick(touch);
@@ -159,11 +158,11 @@ void CJoystick::touchEnded(const PlatformTouch& touch) {
     }
     if (touches[FIRE_1] == touch.id) {
         touches[FIRE_1] = noTouch;
-        joystick &= ~FIRE1_BIT;
+        joystick &= ~CJoystick::JOY_FIRE1;
     }
     if (touches[FIRE_2] == touch.id) {
         touches[FIRE_2] = noTouch;
-        joystick &= ~FIRE2_BIT;
+        joystick &= ~CJoystick::JOY_FIRE2;
     }
 }
 
@@ -241,11 +240,11 @@ void CJoystick::draw(CRenderer* renderer) {
             drawPicture(renderer, a, cx, cy - z * (a->height / 2), z);
     }
     if (flags & FIRE1) {
-        drawCentred(renderer, pics.get(joystick & FIRE1_BIT ? P::FIRE1D : P::FIRE1U),
+        drawCentred(renderer, pics.get(joystick & CJoystick::JOY_FIRE1 ? P::FIRE1D : P::FIRE1U),
                     imagesX[FIRE_1], imagesY[FIRE_1], z);
     }
     if (flags & FIRE2) {
-        drawCentred(renderer, pics.get(joystick & FIRE2_BIT ? P::FIRE2D : P::FIRE2U),
+        drawCentred(renderer, pics.get(joystick & CJoystick::JOY_FIRE2 ? P::FIRE2D : P::FIRE2U),
                     imagesX[FIRE_2], imagesY[FIRE_2], z);
     }
 }

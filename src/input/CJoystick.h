@@ -31,6 +31,9 @@ class CJoystick {
     static constexpr int FIRE2 = 0x04;
     static constexpr int LEFTHANDED = 0x08;  // stick on the right, buttons on the left
     static constexpr int ARROWS = 0x10;
+    // Bits of the joystick word.
+    static constexpr int JOY_UP = 1, JOY_DOWN = 2, JOY_LEFT = 4, JOY_RIGHT = 8;
+    static constexpr int JOY_FIRE1 = 16, JOY_FIRE2 = 32;
     static constexpr int32_t unset = INT32_MIN;
 
     // gamepad may be null; while it reports a connected controller the joystick takes no touch

@@ -12,8 +12,6 @@
 #include "run/CRun.h"
 
 namespace {
-// Frame flag: per-step amounts follow the elapsed time.
-constexpr uint32_t LEF_TIMEDMVTS = 0x8000;
 // A step longer than this many units (2048 slices of 8 pixels) is cut: an absurd timer
 // coefficient must neither overflow the distance nor hold the tick for long.
 constexpr double MAX_DISTANCE = 2048.0 * 2048.0;
@@ -32,7 +30,7 @@ bool CMove::newMake_Move(int32_t speed, int32_t dir) {
     }
     dir &= 31;
     int32_t distance = speed * 32;
-    if (rh.rhFrame && (rh.rhFrame->leFlags & LEF_TIMEDMVTS)) {
+    if (rh.rhFrame && (rh.rhFrame->leFlags & CRunFrame::LEF_TIMEDMVTS)) {
         const double d = speed * 32.0 * rh.rh4MvtTimerCoef;
         distance =
             std::isfinite(d) ? static_cast<int32_t>(std::clamp(d, -MAX_DISTANCE, MAX_DISTANCE)) : 0;

@@ -124,14 +124,13 @@ class CMove {
     // value, a stop or bounce now answers this object's own collision.
     uint16_t rmCollisionCount = 0;
     int32_t rmStopSpeed = 0;  // non-zero: a ball, mouse or path movement is stopped
+    static constexpr int32_t STOPPED = 0x8000;  // in rmStopSpeed, with the speed it had
     int32_t rmAccValue = 0, rmDecValue = 0;
     uint8_t rmOpt = 0;  // bit 0: precise back-out of obstacles
 
   protected:
     // Steps the object's animation when it has one.
     void animate();
-    static constexpr int32_t ANIM_SHOOT = 6;
-    static constexpr int32_t ANIM_DISAPPEAR = 4;
     // Whether the object shows that animation now; false without animations.
     static bool playsAnimation(const CObject& ho, int32_t anim);
     // Whether an action still forces that animation on the object; false without animations.

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "events/CEventProgram.h"
+#include "events/EventRecords.h"
 #include "movements/CMove.h"
 #include "run/CRun.h"
 
@@ -23,12 +24,8 @@ constexpr std::array<std::array<Offset, 8>, 8> approachTable{{
     {{{2, -2}, {-2, 2}, {4, -4}, {-4, 4}, {8, -8}, {-8, 8}, {-4, -4}, {-8, -8}}},
 }};
 
-constexpr int16_t EVENT_LEAVES_PLAY_AREA = -12;
-constexpr int16_t EVENT_BACKDROP = -13;
-constexpr int16_t EVENT_OBJECT = -14;
 constexpr int16_t LIMIT_SIDES = 0x0F;
 constexpr int16_t LIMIT_BACKDROPS = 0x10;
-constexpr int32_t SIDE_LEFT = 1, SIDE_RIGHT = 2, SIDE_TOP = 4, SIDE_BOTTOM = 8;
 // The halves shrink the interval at every turn; this bounds the search whatever the tests say.
 constexpr int MAX_HALVINGS = 64;
 
@@ -65,8 +62,8 @@ void CMove::mb_Approach(bool flag) {
 void CMove::approach(bool halving, bool flag) {
     CObject& ho = *hoPtr;
     switch (currentEvent(*ho.hoAdRunHeader)) {
-        case EVENT_BACKDROP:
-        case EVENT_OBJECT:
+        case objevent::BACKDROP:
+        case objevent::COLLISION:
             // The halving search between here and the position at the start of the step,
             // then the table; with the flag an object with nowhere to go stays.
             if (halving && ho.roc) {
@@ -80,7 +77,7 @@ void CMove::approach(bool halving, bool flag) {
             }
             if (!approachByTable(flag) && !flag) restoreOldPosition();
             break;
-        case EVENT_LEAVES_PLAY_AREA:
+        case objevent::LEFT_PLAY_AREA:
             approachPlayArea();
             break;
         default:
@@ -117,13 +114,13 @@ void CMove::approachPlayArea() {
     const int32_t left = ho.hoX - ho.hoImgXSpot;
     const int32_t top = ho.hoY - ho.hoImgYSpot;
     const int32_t sides = rh.quadran_Out(left, top, left + ho.hoImgWidth, top + ho.hoImgHeight);
-    if (sides & SIDE_RIGHT)
+    if (sides & CRun::SIDE_RIGHT)
         ho.hoX = rh.rhLevelSx - ho.hoImgWidth + ho.hoImgXSpot;
-    else if (sides & SIDE_LEFT)
+    else if (sides & CRun::SIDE_LEFT)
         ho.hoX = ho.hoImgXSpot;
-    if (sides & SIDE_BOTTOM)
+    if (sides & CRun::SIDE_BOTTOM)
         ho.hoY = rh.rhLevelSy - ho.hoImgHeight + ho.hoImgYSpot;
-    else if (sides & SIDE_TOP)
+    else if (sides & CRun::SIDE_TOP)
         ho.hoY = ho.hoImgYSpot;
 }
 

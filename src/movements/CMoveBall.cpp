@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t STOPPED = 0x8000;
 // Straight-line protection off: the count-down never runs.
 constexpr int32_t SECURITY_OFF = 12;
 // Distance of the corner probes from the position, in pixels.
@@ -205,7 +204,7 @@ void CMoveBall::randomOrStraightLineTurn() {
 void CMoveBall::stop() {
     if (rmStopSpeed != 0) return;
     CRCom& rc = *hoPtr->roc;
-    rmStopSpeed = rc.rcSpeed | STOPPED;
+    rmStopSpeed = rc.rcSpeed | CMove::STOPPED;
     rc.rcSpeed = 0;
     MB_Speed = 0;
     hoPtr->rom->rmMoveFlag = true;

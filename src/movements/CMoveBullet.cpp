@@ -4,6 +4,7 @@
 
 #include "graphics/CSprite.h"
 #include "movements/CPhysics.h"
+#include "movements/CRAni.h"
 #include "run/CRun.h"
 
 namespace {
@@ -80,7 +81,7 @@ void CMoveBullet::move() {
     CRun& rh = *ho.hoAdRunHeader;
     if (MBul_Wait) {
         CObject* from = shooter();
-        if (from && playsAnimation(*from, ANIM_SHOOT)) return;
+        if (from && playsAnimation(*from, CRAni::ANIM_SHOOT)) return;
         startBullet();
     }
     animate();

@@ -2,6 +2,7 @@
 
 #include "movements/CMoveDisappear.h"
 
+#include "movements/CRAni.h"
 #include "run/CRun.h"
 
 void CMoveDisappear::move() {
@@ -9,5 +10,5 @@ void CMoveDisappear::move() {
     // A fade-out destroys the object itself.
     if ((ho.hoFlags & CObject::HOF_FADEOUT) || !(ho.hoOEFlags & CObject::OEFLAG_ANIMATIONS)) return;
     animate();
-    if (!forcesAnimation(ho, ANIM_DISAPPEAR)) ho.hoAdRunHeader->destroy_Add(ho.hoNumber);
+    if (!forcesAnimation(ho, CRAni::ANIM_DISAPPEAR)) ho.hoAdRunHeader->destroy_Add(ho.hoNumber);
 }

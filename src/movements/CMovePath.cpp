@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int32_t STOPPED = 0x8000;
 // One slice runs at most 8 pixels (16.16).
 constexpr int64_t MAX_SLICE = 0x80000;
 // Path events (number << 16 | object type).
@@ -222,7 +221,7 @@ void CMovePath::mtBranche() {
     int32_t speed = s.mdSpeed;
     if (MT_Pause != 0) {
         MT_Pause *= 20;
-        rmStopSpeed = speed | STOPPED;
+        rmStopSpeed = speed | CMove::STOPPED;
         speed = 0;
     } else if (rmStopSpeed != 0) {
         speed = 0;
@@ -268,13 +267,13 @@ void CMovePath::mtReposAtEnd() {
 }
 
 void CMovePath::stop() {
-    if (rmStopSpeed == 0) rmStopSpeed = MT_Speed | STOPPED;
+    if (rmStopSpeed == 0) rmStopSpeed = MT_Speed | CMove::STOPPED;
     MT_Speed = 0;
     hoPtr->rom->rmMoveFlag = true;
 }
 
 void CMovePath::start() {
-    if ((rmStopSpeed & STOPPED) == 0) return;
+    if ((rmStopSpeed & CMove::STOPPED) == 0) return;
     MT_Speed = rmStopSpeed & 0x7FFF;
     MT_Pause = 0;
     rmStopSpeed = 0;
@@ -365,7 +364,7 @@ void CMovePath::mtGotoNode(std::string_view name) {
     if (b == i && MT_Calculs == 0) return;  // already there
     MT_GotoNode = std::string(name);
     const bool idle = MT_Speed == 0;
-    const bool stopped = (rmStopSpeed & STOPPED) != 0;
+    const bool stopped = (rmStopSpeed & CMove::STOPPED) != 0;
     // Whether the node lies ahead in the current direction.
     const bool ahead = MT_Direction ? b >= i : b < i;
     if (ahead) {

@@ -6,7 +6,9 @@
 
 #include "app/CRunApp.h"
 #include "events/CEventProgram.h"
+#include "events/EventRecords.h"
 #include "graphics/CImageBank.h"
+#include "input/CJoystick.h"
 #include "movements/CMoveDef.h"
 #include "movements/CRMvt.h"
 #include "movements/MoveHelpers.h"
@@ -15,12 +17,9 @@
 
 namespace {
 
-constexpr int32_t JOY_UP = 1, JOY_DOWN = 2, JOY_LEFT = 4, JOY_RIGHT = 8, JOY_FIRE1 = 16,
-                  JOY_FIRE2 = 32;
 constexpr int32_t MAX_FALL_SPEED = 64000;  // speed 250 at scale 256
 constexpr int16_t PLANE_PLATFORM = 1;
 // Collision events (number in the high 16 bits of the current code).
-constexpr int32_t EVENT_LEAVING = -12, EVENT_BACKDROP = -13, EVENT_OBJECT = -14;
 // Animation of each state.
 constexpr std::array<int32_t, 6> stateAnims{1, 9, 7, 8, 10, 11};
 constexpr int32_t ANIM_CROUCH = 10, ANIM_UNCROUCH = 11;
@@ -123,11 +122,12 @@ void CMovePlatform::calcMBFoot() {
 bool CMovePlatform::jumpAsked(int32_t joy) const {
     switch (MP_JumpControl) {
         case 1:
-            return held(joy, JOY_UP) && (held(joy, JOY_LEFT) || held(joy, JOY_RIGHT));
+            return held(joy, CJoystick::JOY_UP) &&
+                   (held(joy, CJoystick::JOY_LEFT) || held(joy, CJoystick::JOY_RIGHT));
         case 2:
-            return held(joy, JOY_FIRE1);
+            return held(joy, CJoystick::JOY_FIRE1);
         case 3:
-            return held(joy, JOY_FIRE2);
+            return held(joy, CJoystick::JOY_FIRE2);
         default:
             return false;  // 0, and negative settings: no jump
     }
@@ -139,8 +139,8 @@ void CMovePlatform::move() {
     CRCom& rc = *ho.roc;
     run.rhVBLObjet = 1;
     const int32_t joy = run.rhPlayer;
-    const bool up = held(joy, JOY_UP), down = held(joy, JOY_DOWN);
-    const bool left = held(joy, JOY_LEFT), right = held(joy, JOY_RIGHT);
+    const bool up = held(joy, CJoystick::JOY_UP), down = held(joy, CJoystick::JOY_DOWN);
+    const bool left = held(joy, CJoystick::JOY_LEFT), right = held(joy, CJoystick::JOY_RIGHT);
     calcMBFoot();
 
     const int32_t acc = movehelp::timerScaled(ho, rmAccValue);
@@ -200,8 +200,8 @@ void CMovePlatform::move() {
 
 bool CMovePlatform::afterMove(int32_t joy) {
     CObject& ho = *hoPtr;
-    const bool up = held(joy, JOY_UP), down = held(joy, JOY_DOWN);
-    const bool sideways = held(joy, JOY_LEFT) || held(joy, JOY_RIGHT);
+    const bool up = held(joy, CJoystick::JOY_UP), down = held(joy, CJoystick::JOY_DOWN);
+    const bool sideways = held(joy, CJoystick::JOY_LEFT) || held(joy, CJoystick::JOY_RIGHT);
     switch (MP_Type) {
         case MPTYPE_WALK:
             if ((up || down) && !sideways && ladderAtFoot(0)) {
@@ -332,7 +332,7 @@ bool CMovePlatform::mpHandle_Background() {
         hit = run.colMask_TestObject_IXY(&ho, rc.rcImage, rc.rcAngle, rc.rcScaleX, rc.rcScaleY,
                                          ho.hoX, ho.hoY, MP_HTFOOT, PLANE_PLATFORM) != 0;
     if (hit && run.rhEvtProg)
-        run.rhEvtProg->handle_Event(&ho, movehelp::eventCode(EVENT_BACKDROP, ho.hoType));
+        run.rhEvtProg->handle_Event(&ho, movehelp::eventCode(objevent::BACKDROP, ho.hoType));
     return hit;
 }
 
@@ -378,11 +378,11 @@ void CMovePlatform::stop() {
     ho.rom->rmMoveFlag = true;
     const int32_t x = ho.hoX, y = ho.hoY;
     const int32_t event = run.rhEvtProg ? static_cast<int16_t>(run.rhEvtProg->rhCurCode >> 16) : 0;
-    if (event == EVENT_LEAVING) {
+    if (event == objevent::LEFT_PLAY_AREA) {
         pushBackInside();
         return;
     }
-    if (event != EVENT_BACKDROP && event != EVENT_OBJECT) return;
+    if (event != objevent::BACKDROP && event != objevent::COLLISION) return;
     MP_NoJump = false;
     switch (MP_Type) {
         case MPTYPE_WALK:

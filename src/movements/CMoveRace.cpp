@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
+#include "input/CJoystick.h"
 #include "movements/CMoveDef.h"
 #include "movements/CRMvt.h"
 #include "movements/MoveHelpers.h"
 #include "run/CObject.h"
 #include "run/CRun.h"
 
-namespace {
-constexpr int32_t JOY_UP = 1, JOY_DOWN = 2, JOY_LEFT = 4, JOY_RIGHT = 8;
-}  // namespace
+namespace {}  // namespace
 
 int32_t CMoveRace::rotMask(int32_t angles) {
     switch (angles) {
@@ -63,7 +62,7 @@ void CMoveRace::move() {
     rm.rmBouncing = false;
     const int32_t joy = run.rhPlayer & 15;
 
-    const int32_t turn = (joy & JOY_LEFT) ? 1 : (joy & JOY_RIGHT) ? -1 : 0;
+    const int32_t turn = (joy & CJoystick::JOY_LEFT) ? 1 : (joy & CJoystick::JOY_RIGHT) ? -1 : 0;
     if (turn != 0) {
         MR_RotCpt += movehelp::timerScaled(ho, MR_RotSpeed);
         while (MR_RotCpt > 100) {
@@ -75,7 +74,7 @@ void CMoveRace::move() {
 
     const int32_t maxSpeed = rc.rcMaxSpeed * 256;
     // Down wins over up in both driving directions.
-    const bool down = (joy & JOY_DOWN) != 0, up = (joy & JOY_UP) != 0;
+    const bool down = (joy & CJoystick::JOY_DOWN) != 0, up = (joy & CJoystick::JOY_UP) != 0;
     const bool brake = rm.rmReverse == 0 ? down : !down && up;
     const bool accelerate = rm.rmReverse == 0 ? !down && up : down;
     if (brake) {

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr uint16_t OCFLAGS2_AUTOMATICROTATION = 0x40;
-constexpr uint32_t OEFLAG_KEEPCOUNTER = 0x100000;  // an animation change keeps the counter
 constexpr int32_t kFrameStep = 100;
 constexpr double kMaxGain = kFrameStep * 4096.0;  // frames a step can move at most, × 100
 constexpr int32_t kCounterFloor = -(1 << 30);
@@ -166,7 +164,7 @@ bool CRAni::animIn(bool advance) {
             raAnimOffset = anim;
             raAnimDir = -1;
             raAnimFrame = 0;
-            if (!(ho.hoOEFlags & OEFLAG_KEEPCOUNTER)) raAnimCounter = 0;
+            if (!(ho.hoOEFlags & CObject::OEFLAG_KEEPCOUNTER)) raAnimCounter = 0;
         }
     }
     // A header without any animation leaves the object as it is.
@@ -184,7 +182,7 @@ bool CRAni::animIn(bool advance) {
             return false;
         }
         if (raAnimOffset->anDirs[0] && ho.hoCommon &&
-            (ho.hoCommon->ocFlags2 & OCFLAGS2_AUTOMATICROTATION)) {
+            (ho.hoCommon->ocFlags2 & CObjectCommon::OCFLAGS2_AUTOMATICROTATION)) {
             rc.rcAngle = static_cast<float>(dir * 360 / 32);
             record = raAnimOffset->anDirs[0].get();
             raAnimDirOffset = nullptr;

@@ -19,6 +19,7 @@ class CRAni {
     static constexpr int ANIM_RUNNING = 2;
     static constexpr int ANIM_APPEAR = 3;
     static constexpr int ANIM_DISAPPEAR = 4;
+    static constexpr int ANIM_SHOOT = 6;
     // The object's condition raised when a sequence with a repeat count ends.
     static constexpr int32_t EVENT_ANIMATION_OVER = -2;
 

@@ -37,9 +37,9 @@ std::unique_ptr<CMove> makeMovement(int32_t type) {
             return std::make_unique<CMoveGeneric>();
         case 4:
             return std::make_unique<CMoveBall>();
-        case 5:
+        case CRMvt::MVTYPE_PATH:
             return std::make_unique<CMovePath>();
-        case 9:
+        case CRMvt::MVTYPE_PLATFORM:
             return std::make_unique<CMovePlatform>();
         case CRMvt::MVTYPE_DISAPPEAR:
             return std::make_unique<CMoveDisappear>();

@@ -21,6 +21,8 @@ class CRMvt {
     // Run-time movement types and the type whose module is looked up.
     static constexpr int32_t MVTYPE_STATIC = 0;
     static constexpr int32_t MVTYPE_MOUSE = 1;
+    static constexpr int32_t MVTYPE_PATH = 5;
+    static constexpr int32_t MVTYPE_PLATFORM = 9;
     static constexpr int32_t MVTYPE_DISAPPEAR = 11;
     static constexpr int32_t MVTYPE_BULLET = 13;
     static constexpr int32_t MVTYPE_EXTENSION = 14;

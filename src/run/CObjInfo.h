@@ -73,6 +73,12 @@ class CObjInfo {
     int32_t oilEventCountOR = 0;  // OR evaluation at which the instances were marked
     uint32_t oilOEFlags = 0;      // the definition's OE flags
     int16_t oilLimitFlags = 0;
+    // oilLimitFlags (and each object's hoLimitFlags): what the events test the objects for.
+    static constexpr int16_t LIMIT_COLLISION = 0x0080;   // collisions with other objects
+    static constexpr int16_t LIMIT_OVERLAP = 0x0100;     // overlaps (and collisions)
+    static constexpr int16_t LIMIT_BACKDROP = 0x0200;    // the background
+    static constexpr int16_t LIMIT_PLAYAREA = 0x0400;    // the play area's edges
+    static constexpr int16_t LIMIT_NOT_SPRITE = 0x1000;  // against an object that is no sprite
     int32_t oilLimitList = -1;  // first entry of its limit list in the program's buffer, -1 none
     int32_t oilWrap = 0;        // play-area wrap directions asked for by the events
     // Index (in 32-bit slots) of the object info's block of event lists in the program's

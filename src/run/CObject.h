@@ -31,16 +31,24 @@ struct CCreateObjectInfo;
 class CObject : public IDrawable {
   public:
     // hoOEFlags bits.
+    static constexpr uint32_t OEFLAG_BACKGROUND = 0x2;  // drawn as part of the background
     static constexpr uint32_t OEFLAG_SPRITES = 0x4;
+    static constexpr uint32_t OEFLAG_RUNBEFOREFADEIN = 0x8;
     static constexpr uint32_t OEFLAG_MOVEMENTS = 0x10;
     static constexpr uint32_t OEFLAG_ANIMATIONS = 0x20;
     static constexpr uint32_t OEFLAG_VALUES = 0x100;
     static constexpr uint32_t OEFLAG_SPRITE = 0x200;
     static constexpr uint32_t OEFLAG_COMMON = 0x230;
     static constexpr uint32_t OEFLAG_QUICKDISPLAY = 0x400;
+    // Moves with its layer when the window scrolls; a sub-application keeps its geometry.
+    static constexpr uint32_t OEFLAG_SCROLLINGINDEPENDANT = 0x800;
+    static constexpr uint32_t OEFLAG_NOTREALSPRITE = 0x1000;
     static constexpr uint32_t OEFLAG_NEVERKILL = 0x2000;
     static constexpr uint32_t OEFLAG_NEVERSLEEP = 0x4000;
     static constexpr uint32_t OEFLAG_MANUALSLEEP = 0x8000;
+    static constexpr uint32_t OEFLAG_DONTCREATEATSTART = 0x20000;
+    static constexpr uint32_t OEFLAG_KEEPCOUNTER =
+        0x100000;  // an animation change keeps the counter
     // hoFlags bits.
     static constexpr uint16_t HOF_DESTROYED = 0x1;
     static constexpr uint16_t HOF_TRUEEVENT = 0x2;

@@ -3,11 +3,11 @@
 
 #include "app/CDefTexts.h"
 #include "app/CObjectCommon.h"
+#include "events/EventRecords.h"
 #include "run/CRun.h"
 
 namespace {
 
-constexpr int16_t TYPE_QUESTION = 4;
 // The answer events of the question type: the answer's number, then right or wrong.
 constexpr uint32_t EVENT_ANSWER_NUMBER = 0xFFAD0004;
 constexpr uint32_t EVENT_RIGHT_ANSWER = 0xFFAF0004;
@@ -93,7 +93,7 @@ bool CQuestion::kill(bool) {
 CQuestion* CQuestion::showing(CRun* rh) {
     if (!rh) return nullptr;
     for (const auto& slot : rh->rhObjectList) {
-        if (!slot || slot->hoType != TYPE_QUESTION) continue;
+        if (!slot || slot->hoType != objtype::QUESTION) continue;
         auto* question = dynamic_cast<CQuestion*>(slot.get());
         if (question && question->isShowing()) return question;
     }

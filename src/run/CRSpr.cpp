@@ -6,20 +6,16 @@
 #include "app/CLayer.h"
 #include "app/CObjectCommon.h"
 #include "app/CRunApp.h"
+#include "events/EventRecords.h"
+#include "graphics/CRenderer.h"
 #include "graphics/CSpriteGen.h"
 #include "graphics/CTransitionManager.h"
 #include "run/CCreateObjectInfo.h"
+#include "run/CObjInfo.h"
 #include "run/CRun.h"
 
 namespace {
-constexpr int16_t LIMIT_FLAG_COLLIDES = 0x0100;
-constexpr uint16_t OCFLAGS2_DONTSAVEBKD = 0x1;
-constexpr uint16_t OCFLAGS2_SOLIDBKD = 0x2;
-constexpr uint16_t OCFLAGS2_COLBOX = 0x4;
 constexpr int32_t OPT_DESTROY_FAR_OBJECTS = 0x04000000;
-constexpr int16_t TYPE_TEXT = 3;
-constexpr int32_t INK_EFFECT_MASK = 0xFFF;
-constexpr int32_t INK_SHADER = 13;  // the ink of a shader effect
 
 CRect objectRect(const CObject& ho) {
     return CRect::fromXYWH(ho.hoX - ho.hoImgXSpot, ho.hoY - ho.hoImgYSpot, ho.hoImgWidth,
@@ -33,30 +29,31 @@ void CRSpr::initWithHO(CObject* ho, const CObjectCommon*, const CCreateObjectInf
     rsLayer = static_cast<int16_t>(cob.cobLayer);
     rsZOrder = cob.cobZOrder;
     rsBackColor = 0;
-    rsCreaFlags = (ho->hoLimitFlags & LIMIT_FLAG_COLLIDES) ? SF_RAMBO : 0;
+    rsCreaFlags = (ho->hoLimitFlags & CObjInfo::LIMIT_OVERLAP) ? SF_RAMBO : 0;
     const CObjInfo* oil = ho->hoOiList;
     const uint16_t flags2 = oil ? oil->oilOCFlags2 : 0;
-    if (!(ho->hoOEFlags & CObject::OEFLAG_SPRITES) || (flags2 & OCFLAGS2_DONTSAVEBKD)) {
+    if (!(ho->hoOEFlags & CObject::OEFLAG_SPRITES) ||
+        (flags2 & CObjectCommon::OCFLAGS2_DONTSAVEBKD)) {
         ho->hoOEFlags &= ~CObject::OEFLAG_SPRITES;
         rsCreaFlags |= SF_NOSAVE;
-        if (flags2 & OCFLAGS2_SOLIDBKD) {
+        if (flags2 & CObjectCommon::OCFLAGS2_SOLIDBKD) {
             rsCreaFlags |= SF_FILLBACK;
             rsBackColor = oil->oilBackColor;
         }
     }
     if (ho->hoOEFlags & CObject::OEFLAG_QUICKDISPLAY) rsCreaFlags |= SF_OWNERSAVE;
-    if (flags2 & OCFLAGS2_COLBOX) rsCreaFlags |= SF_COLBOX;
+    if (flags2 & CObjectCommon::OCFLAGS2_COLBOX) rsCreaFlags |= SF_COLBOX;
     if (cob.cobFlags & CCreateObjectInfo::COF_HIDDEN) {
         rsCreaFlags |= SF_HIDDEN;
         rsFlags = RSFLAG_HIDDEN;
-        if (ho->hoType == TYPE_TEXT) ho->hoFlags |= CObject::HOF_NOCOLLISION;
+        if (ho->hoType == objtype::TEXT) ho->hoFlags |= CObject::HOF_NOCOLLISION;
     } else {
         rsFlags |= RSFLAG_VISIBLE;
     }
     rsEffect = oil ? oil->oilInkEffect : 0;
     rsEffectParam = oil ? oil->oilEffectParam : 0;
     rsEffectShader = -1;
-    if ((rsEffect & INK_EFFECT_MASK) == INK_SHADER && oil)
+    if ((rsEffect & kInkEffectMask) == kInkShader && oil)
         rsEffectShader = ho->checkOrCreateEffectIfNeededByIndex(oil->oilIndexEffect, rsEffectParam);
     if (ho->roc && ho->roc->rcMovementType == 0) {
         rsFlags |= RSFLAG_INACTIVE;

@@ -14,25 +14,16 @@
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
 #include "events/CLoop.h"
+#include "events/EventRecords.h"
 #include "extensions/CExtParams.h"
 #include "extensions/CExtStorage.h"
 #include "extensions/CExtension.h"
 #include "extensions/ObjectSelection.h"
+#include "movements/CRMvt.h"
 #include "run/CCreateObjectInfo.h"
+#include "run/CObject.h"
 
 namespace {
-// Unlimited level edge.
-constexpr int32_t LEVEL_UNLIMITED = 0x7FFFF000;
-// Kill area beyond the level, and activity margins around the window.
-constexpr int32_t KILL_MARGIN_X = 480, KILL_MARGIN_Y = 300;
-constexpr int32_t ACTIVE_MARGIN_X = 64, ACTIVE_MARGIN_Y = 16;
-// Definition flags read at frame start.
-constexpr uint32_t OEFLAG_RUNBEFOREFADEIN = 0x0008;
-constexpr uint32_t OEFLAG_DONTCREATEATSTART = 0x20000;
-constexpr uint16_t OCFLAGS2_VISIBLEATSTART = 0x0008;
-constexpr int16_t TYPE_TEXT = 3, TYPE_QUESTION = 4, TYPE_FIRST_EXTENSION = 32;
-constexpr int16_t MOVETYPE_MOUSE = 1;
-constexpr int16_t GANEWFLAG_KEEPSOUNDS = 0x0001;
 
 const CObjectCommon* definitionOf(const COI* oi) {
     return oi ? dynamic_cast<const CObjectCommon*>(oi->oiOC.get()) : nullptr;
@@ -41,7 +32,7 @@ const CObjectCommon* definitionOf(const COI* oi) {
 bool hasMouseMovement(const CObjectCommon* oc) {
     if (!oc || !(oc->ocOEFlags & CObject::OEFLAG_MOVEMENTS) || !oc->ocMovements) return false;
     for (const auto& mv : oc->ocMovements->moveList)
-        if (mv && mv->mvType == MOVETYPE_MOUSE) return true;
+        if (mv && mv->mvType == CRMvt::MVTYPE_MOUSE) return true;
     return false;
 }
 }  // namespace
@@ -200,7 +191,7 @@ void CRun::y_InitLevel() {
 void CRun::y_KillLevel(bool keepSounds) {
     resetFrameLayers(-1, false);
     if (keepSounds) return;
-    if (rhApp->gaNewFlags & GANEWFLAG_KEEPSOUNDS)
+    if (rhApp->gaNewFlags & CRunApp::NEWFLAG_KEEPSOUNDS)
         runHooks->keepCurrentSounds();
     else
         runHooks->stopAllSounds();
@@ -241,7 +232,7 @@ int CRun::prepareFrame() {
             oil->copyData(*oi);
             oil->oilIndex = static_cast<int32_t>(rhOiList.size());
             oil->oilHFII = -1;
-            if ((oi->oiType == TYPE_TEXT || oi->oiType == TYPE_QUESTION) && rhFrame) {
+            if ((oi->oiType == objtype::TEXT || oi->oiType == objtype::QUESTION) && rhFrame) {
                 for (const CLO& lo : rhFrame->LOList->list)
                     if (lo.loOiHandle == oi->oiHandle) {
                         oil->oilHFII = lo.loHandle;
@@ -334,13 +325,14 @@ int CRun::createFrameObjects(bool fade) {
         const CObjectCommon* oc = definitionOf(oi);
         if (!oc) continue;
         uint16_t flags = CCreateObjectInfo::COF_CREATEDATSTART;
-        if (oi->oiType == TYPE_TEXT) flags |= CCreateObjectInfo::COF_FIRSTTEXT;
-        if (!(oc->ocFlags2 & OCFLAGS2_VISIBLEATSTART)) {
-            if (oi->oiType == TYPE_QUESTION) continue;
+        if (oi->oiType == objtype::TEXT) flags |= CCreateObjectInfo::COF_FIRSTTEXT;
+        if (!(oc->ocFlags2 & CObjectCommon::OCFLAGS2_VISIBLEATSTART)) {
+            if (oi->oiType == objtype::QUESTION) continue;
             flags |= CCreateObjectInfo::COF_HIDDEN;
         }
-        if (oc->ocOEFlags & OEFLAG_DONTCREATEATSTART) continue;
-        if (fade && oi->oiType >= TYPE_FIRST_EXTENSION && !(oc->ocOEFlags & OEFLAG_RUNBEFOREFADEIN))
+        if (oc->ocOEFlags & CObject::OEFLAG_DONTCREATEATSTART) continue;
+        if (fade && oi->oiType >= objtype::FIRST_EXTENSION &&
+            !(oc->ocOEFlags & CObject::OEFLAG_RUNBEFOREFADEIN))
             continue;
         createFromLevelObject(lo, flags);
     }
@@ -378,10 +370,12 @@ void CRun::createRemainingFrameObjects() {
     redrawLevel(REDRAW_FRAME_START);
     if (rhFrame) {
         for (const CLO& lo : rhFrame->LOList->list) {
-            if (lo.loType < TYPE_FIRST_EXTENSION || lo.loParentType != 0) continue;
+            if (lo.loType < objtype::FIRST_EXTENSION || lo.loParentType != 0) continue;
             const CObjectCommon* oc = definitionOf(rhApp->OIList->getOIFromHandle(lo.loOiHandle));
-            if (!oc || (oc->ocOEFlags & (OEFLAG_RUNBEFOREFADEIN | OEFLAG_DONTCREATEATSTART)) ||
-                !(oc->ocFlags2 & OCFLAGS2_VISIBLEATSTART))
+            if (!oc ||
+                (oc->ocOEFlags &
+                 (CObject::OEFLAG_RUNBEFOREFADEIN | CObject::OEFLAG_DONTCREATEATSTART)) ||
+                !(oc->ocFlags2 & CObjectCommon::OCFLAGS2_VISIBLEATSTART))
                 continue;
             createFromLevelObject(lo, CCreateObjectInfo::COF_CREATEDATSTART);
         }
@@ -400,7 +394,7 @@ void CRun::killFrameObjects() {
         for (int32_t n = 0; n < rhMaxObjects && rhNObjects > 0; ++n) {
             CObject* ho = getObject(n);
             if (!ho) continue;
-            const bool physicsBase = ho->hoType >= TYPE_FIRST_EXTENSION && ho->hoCommon &&
+            const bool physicsBase = ho->hoType >= objtype::FIRST_EXTENSION && ho->hoCommon &&
                                      ho->hoCommon->ocIdentifier == PHYSICS_BASE;
             if (physicsBase == (pass == 1)) f_KillObject(n, true);
         }
@@ -420,6 +414,7 @@ void CRun::updateFrameDimensions(int32_t width, int32_t height) {
     if (height > 0) {
         rhLevelSy = rh3WindowSy = height;
         rh3YMaximumKill = height + KILL_MARGIN_Y;
+        // The horizontal margin on the vertical axis, as the format's original behaviour does.
         rh3YMaximum = rhWindowY + height + ACTIVE_MARGIN_X > height
                           ? height + KILL_MARGIN_Y
                           : rhWindowY + height + ACTIVE_MARGIN_X;

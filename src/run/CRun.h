@@ -135,6 +135,10 @@ class CRun {
     // CRunDisplay.cpp: level redraw (backdrops become sprites, collision-mask planes and
     // ladders).
     static constexpr int32_t REDRAW_FRAME_START = 0x102;
+    // Flags of redrawLevel.
+    static constexpr int32_t RDL_MOVE_WINDOW = 0x004, RDL_KEEP_MASK = 0x010, RDL_FILL_MASK = 0x020;
+    static constexpr int32_t RDL_SKIP_LAYER0 = 0x040, RDL_CHANGED_FIRST = 0x080;
+    static constexpr int32_t RDL_APPLY_REQUESTS = 0x10C;
     void redrawLevel(int32_t flags);
     void modif_RedrawLevel(CObject* object);
     void ohRedrawLevel(bool rebuildMask);
@@ -203,6 +207,7 @@ class CRun {
     // extends past, and the sides beyond which it lies wholly; opposite sides together give 0.
     int32_t quadran_Out(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
     int32_t quadran_In(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
+    static constexpr int32_t SIDE_LEFT = 1, SIDE_RIGHT = 2, SIDE_TOP = 4, SIDE_BOTTOM = 8;
     static constexpr std::array<int16_t, 16> sideTable{0, 1, 2,  0, 4, 5, 6, 0,
                                                        8, 9, 10, 0, 0, 0, 0, 0};
 
@@ -358,6 +363,8 @@ class CRun {
     int32_t rhQuitParam = 0;
     int32_t rhNObjects = 0;
     int32_t rhMaxObjects = 0;
+    // The size of a level without bounds.
+    static constexpr int32_t LEVEL_UNLIMITED = 0x7FFFF000;
     int32_t rhLevelSx = 0, rhLevelSy = 0;
     int32_t rhWindowX = 0, rhWindowY = 0;
     int32_t rhVBLOld = 0;
@@ -383,7 +390,15 @@ class CRun {
     bool gMoveChanged = false;
     // Set to 1 by a movement at the start of its step, cleared by a step that ran through.
     int32_t rhVBLObjet = 0;
+    // Requests for the next screen update, which serves and clears them.
+    static constexpr uint8_t SCROLL_MOVE = 0x01;            // scroll to rh3DisplayX, rh3DisplayY
+    static constexpr uint8_t SCROLL_CHANGED_LAYERS = 0x02;  // redraw the changed layers
+    static constexpr uint8_t SCROLL_FULL = 0x04;            // redraw the whole level
+    static constexpr uint8_t SCROLL_REBUILD_MASK = 0x08;    // with SCROLL_FULL: rebuild the mask
     uint8_t rh3Scrolling = 0;
+    // The activity area is the window and this margin; the kill area is the level and this one.
+    static constexpr int32_t ACTIVE_MARGIN_X = 64, ACTIVE_MARGIN_Y = 16;
+    static constexpr int32_t KILL_MARGIN_X = 480, KILL_MARGIN_Y = 300;
     int32_t rh3XMinimum = 0, rh3YMinimum = 0, rh3XMaximum = 0, rh3YMaximum = 0;
     int32_t rh3XMinimumKill = 0, rh3YMinimumKill = 0, rh3XMaximumKill = 0, rh3YMaximumKill = 0;
     uint16_t rh3Graine = 0;

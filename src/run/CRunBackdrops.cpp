@@ -27,10 +27,6 @@ namespace {
 constexpr int32_t PASTED_SPRITE_FLAGS = 0x80008;
 constexpr int32_t PASTED_ZORDER = 0x10000000;
 constexpr int32_t CREAFLAG_BOX_COLLISIONS = 0x100;
-constexpr int32_t RDL_KEEP_MASK = 0x010;
-constexpr uint8_t SCROLL_REDRAW_LAYERS = 0x2;
-constexpr uint8_t SCROLL_FULL_REDRAW = 0x4;
-constexpr uint8_t SCROLL_REBUILD_MASK = 0x8;
 // An ink word whose low half is 0 draws the image as it is: pasting it again at the same place
 // changes nothing that a second record would show.
 constexpr int32_t INK_MODE_MASK = 0xFFFF;
@@ -101,7 +97,7 @@ void CRun::activeToBackdrop(CObject* object, int32_t obstacle, bool) {
     }
     const bool firstLayer = bkd.nLayer == 0;
     addBackdrop2(std::move(bkd));
-    if (firstLayer) rh3Scrolling |= SCROLL_FULL_REDRAW;
+    if (firstLayer) rh3Scrolling |= SCROLL_FULL;
 }
 
 void CRun::addBackdrop2(CBkd2 bkd) {
@@ -269,7 +265,7 @@ void CRun::deleteBackdrop2At(int32_t index, int32_t x, int32_t y, bool fine) {
 // full redraw asked for in the same tick would otherwise keep it.
 void CRun::pastedBackdropsDeleted(CLayer& layer, int32_t index) {
     layer.dwOptions |= CLayer::FLOPT_REDRAW;
-    rh3Scrolling |= SCROLL_REDRAW_LAYERS;
+    rh3Scrolling |= SCROLL_CHANGED_LAYERS;
     if (index == 0) rh3Scrolling |= SCROLL_REBUILD_MASK;
 }
 

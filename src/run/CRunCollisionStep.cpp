@@ -7,6 +7,7 @@
 
 #include "app/CRunFrame.h"
 #include "events/CEventProgram.h"
+#include "events/EventRecords.h"
 #include "movements/CMove.h"
 #include "movements/CMovePlatform.h"
 #include "movements/CRMvt.h"
@@ -15,11 +16,6 @@
 #include "run/CRun.h"
 
 namespace {
-
-constexpr int16_t LIMIT_COLLISION = 0x0080, LIMIT_BACKDROP = 0x0200, LIMIT_PLAYAREA = 0x0400;
-constexpr int16_t EVENT_ENTERED = -11, EVENT_LEFT = -12, EVENT_COLLISION = -14;
-constexpr int32_t MOVEMENT_PLATFORM = 9, MOVEMENT_MODULE = 14;
-constexpr int32_t SIDE_LEFT = 1, SIDE_RIGHT = 2, SIDE_TOP = 4, SIDE_BOTTOM = 8;
 
 int32_t eventCode(int16_t number, int16_t type) {
     return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(number)) << 16) |
@@ -62,7 +58,7 @@ void CRun::handlePlayArea(CObject& ho) {
     Box now = boxNow(ho);
     if (wasOutside != 0 && quadran_In(now.x1, now.y1, now.x2, now.y2) == 0) {
         if (rom) rom->rmEventFlags |= MVT_EVENT_ENTERED;
-        raiseCollisionEvent(&ho, eventCode(EVENT_ENTERED, ho.hoType), wasOutside);
+        raiseCollisionEvent(&ho, eventCode(objevent::ENTERED_PLAY_AREA, ho.hoType), wasOutside);
     }
     const int32_t beyond = quadran_In(now.x1, now.y1, now.x2, now.y2);
     if (rom && rom->rmMovement && (beyond & rom->rmWrapping) != 0) {
@@ -77,14 +73,15 @@ void CRun::handlePlayArea(CObject& ho) {
         else if (beyond & SIDE_BOTTOM)
             move.setYPosition(shifted(ho.hoY, -int64_t{rhLevelSy}));
         const int32_t type = ho.roc->rcMovementType;
-        if (type != MOVEMENT_PLATFORM && type != MOVEMENT_MODULE) rom->rmMoveFlag = moveFlag;
+        if (type != CRMvt::MVTYPE_PLATFORM && type != CRMvt::MVTYPE_EXTENSION)
+            rom->rmMoveFlag = moveFlag;
         now = boxNow(ho);
     }
     const int32_t crossed =
         quadran_Out(now.x1, now.y1, now.x2, now.y2) & ~quadran_Out(old.x1, old.y1, old.x2, old.y2);
     if (crossed != 0) {
         if (rom) rom->rmEventFlags |= MVT_EVENT_LEFT;
-        raiseCollisionEvent(&ho, eventCode(EVENT_LEFT, ho.hoType), crossed);
+        raiseCollisionEvent(&ho, eventCode(objevent::LEFT_PLAY_AREA, ho.hoType), crossed);
     }
 }
 
@@ -104,7 +101,7 @@ void CRun::handleObjectCollisions(CObject& ho) {
         CObject* paramObject = eventObject == &ho ? other : &ho;
         if (!rhEvtProg) break;
         rhEvtProg->rh1stObjectNumber = paramObject->hoNumber;
-        raiseCollisionEvent(eventObject, eventCode(EVENT_COLLISION, eventObject->hoType),
+        raiseCollisionEvent(eventObject, eventCode(objevent::COLLISION, eventObject->hoType),
                             paramObject->hoOi);
     }
     releaseCollisionList();
@@ -122,21 +119,21 @@ bool CRun::newHandle_Collisions(CObject* ho) {
         ho->rom->rmMoveFlag = false;
         ho->rom->rmEventFlags = 0;
     }
-    if (ho->hoLimitFlags & LIMIT_PLAYAREA) handlePlayArea(*ho);
-    if (ho->hoLimitFlags & LIMIT_BACKDROP) {
+    if (ho->hoLimitFlags & CObjInfo::LIMIT_PLAYAREA) handlePlayArea(*ho);
+    if (ho->hoLimitFlags & CObjInfo::LIMIT_BACKDROP) {
         // A platform movement tests the background itself.
-        auto* platform = roc.rcMovementType == MOVEMENT_PLATFORM && ho->rom
+        auto* platform = roc.rcMovementType == CRMvt::MVTYPE_PLATFORM && ho->rom
                              ? dynamic_cast<CMovePlatform*>(ho->rom->rmMovement.get())
                              : nullptr;
         if (platform) {
             platform->mpHandle_Background();
-        } else if (roc.rcMovementType != MOVEMENT_PLATFORM) {
+        } else if (roc.rcMovementType != CRMvt::MVTYPE_PLATFORM) {
             const int32_t code = colMask_TestObject_IXY(ho, roc.rcImage, roc.rcAngle, roc.rcScaleX,
                                                         roc.rcScaleY, ho->hoX, ho->hoY, 0, 1);
             if (code != 0) raiseCollisionEvent(ho, code, rhEvtProg ? rhEvtProg->rhCurParam[0] : 0);
         }
     }
-    if (ho->hoLimitFlags & LIMIT_COLLISION) handleObjectCollisions(*ho);
+    if (ho->hoLimitFlags & CObjInfo::LIMIT_COLLISION) handleObjectCollisions(*ho);
     gMoveChanged = roc.rcCMoveChanged;
     return roc.rcCMoveChanged;
 }

@@ -6,6 +6,7 @@
 
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
+#include "events/EventRecords.h"
 #include "graphics/CImage.h"
 #include "graphics/CImageBank.h"
 #include "graphics/CMask.h"
@@ -14,10 +15,6 @@
 #include "run/CRun.h"
 
 namespace {
-
-constexpr int16_t TYPE_ACTIVE = 2;
-constexpr int16_t EVENT_BACKDROP = -13;
-constexpr int32_t SIDE_LEFT = 1, SIDE_RIGHT = 2, SIDE_TOP = 4, SIDE_BOTTOM = 8;
 
 int32_t eventCode(int16_t number, int16_t type) {
     return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(number)) << 16) |
@@ -70,7 +67,7 @@ bool candidateCollides(const CRun& rh, const Mover& m, CObject& c) {
     if (!(r.left < m.rect.right && r.right > m.rect.left && r.top < m.rect.bottom &&
           r.bottom > m.rect.top))
         return false;
-    if (c.hoType != TYPE_ACTIVE) return true;
+    if (c.hoType != objtype::ACTIVE) return true;
     if (m.layer >= 0 && (!c.ros || c.ros->rsLayer != m.layer)) return false;
     const CSprite* sprite = c.roc ? c.roc->rcSprite : nullptr;
     if (!sprite || (sprite->sprFlags & CSprite::SPR_COLLIDES) == 0) return false;
@@ -114,7 +111,7 @@ bool CRun::objectAllCol_IXY(CObject* object, int16_t image, float angle, float s
                             std::vector<CObject*>& hits) {
     if (!object || (object->hoFlags & CObject::HOF_NOCOLLISION) != 0) return false;
     Mover m{object, objectRectAt(*object, x, y), -1, false, nullptr, angle, scaleX, scaleY, x, y};
-    if (object->hoType == TYPE_ACTIVE) {
+    if (object->hoType == objtype::ACTIVE) {
         if (object->ros) m.layer = object->ros->rsLayer;
         const CSprite* sprite = object->roc ? object->roc->rcSprite : nullptr;
         m.fine = sprite && (sprite->sprFlags & CSprite::SPR_BOXCOL) == 0;
@@ -183,7 +180,7 @@ int32_t CRun::colMask_TestObject_IXY(CObject* object, int16_t image, float angle
         hit = sprite &&
               rhFrame->bkdCol_TestSprite(sprite, image, x, y, angle, scaleX, scaleY, foot, plane);
     }
-    return hit ? eventCode(EVENT_BACKDROP, object->hoType) : 0;
+    return hit ? eventCode(objevent::BACKDROP, object->hoType) : 0;
 }
 
 std::vector<CObject*>& CRun::acquireCollisionList() {

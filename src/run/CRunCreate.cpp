@@ -12,10 +12,12 @@
 #include "app/CRunFrame.h"
 #include "base/Log.h"
 #include "events/CEventProgram.h"
+#include "events/EventRecords.h"
 #include "graphics/CSprite.h"
 #include "movements/CMoveBullet.h"
 #include "run/CCounter.h"
 #include "run/CCreateObjectInfo.h"
+#include "run/CObjInfo.h"
 #include "run/CQuestion.h"
 #include "run/CRun.h"
 #include "run/CScore.h"
@@ -23,18 +25,6 @@
 #include "run/CVRK.h"
 
 namespace {
-constexpr int16_t TYPE_ACTIVE = 2;
-constexpr int16_t TYPE_TEXT = 3;
-constexpr int16_t TYPE_QUESTION = 4;
-constexpr int16_t TYPE_SCORE = 5;
-constexpr int16_t TYPE_LIVES = 6;
-constexpr int16_t TYPE_COUNTER = 7;
-constexpr int16_t TYPE_SUBAPP = 9;
-constexpr uint16_t OCFLAGS2_VISIBLEATSTART = 0x0008;
-constexpr int16_t LIMIT_FLAG_ALWAYS_ACTIVE = 0x0100;
-constexpr int16_t LIMIT_FLAG_ACTIVE_WITH_COLMASK = 0x0200;
-constexpr int16_t LIMIT_FLAG_ACTIVE_FAR = 0x0400;
-constexpr uint32_t LEF_TOTALCOLMASK = 0x20;
 // Event -33 of an object type: its last instance is destroyed.
 constexpr uint32_t EVENT_NOMORE_OBJECT = 0xFFDF0000;
 
@@ -47,19 +37,19 @@ bool isNone(int16_t link) {
 std::unique_ptr<CObject> CRun::makeBuiltInObject(int16_t type) {
     // The other kinds come with their own classes.
     switch (type) {
-        case TYPE_ACTIVE:
+        case objtype::ACTIVE:
             return std::make_unique<CActive>();
-        case TYPE_TEXT:
+        case objtype::TEXT:
             return std::make_unique<CText>();
-        case TYPE_QUESTION:
+        case objtype::QUESTION:
             return std::make_unique<CQuestion>();
-        case TYPE_SCORE:
+        case objtype::SCORE:
             return std::make_unique<CScore>();
-        case TYPE_LIVES:
+        case objtype::LIVES:
             return std::make_unique<CLives>();
-        case TYPE_COUNTER:
+        case objtype::COUNTER:
             return std::make_unique<CCounter>();
-        case TYPE_SUBAPP:
+        case objtype::SUBAPP:
             return std::make_unique<CVRK>();
         default:
             return nullptr;
@@ -125,9 +115,9 @@ int CRun::createObject(int16_t hlo, int16_t oiHandle, int32_t x, int32_t y, int3
     if (!oil->oilRealQualifiers.empty() && rhEvtProg) rhEvtProg->insertInQualifiers(oil);
     if (!(ho.hoOEFlags & CObject::OEFLAG_MANUALSLEEP)) {
         ho.hoOEFlags &= ~CObject::OEFLAG_NEVERSLEEP;
-        const bool colMask = (ho.hoLimitFlags & LIMIT_FLAG_ACTIVE_WITH_COLMASK) && rhFrame &&
-                             (rhFrame->leFlags & LEF_TOTALCOLMASK);
-        if (colMask || (ho.hoLimitFlags & (LIMIT_FLAG_ALWAYS_ACTIVE | LIMIT_FLAG_ACTIVE_FAR)))
+        const bool colMask = (ho.hoLimitFlags & CObjInfo::LIMIT_BACKDROP) && rhFrame &&
+                             (rhFrame->leFlags & CRunFrame::LEF_TOTALCOLMASK);
+        if (colMask || (ho.hoLimitFlags & (CObjInfo::LIMIT_OVERLAP | CObjInfo::LIMIT_PLAYAREA)))
             ho.hoOEFlags |= CObject::OEFLAG_NEVERSLEEP;
     }
     ho.hoCommon = oc;
@@ -137,7 +127,8 @@ int CRun::createObject(int16_t hlo, int16_t oiHandle, int32_t x, int32_t y, int3
     ho.setPosition(x, y);
     if (CLayer* l = getLayer(layer)) cob.cobZOrder = ++l->nZOrderMax;
     cob.cobFlags = flags;
-    if (!(oc->ocFlags2 & OCFLAGS2_VISIBLEATSTART)) cob.cobFlags |= CCreateObjectInfo::COF_HIDDEN;
+    if (!(oc->ocFlags2 & CObjectCommon::OCFLAGS2_VISIBLEATSTART))
+        cob.cobFlags |= CCreateObjectInfo::COF_HIDDEN;
     cob.cobDir = dir;
 
     makeParts(ho, oc, cob);

@@ -15,26 +15,17 @@
 #include "app/CObjectCommon.h"
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
+#include "events/EventRecords.h"
 #include "graphics/CColMask.h"
 #include "graphics/CImage.h"
 #include "graphics/CImageBank.h"
 #include "run/BackdropShape.h"
+#include "run/CObject.h"
 #include "run/CRun.h"
 
 using namespace backdrop;
 
 namespace {
-constexpr int32_t RDL_APPLY_REQUESTS = 0x10C;
-constexpr int32_t RDL_MOVE_WINDOW = 0x004;
-constexpr int32_t RDL_CHANGED_FIRST = 0x080;
-constexpr int32_t RDL_KEEP_MASK = 0x010;
-constexpr int32_t RDL_FILL_MASK = 0x020;
-constexpr int32_t RDL_SKIP_LAYER0 = 0x040;
-
-constexpr int16_t LO_BACKDROP = 1;
-constexpr int16_t LO_FIRST_OBJECT_TYPE = 2;
-constexpr int16_t LO_TYPE_LIMIT = 32;
-constexpr uint32_t OEFLAG_BACKGROUND = 0x0002;
 
 constexpr int32_t PLATFORM_ROWS = 6;
 
@@ -60,7 +51,7 @@ int32_t wrapOrigin(int32_t visible, int32_t size) {
 }  // namespace
 
 void CRun::ohRedrawLevel(bool rebuildMask) {
-    rh3Scrolling |= rebuildMask ? 12 : 4;
+    rh3Scrolling |= rebuildMask ? SCROLL_FULL | SCROLL_REBUILD_MASK : SCROLL_FULL;
 }
 
 void CRun::modif_RedrawLevel(CObject* object) {
@@ -154,9 +145,9 @@ bool CRun::redrawLayer(size_t index, int32_t flags, bool rebuildMask, bool maskE
 bool backdrop::backdropShape(CRun& rh, const CLO& lo, BackdropShape& shape) {
     const COI* oi = rh.rhApp->OIList ? rh.rhApp->OIList->getOIFromHandle(lo.loOiHandle) : nullptr;
     if (!oi || !oi->oiOC) return false;
-    if (lo.loType >= LO_FIRST_OBJECT_TYPE) {
+    if (lo.loType >= objtype::FIRST_OBJECT) {
         const auto* oc = dynamic_cast<const CObjectCommon*>(oi->oiOC.get());
-        if (!oc || !(oc->ocOEFlags & OEFLAG_BACKGROUND)) return false;
+        if (!oc || !(oc->ocOEFlags & CObject::OEFLAG_BACKGROUND)) return false;
         CObject* ho = rh.find_HeaderObject(lo.loHandle);
         if (!ho) return false;
         shape.rect = CRect::fromXYWH(ho->hoX - ho->hoImgXSpot, ho->hoY - ho->hoImgYSpot,
@@ -170,7 +161,7 @@ bool backdrop::backdropShape(CRun& rh, const CLO& lo, BackdropShape& shape) {
     shape.rect = CRect::fromXYWH(lo.loX, lo.loY, oc.ocCx, oc.ocCy);
     shape.obstacle = oc.ocObstacleType;
     shape.byRect = oc.ocColMode != 0;
-    if (lo.loType == LO_BACKDROP) {
+    if (lo.loType == objtype::BACKDROP) {
         shape.image = static_cast<const COCBackground&>(oc).ocImage;
         shape.picture =
             rh.rhApp->imageBank ? rh.rhApp->imageBank->getImageFromHandle(shape.image) : nullptr;
@@ -219,8 +210,8 @@ void CRun::redrawBackdrop(CLayer& layer, CLO& lo, int32_t order, bool maskOnly, 
                           bool& maskEmpty) {
     BackdropShape shape;
     if (!backdropShape(*this, lo, shape)) {
-        if (lo.loType < LO_TYPE_LIMIT && lo.loSpr[0]) spriteGen->delSprite(lo.loSpr[0]);
-        if (lo.loType < LO_TYPE_LIMIT) lo.loSpr[0] = nullptr;
+        if (lo.loType < objtype::FIRST_EXTENSION && lo.loSpr[0]) spriteGen->delSprite(lo.loSpr[0]);
+        if (lo.loType < objtype::FIRST_EXTENSION) lo.loSpr[0] = nullptr;
         return;
     }
     shape.mask = maskOf(shape, 0);
@@ -254,8 +245,9 @@ void CRun::redrawBackdrop(CLayer& layer, CLO& lo, int32_t order, bool maskOnly, 
             y_Ladder_Add(lo.loLayer, r.left, r.top, r.right, r.bottom);
         if (paintMask) maskEmpty = paintShape(*rhFrame->colMask, shape, r, maskEmpty);
         if (!CRect::intersects(r, visible)) {
-            if (lo.loType < LO_TYPE_LIMIT && lo.loSpr[slot]) spriteGen->delSprite(lo.loSpr[slot]);
-            if (lo.loType < LO_TYPE_LIMIT) lo.loSpr[slot] = nullptr;
+            if (lo.loType < objtype::FIRST_EXTENSION && lo.loSpr[slot])
+                spriteGen->delSprite(lo.loSpr[slot]);
+            if (lo.loType < objtype::FIRST_EXTENSION) lo.loSpr[slot] = nullptr;
             continue;
         }
         if (maskOnly) continue;
@@ -287,7 +279,7 @@ void CRun::placeBackdropSprite(CLO& lo, size_t slot, int32_t zOrder, const CRect
         return;
     }
     const COI* oi = rhApp->OIList->getOIFromHandle(lo.loOiHandle);
-    if (lo.loType == LO_BACKDROP) {
+    if (lo.loType == objtype::BACKDROP) {
         sprite = spriteGen->addSprite(r.left, r.top, image, lo.loLayer, zOrder, 0, flags, nullptr);
     } else if (auto* quick = oi ? dynamic_cast<COCQBackdrop*>(oi->oiOC.get()) : nullptr) {
         sprite = spriteGen->addOwnerDrawSprite(r.left, r.top, r.right, r.bottom, lo.loLayer, zOrder,

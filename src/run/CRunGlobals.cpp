@@ -7,6 +7,7 @@
 #include "app/COI.h"
 #include "app/COIList.h"
 #include "app/CRunApp.h"
+#include "events/EventRecords.h"
 #include "run/CCounter.h"
 #include "run/CRun.h"
 #include "run/CSaveGlobal.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr int16_t TYPE_COUNTER = 7;
-constexpr int16_t TYPE_TEXT = 3;
 constexpr int16_t NO_OBJECT_INFO = 0x7FFF;
 
 std::string globalKey(const CObjInfo& oil) {
@@ -91,7 +90,7 @@ void CRun::saveGlobalObjectsData() {
         if (!globalObjectInfo(oil.get())) continue;
         CObject* head = getObject(oil->oilObject);
         // Objects other than counters and strings keep their alterable values.
-        const bool ownState = oil->oilType == TYPE_COUNTER || oil->oilType == TYPE_TEXT;
+        const bool ownState = oil->oilType == objtype::COUNTER || oil->oilType == objtype::TEXT;
         if (!head || (!ownState && !head->rov)) continue;
         if (!rhApp->adGO) rhApp->adGO = std::make_unique<CSaveGlobalStore>();
         const std::string key = globalKey(*oil);

@@ -8,19 +8,13 @@
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
 #include "graphics/CRenderer.h"
+#include "run/CObject.h"
 #include "run/CRun.h"
 
 namespace {
-constexpr uint8_t SCROLL_MOVE = 0x01;
-constexpr uint8_t SCROLL_CHANGED_LAYERS = 0x02;
-constexpr uint8_t SCROLL_FULL = 0x04;
-constexpr uint8_t SCROLL_REBUILD_MASK = 0x08;
 constexpr int32_t REDRAW_FULL = 0x84, REDRAW_FULL_KEEP_MASK = 0x94;
 constexpr int32_t REDRAW_CHANGED_LAYERS = 0x86;
 constexpr int32_t REDRAW_SCROLL_REBUILD = 0x02, REDRAW_SCROLL_KEEP_MASK = 0x12;
-constexpr uint32_t OEFLAG_BACKGROUND = 0x0002;
-constexpr uint32_t OEFLAG_SCROLLINGINDEPENDANT = 0x0800;
-constexpr int32_t ACTIVE_MARGIN_X = 64, ACTIVE_MARGIN_Y = 16;
 
 // A scroll position clamped into the level: the window never passes the far edge nor 0.
 int32_t clampToLevel(int32_t position, int32_t level, int32_t window) {
@@ -156,7 +150,7 @@ void CRun::f_UpdateWindowPos(int32_t x, int32_t y) {
     for (auto& slot : rhObjectList) {
         CObject* ho = slot.get();
         if (!ho) continue;
-        if (moved && (ho->hoOEFlags & OEFLAG_SCROLLINGINDEPENDANT)) {
+        if (moved && (ho->hoOEFlags & CObject::OEFLAG_SCROLLINGINDEPENDANT)) {
             if (const CLayer* layer = getLayer(ho->hoLayer)) {
                 ho->hoX += layer->dx;
                 ho->hoY += layer->dy;
@@ -166,7 +160,7 @@ void CRun::f_UpdateWindowPos(int32_t x, int32_t y) {
     }
     for (auto& slot : rhObjectList) {
         CObject* ho = slot.get();
-        if (!ho || (ho->hoOEFlags & OEFLAG_BACKGROUND)) continue;
+        if (!ho || (ho->hoOEFlags & CObject::OEFLAG_BACKGROUND)) continue;
         if (moved)
             ho->modif();
         else

@@ -14,12 +14,12 @@
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
 #include "events/CLoop.h"
+#include "events/EventRecords.h"
 #include "movements/CMove.h"
 #include "run/CRun.h"
 #include "run/CScore.h"
 
 namespace {
-constexpr int16_t TYPE_LIVES = 6;
 // Event -5 of the players type: a player has no lives left.
 constexpr int32_t EVENT_NOMORELIVES = static_cast<int32_t>(0xFFFBFFF9);
 
@@ -115,7 +115,7 @@ void CRun::actPla_FinishLives(int32_t player, int32_t lives) {
     if (old == lives) return;
     if (lives == 0) queueEvent(0, EVENT_NOMORELIVES, 0, nullptr, static_cast<int16_t>(player));
     all[static_cast<size_t>(player)] = lives;
-    update_PlayerObjects(player, TYPE_LIVES, lives);
+    update_PlayerObjects(player, objtype::LIVES, lives);
 }
 
 int32_t CRun::getFrameRate() const {

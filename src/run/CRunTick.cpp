@@ -13,14 +13,13 @@
 #include "run/CVRK.h"
 
 namespace {
-constexpr int16_t QUIT_NEXT = 1, QUIT_PREV = 2, QUIT_GOTO = 3, QUIT_RESTART = 4;
-constexpr int16_t QUIT_END = 100, QUIT_ENDAPP = -2;
 constexpr int SOUND_PAUSE_GAME = 1, SOUND_PAUSE_INACTIVE = 2, SOUND_PAUSE_NONE = -1;
 constexpr uint8_t MOUSE_BUTTON_DOWN = 0x10;
 
 bool endsFrame(int16_t quit) {
-    return quit == QUIT_NEXT || quit == QUIT_PREV || quit == QUIT_GOTO || quit == QUIT_RESTART ||
-           quit == QUIT_END || quit == QUIT_ENDAPP;
+    return quit == CRunApp::QUIT_NEXTFRAME || quit == CRunApp::QUIT_PREVFRAME ||
+           quit == CRunApp::QUIT_JUMP || quit == CRunApp::QUIT_RESTART ||
+           quit == CRunApp::QUIT_APP || quit == CRunApp::QUIT_ENDAPP;
 }
 
 // Halves away from zero.
@@ -65,8 +64,8 @@ int CRun::doRunLoop() {
             rhQuit = 0;
             pause();
             return 0;
-        case QUIT_END:
-        case QUIT_ENDAPP:
+        case CRunApp::QUIT_APP:
+        case CRunApp::QUIT_ENDAPP:
             raiseGlobalEvent(EVENT_ENDOFAPPLICATION, 0);
             return quit;
         case LOOPEXIT_NEWGAME:

@@ -109,7 +109,7 @@ void CText::destroyOrHide(CRun* rh) {
             ros->obHide();
             ros->rsFlags &= static_cast<int16_t>(~CRSpr::RSFLAG_VISIBLE);
         }
-        hoFlags |= HOF_HIDDEN_STRING;
+        hoFlags |= HOF_NOCOLLISION;
         return;
     }
     hoFlags |= HOF_DESTROYED;

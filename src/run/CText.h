@@ -16,9 +16,6 @@ class CText : public CObject {
   public:
     // rsHidden bit: the destroy action hides the string instead.
     static constexpr uint8_t HIDDEN_ON_DESTROY = 0x4;
-    // hoFlags bit: a string placed in the frame that a destroy action hid; showing it again
-    // clears it.
-    static constexpr uint16_t HOF_HIDDEN_STRING = 0x2000;
 
     CText();
     ~CText() override;

@@ -14,16 +14,11 @@
 #include "graphics/CSprite.h"
 #include "graphics/CSpriteGen.h"
 #include "run/CFrameRunner.h"
+#include "run/CObject.h"
 #include "run/CRun.h"
 
 namespace {
-constexpr uint16_t OCFLAGS2_VISIBLEATSTART = 0x0008;
-// hoOEFlags: the geometry may be kept while nothing moved.
-constexpr uint32_t OEFLAG_KEEPGEOMETRY = 0x800;
 constexpr int SPRITE_ZORDER = 10000;
-constexpr int16_t QUIT_NEXT = 1, QUIT_PREV = 2, QUIT_JUMP = 3, QUIT_RESTARTAPP = 4;
-constexpr int16_t QUIT_ENDAPP = -2;
-constexpr int32_t JUMP_BY_INDEX = 0x8000;
 constexpr uint32_t MAX_FRAME_INDEX = 4095;
 }  // namespace
 
@@ -73,7 +68,7 @@ void CVRK::startVRK(CObjectCommon* oc, int frame) {
     if (frame == -1) frame = def->odNStartFrame;
     CRunApp* host = hostApp();
     if (!host || !mayStart(*host, frame)) return;
-    bVisible = (oc->ocFlags2 & OCFLAGS2_VISIBLEATSTART) != 0;
+    bVisible = (oc->ocFlags2 & CObjectCommon::OCFLAGS2_VISIBLEATSTART) != 0;
 
     auto app = std::make_unique<CRunApp>();
     app->initAsSubApp(host);
@@ -119,8 +114,8 @@ void CVRK::initObject(CObjectCommon* oc, CCreateObjectInfo&) {
 
 void CVRK::updateGeometry(CRunApp& host) {
     const bool sameSize = hoImgWidth == oldWidth && hoImgHeight == oldHeight;
-    if (sameSize && hoX == oldX && hoY == oldY && (hoOEFlags & OEFLAG_KEEPGEOMETRY) &&
-        nWindowUpdate == host.nWindowUpdate)
+    if (sameSize && hoX == oldX && hoY == oldY &&
+        (hoOEFlags & CObject::OEFLAG_SCROLLINGINDEPENDANT) && nWindowUpdate == host.nWindowUpdate)
         return;
     hoRect = CRect::fromXYWH(hoX, hoY, hoImgWidth, hoImgHeight);
     if (!sameSize) {
@@ -257,7 +252,7 @@ void CVRK::resume() {
 
 void CVRK::restartApp() {
     if (CRun* sub = subRun()) {
-        sub->rhQuit = QUIT_RESTARTAPP;
+        sub->rhQuit = CRunApp::QUIT_RESTART;
         return;
     }
     releaseSubApp();
@@ -265,7 +260,7 @@ void CVRK::restartApp() {
 }
 
 void CVRK::endApp() {
-    if (CRun* sub = subRun()) sub->rhQuit = QUIT_ENDAPP;
+    if (CRun* sub = subRun()) sub->rhQuit = CRunApp::QUIT_ENDAPP;
     endModal();
     hoFlags |= HOF_DESTROYED;
     if (hoAdRunHeader) hoAdRunHeader->destroy_Add(hoNumber);
@@ -274,17 +269,17 @@ void CVRK::endApp() {
 void CVRK::jumpFrame(int32_t n) {
     if (static_cast<uint32_t>(n) > MAX_FRAME_INDEX) return;
     if (CRun* sub = subRun()) {
-        sub->rhQuit = QUIT_JUMP;
-        sub->rhQuitParam = n | JUMP_BY_INDEX;
+        sub->rhQuit = CRunApp::QUIT_JUMP;
+        sub->rhQuitParam = n | CRunApp::QUIT_JUMP_INDEX;
     }
 }
 
 void CVRK::nextFrame() {
-    if (CRun* sub = subRun()) sub->rhQuit = QUIT_NEXT;
+    if (CRun* sub = subRun()) sub->rhQuit = CRunApp::QUIT_NEXTFRAME;
 }
 
 void CVRK::previousFrame() {
-    if (CRun* sub = subRun()) sub->rhQuit = QUIT_PREV;
+    if (CRun* sub = subRun()) sub->rhQuit = CRunApp::QUIT_PREVFRAME;
 }
 
 void CVRK::restartFrame() {

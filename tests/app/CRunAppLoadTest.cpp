@@ -6,6 +6,7 @@
 #include "SoundWriter.h"
 #include "app/CChunk.h"
 #include "base/Log.h"
+#include "graphics/CImageBank.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ PxtWriter fullWriter(bool unicode) {
     w.embedFile("notes.txt", {});
     auto images = bankwriters::imageBankData(4, {});
     images.resize(images.size() + 37, 0xAB);  // left unread by the bank's reader
-    w.chunk(CRunApp::CHUNK_IMAGES, images);
+    w.chunk(CImageBank::CHUNK_IMAGES, images);
     w.chunk(0x1234, {1, 2, 3});  // an unknown chunk
     for (uint8_t i = 0; i < 3; ++i) w.addFrame(innerChunk(i));
     return w;

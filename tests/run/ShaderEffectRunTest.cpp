@@ -96,7 +96,7 @@ struct EffectGame {
     int16_t addEffectActive(int32_t index, std::vector<int32_t> values) {
         const int16_t handle = game.addActive("Effect " + std::to_string(index), {red}, 0, true);
         objw::ObjectInfoRecord& oi = game.objectInfo(handle);
-        oi.inkEffect = CRunFrame::EFFECT_SHADER;
+        oi.inkEffect = kInkShader;
         oi.inkEffectParam = -1;
         oi.effect = objw::EffectRecord{index, std::move(values)};
         return handle;

@@ -131,7 +131,7 @@ TEST_F(TextScreen, DestroyedStringPlacedInTheFrameIsHiddenAndKept) {
     for (int i = 0; i < 4; ++i) h->tick();
     ASSERT_EQ(h->object(0), t);  // still alive after the destroy's fixed point
     EXPECT_EQ(t->hoFlags & CObject::HOF_DESTROYED, 0);
-    EXPECT_NE(t->hoFlags & CText::HOF_HIDDEN_STRING, 0);
+    EXPECT_NE(t->hoFlags & CObject::HOF_NOCOLLISION, 0);
     EXPECT_EQ(t->rsMini, 1);                                 // the set-paragraph event found it
     EXPECT_EQ(count(0, 0, kWindow, kWindow, 255, 0, 0), 0);  // and it is not drawn
 }

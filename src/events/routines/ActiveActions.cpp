@@ -3,6 +3,7 @@
 #include "app/CObjectCommon.h"
 #include "app/CRunApp.h"
 #include "app/CServices.h"
+#include "events/EventRecords.h"
 #include "events/routines/ActiveRoutines.h"
 #include "events/routines/CommonRoutines.h"
 #include "events/routines/ConditionTools.h"
@@ -14,8 +15,6 @@
 using cndtools::paramAt;
 
 namespace {
-
-constexpr int16_t CODE_COLOUR = 24;
 
 // The angle of an object: no physics movement exists, so its own.
 double angleOf(const CObject& ho) {
@@ -55,7 +54,7 @@ void setScales(tagEVT act, CRun* rh, bool x, bool y) {
 int32_t colourAt(tagEVT act, CRun* rh, int n) {
     const eventParam p = paramAt(act, n, 4);
     const int32_t bgr =
-        p.evpCode() == CODE_COLOUR ? p.dataInt(0) : rh->evaluator().get_EventExpressionInt(p);
+        p.evpCode() == paramcode::COLOUR ? p.dataInt(0) : rh->evaluator().get_EventExpressionInt(p);
     return BGRtoRGB(bgr);
 }
 

@@ -2,6 +2,7 @@
 // animation, its direction, speed and frame. An object without animations is left alone and
 // its parameters are not evaluated.
 #include "events/CEventProgram.h"
+#include "events/EventRecords.h"
 #include "events/routines/CommonRoutines.h"
 #include "events/routines/ConditionTools.h"
 #include "movements/CRAni.h"
@@ -11,8 +12,6 @@
 using cndtools::paramAt;
 
 namespace {
-
-constexpr int16_t CODE_ANIMATION = 10, CODE_DIRECTIONS = 29;
 
 // The action's object when it has an animation part.
 CObject* animatedObject(tagEVT act, CRun* rh) {
@@ -43,8 +42,9 @@ void actObjForceAnim(tagEVT act, CRun* rh) {
     CObject* ho = animatedObject(act, rh);
     if (!ho) return;
     const eventParam p = paramAt(act, 0);
-    const int32_t n = p.evpCode() == CODE_ANIMATION ? paramAt(act, 0, 2).dataShort(0)
-                                                    : rh->evaluator().get_EventExpressionInt(p);
+    const int32_t n = p.evpCode() == paramcode::ANIMATION
+                          ? paramAt(act, 0, 2).dataShort(0)
+                          : rh->evaluator().get_EventExpressionInt(p);
     ho->roa->animation_Force(n < 1 ? 0 : n);
     markChanged(*ho);
 }
@@ -53,7 +53,7 @@ void actObjForceAnimDir(tagEVT act, CRun* rh) {
     CObject* ho = animatedObject(act, rh);
     if (!ho) return;
     const eventParam p = paramAt(act, 0);
-    const int32_t dir = p.evpCode() == CODE_DIRECTIONS
+    const int32_t dir = p.evpCode() == paramcode::DIRECTIONS
                             ? rh->get_Direction(paramAt(act, 0, 4).dataInt(0))
                             : rh->evaluator().get_EventExpressionInt(p);
     ho->roa->animDir_Force(dir);

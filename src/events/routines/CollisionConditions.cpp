@@ -5,14 +5,13 @@
 #include <array>
 #include <span>
 
+#include "events/EventRecords.h"
 #include "events/routines/CollisionRoutines.h"
 #include "events/routines/ConditionTools.h"
 
 using namespace cndtools;
 
 namespace {
-
-constexpr int16_t QUALIFIER_BIT = static_cast<int16_t>(0x8000);
 
 bool isQualifierList(int16_t oiList) {
     return oiList != -1 && (oiList & QUALIFIER_BIT) != 0;

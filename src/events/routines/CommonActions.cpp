@@ -5,8 +5,10 @@
 #include <string>
 
 #include "base/IntMath.h"
+#include "events/EventRecords.h"
 #include "events/routines/CommonRoutines.h"
 #include "events/routines/ConditionTools.h"
+#include "graphics/CRenderer.h"
 #include "graphics/CSpriteGen.h"
 #include "run/CText.h"
 
@@ -14,8 +16,6 @@ using cndtools::paramAt;
 
 namespace {
 
-constexpr int16_t TYPE_TEXT = 3;
-constexpr int16_t CODE_VALUE_INDEX = 53, CODE_STRING_INDEX = 62, CODE_TIMER = 2;
 // Slots added beyond the index written when the values grow.
 constexpr int32_t GROWTH_MARGIN = 10;
 // The most alterable values (or strings) an object may grow to: every index a 16-bit constant
@@ -24,7 +24,6 @@ constexpr int32_t GROWTH_MARGIN = 10;
 constexpr int32_t MAX_VALUES = 0x8000 + GROWTH_MARGIN;
 constexpr int32_t MAX_STRINGS = MAX_VALUES;
 // Ink effect word: the effect in the low 12 bits, 0x1000 for an RGBA coefficient; ink 1 blends.
-constexpr int32_t INK_MASK = 0xFFF, INK_RGBA = 0x1000, INK_BLEND = 1;
 constexpr int32_t FLAG_SELECTOR_SET = 1;
 
 enum class Change { Set, Add, Sub };
@@ -132,12 +131,12 @@ void changeAltValue(tagEVT act, CRun* rh, Change change) {
     const eventParam pIndex = paramAt(act, 0);
     const eventParam pValue = paramAt(act, 1);
     const tagEXP first = pValue.firstToken();
-    if (pIndex.evpCode() != CODE_VALUE_INDEX && paramcode::isExpression(pValue.evpCode()) &&
+    if (pIndex.evpCode() != paramcode::VALUE_INDEX && paramcode::isExpression(pValue.evpCode()) &&
         isConstantOperand(first))
         return changeByConstant(act, rh, pIndex.dataShort(0), first, change);
     CObject* ho = rh->rhEvtProg->get_ActionObjects(act);
     if (!ho) return;
-    const int32_t index = pIndex.evpCode() == CODE_VALUE_INDEX
+    const int32_t index = pIndex.evpCode() == paramcode::VALUE_INDEX
                               ? rh->evaluator().get_EventExpressionInt(pIndex)
                               : pIndex.dataShort(0);
     CValue* target = valueToChange(*ho, index);
@@ -152,7 +151,7 @@ void changeAltValue(tagEVT act, CRun* rh, Change change) {
 void actObjDestroy(tagEVT act, CRun* rh) {
     CObject* ho = rh->rhEvtProg->get_ActionObjects(act);
     if (!ho) return;
-    if (ho->hoType == TYPE_TEXT) {
+    if (ho->hoType == objtype::TEXT) {
         if (auto* text = dynamic_cast<CText*>(ho)) text->destroyOrHide(rh);
         return;
     }
@@ -224,8 +223,9 @@ void actObjFlash(tagEVT act, CRun* rh) {
     CObject* ho = actionObject(act, rh);
     if (!ho || !ho->ros) return;
     const eventParam p = paramAt(act, 0);
-    const int32_t interval = p.evpCode() == CODE_TIMER ? paramAt(act, 0, 4).dataInt(0)
-                                                       : rh->evaluator().get_EventExpressionInt(p);
+    const int32_t interval = p.evpCode() == paramcode::TIMER
+                                 ? paramAt(act, 0, 4).dataInt(0)
+                                 : rh->evaluator().get_EventExpressionInt(p);
     ho->ros->obHide();
     ho->ros->rsFlags &= ~CRSpr::RSFLAG_VISIBLE;
     ho->ros->rsFlash = interval;
@@ -242,7 +242,7 @@ void actObjSpreadValue(tagEVT act, CRun* rh) {
         slot.setDataInt(0, rh->evaluator().get_EventExpressionInt(paramAt(act, 1)));
     else
         slot.setDataInt(0, intmath::wrapAdd(slot.dataInt(0), 1));
-    if (CValue* v = valueToChange(*ho, indexParam(act, rh, CODE_VALUE_INDEX)))
+    if (CValue* v = valueToChange(*ho, indexParam(act, rh, paramcode::VALUE_INDEX)))
         v->forceInt(slot.dataInt(0));
 }
 
@@ -265,7 +265,7 @@ void actObjSetInkEffect(tagEVT act, CRun* rh) {
     CRSpr& s = *ho->ros;
     s.rsEffect = static_cast<int32_t>((static_cast<uint32_t>(s.rsEffect) & 0xFFFF0000u) |
                                       static_cast<uint16_t>(p.dataShort(0)));
-    s.rsEffectParam = s.rsEffect == INK_BLEND ? p.dataShort(2) : 0;
+    s.rsEffectParam = s.rsEffect == kInkBlend ? p.dataShort(2) : 0;
     redisplayInk(rh, *ho);
 }
 
@@ -274,14 +274,14 @@ void actObjSetSemiTransparency(tagEVT act, CRun* rh) {
     if (!ho) return;
     const int64_t v = rh->evaluator().get_EventExpressionInt(paramAt(act, 0));
     CRSpr& s = *ho->ros;
-    if (s.rsEffect & INK_RGBA) {
-        s.rsEffect = (s.rsEffect & INK_MASK) | INK_RGBA;
+    if (s.rsEffect & kInkRGBACoeff) {
+        s.rsEffect = (s.rsEffect & kInkEffectMask) | kInkRGBACoeff;
         const auto alpha = static_cast<uint32_t>(std::clamp<int64_t>(255 - 2 * v, 0, 255));
         s.rsEffectParam = static_cast<int32_t>(
             (static_cast<uint32_t>(s.rsEffectParam) & 0xFFFFFFu) | (alpha << 24));
     } else {
         s.rsEffect =
-            static_cast<int32_t>((static_cast<uint32_t>(s.rsEffect) & 0xFFFF0000u) | INK_BLEND);
+            static_cast<int32_t>((static_cast<uint32_t>(s.rsEffect) & 0xFFFF0000u) | kInkBlend);
         s.rsEffectParam = static_cast<int32_t>(std::clamp<int64_t>(v, 0, 128));
     }
     redisplayInk(rh, *ho);
@@ -290,7 +290,7 @@ void actObjSetSemiTransparency(tagEVT act, CRun* rh) {
 void actObjSetAltString(tagEVT act, CRun* rh) {
     CObject* ho = actionObject(act, rh);
     if (!ho) return;
-    const int32_t index = indexParam(act, rh, CODE_STRING_INDEX);
+    const int32_t index = indexParam(act, rh, paramcode::STRING_INDEX);
     if (index < 0 || !ho->rov) return;
     CRVal& rov = *ho->rov;
     if (index >= rov.rvNumberOfStrings && !setAltStringCount(rov, index + GROWTH_MARGIN)) return;
@@ -303,9 +303,10 @@ void actObjSetAlphaCoef(tagEVT act, CRun* rh) {
     const int64_t v = rh->evaluator().get_EventExpressionInt(paramAt(act, 0));
     CRSpr& s = *ho->ros;
     const auto alpha = static_cast<uint32_t>(std::clamp<int64_t>(255 - v, 0, 255));
-    const uint32_t colour =
-        (s.rsEffect & INK_RGBA) ? static_cast<uint32_t>(s.rsEffectParam) & 0xFFFFFFu : 0xFFFFFFu;
-    s.rsEffect = (s.rsEffect & INK_MASK) | INK_RGBA;
+    const uint32_t colour = (s.rsEffect & kInkRGBACoeff)
+                                ? static_cast<uint32_t>(s.rsEffectParam) & 0xFFFFFFu
+                                : 0xFFFFFFu;
+    s.rsEffect = (s.rsEffect & kInkEffectMask) | kInkRGBACoeff;
     s.rsEffectParam = static_cast<int32_t>((alpha << 24) | colour);
     redisplayInk(rh, *ho);
 }
@@ -318,13 +319,13 @@ void actObjSetRgbCoef(tagEVT act, CRun* rh) {
     const int32_t c = rh->evaluator().get_EventExpressionInt(paramAt(act, 0));
     CRSpr& s = *ho->ros;
     uint32_t alpha = 0;
-    if (s.rsEffect & INK_RGBA)
+    if (s.rsEffect & kInkRGBACoeff)
         alpha = static_cast<uint32_t>(s.rsEffectParam) >> 24;
     else if (s.rsEffectParam == -1)
         alpha = 0xFF;
     else
         alpha = static_cast<uint32_t>(255 - 2 * int64_t{s.rsEffectParam}) & 0xFFu;
-    s.rsEffect = (s.rsEffect & INK_MASK) | INK_RGBA;
+    s.rsEffect = (s.rsEffect & kInkEffectMask) | kInkRGBACoeff;
     s.rsEffectParam =
         static_cast<int32_t>((alpha << 24) | static_cast<uint32_t>(swapRedBlue(c & 0xFFFFFF)));
     redisplayInk(rh, *ho);

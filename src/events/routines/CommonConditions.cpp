@@ -5,15 +5,13 @@
 #include "app/CLOList.h"
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
+#include "events/EventRecords.h"
 #include "events/routines/CommonRoutines.h"
 #include "events/routines/ConditionTools.h"
 
 using namespace cndtools;
 
 namespace {
-
-constexpr int16_t CODE_VALUE_INDEX = 53;
-constexpr int16_t CODE_STRING_INDEX = 62;
 
 // An alterable index: the integer expression of a parameter of the given code, else the
 // parameter's 16-bit constant.
@@ -164,7 +162,7 @@ bool cndObjCompareAltValue(tagEVT cnd, CRun* rh, CObject*) {
     // A constant index and a lone constant give every object the same operands, with or
     // without evaluate-once: they are read once and the comparison is chosen once.
     double constant = 0;
-    if (pIndex.evpCode() != CODE_VALUE_INDEX && readLoneConstant(pValue, ev, constant)) {
+    if (pIndex.evpCode() != paramcode::VALUE_INDEX && readLoneConstant(pValue, ev, constant)) {
         const int32_t index = pIndex.dataShort(0);
         if (pValue.firstToken().expCode() == expcode::LONG_CONST)
             return compareAltValuesInt(rh, cnd.evtOiList(), index, pValue.firstToken().expLong(),
@@ -173,7 +171,7 @@ bool cndObjCompareAltValue(tagEVT cnd, CRun* rh, CObject*) {
     }
     if (!rh->rhEvtProg->evt_FirstObject(cnd.evtOiList())) return false;
     if (evaluatedOnce(cnd)) {
-        const int32_t index = readIndex(pIndex, rh, CODE_VALUE_INDEX);
+        const int32_t index = readIndex(pIndex, rh, paramcode::VALUE_INDEX);
         const CValue& value = ev.get_EventExpressionAnyNoCopy(pValue);
         return filterSelection(rh, cnd.evtOiList(), [&](CObject& ho) {
             return index >= 0 && ho.rov &&
@@ -181,7 +179,7 @@ bool cndObjCompareAltValue(tagEVT cnd, CRun* rh, CObject*) {
         });
     }
     return filterSelection(rh, cnd.evtOiList(), [&](CObject& ho) {
-        const int32_t index = readIndex(pIndex, rh, CODE_VALUE_INDEX);
+        const int32_t index = readIndex(pIndex, rh, paramcode::VALUE_INDEX);
         if (index < 0 || !ho.rov) return false;
         const CValue& value = ev.get_EventExpressionAnyNoCopy(pValue);
         return CExpressionEvaluator::compareValues(ho.rov->getValue(index), value, code);
@@ -210,14 +208,14 @@ bool cndObjCompareAltString(tagEVT cnd, CRun* rh, CObject*) {
         return index >= 0 && ho.rov && index < ho.rov->rvNumberOfStrings;
     };
     if (evaluatedOnce(cnd)) {
-        const int32_t index = readIndex(pIndex, rh, CODE_STRING_INDEX);
+        const int32_t index = readIndex(pIndex, rh, paramcode::STRING_INDEX);
         const CValue& value = ev.get_EventExpressionAnyNoCopy(pValue);
         return filterSelection(rh, cnd.evtOiList(), [&](CObject& ho) {
             return hasString(ho, index) && compareText(ho.rov->getString(index), value, code);
         });
     }
     return filterSelection(rh, cnd.evtOiList(), [&](CObject& ho) {
-        const int32_t index = readIndex(pIndex, rh, CODE_STRING_INDEX);
+        const int32_t index = readIndex(pIndex, rh, paramcode::STRING_INDEX);
         if (index < 0 || !ho.rov) return false;
         const CValue& value = ev.get_EventExpressionAnyNoCopy(pValue);
         return hasString(ho, index) && compareText(ho.rov->getString(index), value, code);

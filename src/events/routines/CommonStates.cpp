@@ -5,16 +5,14 @@
 // object reads as one without it: not bouncing and not reversed; the path-node conditions keep
 // only objects whose movement type is a path, which nothing sets yet.
 #include "base/TextCase.h"
+#include "events/EventRecords.h"
 #include "events/routines/CommonRoutines.h"
 #include "events/routines/ConditionTools.h"
+#include "movements/CRMvt.h"
 
 using namespace cndtools;
 
 namespace {
-
-constexpr int16_t CODE_ANIMATION = 10;
-constexpr int16_t CODE_DIRECTIONS = 29;
-constexpr int32_t MOVEMENT_PATH = 5;
 
 // Keeps the objects whose state differs from the condition's NOT flag.
 template <class State>
@@ -28,7 +26,7 @@ bool keepStateXorNot(tagEVT cnd, CRun* rh, State state) {
 class AnimationNumber {
   public:
     AnimationNumber(tagEVT cnd, CRun* rh) : param(paramAt(cnd, 0)), rh(rh) {
-        if (param.evpCode() == CODE_ANIMATION) {
+        if (param.evpCode() == paramcode::ANIMATION) {
             fixed = true;
             value = param.dataShort(0);
         } else if (evaluatedOnce(cnd)) {
@@ -58,7 +56,7 @@ AnimationState animationOf(const CObject& ho) {
 
 // A node mark set in this loop or the previous one.
 bool markIsRecent(const CObject& ho, int32_t mark) {
-    if (!ho.roc || ho.roc->rcMovementType != MOVEMENT_PATH || mark == 0) return false;
+    if (!ho.roc || ho.roc->rcMovementType != CRMvt::MVTYPE_PATH || mark == 0) return false;
     const int32_t loop = ho.hoAdRunHeader ? ho.hoAdRunHeader->rhLoopCount : 0;
     return mark == loop || mark == loop - 1;
 }
@@ -96,7 +94,7 @@ bool cndObjReversed(tagEVT cnd, CRun* rh, CObject*) {
 
 bool cndObjFacingDirection(tagEVT cnd, CRun* rh, CObject*) {
     const eventParam p = paramAt(cnd, 0);
-    if (p.evpCode() == CODE_DIRECTIONS) {
+    if (p.evpCode() == paramcode::DIRECTIONS) {
         const auto mask = static_cast<uint32_t>(p.dataInt(0));
         return keepStateXorNot(cnd, rh, [&](const CObject& ho) {
             return (mask & (1u << (CRun::getDir(&ho) & 31))) != 0;

@@ -1,5 +1,6 @@
 // Routine tables of the counter object (type 7): the value compared, set, added to and
 // subtracted from, the limits and the two colours.
+#include "events/EventRecords.h"
 #include "events/Routines.h"
 #include "events/routines/ConditionTools.h"
 #include "events/routines/TableBuilder.h"
@@ -13,8 +14,6 @@ using tables::atConditions;
 using tables::atNumbers;
 using tables::atRange;
 using tables::filled;
-
-constexpr int16_t CODE_EXPRESSION = 22;
 
 CCounter* actionCounter(tagEVT act, CRun* rh) {
     return dynamic_cast<CCounter*>(rh->rhEvtProg->get_ActionObjects(act));
@@ -69,7 +68,7 @@ void actCptSetMax(tagEVT act, CRun* rh) {
 // given, 0x00BBGGRR.
 int32_t colourParameter(tagEVT act, CRun* rh) {
     const eventParam p = paramAt(act, 0, 4);
-    if (p.evpCode() == CODE_EXPRESSION) return rh->evaluator().get_EventExpressionInt(p);
+    if (p.evpCode() == paramcode::INT_EXPRESSION) return rh->evaluator().get_EventExpressionInt(p);
     return p.dataInt(0);
 }
 

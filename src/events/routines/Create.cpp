@@ -34,11 +34,6 @@ constexpr uint16_t POS_POLAR = 0x1;
 constexpr uint16_t POS_ACTION_POINT = 0x2;
 constexpr uint16_t POS_PARENT_DIRECTION = 0x4;
 constexpr uint16_t POS_NO_DIRECTION = 0x8;
-// Offsets in a position block and in the creation data after it.
-constexpr int OFF_PARENT = 0, OFF_FLAGS = 2, OFF_X = 4, OFF_Y = 6, OFF_DISTANCE = 8, OFF_ANGLE = 10,
-              OFF_DIRECTIONS = 12, OFF_PARENT_LIST = 18, OFF_LAYER = 20, OFF_LEVEL_OBJECT = 22,
-              OFF_CREATE_OI = 24;
-constexpr int CREATE_DATA_SIZE = 26;
 // The request of the create actions: a direction, without the kill-zone test.
 constexpr uint32_t REQUEST_CREATE = 0x11;
 
@@ -70,16 +65,16 @@ int32_t layerCount(const CRun* rh) {
 }
 
 bool readAbsolute(CRun* rh, const uint8_t* block, uint32_t request, PositionResult& out) {
-    const auto flags = field<uint16_t>(block, OFF_FLAGS);
+    const auto flags = field<uint16_t>(block, position::OFF_FLAGS);
     if (request != 0)
         out.dir = (flags & POS_NO_DIRECTION)
                       ? -1
-                      : rh->get_Direction(field<int32_t>(block, OFF_DIRECTIONS));
-    out.x = field<int16_t>(block, OFF_X);
-    out.y = field<int16_t>(block, OFF_Y);
+                      : rh->get_Direction(field<int32_t>(block, position::OFF_DIRECTIONS));
+    out.x = field<int16_t>(block, position::OFF_X);
+    out.y = field<int16_t>(block, position::OFF_Y);
     // A negative layer (which only a level object's creation may give) takes the level
     // object's layer.
-    const int16_t layer = field<int16_t>(block, OFF_LAYER);
+    const int16_t layer = field<int16_t>(block, position::OFF_LAYER);
     out.layer = layer < 0 ? -1 : std::min<int32_t>(layer, layerCount(rh) - 1);
     out.repeat = false;
     return true;
@@ -88,22 +83,22 @@ bool readAbsolute(CRun* rh, const uint8_t* block, uint32_t request, PositionResu
 bool readRelative(CRun* rh, const uint8_t* block, uint32_t request, PositionResult& out) {
     CEventProgram& ev = *rh->rhEvtProg;
     ev.rh2EnablePick = false;
-    CObject* parent = ev.get_CurrentObjects(field<int16_t>(block, OFF_PARENT_LIST));
+    CObject* parent = ev.get_CurrentObjects(field<int16_t>(block, position::OFF_PARENT_LIST));
     out.repeat = ev.repeatFlag;
     if (!parent) return false;
-    const auto flags = field<uint16_t>(block, OFF_FLAGS);
+    const auto flags = field<uint16_t>(block, position::OFF_FLAGS);
     out.x = parent->getX();
     out.y = parent->getY();
     out.layer = parent->hoLayer;
     if (flags & POS_ACTION_POINT) addActionPoint(rh, *parent, out.x, out.y);
     if (flags & POS_POLAR) {
-        const int32_t d = (CRun::getDir(parent) + field<uint16_t>(block, OFF_ANGLE)) & 31;
-        const int32_t distance = field<int16_t>(block, OFF_DISTANCE);
+        const int32_t d = (CRun::getDir(parent) + field<uint16_t>(block, position::OFF_ANGLE)) & 31;
+        const int32_t distance = field<int16_t>(block, position::OFF_DISTANCE);
         out.x += deltaX(distance, d);
         out.y += deltaY(distance, d);
     } else {
-        out.x += field<int16_t>(block, OFF_X);
-        out.y += field<int16_t>(block, OFF_Y);
+        out.x += field<int16_t>(block, position::OFF_X);
+        out.y += field<int16_t>(block, position::OFF_Y);
     }
     if (request & position::WITH_DIRECTION) {
         if (flags & POS_NO_DIRECTION)
@@ -111,7 +106,7 @@ bool readRelative(CRun* rh, const uint8_t* block, uint32_t request, PositionResu
         else if (flags & POS_PARENT_DIRECTION)
             out.dir = CRun::getDir(parent);
         else
-            out.dir = rh->get_Direction(field<int32_t>(block, OFF_DIRECTIONS));
+            out.dir = rh->get_Direction(field<int32_t>(block, position::OFF_DIRECTIONS));
     }
     return true;
 }
@@ -130,7 +125,7 @@ void afterCreation(CRun* rh, CObject* ho, int32_t layer) {
 // per parent instance (the action asks for another pass while instances are left).
 void actCrtCreate(tagEVT act, CRun* rh) {
     const eventParam p = paramAt(act, 0);
-    if (p.evpSize() - eventParam::HEADER_SIZE < CREATE_DATA_SIZE) return;
+    if (p.evpSize() - eventParam::HEADER_SIZE < position::CREATE_DATA_SIZE) return;
     PositionResult pos;
     if (!readPositionParam(rh, p.data(), REQUEST_CREATE, pos)) return;
     if (pos.repeat) {
@@ -139,8 +134,9 @@ void actCrtCreate(tagEVT act, CRun* rh) {
     } else {
         act.setEvtFlags(act.evtFlags() & ~tagEVT::ACTFLAGS_REPEAT);
     }
-    const int number = rh->f_CreateObject(p.dataShort(OFF_LEVEL_OBJECT), p.dataShort(OFF_CREATE_OI),
-                                          pos.x, pos.y, pos.dir, 0, pos.layer, -1);
+    const int number = rh->f_CreateObject(p.dataShort(position::OFF_LEVEL_OBJECT),
+                                          p.dataShort(position::OFF_CREATE_OI), pos.x, pos.y,
+                                          pos.dir, 0, pos.layer, -1);
     if (number < 0) return;
     afterCreation(rh, rh->getObject(number), pos.layer);
 }
@@ -270,7 +266,8 @@ constexpr auto expressions = [] {
 
 bool readPositionParam(CRun* rh, const uint8_t* block, uint32_t request, PositionResult& out) {
     out.layer = -1;
-    if (field<int16_t>(block, OFF_PARENT) == -1) return readAbsolute(rh, block, request, out);
+    if (field<int16_t>(block, position::OFF_PARENT) == -1)
+        return readAbsolute(rh, block, request, out);
     return readRelative(rh, block, request, out);
 }
 

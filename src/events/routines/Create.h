@@ -19,10 +19,17 @@ struct PositionResult {
     bool repeat = false;
 };
 
-// Request bits of readPositionParam.
+// Request bits of readPositionParam, and the offsets in a position block and in the creation
+// data after it.
 namespace position {
 constexpr uint32_t WITH_DIRECTION = 0x1;
-}
+constexpr int OFF_PARENT = 0, OFF_FLAGS = 2, OFF_X = 4, OFF_Y = 6, OFF_DISTANCE = 8, OFF_ANGLE = 10,
+              OFF_DIRECTIONS = 12, OFF_PARENT_TYPE = 16, OFF_PARENT_LIST = 18, OFF_LAYER = 20,
+              OFF_LEVEL_OBJECT = 22, OFF_CREATE_OI = 24;
+constexpr int CREATE_DATA_SIZE = 26;
+// The bytes of a position block up to and with its layer word: what readPositionParam reads.
+constexpr int BLOCK_SIZE = 22;
+}  // namespace position
 // The bytes of a position parameter the program check guarantees (the layer field follows them,
 // read inside the program's trailing zeros when a parameter ends there).
 constexpr int POSITION_SIZE = 20;

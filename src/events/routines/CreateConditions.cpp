@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "events/EventCandidates.h"
+#include "events/EventRecords.h"
 #include "events/routines/CommonRoutines.h"
 #include "events/routines/ConditionTools.h"
 #include "events/routines/CreateRoutines.h"
@@ -14,8 +15,7 @@ using namespace cndtools;
 
 namespace {
 
-constexpr int16_t TYPE_ACTIVE = 2, EVERY_TYPE = -1, EVERY_OBJECT_INFO = 0;
-constexpr int16_t CODE_VALUE_INDEX = 53;
+constexpr int16_t EVERY_TYPE = -1, EVERY_OBJECT_INFO = 0;
 
 uint16_t drawBelow(CRun* rh, int32_t n) {
     return rh->random(static_cast<uint16_t>(std::clamp(n, 0, 0xFFFF)));
@@ -52,7 +52,7 @@ bool keepByValue(tagEVT cnd, CRun* rh, int16_t type) {
     const eventParam pValue = paramAt(cnd, 1);
     CExpressionEvaluator& ev = rh->evaluator();
     return filterType(*rh->rhEvtProg, type, [&](CObject& ho) {
-        const int32_t index = pIndex.evpCode() == CODE_VALUE_INDEX
+        const int32_t index = pIndex.evpCode() == paramcode::VALUE_INDEX
                                   ? ev.get_EventExpressionInt(pIndex)
                                   : pIndex.dataShort(0);
         const int32_t value = ev.get_EventExpressionInt(pValue);
@@ -124,24 +124,24 @@ bool pickRandom(CRun* rh, int16_t type) {
 }  // namespace
 
 bool cndCrtNoneInZoneActive(tagEVT cnd, CRun* rh, CObject*) {
-    return noneInZone(cnd, rh, TYPE_ACTIVE);
+    return noneInZone(cnd, rh, objtype::ACTIVE);
 }
 bool cndCrtCountInZoneActive(tagEVT cnd, CRun* rh, CObject*) {
-    return countInZone(cnd, rh, TYPE_ACTIVE);
+    return countInZone(cnd, rh, objtype::ACTIVE);
 }
 bool cndCrtActiveCount(tagEVT cnd, CRun* rh, CObject*) {
     CEventProgram& ev = *rh->rhEvtProg;
-    ev.count_ObjectsFromType(TYPE_ACTIVE, -1);
+    ev.count_ObjectsFromType(objtype::ACTIVE, -1);
     return compareCount(ev.evtNSelectedObjects, paramAt(cnd, 0), rh);
 }
 bool cndCrtPickRandomInZoneActive(tagEVT cnd, CRun* rh, CObject*) {
-    return pickRandomInZone(cnd, rh, TYPE_ACTIVE);
+    return pickRandomInZone(cnd, rh, objtype::ACTIVE);
 }
 bool cndCrtPickRandomActive(tagEVT, CRun* rh, CObject*) {
-    return pickRandom(rh, TYPE_ACTIVE);
+    return pickRandom(rh, objtype::ACTIVE);
 }
 bool cndCrtPickInZoneActive(tagEVT cnd, CRun* rh, CObject*) {
-    return pickInZone(cnd, rh, TYPE_ACTIVE);
+    return pickInZone(cnd, rh, objtype::ACTIVE);
 }
 
 // The object of the fixed value, when it is still the object made with that creation id and
@@ -165,13 +165,13 @@ bool cndCrtPickByFixedValue(tagEVT cnd, CRun* rh, CObject*) {
 }
 
 bool cndCrtActiveCompareValue(tagEVT cnd, CRun* rh, CObject*) {
-    return keepByValue(cnd, rh, TYPE_ACTIVE);
+    return keepByValue(cnd, rh, objtype::ACTIVE);
 }
 bool cndCrtActiveFlagOn(tagEVT cnd, CRun* rh, CObject*) {
-    return keepByFlag(cnd, rh, TYPE_ACTIVE, true);
+    return keepByFlag(cnd, rh, objtype::ACTIVE, true);
 }
 bool cndCrtActiveFlagOff(tagEVT cnd, CRun* rh, CObject*) {
-    return keepByFlag(cnd, rh, TYPE_ACTIVE, false);
+    return keepByFlag(cnd, rh, objtype::ACTIVE, false);
 }
 bool cndCrtNoneInZoneAny(tagEVT cnd, CRun* rh, CObject*) {
     return noneInZone(cnd, rh, EVERY_OBJECT_INFO);

@@ -11,9 +11,11 @@
 #include "base/TextEncoding.h"
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
+#include "events/EventRecords.h"
 #include "events/routines/ConditionTools.h"
 #include "graphics/CImage.h"
 #include "graphics/CImageBank.h"
+#include "graphics/CRenderer.h"
 #include "graphics/CSpriteGen.h"
 #include "graphics/ImageCodec.h"
 #include "run/CObject.h"
@@ -22,11 +24,6 @@
 using cndtools::paramAt;
 
 namespace {
-
-constexpr uint32_t INK_MASK = 0xFFF;
-constexpr uint32_t INK_SHADER = 13;
-constexpr uint32_t INK_RGBA = 0x1000;   // the parameter is an alpha and a colour
-constexpr int16_t CODE_FILE_NAME = 40;  // a file name stored in the parameter
 
 // The text stored in a parameter, up to its first zero or the end of the parameter: 16-bit
 // characters when the application's strings are, otherwise Windows-1252.
@@ -84,7 +81,7 @@ bool writeParam(CEffectEx* effect, const std::string& name, const CValue& value)
 
 // The file name of an image-parameter action: stored in the parameter, or a string expression.
 std::string fileNameParam(eventParam p, CRun* rh) {
-    if (p.evpCode() == CODE_FILE_NAME) return storedText(p, rh->rhApp->bUnicode);
+    if (p.evpCode() == paramcode::FILENAME) return storedText(p, rh->rhApp->bUnicode);
     return rh->evaluator().get_EventExpressionString(p);
 }
 
@@ -107,12 +104,13 @@ void setImageParamFromFile(CRunApp* app, CEffectEx* effect, const std::string& n
 }
 
 CEffectEx* frameEffect(const CRunFrame* frame) {
-    return frame && (frame->effect & INK_MASK) == INK_SHADER ? frame->effectEx.get() : nullptr;
+    return frame && (frame->effect & kInkEffectMask) == kInkShader ? frame->effectEx.get()
+                                                                   : nullptr;
 }
 
 CEffectEx* objectEffect(const CObject* ho) {
-    return ho && ho->ros && (ho->ros->rsEffect & INK_MASK) == INK_SHADER ? ho->hoEffect.get()
-                                                                         : nullptr;
+    return ho && ho->ros && (ho->ros->rsEffect & kInkEffectMask) == kInkShader ? ho->hoEffect.get()
+                                                                               : nullptr;
 }
 
 // After an ink change: the object is redrawn and its sprite takes the new ink.
@@ -136,10 +134,10 @@ void actFrmSetEffect(tagEVT act, CRun* rh) {
         const int32_t shader = frame->checkOrCreateEffectIfNeeded(rh->rhApp, name);
         if (shader != -1) {
             frame->frameInkEffectShader = shader;
-            ink = INK_SHADER;
+            ink = kInkShader;
         }
     }
-    frame->effect = (frame->effect & ~INK_MASK) | ink;
+    frame->effect = (frame->effect & ~kInkEffectMask) | ink;
 }
 
 void actFrmSetEffectParam(tagEVT act, CRun* rh) {
@@ -160,8 +158,9 @@ void actFrmSetEffectAlpha(tagEVT act, CRun* rh) {
     if (!frame) return;
     const auto alpha =
         static_cast<uint32_t>(std::clamp<int64_t>(255 - static_cast<int64_t>(v), 0, 255));
-    const uint32_t colour = (frame->effect & INK_RGBA) ? frame->effectParam & 0xFFFFFF : 0xFFFFFF;
-    frame->effect = (frame->effect & INK_MASK) | INK_RGBA;
+    const uint32_t colour =
+        (frame->effect & kInkRGBACoeff) ? frame->effectParam & 0xFFFFFF : 0xFFFFFF;
+    frame->effect = (frame->effect & kInkEffectMask) | kInkRGBACoeff;
     frame->effectParam = (alpha << 24) | colour;
 }
 
@@ -171,22 +170,22 @@ void actFrmSetEffectRgb(tagEVT act, CRun* rh) {
     CRunFrame* frame = rh->rhFrame;
     if (!frame) return;
     uint32_t alpha = 0;
-    if (frame->effect & INK_RGBA)
+    if (frame->effect & kInkRGBACoeff)
         alpha = frame->effectParam >> 24;
     else if (static_cast<int32_t>(frame->effectParam) == -1)
         alpha = 0xFF;
     else
         alpha = (255 - 2 * frame->effectParam) & 0xFF;
-    frame->effect = (frame->effect & INK_MASK) | INK_RGBA;
+    frame->effect = (frame->effect & kInkEffectMask) | kInkRGBACoeff;
     frame->effectParam = (alpha << 24) | swapRedBlue(value & 0xFFFFFF);
 }
 
 void expFrmEffectAlpha(CExpressionEvaluator& ev) {
     const CRunFrame* frame = ev.rhPtr ? ev.rhPtr->rhFrame : nullptr;
     if (!frame) return ev.result().forceInt(0);
-    const uint32_t ink = frame->effect & INK_MASK;
+    const uint32_t ink = frame->effect & kInkEffectMask;
     const auto param = static_cast<int32_t>(frame->effectParam);
-    if (ink == INK_SHADER || (frame->effect & INK_RGBA))
+    if (ink == kInkShader || (frame->effect & kInkRGBACoeff))
         ev.result().forceInt(255 - static_cast<int32_t>(frame->effectParam >> 24));
     else
         ev.result().forceInt(param == -1 ? 0 : 2 * param);
@@ -195,8 +194,8 @@ void expFrmEffectAlpha(CExpressionEvaluator& ev) {
 void expFrmEffectRgb(CExpressionEvaluator& ev) {
     const CRunFrame* frame = ev.rhPtr ? ev.rhPtr->rhFrame : nullptr;
     if (!frame) return ev.result().forceInt(0);
-    const uint32_t ink = frame->effect & INK_MASK;
-    const bool coloured = (ink >= 1 && ink <= INK_SHADER) || (frame->effect & INK_RGBA);
+    const uint32_t ink = frame->effect & kInkEffectMask;
+    const bool coloured = (ink >= 1 && ink <= kInkShader) || (frame->effect & kInkRGBACoeff);
     ev.result().forceInt(
         static_cast<int32_t>(coloured ? swapRedBlue(frame->effectParam & 0xFFFFFF) : 0xFFFFFF));
 }
@@ -218,10 +217,11 @@ void actObjSetEffect(tagEVT act, CRun* rh) {
         const int32_t shader = ho->checkOrCreateEffectIfNeededByName(name, spr.rsEffectParam);
         if (shader != -1) {
             spr.rsEffectShader = shader;
-            ink = INK_SHADER;
+            ink = kInkShader;
         }
     }
-    spr.rsEffect = static_cast<int32_t>((static_cast<uint32_t>(spr.rsEffect) & ~INK_MASK) | ink);
+    spr.rsEffect =
+        static_cast<int32_t>((static_cast<uint32_t>(spr.rsEffect) & ~kInkEffectMask) | ink);
     redisplayInk(*ho);
 }
 

@@ -9,6 +9,7 @@
 #include "app/CLayer.h"
 #include "app/CRunFrame.h"
 #include "base/IntMath.h"
+#include "events/EventRecords.h"
 #include "events/routines/ConditionTools.h"
 #include "graphics/CSpriteGen.h"
 
@@ -18,7 +19,6 @@ using cndtools::paramAt;
 namespace {
 
 constexpr int32_t WEIGHT_NORMAL = 400, WEIGHT_BOLD = 600, WEIGHT_BOLD_FROM = 500;
-constexpr int16_t CODE_COLOUR_EXPRESSION = 22;
 
 // Keeps the selected objects whose font passes the test; true when one stays.
 template <class Test>
@@ -142,7 +142,7 @@ void actObjSetTextColour(tagEVT act, CRun* rh) {
     CObject* ho = rh->rhEvtProg->get_ActionObjects(act);
     if (!ho) return;
     const eventParam p = paramAt(act, 0);
-    const int32_t colour = p.evpCode() == CODE_COLOUR_EXPRESSION
+    const int32_t colour = p.evpCode() == paramcode::INT_EXPRESSION
                                ? rh->evaluator().get_EventExpressionInt(p)
                                : paramAt(act, 0, 4).dataInt(0);
     CRun::setObjectTextColor(ho, colour);

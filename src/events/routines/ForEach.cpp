@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "base/Log.h"
+#include "events/EventRecords.h"
 #include "events/routines/CommonRoutines.h"
 #include "events/routines/ConditionTools.h"
 #include "events/routines/SystemRoutines.h"
@@ -17,7 +18,6 @@ namespace {
 using cndtools::isObject;
 using cndtools::paramAt;
 
-constexpr int16_t CND_ON_EACH = -41;
 // A loop whose events keep adding objects to it would never end; beyond this many objects a
 // record takes no more.
 constexpr int32_t MAX_LOOP_OBJECTS = 1 << 20;
@@ -41,7 +41,7 @@ int32_t onEachCode(const CEventProgram& ev, const tagForEach& loop) {
     const auto& numbers = type == objtype::ACTIVE ? ev.onEachLoopConditionIndexesActives
                                                   : ev.onEachLoopConditionIndexes;
     const auto it = numbers.find(loop.name);
-    return eventCode(type, it == numbers.end() ? CND_ON_EACH : -it->second);
+    return eventCode(type, it == numbers.end() ? objevent::ON_EACH : -it->second);
 }
 
 // One pass over `walked`, `other` following at the same position.

@@ -14,6 +14,7 @@
 #include "app/CRunFrame.h"
 #include "base/IntMath.h"
 #include "base/Log.h"
+#include "events/EventRecords.h"
 #include "events/routines/ConditionTools.h"
 #include "events/routines/Create.h"
 #include "graphics/CRenderer.h"
@@ -22,21 +23,11 @@ using cndtools::paramAt;
 
 namespace {
 
-constexpr int16_t CODE_COLOUR = 24;
-// The least bytes of a position block that the position reader reads.
-constexpr int POSITION_BLOCK_SIZE = 22;
-// A virtual size that is negative means unlimited.
-constexpr int32_t UNLIMITED = 0x7FFFF000;
-// Objects are destroyed this far beyond the level's right and bottom; the window may pass the
-// level by as much when it is not kept inside.
-constexpr int32_t MARGIN_X = 480, MARGIN_Y = 300;
 // Frame sizes the size actions accept: a side up to 2^20 pixels, and a collision mask (the
 // frame and its margin) of up to 2^28 pixels, 32 MB a plane.
 constexpr int32_t MAX_FRAME_SIDE = 1 << 20;
 constexpr int64_t MAX_MASK_PIXELS = int64_t{1} << 28;
-constexpr int32_t MASK_MARGIN_X = 64, MASK_MARGIN_Y = 16;
 constexpr int32_t MAX_FRAME_RATE = 1000;
-constexpr uint8_t SCROLL_MOVE = 0x01;
 constexpr int WHICH_X = 1, WHICH_Y = 2;
 // The token between two arguments of a function.
 constexpr int32_t ARGUMENT_SEPARATOR = 0x00160000;
@@ -48,7 +39,7 @@ int32_t saturate(int64_t v) {
 // A colour parameter: a 32-bit colour constant, or an integer expression.
 int32_t readColour(tagEVT act, CRun* rh) {
     const eventParam p = paramAt(act, 0);
-    if (p.evpCode() == CODE_COLOUR) return paramAt(act, 0, 4).dataInt(0);
+    if (p.evpCode() == paramcode::COLOUR) return paramAt(act, 0, 4).dataInt(0);
     return rh->evaluator().get_EventExpressionInt(p);
 }
 
@@ -85,19 +76,19 @@ void frameScrollTo(CRun* rh, int32_t x, int32_t y, int32_t layerIndex, int which
         wy /= std::max(layer->yCoef, 1.0);
     }
     const bool inside = (rh->rhGameFlags & CRun::GAMEFLAGS_LIMITEDSCROLL) != 0;
-    const int32_t nx =
-        limitWindow(static_cast<int64_t>(wx), rh->rhLevelSx, rh->rh3WindowSx, MARGIN_X, inside);
-    const int32_t ny =
-        limitWindow(static_cast<int64_t>(wy), rh->rhLevelSy, rh->rh3WindowSy, MARGIN_Y, inside);
+    const int32_t nx = limitWindow(static_cast<int64_t>(wx), rh->rhLevelSx, rh->rh3WindowSx,
+                                   CRun::KILL_MARGIN_X, inside);
+    const int32_t ny = limitWindow(static_cast<int64_t>(wy), rh->rhLevelSy, rh->rh3WindowSy,
+                                   CRun::KILL_MARGIN_Y, inside);
     if ((which & WHICH_X) && nx != rh->rhWindowX) {
         rh->rh3DisplayX = nx;
-        rh->rh3Scrolling |= SCROLL_MOVE;
+        rh->rh3Scrolling |= CRun::SCROLL_MOVE;
     }
     if ((which & WHICH_Y) && ny != rh->rhWindowY) {
         rh->rh3DisplayY = ny;
-        rh->rh3Scrolling |= SCROLL_MOVE;
+        rh->rh3Scrolling |= CRun::SCROLL_MOVE;
     }
-    if (rh->rh3Scrolling & SCROLL_MOVE) ++rh->rhApp->nWindowUpdate;
+    if (rh->rh3Scrolling & CRun::SCROLL_MOVE) ++rh->rhApp->nWindowUpdate;
 }
 
 // One axis of the frame's size: its side, the virtual side, the level side and the kill limit.
@@ -110,20 +101,12 @@ struct Axis {
     bool horizontal;
     const char* name;
 };
-constexpr Axis HORIZONTAL{&CRunFrame::leWidth,
-                          &CRect::right,
-                          &CRun::rhLevelSx,
-                          &CRun::rh3XMaximumKill,
-                          MARGIN_X,
-                          true,
-                          "width"};
-constexpr Axis VERTICAL{&CRunFrame::leHeight,
-                        &CRect::bottom,
-                        &CRun::rhLevelSy,
-                        &CRun::rh3YMaximumKill,
-                        MARGIN_Y,
-                        false,
-                        "height"};
+constexpr Axis HORIZONTAL{
+    &CRunFrame::leWidth, &CRect::right, &CRun::rhLevelSx, &CRun::rh3XMaximumKill,
+    CRun::KILL_MARGIN_X, true,          "width"};
+constexpr Axis VERTICAL{
+    &CRunFrame::leHeight, &CRect::bottom, &CRun::rhLevelSy, &CRun::rh3YMaximumKill,
+    CRun::KILL_MARGIN_Y,  false,          "height"};
 
 void setLevelSide(CRun* rh, const Axis& axis, int32_t value) {
     rh->rhFrame->leVirtualRect.*axis.virtualSide = value;
@@ -134,7 +117,7 @@ void setLevelSide(CRun* rh, const Axis& axis, int32_t value) {
 void setVirtualSide(tagEVT act, CRun* rh, const Axis& axis) {
     int32_t value = rh->evaluator().get_EventExpressionInt(paramAt(act, 0));
     // Beyond the unlimited size the kill limit would overflow: it is unlimited too.
-    if (value < 0 || value > UNLIMITED) value = UNLIMITED;
+    if (value < 0 || value > CRun::LEVEL_UNLIMITED) value = CRun::LEVEL_UNLIMITED;
     if (value != rh->rhFrame->leVirtualRect.*axis.virtualSide) setLevelSide(rh, axis, value);
 }
 
@@ -142,8 +125,10 @@ void setVirtualSide(tagEVT act, CRun* rh, const Axis& axis) {
 bool acceptableSize(const CRunFrame& frame, const Axis& axis, int32_t value) {
     if (value < 1 || value > MAX_FRAME_SIDE) return false;
     if (!frame.colMask) return true;
-    const int64_t w = (axis.horizontal ? value : frame.leWidth) + int64_t{2} * MASK_MARGIN_X;
-    const int64_t h = (axis.horizontal ? frame.leHeight : value) + int64_t{2} * MASK_MARGIN_Y;
+    const int64_t w =
+        (axis.horizontal ? value : frame.leWidth) + int64_t{2} * CRunFrame::COLMASK_MARGIN_X;
+    const int64_t h =
+        (axis.horizontal ? frame.leHeight : value) + int64_t{2} * CRunFrame::COLMASK_MARGIN_Y;
     return w * h <= MAX_MASK_PIXELS;
 }
 
@@ -171,7 +156,7 @@ const CRunFrame* frameOf(const CExpressionEvaluator& ev) {
 
 // The window's left or top: the position asked for while a move is pending; below 1 gives 0.
 int32_t windowStart(const CRun& rh, int32_t requested, int32_t current) {
-    const int32_t v = (rh.rh3Scrolling & SCROLL_MOVE) ? requested : current;
+    const int32_t v = (rh.rh3Scrolling & CRun::SCROLL_MOVE) ? requested : current;
     return v < 1 ? 0 : v;
 }
 
@@ -234,7 +219,7 @@ void actFrmPauseUntilKey(tagEVT, CRun* rh) {
 
 // On the point of a position parameter, on its layer; nothing when it names no position.
 void actFrmCentreWindow(tagEVT act, CRun* rh) {
-    const std::optional<eventParam> p = findParam(act, 0, POSITION_BLOCK_SIZE);
+    const std::optional<eventParam> p = findParam(act, 0, position::BLOCK_SIZE);
     if (!p || !paramcode::isPosition(p->evpCode())) return;
     PositionResult pos;
     if (!readPositionParam(rh, p->data(), 0, pos)) return;

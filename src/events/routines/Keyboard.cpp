@@ -4,6 +4,7 @@
 // conditions answer only through their NOT flag.
 #include "app/CRunApp.h"
 #include "events/CExpressionEvaluator.h"
+#include "events/EventRecords.h"
 #include "events/Routines.h"
 #include "events/routines/ConditionTools.h"
 #include "events/routines/TableBuilder.h"
@@ -18,9 +19,6 @@ using tables::atNumbers;
 using tables::atRange;
 using tables::filled;
 
-constexpr int16_t CODE_ZONE = 19;
-constexpr int16_t QUALIFIER_BIT = static_cast<int16_t>(0x8000);
-
 struct Zone {
     int32_t left, top, right, bottom;
 };
@@ -29,7 +27,7 @@ struct Zone {
 // it (the click-in-zone conditions have it second, the pointer-in-zone condition first).
 Zone readZone(tagEVT cnd, CRun* rh, int n) {
     const eventParam p = paramAt(cnd, n);
-    if (p.evpCode() == CODE_ZONE)
+    if (p.evpCode() == paramcode::ZONE)
         return {p.dataShort(0), p.dataShort(2), p.dataShort(4), p.dataShort(6)};
     CExpressionEvaluator& ev = rh->evaluator();
     Zone z{};

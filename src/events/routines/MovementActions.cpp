@@ -4,6 +4,7 @@
 #include <string>
 
 #include "events/CEventProgram.h"
+#include "events/EventRecords.h"
 #include "events/routines/CommonRoutines.h"
 #include "events/routines/ConditionTools.h"
 #include "movements/CMove.h"
@@ -21,9 +22,6 @@ CMove* movementOf(tagEVT act, CRun* rh, CObject** object = nullptr) {
     return ho && ho->rom ? ho->rom->rmMovement.get() : nullptr;
 }
 
-constexpr int16_t CODE_EXPRESSION = 22;
-constexpr int32_t MOVEMENT_PATH = 5;
-
 // The current movement of the action's object and the integer of the first parameter, evaluated
 // only when there is a movement to give it to.
 template <class Set>
@@ -39,7 +37,7 @@ void onPathNode(tagEVT act, CRun* rh, Go go) {
     CMove* m = movementOf(act, rh, &ho);
     if (!ho) return;
     const std::string name = rh->evaluator().get_EventExpressionString(cndtools::paramAt(act, 0));
-    if (!m || !ho->roc || ho->roc->rcMovementType != MOVEMENT_PATH) return;
+    if (!m || !ho->roc || ho->roc->rcMovementType != CRMvt::MVTYPE_PATH) return;
     if (auto* path = dynamic_cast<CMovePath*>(m)) go(*path, name);
 }
 
@@ -91,7 +89,7 @@ void actObjSelectMovement(tagEVT act, CRun* rh) {
     CObject* ho = rh->rhEvtProg->get_ActionObjects(act);
     if (!ho || !ho->rom) return;
     const eventParam p = cndtools::paramAt(act, 0);
-    const int32_t number = p.evpCode() == CODE_EXPRESSION
+    const int32_t number = p.evpCode() == paramcode::INT_EXPRESSION
                                ? rh->evaluator().get_EventExpressionInt(p)
                                : cndtools::paramAt(act, 0, 2).dataShort(0);
     ho->rom->selectMovement(ho, number);

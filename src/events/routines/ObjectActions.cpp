@@ -3,10 +3,12 @@
 // object of the action loop; a part the object lacks makes the action skip what needs it.
 #include "app/CLayer.h"
 #include "events/CEventProgram.h"
+#include "events/EventRecords.h"
 #include "events/routines/CommonRoutines.h"
 #include "events/routines/ConditionTools.h"
 #include "events/routines/Create.h"
 #include "movements/CMoveBullet.h"
+#include "movements/CRAni.h"
 #include "run/CCreateObjectInfo.h"
 #include "run/CObject.h"
 #include "run/CRun.h"
@@ -15,17 +17,12 @@ using cndtools::paramAt;
 
 namespace {
 
-constexpr int16_t TYPE_ACTIVE = 2;
-constexpr int16_t CODE_DIRECTIONS = 29;
 // The shoot parameter: a position block, then the level object and the object info of the
 // projectile, and its speed.
-constexpr int OFF_SHOT_LEVEL_OBJECT = 22, OFF_SHOT_OI = 24, OFF_SHOT_SPEED = 30;
+constexpr int OFF_SHOT_SPEED = 30;
 constexpr int SHOOT_SIZE = 32;
-// Both codes carry a shoot parameter.
-constexpr int16_t CODE_SHOOT = 16, CODE_SHOOT_OTHER = 17;
 // Position requests: with its direction, or without one for a relative position.
 constexpr uint32_t REQUEST_SHOOT = 0x11, REQUEST_SHOOT_TOWARD = 0x10, REQUEST_POINT = 0;
-constexpr int32_t ANIM_SHOOT = 6;
 
 CObject* actionObject(tagEVT act, CRun* rh) {
     return rh->rhEvtProg->get_ActionObjects(act);
@@ -34,7 +31,8 @@ CObject* actionObject(tagEVT act, CRun* rh) {
 // The direction parameter: one drawn from a mask (code 29) or an integer expression.
 int32_t directionParam(tagEVT act, int n, CRun* rh) {
     const eventParam p = paramAt(act, n);
-    if (p.evpCode() == CODE_DIRECTIONS) return rh->get_Direction(paramAt(act, n, 4).dataInt(0));
+    if (p.evpCode() == paramcode::DIRECTIONS)
+        return rh->get_Direction(paramAt(act, n, 4).dataInt(0));
     return rh->evaluator().get_EventExpressionInt(p);
 }
 
@@ -46,13 +44,14 @@ void changeDirection(CObject& ho, int32_t dir) {
     ho.roc->rcDir = dir;
     ho.roc->rcChanged = true;
     if (ho.rom && ho.rom->rmMovement) ho.rom->rmMovement->setDir(dir);
-    if (ho.hoType == TYPE_ACTIVE && ho.roa) ho.roa->animIn(false);
+    if (ho.hoType == objtype::ACTIVE && ho.roa) ho.roa->animIn(false);
 }
 
 // The shoot parameter n of the action, when it is one and long enough for the speed.
 std::optional<eventParam> shootParam(tagEVT act, int n) {
     const std::optional<eventParam> p = findParam(act, n, SHOOT_SIZE);
-    if (!p || (p->evpCode() != CODE_SHOOT && p->evpCode() != CODE_SHOOT_OTHER)) return std::nullopt;
+    if (!p || (p->evpCode() != paramcode::SHOOT && p->evpCode() != paramcode::SHOOT_OTHER))
+        return std::nullopt;
     return p;
 }
 
@@ -67,9 +66,9 @@ void shootObject(CRun* rh, CObject& shooter, eventParam shoot, int32_t x, int32_
     // A position without a direction launches along the shooter's.
     if (dir < 0) dir = CRun::getDir(&shooter);
     const uint16_t flags = CCreateObjectInfo::COF_NOMOVEMENT | CCreateObjectInfo::COF_HIDDEN;
-    const int number =
-        rh->f_CreateObject(shoot.dataShort(OFF_SHOT_LEVEL_OBJECT), shoot.dataShort(OFF_SHOT_OI), x,
-                           y, dir, flags, shooter.hoLayer, -1);
+    const int number = rh->f_CreateObject(shoot.dataShort(position::OFF_LEVEL_OBJECT),
+                                          shoot.dataShort(position::OFF_CREATE_OI), x, y, dir,
+                                          flags, shooter.hoLayer, -1);
     CObject* shot = number < 0 ? nullptr : rh->getObject(number);
     if (!shot) return;
     if (shot->roc) {
@@ -86,8 +85,8 @@ void shootObject(CRun* rh, CObject& shooter, eventParam shoot, int32_t x, int32_
         shot->ros->obHide();
     rh->rhEvtProg->evt_AddCurrentObject(shot);
     if ((shooter.hoOEFlags & CObject::OEFLAG_ANIMATIONS) && shooter.roa &&
-        shooter.roa->anim_Exist(ANIM_SHOOT)) {
-        shooter.roa->animation_Force(ANIM_SHOOT);
+        shooter.roa->anim_Exist(CRAni::ANIM_SHOOT)) {
+        shooter.roa->animation_Force(CRAni::ANIM_SHOOT);
         shooter.roa->animation_OneLoop();
     }
 }

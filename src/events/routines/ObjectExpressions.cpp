@@ -12,13 +12,13 @@
 #include "events/routines/CommonRoutines.h"
 #include "events/routines/Create.h"
 #include "events/routines/ObjectPicking.h"
+#include "graphics/CRenderer.h"
 #include "run/CObjInfo.h"
 #include "run/CObject.h"
 #include "run/CRun.h"
 
 namespace {
 
-constexpr int32_t INK_MASK = 0xFFF, INK_RGBA = 0x1000, INK_SHADER = 13;
 constexpr int32_t WHITE = 0xFFFFFF;
 
 // The object the token reads (read before any argument moves the cursor).
@@ -64,7 +64,7 @@ void altString(CExpressionEvaluator& ev, const CObject* ho, int32_t index) {
 
 // RGBA mode: the ink parameter is a coefficient with alpha in its top byte.
 bool isRgba(const CRSpr& s) {
-    return (s.rsEffect & INK_RGBA) || (s.rsEffect & INK_MASK) == INK_SHADER;
+    return (s.rsEffect & kInkRGBACoeff) || (s.rsEffect & kInkEffectMask) == kInkShader;
 }
 
 int32_t actionPoint(const CObject& ho, bool vertical) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "events/EventCandidates.h"
+#include "events/EventRecords.h"
 #include "events/routines/CommonRoutines.h"
 #include "events/routines/ConditionTools.h"
 #include "graphics/RenderTypes.h"
@@ -18,7 +19,6 @@ using namespace cndtools;
 
 namespace {
 
-constexpr int16_t CODE_ZONE = 19;
 // The one-token expressions of a per-object comparison that need no object: the integer and
 // double constants and a global value with a constant index.
 constexpr int32_t GLOBAL_VALUE = eventCode(objtype::SYSTEM, 24);
@@ -118,7 +118,7 @@ int32_t countSelectedObjects(CRun* rh, int16_t oiList) {
 }
 
 int readZone(tagEVT cnd, CRun* rh, CRect& zone) {
-    if (paramAt(cnd, 0).evpCode() == CODE_ZONE) {
+    if (paramAt(cnd, 0).evpCode() == paramcode::ZONE) {
         const eventParam p = paramAt(cnd, 0, 8);
         zone = CRect(p.dataShort(0), p.dataShort(2), p.dataShort(4), p.dataShort(6));
         return 1;

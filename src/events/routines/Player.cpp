@@ -8,6 +8,7 @@
 #include "base/IntMath.h"
 #include "base/Saturating.h"
 #include "events/CExpressionEvaluator.h"
+#include "events/EventRecords.h"
 #include "events/Routines.h"
 #include "events/routines/ConditionTools.h"
 #include "events/routines/TableBuilder.h"
@@ -19,8 +20,6 @@ using cndtools::paramAt;
 using tables::atConditions;
 using tables::atNumbers;
 using tables::filled;
-
-constexpr int16_t TYPE_SCORES = 5;
 
 std::optional<size_t> playerOf(int16_t oi, const CRun* rh) {
     if (oi < 0 || oi > 3 || !rh || !rh->rhApp) return std::nullopt;
@@ -73,7 +72,7 @@ bool cndPlyJoystickDown(tagEVT cnd, CRun* rh, CObject*) {
 // The score is stored and the score objects refreshed, even when it did not change.
 void setScore(CRun* rh, size_t p, int32_t score) {
     rh->rhApp->getScores()[p] = score;
-    rh->update_PlayerObjects(static_cast<int32_t>(p), TYPE_SCORES, score);
+    rh->update_PlayerObjects(static_cast<int32_t>(p), objtype::SCORE, score);
 }
 
 enum class Change { Set, Add, Sub };

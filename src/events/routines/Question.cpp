@@ -18,9 +18,9 @@ using cndtools::paramAt;
 namespace {
 
 constexpr uint32_t REQUEST_POSITION = 0x10;
-// The creation parameter: a position block, then the level object at 22.
-constexpr int OFF_LEVEL_OBJECT = 22;
-constexpr int CREATE_DATA_SIZE = 24;
+// The creation parameter as far as the question reads it: a position block, then the level
+// object.
+constexpr int QUESTION_DATA_SIZE = position::OFF_LEVEL_OBJECT + 2;
 
 // The answer number event: true when the expression is the number of the answer given.
 bool cndQstAnswerNEvent(tagEVT cnd, CRun* rh, CObject*) {
@@ -31,13 +31,13 @@ bool cndQstAnswerNEvent(tagEVT cnd, CRun* rh, CObject*) {
 // One question per object info at the position; a relative position produces no direction, and
 // the question gets 0.
 void actQstAsk(tagEVT act, CRun* rh) {
-    const eventParam p = paramAt(act, 0, CREATE_DATA_SIZE);
+    const eventParam p = paramAt(act, 0, QUESTION_DATA_SIZE);
     forEachOi(act, rh, [&](int16_t oi) {
         PositionResult pos;
         if (!readPositionParam(rh, p.data(), REQUEST_POSITION, pos)) return;
         const int32_t dir = pos.dir < 0 ? 0 : pos.dir;
-        rh->f_CreateObject(p.dataShort(OFF_LEVEL_OBJECT), oi, pos.x, pos.y, dir, 0, lastLayer(rh),
-                           -1);
+        rh->f_CreateObject(p.dataShort(position::OFF_LEVEL_OBJECT), oi, pos.x, pos.y, dir, 0,
+                           lastLayer(rh), -1);
     });
 }
 

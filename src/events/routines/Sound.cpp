@@ -3,6 +3,7 @@
 // 1..48 in the events and 0..47 in the mixer; pans are percent here and -1..1 there.
 #include "app/CRunApp.h"
 #include "events/CExpressionEvaluator.h"
+#include "events/EventRecords.h"
 #include "events/Routines.h"
 #include "events/routines/ConditionTools.h"
 #include "events/routines/TableBuilder.h"
@@ -16,9 +17,6 @@ using cndtools::paramAt;
 using tables::atConditions;
 using tables::atNumbers;
 using tables::filled;
-
-// A sample parameter holding a string expression that names the sound.
-constexpr int16_t CODE_SAMPLE_NAME = 45;
 
 struct Sample {
     int16_t handle = -1;  // negative: no sound
@@ -35,7 +33,7 @@ CSoundPlayer* mixer(CExpressionEvaluator& ev) {
 
 // The sound a sample parameter names: by name (interruptible) or by handle and flags.
 Sample readSample(eventParam p, CRun* rh) {
-    if (p.evpCode() == CODE_SAMPLE_NAME) {
+    if (p.evpCode() == paramcode::STRING_EXPRESSION) {
         const std::string& name = rh->evaluator().get_EventExpressionString(p);
         const CSoundBank* bank = rh->rhApp ? rh->rhApp->soundBank.get() : nullptr;
         return {bank ? bank->getSoundHandleFromName(name) : int16_t{-1}, false};

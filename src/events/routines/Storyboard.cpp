@@ -3,6 +3,7 @@
 // code, acted on at the end of the current frame loop.
 #include "app/CRunApp.h"
 #include "events/CExpressionEvaluator.h"
+#include "events/EventRecords.h"
 #include "events/Routines.h"
 #include "events/routines/BackdropRoutines.h"
 #include "events/routines/ConditionTools.h"
@@ -20,17 +21,7 @@ using tables::atNumbers;
 using tables::atRange;
 using tables::filled;
 
-// Quit codes of the run.
-constexpr int16_t QUIT_NEXT_FRAME = 1;
-constexpr int16_t QUIT_PREVIOUS_FRAME = 2;
-constexpr int16_t QUIT_GOTO_FRAME = 3;
-constexpr int16_t QUIT_RESTART_APPLICATION = 4;
-constexpr int16_t QUIT_END_APPLICATION = -2;
-constexpr int16_t QUIT_RESTART_FRAME = 101;
-// The quit parameter of a jump by number: a frame index with this bit, rather than a handle.
-constexpr int32_t FRAME_INDEX_BIT = 0x8000;
 constexpr int32_t MAX_FRAME_NUMBER = 4096;
-constexpr int16_t CODE_FRAME = 26;
 
 // True during the first loops of the frame.
 bool cndFrmStartOfFrame(tagEVT, CRun* rh, CObject*) {
@@ -46,36 +37,36 @@ bool cndFrmNever(tagEVT, CRun*, CObject*) {
 }
 
 void actFrmNextFrame(tagEVT, CRun* rh) {
-    rh->rhQuit = QUIT_NEXT_FRAME;
+    rh->rhQuit = CRunApp::QUIT_NEXTFRAME;
 }
 void actFrmPrevFrame(tagEVT, CRun* rh) {
-    rh->rhQuit = QUIT_PREVIOUS_FRAME;
+    rh->rhQuit = CRunApp::QUIT_PREVFRAME;
 }
 void actFrmEndApplication(tagEVT, CRun* rh) {
-    rh->rhQuit = QUIT_END_APPLICATION;
+    rh->rhQuit = CRunApp::QUIT_ENDAPP;
 }
 void actFrmRestartApplication(tagEVT, CRun* rh) {
-    rh->rhQuit = QUIT_RESTART_APPLICATION;
+    rh->rhQuit = CRunApp::QUIT_RESTART;
 }
 void actFrmRestartFrame(tagEVT, CRun* rh) {
-    rh->rhQuit = QUIT_RESTART_FRAME;
+    rh->rhQuit = CRun::LOOPEXIT_NEWGAME;
 }
 
 // By a frame handle, or by a frame number from 1; a handle no frame has, or a number outside
 // 1 to 4096, changes nothing.
 void actFrmJumpFrame(tagEVT act, CRun* rh) {
     const eventParam p = paramAt(act, 0);
-    if (p.evpCode() == CODE_FRAME) {
+    if (p.evpCode() == paramcode::FRAME) {
         const int16_t handle = p.dataShort(0);
         if (rh->rhApp->HCellToNCell(handle) < 0) return;
-        rh->rhQuit = QUIT_GOTO_FRAME;
+        rh->rhQuit = CRunApp::QUIT_JUMP;
         rh->rhQuitParam = handle;
         return;
     }
     const int32_t n = rh->evaluator().get_EventExpressionInt(p);
     if (n < 1 || n > MAX_FRAME_NUMBER) return;
-    rh->rhQuit = QUIT_GOTO_FRAME;
-    rh->rhQuitParam = (n - 1) | FRAME_INDEX_BIT;
+    rh->rhQuit = CRunApp::QUIT_JUMP;
+    rh->rhQuitParam = (n - 1) | CRunApp::QUIT_JUMP_INDEX;
 }
 
 constexpr auto eventConditions = [] {

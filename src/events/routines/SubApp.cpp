@@ -6,6 +6,7 @@
 
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
+#include "events/EventRecords.h"
 #include "events/Routines.h"
 #include "events/routines/ConditionTools.h"
 #include "run/CRun.h"
@@ -16,10 +17,8 @@ using cndtools::paramAt;
 
 namespace {
 
-constexpr int16_t TYPE_SUBAPP = 9;
-
 CVRK* subAppOf(CObject* ho) {
-    return ho && ho->hoType == TYPE_SUBAPP ? dynamic_cast<CVRK*>(ho) : nullptr;
+    return ho && ho->hoType == objtype::SUBAPP ? dynamic_cast<CVRK*>(ho) : nullptr;
 }
 
 CVRK* actionSubApp(tagEVT act, CRun* rh) {

@@ -3,6 +3,7 @@
 #include "app/CRunApp.h"
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
+#include "events/EventRecords.h"
 #include "events/routines/SystemRoutines.h"
 #include "run/CRun.h"
 
@@ -10,8 +11,6 @@ namespace {
 
 // The platform code of this system.
 constexpr int32_t THIS_PLATFORM = 4;
-// The platform parameter holding a 16-bit code rather than an expression.
-constexpr int16_t CODE_PLATFORM = 67;
 
 CExpressionEvaluator& evaluator(CRun* rh) {
     return rh->evaluator();
@@ -152,7 +151,7 @@ bool cndSysRunningOnPlatform(tagEVT cnd, CRun* rh, CObject*) {
     const std::optional<eventParam> p = findParam(cnd, 0, 2);
     if (!p) return false;
     int32_t platform = 0;
-    if (p->evpCode() == CODE_PLATFORM)
+    if (p->evpCode() == paramcode::PLATFORM)
         platform = p->dataShort(0);
     else if (paramcode::isExpression(p->evpCode()))
         platform = evaluator(rh).get_EventExpressionInt(*p);

@@ -3,14 +3,13 @@
 #include "base/IntMath.h"
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
+#include "events/EventRecords.h"
 #include "events/routines/SystemGroups.h"
 #include "events/routines/SystemRoutines.h"
 #include "run/CRun.h"
 
 namespace {
 
-// The restrict condition's time as an expression (otherwise a 32-bit number).
-constexpr int16_t CODE_TIME_EXPRESSION = 22;
 // Word A while the one-action-while-looping gate waits for its first run.
 constexpr uint32_t NOT_RUN_YET = static_cast<uint32_t>(-2);
 
@@ -39,7 +38,7 @@ bool cndSysRestrictFor(tagEVT cnd, CRun* rh, CObject*) {
     tagEVG g = currentGroup(rh);
     const std::optional<eventParam> p = findParam(cnd, 0, 4);
     if (!g.ptr || !p) return false;
-    const bool isExpression = p->evpCode() == CODE_TIME_EXPRESSION;
+    const bool isExpression = p->evpCode() == paramcode::INT_EXPRESSION;
     if (has(g, evgflags::NOMORE)) {
         if (isExpression) g.setEvgWordA(hundredths(rh->evaluator().get_EventExpressionInt(*p)));
         return true;

@@ -10,12 +10,12 @@
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
 #include "events/CLoop.h"
+#include "events/EventRecords.h"
 #include "events/routines/SystemRoutines.h"
 #include "run/CRun.h"
 
 namespace {
 
-constexpr int32_t CODE_ON_LOOP = eventCode(objtype::SYSTEM, -16);
 // Loops started from within loops deeper than this are refused, and the running ones unwind:
 // only a loop that starts itself without end gets there.
 constexpr int32_t MAX_NESTED_LOOPS = 256;
@@ -101,7 +101,7 @@ class LoopScope {
 // raised. False when the entry is gone.
 bool runPass(CRun* rh, int32_t entry) {
     if (entry == BY_EVENT) {
-        rh->rhEvtProg->handle_GlobalEvents(CODE_ON_LOOP);
+        rh->rhEvtProg->handle_GlobalEvents(syscode::ON_LOOP);
         return true;
     }
     if (entry < 0 || static_cast<size_t>(entry) >= rh->rh4PosOnLoop.size()) return false;

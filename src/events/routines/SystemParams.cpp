@@ -1,14 +1,11 @@
 // The parameter readers of the system routines.
 #include "base/IntMath.h"
 #include "events/CExpressionEvaluator.h"
+#include "events/EventRecords.h"
 #include "events/routines/SystemRoutines.h"
 #include "run/CRun.h"
 
 namespace {
-
-// Global value and string numbers given as expressions, counted from 1.
-constexpr int16_t CODE_GLOBAL_EXPRESSION = 52;
-constexpr int16_t CODE_GLOBAL_EXPRESSION_ACTIONS = 59;
 
 // A constant token: the token header and `bytes` of data.
 std::optional<tagEXP> constantToken(tagEVT evt, int n, int bytes) {
@@ -33,7 +30,8 @@ std::optional<int32_t> globalIndex(CRun* rh, tagEVT evt, int n, bool code59) {
     const std::optional<eventParam> p = findParam(evt, n, 2);
     if (!p) return std::nullopt;
     const int16_t code = p->evpCode();
-    if (code == CODE_GLOBAL_EXPRESSION || (code59 && code == CODE_GLOBAL_EXPRESSION_ACTIONS))
+    if (code == paramcode::GLOBAL_EXPRESSION ||
+        (code59 && code == paramcode::GLOBAL_EXPRESSION_ACTIONS))
         return intmath::wrapSub(rh->evaluator().get_EventExpressionInt(*p), 1);
     return p->dataShort(0);
 }

@@ -9,11 +9,13 @@
 #include "base/NumberText.h"
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
+#include "events/EventRecords.h"
 #include "events/Routines.h"
 #include "events/routines/ActionOis.h"
 #include "events/routines/ConditionTools.h"
 #include "events/routines/Create.h"
 #include "events/routines/TableBuilder.h"
+#include "run/CObject.h"
 #include "run/CRun.h"
 #include "run/CText.h"
 
@@ -26,13 +28,10 @@ namespace {
 using tables::atNumbers;
 using tables::filled;
 
-constexpr int16_t TYPE_TEXT = 3;
 constexpr uint32_t REQUEST_DISPLAY = 0x10;
-constexpr int16_t CODE_PARAGRAPH_CONSTANT = 31;
-constexpr int16_t CODE_COLOUR_CONSTANT = 24;
 
 CText* textOf(CObject* ho) {
-    return ho && ho->hoType == TYPE_TEXT ? dynamic_cast<CText*>(ho) : nullptr;
+    return ho && ho->hoType == objtype::TEXT ? dynamic_cast<CText*>(ho) : nullptr;
 }
 
 CText* actionText(tagEVT act, CRun* rh) {
@@ -71,7 +70,7 @@ CText* txtCreateFromParam(tagEVT act, CRun* rh, int16_t oi, int32_t paragraph) {
         CText* t = slot->hoOi == oi ? textOf(slot.get()) : nullptr;
         if (!t || t->getX() != pos.x || t->getY() != pos.y) continue;
         if (t->ros) t->ros->obShow();
-        t->hoFlags &= static_cast<uint16_t>(~CText::HOF_HIDDEN_STRING);
+        t->hoFlags &= static_cast<uint16_t>(~CObject::HOF_NOCOLLISION);
         t->rsMini = -2;
         t->txtChange(paragraph);
         refresh(*t);
@@ -116,9 +115,8 @@ void actTxtSetColour(tagEVT act, CRun* rh) {
     CText* t = actionText(act, rh);
     if (!t) return;
     const eventParam p = paramAt(act, 0, 4);
-    t->rsTextColor = p.evpCode() == CODE_COLOUR_CONSTANT
-                         ? p.dataInt(0)
-                         : rh->evaluator().get_EventExpressionInt(p);
+    t->rsTextColor =
+        p.evpCode() == paramcode::COLOUR ? p.dataInt(0) : rh->evaluator().get_EventExpressionInt(p);
     t->modif();
 }
 
@@ -126,7 +124,7 @@ void actTxtSetParagraph(tagEVT act, CRun* rh) {
     CText* t = actionText(act, rh);
     if (!t) return;
     const eventParam p = paramAt(act, 0, 2);
-    const int32_t n = p.evpCode() == CODE_PARAGRAPH_CONSTANT
+    const int32_t n = p.evpCode() == paramcode::PARAGRAPH
                           ? p.dataShort(0)
                           : rh->evaluator().get_EventExpressionInt(p) - 1;
     changeParagraph(*t, n);

@@ -8,6 +8,7 @@
 #include "base/Saturating.h"
 #include "base/TextCase.h"
 #include "events/CExpressionEvaluator.h"
+#include "events/EventRecords.h"
 #include "events/Routines.h"
 #include "events/routines/ConditionTools.h"
 #include "events/routines/TableBuilder.h"
@@ -23,12 +24,11 @@ using tables::atNumbers;
 using tables::atRange;
 using tables::filled;
 
-constexpr int16_t CODE_TIME_EXPRESSION = 22;
 constexpr int32_t EVENT_ONCE = 0, EVENT_REPEATING = 1;
 
 // A time in milliseconds: an integer expression, or a 32-bit constant for any other code.
 int32_t readTime(eventParam p, CRun* rh) {
-    if (p.evpCode() == CODE_TIME_EXPRESSION) return rh->evaluator().get_EventExpressionInt(p);
+    if (p.evpCode() == paramcode::INT_EXPRESSION) return rh->evaluator().get_EventExpressionInt(p);
     return p.evpSize() - eventParam::HEADER_SIZE >= 4 ? p.dataInt(0) : 0;
 }
 

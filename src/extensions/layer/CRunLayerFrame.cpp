@@ -15,15 +15,10 @@
 #include "extensions/CExtension.h"
 #include "extensions/layer/CRunLayer.h"
 #include "graphics/CEffectEx.h"
+#include "graphics/CRenderer.h"
 #include "run/CRun.h"
 
 namespace {
-constexpr uint32_t INK_MASK = 0xFFF;
-constexpr uint32_t INK_RGBA = 0x1000;
-constexpr int32_t INK_SHADER = 13;
-// rh3Scrolling requests.
-constexpr uint8_t REDRAW_LEVEL = 2;
-constexpr uint8_t RECOMPUTE_LAYERS = 4;
 
 struct InkName {
     std::string_view name;
@@ -73,7 +68,7 @@ void CRunLayer::setLayerX(int32_t index, int32_t x) {
     if (!layer) return;
     layer->x = static_cast<int32_t>(0u - static_cast<uint32_t>(x));
     layer->dwOptions |= CLayer::FLOPT_REDRAW;
-    rh->rh3Scrolling |= REDRAW_LEVEL | RECOMPUTE_LAYERS;
+    rh->rh3Scrolling |= CRun::SCROLL_CHANGED_LAYERS | CRun::SCROLL_FULL;
 }
 
 void CRunLayer::setLayerY(int32_t index, int32_t y) {
@@ -81,7 +76,7 @@ void CRunLayer::setLayerY(int32_t index, int32_t y) {
     if (!layer) return;
     layer->y = static_cast<int32_t>(0u - static_cast<uint32_t>(y));
     layer->dwOptions |= CLayer::FLOPT_REDRAW;
-    rh->rh3Scrolling |= REDRAW_LEVEL | RECOMPUTE_LAYERS;
+    rh->rh3Scrolling |= CRun::SCROLL_CHANGED_LAYERS | CRun::SCROLL_FULL;
 }
 
 void CRunLayer::showLayer(int32_t index) {
@@ -89,7 +84,7 @@ void CRunLayer::showLayer(int32_t index) {
     if (!layer || (layer->dwOptions & CLayer::FLOPT_VISIBLE)) return;
     layer->dwOptions =
         (layer->dwOptions & ~CLayer::FLOPT_TOHIDE) | CLayer::FLOPT_REDRAW | CLayer::FLOPT_TOSHOW;
-    rh->rh3Scrolling |= REDRAW_LEVEL;
+    rh->rh3Scrolling |= CRun::SCROLL_CHANGED_LAYERS;
 }
 
 void CRunLayer::hideLayer(int32_t index) {
@@ -97,7 +92,7 @@ void CRunLayer::hideLayer(int32_t index) {
     if (!layer || !(layer->dwOptions & CLayer::FLOPT_VISIBLE)) return;
     layer->dwOptions =
         (layer->dwOptions & ~CLayer::FLOPT_TOSHOW) | CLayer::FLOPT_REDRAW | CLayer::FLOPT_TOHIDE;
-    rh->rh3Scrolling |= REDRAW_LEVEL;
+    rh->rh3Scrolling |= CRun::SCROLL_CHANGED_LAYERS;
 }
 
 void CRunLayer::setCurrentLayer(int32_t index) {
@@ -128,15 +123,16 @@ void CRunLayer::setLayerEffect(int32_t index, const std::string& ink) {
     uint32_t value = 0;
     for (const InkName& n : inkNames)
         if (n.name == ink) value = n.ink;
-    layer->effect = (layer->effect & ~INK_MASK) | value;
+    layer->effect = (layer->effect & ~kInkEffectMask) | value;
 }
 
 void CRunLayer::setLayerAlpha(int32_t index, int32_t value) {
     CLayer* layer = layerAt(index);
     if (!layer) return;
     const auto a = static_cast<uint32_t>(clampByte(255 - int64_t{value}));
-    const uint32_t colour = (layer->effect & INK_RGBA) ? (layer->effectParam & 0xFFFFFF) : 0xFFFFFF;
-    layer->effect = (layer->effect & INK_MASK) | INK_RGBA;
+    const uint32_t colour =
+        (layer->effect & kInkRGBACoeff) ? (layer->effectParam & 0xFFFFFF) : 0xFFFFFF;
+    layer->effect = (layer->effect & kInkEffectMask) | kInkRGBACoeff;
     layer->effectParam = (a << 24) | colour;
 }
 
@@ -144,21 +140,21 @@ void CRunLayer::setLayerRGB(int32_t index, int32_t colour) {
     CLayer* layer = layerAt(index);
     if (!layer) return;
     uint32_t alpha;
-    if (layer->effect & INK_RGBA)
+    if (layer->effect & kInkRGBACoeff)
         alpha = layer->effectParam >> 24;
     else if (layer->effectParam == 0xFFFFFFFFu)
         alpha = 255;
     else
         alpha = static_cast<uint32_t>(
             clampByte(255 - 2 * int64_t{static_cast<int32_t>(layer->effectParam)}));
-    layer->effect = (layer->effect & INK_MASK) | INK_RGBA;
+    layer->effect = (layer->effect & kInkEffectMask) | kInkRGBACoeff;
     layer->effectParam = (alpha << 24) | swapRedBlue(static_cast<uint32_t>(colour) & 0xFFFFFF);
 }
 
 int32_t CRunLayer::layerAlpha(int32_t index) const {
     const CLayer* layer = layerAt(index);
     if (!layer) return 0;
-    if ((layer->effect & INK_MASK) == INK_SHADER || (layer->effect & INK_RGBA))
+    if ((layer->effect & kInkEffectMask) == kInkShader || (layer->effect & kInkRGBACoeff))
         return static_cast<int32_t>(255 - (layer->effectParam >> 24));
     if (layer->effectParam == 0xFFFFFFFFu) return 0;
     return static_cast<int32_t>(2 * static_cast<int64_t>(static_cast<int32_t>(layer->effectParam)));
@@ -167,15 +163,15 @@ int32_t CRunLayer::layerAlpha(int32_t index) const {
 int32_t CRunLayer::layerRGB(int32_t index) const {
     const CLayer* layer = layerAt(index);
     if (!layer) return 0;
-    const uint32_t ink = layer->effect & INK_MASK;
-    if ((ink >= 1 && ink <= 13) || (layer->effect & INK_RGBA))
+    const uint32_t ink = layer->effect & kInkEffectMask;
+    if ((ink >= 1 && ink <= 13) || (layer->effect & kInkRGBACoeff))
         return static_cast<int32_t>(swapRedBlue(layer->effectParam & 0xFFFFFF));
     return 0xFFFFFF;
 }
 
 CEffectEx* CRunLayer::layerShaderEffect(int32_t index) const {
     CLayer* layer = layerAt(index);
-    if (!layer || (layer->effect & INK_MASK) != INK_SHADER) return nullptr;
+    if (!layer || (layer->effect & kInkEffectMask) != kInkShader) return nullptr;
     return layer->effectEx.get();
 }
 

@@ -8,6 +8,7 @@
 #include "events/CEventProgram.h"
 #include "events/CValue.h"
 #include "events/EventObjects.h"
+#include "events/EventRecords.h"
 #include "extensions/CExtParams.h"
 #include "extensions/CExtension.h"
 #include "extensions/multitouch/CRunMultipleTouch.h"
@@ -22,7 +23,6 @@ using Cnd = bool (*)(MT&, CCndExtension&);
 using Act = void (*)(MT&, CActExtension&);
 using Exp = CValue* (*)(MT&);
 
-constexpr int16_t TYPE_ACTIVE = 2;
 // Sprite point test over every layer, sprites without the collision flag included.
 constexpr int TEST_ANY_SPRITE = 4;
 
@@ -291,7 +291,7 @@ CValue* CRunMultipleTouch::expression(int number) {
 
 bool CRunMultipleTouch::isObjectUnder(CObject* object, int x, int y) const {
     if (!object || (object->hoFlags & CObject::HOF_DESTROYED)) return false;
-    if (object->hoType == TYPE_ACTIVE) {
+    if (object->hoType == objtype::ACTIVE) {
         CSprite* sprite = object->roc ? object->roc->rcSprite : nullptr;
         return sprite && rh && rh->spriteGen &&
                rh->spriteGen->spriteCol_TestPointOne(sprite, -1, x, y, TEST_ANY_SPRITE);
