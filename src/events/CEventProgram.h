@@ -15,6 +15,7 @@
 #include "app/CArrayList.h"
 #include "app/CLOList.h"
 #include "events/CQualToOiList.h"
+#include "events/CompiledExpression.h"
 #include "events/EventRecords.h"
 #include "events/EventRunTypes.h"
 
@@ -392,6 +393,18 @@ class CEventProgram {
     // For-each renumbering: loop name to condition number.
     std::map<std::string, int32_t> onEachLoopConditionIndexes;
     std::map<std::string, int32_t> onEachLoopConditionIndexesActives;
+
+    // The compiled forms of the program's expression parameters (CompiledExpression.h), made by
+    // assembly once it has resolved their tokens, dropped with the assembled lists.
+    CompiledExpressions compiledExpressions;
+    // The compiled form of an expression parameter; null when it has none.
+    CompiledExpression* compiledExpression(eventParam param) {
+        return compiledExpressions.find(param);
+    }
+    // changeKeptValues with the object of each value: `change` gets the object and its value at
+    // index. Defined in EventObjects.h.
+    template <class Change>
+    bool changeKeptObjectValues(tagEVT act, int32_t index, Change change);
 
   private:
     // The run's object info at an index; null outside the list or without a run (defined in

@@ -196,6 +196,11 @@ bool CEventProgram::runActionPasses(tagEVT act, Apply apply) {
 
 template <class Change>
 bool CEventProgram::changeKeptValues(tagEVT act, int32_t index, Change change) {
+    return changeKeptObjectValues(act, index, [&change](CObject*, CValue& v) { change(v); });
+}
+
+template <class Change>
+bool CEventProgram::changeKeptObjectValues(tagEVT act, int32_t index, Change change) {
     if (!act.ptr || act.ptr != rh2LoneAction) return false;
     const int16_t oiList = act.evtOiList();
     CObjInfo* oil = oiList < 0 ? nullptr : oiListAt(oiList);
@@ -215,10 +220,11 @@ bool CEventProgram::changeKeptValues(tagEVT act, int32_t index, Change change) {
     const std::vector<uint32_t>& kept = oil->oilKeptScratch;
     if (count == 0 || count > kept.size()) return false;
     CValue* const* values = oil->oilInstanceColumnValues.data();
+    CObject* const* objects = oil->oilInstances.data();
     const size_t offset = static_cast<size_t>(index) * CValueColumns::CHUNK;
     // An instance without values is passed over, as the action passes over it.
     for (size_t k = 0; k < count; ++k)
-        if (CValue* first = values[kept[k]]) change(first[offset]);
+        if (CValue* first = values[kept[k]]) change(objects[kept[k]], first[offset]);
     endPassesAt(*oil, act, static_cast<int32_t>(count), oil->oilInstanceNumbers[kept[count - 1]]);
     return true;
 }

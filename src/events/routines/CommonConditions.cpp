@@ -98,8 +98,46 @@ bool compareAltValuesInt(CRun* rh, int16_t oiList, int32_t index, int32_t n, int
 }
 
 bool compareAltValuesDouble(CRun* rh, int16_t oiList, int32_t index, double x, int16_t code) {
+    if (index < 0) return rh->rhEvtProg->filterSelected(oiList, [](CObject&) { return false; });
+    return rh->rhEvtProg->filterSelectedValueAt(
+        oiList, index, [x, code](const CValue& v) { return compareValueDouble(v, x, code); });
+}
+
+// The alterable value at a constant index of each object against one value of any type.
+bool compareAltValuesWith(CRun* rh, int16_t oiList, int32_t index, const CValue& value,
+                          int16_t code) {
+    if (value.getType() == CValue::TYPE_INT)
+        return compareAltValuesInt(rh, oiList, index, value.getInt(), code);
+    if (value.getType() == CValue::TYPE_DOUBLE)
+        return compareAltValuesDouble(rh, oiList, index, value.getDouble(), code);
+    if (index < 0) return rh->rhEvtProg->filterSelected(oiList, [](CObject&) { return false; });
+    return rh->rhEvtProg->filterSelectedValueAt(oiList, index, [&](const CValue& v) {
+        return CExpressionEvaluator::compareValues(v, value, code);
+    });
+}
+
+// The alterable value at a constant index of each object against an expression that reads the
+// object the condition's expressions read: the head of the selection, which is the object
+// tested until one is kept, then the first one kept.
+bool compareAltValuesWithOwn(CRun* rh, int16_t oiList, int32_t index, CompiledExpression& e,
+                             int16_t code) {
+    CExpressionEvaluator& ev = rh->evaluator();
+    const CObject* head = nullptr;
     return rh->rhEvtProg->filterSelected(oiList, [&](CObject& ho) {
-        return index >= 0 && ho.rov && compareValueDouble(ho.rov->getValue(index), x, code);
+        if (index < 0 || !ho.rov) return false;
+        const CValue& value = e.evaluate(ev, head ? head : &ho, oiList);
+        const bool keep = CExpressionEvaluator::compareValues(ho.rov->getValue(index), value, code);
+        if (keep && !head) head = &ho;
+        return keep;
+    });
+}
+
+// Keeps the objects whose flag (number & 31) is `on`; an object without values has every flag
+// off.
+bool keepFlag(CRun* rh, int16_t oiList, int32_t number, bool on) {
+    const uint32_t bit = 1u << (number & 31);
+    return rh->rhEvtProg->filterSelectedValues(oiList, [bit, on](const CRVal* values) {
+        return (values && (static_cast<uint32_t>(values->rvValueFlags) & bit) != 0) == on;
     });
 }
 
@@ -107,6 +145,12 @@ bool compareAltValuesDouble(CRun* rh, int16_t oiList, int32_t index, double x, i
 
 bool compareObjectsInt(tagEVT cnd, CRun* rh, IntProperty property) {
     const eventParam p = paramAt(cnd, 0);
+    if (CompiledExpression* e = objectFreeExpression(rh, p)) {
+        const int32_t n = e->evaluate(rh->evaluator()).getInt();
+        const int16_t code = p.comparison();
+        return rh->rhEvtProg->filterSelected(
+            cnd.evtOiList(), [&](CObject& ho) { return compareByCode(property(ho), n, code); });
+    }
     IntOperand operand(p, rh, evaluatedOnce(cnd));
     return filterSelection(rh, cnd.evtOiList(), [&](CObject& ho) {
         return compareByCode(property(ho), operand.next(), p.comparison());
@@ -115,6 +159,12 @@ bool compareObjectsInt(tagEVT cnd, CRun* rh, IntProperty property) {
 
 bool compareObjectsDouble(tagEVT cnd, CRun* rh, DoubleProperty property) {
     const eventParam p = paramAt(cnd, 0);
+    if (CompiledExpression* e = objectFreeExpression(rh, p)) {
+        const double x = e->evaluate(rh->evaluator()).getDouble();
+        const int16_t code = p.comparison();
+        return rh->rhEvtProg->filterSelected(
+            cnd.evtOiList(), [&](CObject& ho) { return compareByCode(property(ho), x, code); });
+    }
     DoubleOperand operand(p, rh, evaluatedOnce(cnd));
     return filterSelection(rh, cnd.evtOiList(), [&](CObject& ho) {
         return compareByCode(property(ho), operand.next(), p.comparison());
@@ -171,6 +221,15 @@ bool cndObjCompareAltValue(tagEVT cnd, CRun* rh, CObject*) {
                                        code);
         return compareAltValuesDouble(rh, cnd.evtOiList(), index, constant, code);
     }
+    // A compiled expression that reads no object is one value for every object; one that reads
+    // only the condition's own object info is evaluated for each object in the same loop.
+    const int16_t oiList = cnd.evtOiList();
+    CompiledExpression* e =
+        pIndex.evpCode() != CODE_VALUE_INDEX ? rh->rhEvtProg->compiledExpression(pValue) : nullptr;
+    if (e && e->objectFree())
+        return compareAltValuesWith(rh, oiList, pIndex.dataShort(0), e->evaluate(ev), code);
+    if (e && oiList >= 0 && e->readsOnly(oiList))
+        return compareAltValuesWithOwn(rh, oiList, pIndex.dataShort(0), *e, code);
     if (!rh->rhEvtProg->evt_FirstObject(cnd.evtOiList())) return false;
     if (evaluatedOnce(cnd)) {
         const int32_t index = readIndex(pIndex, rh, CODE_VALUE_INDEX);
@@ -233,12 +292,16 @@ bool cndObjFlagOn(tagEVT cnd, CRun* rh, CObject*) {
             return filter && testObjectFilterB(filter->data(), ho);
         });
     }
+    if (CompiledExpression* e = objectFreeExpression(rh, p))
+        return keepFlag(rh, cnd.evtOiList(), e->evaluate(rh->evaluator()).getInt(), true);
     IntOperand number(p, rh, evaluatedOnce(cnd));
     return filterSelection(rh, cnd.evtOiList(),
                            [&](CObject& ho) { return flagIsOn(ho, number.next()); });
 }
 
 bool cndObjFlagOff(tagEVT cnd, CRun* rh, CObject*) {
+    if (CompiledExpression* e = objectFreeExpression(rh, paramAt(cnd, 0)))
+        return keepFlag(rh, cnd.evtOiList(), e->evaluate(rh->evaluator()).getInt(), false);
     IntOperand number(paramAt(cnd, 0), rh, evaluatedOnce(cnd));
     return filterSelection(rh, cnd.evtOiList(),
                            [&](CObject& ho) { return !flagIsOn(ho, number.next()); });
