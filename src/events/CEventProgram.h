@@ -407,6 +407,20 @@ class CEventProgram {
     bool changeKeptObjectValues(tagEVT act, int32_t index, Change change);
 
   private:
+    // The object info of a plain object list whose current selection is one a filter kept
+    // (CObjInfo::KEPT_LINKS) over instance arrays still current, with objects in it; null
+    // otherwise. Defined in EventObjects.h.
+    inline CObjInfo* keptSelection(int16_t oiList);
+    // filterSelected over such a selection: `keepAt` tests the instance at an index, and the
+    // kept indexes are filtered in place, so that the selection stays one the filter kept.
+    template <class KeepAt>
+    bool filterKeptAt(CObjInfo& oil, KeepAt keepAt);
+    // A filter over kept indexes ends: the first `count` indexes are the selection, and the walk
+    // ends as it would (`lastKept`: the last object walked stays).
+    inline bool endKeptFilter(CObjInfo& oil, size_t count, bool lastKept);
+
+  public:
+  private:
     // The run's object info at an index; null outside the list or without a run (defined in
     // EventObjects.h).
     inline CObjInfo* oiListAt(int32_t index) const;

@@ -147,7 +147,8 @@ class Drawer {
 };
 
 struct CompiledFixture : ObjectGame {
-    CompiledFixture() {
+    explicit CompiledFixture(std::vector<LayerRecord> layers = {LayerRecord{}, LayerRecord{}})
+        : ObjectGame(std::move(layers)) {
         if (!started) return;
         events().allocatedStrings = kStrings;
         CRunApp& app = *run().rhApp;
@@ -231,19 +232,37 @@ struct ConditionRun {
     Xs kept;
 };
 
-enum class Start { Full, Single, Empty };
+// Every hero; the one at x 50; none; the two a filter over the instances kept (value A <> 1:
+// x 50 and 100), their links not yet written.
+enum class Start { Full, Single, Empty, Kept };
 
-ConditionRun runCondition(const EventRecord& r, Start start, bool compiled) {
-    CompiledFixture g;
+// The second layer scrolls at half the window's speed, and the window has scrolled by 40 x 30:
+// positions on it are no longer level positions.
+std::vector<LayerRecord> scrolledLayers() {
+    LayerRecord half;
+    half.xCoef = half.yCoef = 0x8000;
+    return {LayerRecord{}, half};
+}
+
+ConditionRun runCondition(const EventRecord& r, Start start, bool compiled, bool scrolled = false) {
+    CompiledFixture g(scrolled ? scrolledLayers() : std::vector<LayerRecord>{{}, {}});
     EXPECT_TRUE(g.started);
+    if (scrolled) {
+        g.run().rhWindowX = 40;
+        g.run().rhWindowY = 30;
+    }
     const int16_t list = g.heroList;
     EXPECT_EQ(list, 0) << "the own-value operands name object list 0";
     EventRecord record = r;
     record.oiList = list;
-    // The selection the condition starts from: every hero, the one at x 50, or none.
-    if (start != Start::Full)
+    if (start == Start::Single || start == Start::Empty)
         g.poll(objectCondition(list, COMPARE_X,
                                {compare(E().integer(50), start == Start::Single ? 0 : 6)}));
+    if (start == Start::Kept) {
+        g.poll(objectCondition(list, COMPARE_VALUE,
+                               {shortParam(CODE_SHORT, 0), compare(E().integer(1), 1)}));
+        EXPECT_EQ(g.oil(g.hero).oilLinkFrom, CObjInfo::KEPT_LINKS);
+    }
     Record rec(record, true);
     if (compiled)
         for (size_t k = 0; k < record.params.size(); ++k)
@@ -277,7 +296,7 @@ TEST(CompiledConditions, KeepWhatThePerObjectRoutinesKeep) {
         return list;
     }();
     int checked = 0;
-    for (const Start start : {Start::Full, Start::Single, Start::Empty}) {
+    for (const Start start : {Start::Full, Start::Single, Start::Empty, Start::Kept}) {
         for (int16_t code = 0; code <= 6; ++code) {
             std::vector<std::pair<std::string, EventRecord>> conditions;
             for (const Operand& o : operands) {
@@ -311,8 +330,25 @@ TEST(CompiledConditions, KeepWhatThePerObjectRoutinesKeep) {
     EXPECT_GT(checked, 300);
 }
 
+TEST(CompiledConditions, PositionsOnScrolledLayersAreThoseTheRoutinesRead) {
+    for (const Start start : {Start::Full, Start::Single, Start::Kept})
+        for (const int16_t number : {COMPARE_X, int16_t{-16}})
+            for (int16_t code = 0; code <= 5; ++code)
+                for (int limit : {10, 60, 100, 200}) {
+                    const EventRecord r = objectCondition(
+                        0, number, {compare(E().integer(limit).add().integer(0), code)});
+                    const ConditionRun routine = runCondition(r, start, false, true);
+                    const ConditionRun loop = runCondition(r, start, true, true);
+                    const std::string what = std::to_string(number) + " code " +
+                                             std::to_string(code) + " limit " +
+                                             std::to_string(limit);
+                    EXPECT_EQ(loop.result, routine.result) << what;
+                    EXPECT_EQ(loop.kept, routine.kept) << what;
+                }
+}
+
 TEST(CompiledConditions, FlagsKeepWhatThePerObjectRoutinesKeep) {
-    for (const Start start : {Start::Full, Start::Single, Start::Empty})
+    for (const Start start : {Start::Full, Start::Single, Start::Empty, Start::Kept})
         for (const int16_t number : {FLAG_ON, FLAG_OFF})
             for (int flag : {0, 1, 2, 33}) {
                 const EventRecord r =

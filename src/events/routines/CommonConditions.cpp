@@ -118,16 +118,17 @@ bool compareAltValuesWith(CRun* rh, int16_t oiList, int32_t index, const CValue&
 
 // The alterable value at a constant index of each object against an expression that reads the
 // object the condition's expressions read: the head of the selection, which is the object
-// tested until one is kept, then the first one kept.
+// tested until one is kept, then the first one kept. The expression reads nothing else, so its
+// value for the head is taken once.
 bool compareAltValuesWithOwn(CRun* rh, int16_t oiList, int32_t index, CompiledExpression& e,
                              int16_t code) {
     CExpressionEvaluator& ev = rh->evaluator();
-    const CObject* head = nullptr;
+    const CValue* headValue = nullptr;
     return rh->rhEvtProg->filterSelected(oiList, [&](CObject& ho) {
         if (index < 0 || !ho.rov) return false;
-        const CValue& value = e.evaluate(ev, head ? head : &ho, oiList);
+        const CValue& value = headValue ? *headValue : e.evaluate(ev, &ho, oiList);
         const bool keep = CExpressionEvaluator::compareValues(ho.rov->getValue(index), value, code);
-        if (keep && !head) head = &ho;
+        if (keep && !headValue) headValue = &value;
         return keep;
     });
 }
@@ -138,6 +139,33 @@ bool keepFlag(CRun* rh, int16_t oiList, int32_t number, bool on) {
     const uint32_t bit = 1u << (number & 31);
     return rh->rhEvtProg->filterSelectedValues(oiList, [bit, on](const CRVal* values) {
         return (values && (static_cast<uint32_t>(values->rvValueFlags) & bit) != 0) == on;
+    });
+}
+
+// X or Y of each object against an expression. With one that reads no object, the position is
+// read from the object's level position and its layer's shift: the position on a layer is the
+// level position moved by the layer's scroll, the same for every object of the layer, so the
+// shift is taken once per layer from the first object on it.
+template <bool Vertical>
+bool comparePosition(tagEVT cnd, CRun* rh) {
+    const eventParam p = paramAt(cnd, 0);
+    CompiledExpression* e = objectFreeExpression(rh, p);
+    if (!e) return compareObjectsInt(cnd, rh, Vertical ? yOf : xOf);
+    const int32_t n = e->evaluate(rh->evaluator()).getInt();
+    const int16_t code = p.comparison();
+    constexpr size_t LAYERS = 8;
+    std::array<int64_t, LAYERS> shift{};
+    std::array<bool, LAYERS> known{};
+    return rh->rhEvtProg->filterSelected(cnd.evtOiList(), [&](CObject& ho) {
+        const int32_t level = Vertical ? ho.hoY : ho.hoX;
+        const auto layer = static_cast<size_t>(ho.hoLayer);
+        if (ho.hoLayer < 0 || layer >= LAYERS)
+            return compareByCode(Vertical ? ho.getY() : ho.getX(), n, code);
+        if (!known[layer]) {
+            shift[layer] = int64_t{Vertical ? ho.getY() : ho.getX()} - level;
+            known[layer] = true;
+        }
+        return compareByCode(static_cast<int32_t>(level + shift[layer]), n, code);
     });
 }
 
@@ -185,10 +213,10 @@ bool cndObjCompareSpeed(tagEVT cnd, CRun* rh, CObject*) {
     return compareObjectsInt(cnd, rh, speedOf);
 }
 bool cndObjCompareY(tagEVT cnd, CRun* rh, CObject*) {
-    return compareObjectsInt(cnd, rh, yOf);
+    return comparePosition<true>(cnd, rh);
 }
 bool cndObjCompareX(tagEVT cnd, CRun* rh, CObject*) {
-    return compareObjectsInt(cnd, rh, xOf);
+    return comparePosition<false>(cnd, rh);
 }
 bool cndObjCompareDec(tagEVT cnd, CRun* rh, CObject*) {
     return compareObjectsInt(cnd, rh, decOf);
