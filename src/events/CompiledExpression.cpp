@@ -1,6 +1,7 @@
 #include "events/CompiledExpression.h"
 
 #include "app/CRunApp.h"
+#include "base/IntMath.h"
 #include "events/CEventCheck.h"
 #include "events/CEventProgram.h"
 #include "events/CExpressionEvaluator.h"
@@ -26,8 +27,16 @@ void step(tagEXP& at) {
     if (!at.isEnd()) at = at.next();
 }
 
-// The binary operators by routine number (code >> 17), as the evaluator applies them.
+// The binary operators by routine number (code >> 17), as the evaluator applies them; the
+// wrapping integer sum, difference and product without a call.
 void applyBinary(CValue& left, const CValue& right, uint8_t binary) {
+    if (binary <= 3 && left.getType() == CValue::TYPE_INT && right.getType() == CValue::TYPE_INT) {
+        const int32_t a = left.getInt(), b = right.getInt();
+        left.forceInt(binary == 1   ? intmath::wrapAdd(a, b)
+                      : binary == 2 ? intmath::wrapSub(a, b)
+                                    : intmath::wrapMul(a, b));
+        return;
+    }
     switch (binary) {
         case 1:
             return left.add(right);
@@ -218,10 +227,11 @@ const CValue& CompiledExpression::evaluate(CExpressionEvaluator& ev, const CObje
             }
             case Op::Value: {
                 const CObject* ho = objectOf(ev, s, subject, subjectOiList);
-                if (ho && ho->rov)
-                    (top++)->forceValue(ho->rov->getValue(s.number));
+                const CValue* v = ho && ho->rov ? &ho->rov->getValue(s.number) : nullptr;
+                if (!v || v->getType() == CValue::TYPE_INT)
+                    (top++)->forceInt(v ? v->getInt() : 0);
                 else
-                    (top++)->forceInt(0);
+                    (top++)->forceValue(*v);
                 break;
             }
             case Op::X: {
