@@ -361,3 +361,86 @@ TEST(CompiledConditions, FlagsKeepWhatThePerObjectRoutinesKeep) {
 }
 
 }  // namespace
+
+// Value actions and conditions with compiled expressions do what the evaluator's passes do: the
+// same game ticked with the compiled forms and without them ends with the same values.
+TEST(CompiledActions, ChangeTheValuesThePassesWithTheEvaluatorChange) {
+    using runfix::OI_HERO;
+    auto own = [](int16_t number, std::optional<int16_t> index) {
+        E e;
+        objectToken(e, number, OI_HERO, 0, index);
+        return e;
+    };
+    E global;
+    globalToken(global, 0);
+    auto set = [](int16_t number, int16_t index, const E& e) {
+        return action(TYPE_ACTIVE, number, {shortParam(CODE_SHORT, index), expressionParam(e)},
+                      OI_HERO);
+    };
+    auto valueIs = [](int16_t index, const E& e, int16_t code) {
+        return condition(TYPE_ACTIVE, COMPARE_VALUE,
+                         {shortParam(CODE_SHORT, index), compare(e, code)}, OI_HERO);
+    };
+    EventRecord always = condition(-1, -1);
+    always.flags = tagEVT::EVFLAGS_ALWAYS;
+    constexpr int16_t SET = 31, ADD = 32, SUB = 33;
+    E twiceAPlusOne = own(NUMBER_VALUE, 0);
+    twiceAPlusOne.mul().integer(2).add().integer(1);
+    E aPlusGlobal = own(NUMBER_VALUE, 0);
+    aPlusGlobal.add();
+    globalToken(aPlusGlobal, 0);
+    E yPlusA = own(NUMBER_Y, std::nullopt);
+    yPlusA.add();
+    objectToken(yPlusA, NUMBER_VALUE, OI_HERO, 0, 0);
+    E globalTimesThree = global;
+    globalTimesThree.mul().integer(3);
+    E absAPlusOne = E().system(SYSTEM_ABS);
+    objectToken(absAPlusOne, NUMBER_VALUE, OI_HERO, 0, 0).close().add().integer(1);
+    runfix::FrameLayout f;
+    for (int16_t i = 0; i < 4; ++i)
+        f.objects.push_back({static_cast<int16_t>(10 + i), OI_HERO,
+                             static_cast<int16_t>(10 + 90 * i), static_cast<int16_t>(40 + i * 30),
+                             0, 0, 0});
+    f.events = {
+        eventGroup({always}, {set(SET, 3, twiceAPlusOne)}),
+        eventGroup({alwaysCondition(valueIs(0, E().integer(0), 5))}, {set(ADD, 4, aPlusGlobal)}),
+        eventGroup({alwaysCondition(valueIs(0, E().integer(0), 5))},
+                   {set(SUB, 5, E().real(0.5).mul().integer(2)), set(SET, 6, yPlusA)}),
+        eventGroup(
+            {alwaysCondition(condition(TYPE_ACTIVE, FLAG_ON,
+                                       {compare(E().integer(0).add().integer(0), 0)}, OI_HERO)),
+             condition(TYPE_ACTIVE, COMPARE_X, {compare(E().integer(300).add().integer(0), 3)},
+                       OI_HERO)},
+            {set(SET, 7, globalTimesThree)}),
+        eventGroup({alwaysCondition(valueIs(0, own(NUMBER_VALUE, 2), 1))},
+                   {set(ADD, 8, E().integer(1).add().integer(0))}),
+        eventGroup({always}, {set(SET, 9, absAPlusOne)}),
+    };
+    auto play = [&](bool compiled) {
+        runfix::RunHarness h(runfix::applicationBytes({f}));
+        EXPECT_TRUE(h.start());
+        if (!compiled) h.events().compiledExpressions.clear();
+        CRunApp& app = h.app;
+        if (!app.getGlobalValues()) app.initGlobal();
+        app.setGlobalValueAt(0, CValue(4));
+        const int32_t a[] = {3, -2, 0, 5}, c[] = {3, 1, 2, 9};
+        for (int n = 0; n < 4; ++n) {
+            CObject* ho = h.object(n);
+            ho->rov->rvValues[0].forceInt(a[n]);
+            ho->rov->rvValues[2].forceInt(c[n]);
+            ho->rov->rvValueFlags = n % 2 == 0 ? 1 : 0;
+        }
+        for (int t = 0; t < 3; ++t) h.tick();
+        std::vector<std::string> values;
+        for (int n = 0; n < 4; ++n)
+            for (int k = 0; k < 10; ++k)
+                values.push_back(h.object(n)->rov->getValue(k).description());
+        return values;
+    };
+    const std::vector<std::string> withCompiled = play(true);
+    const std::vector<std::string> withEvaluator = play(false);
+    EXPECT_EQ(withCompiled, withEvaluator);
+    // The game did change the values: B of the first hero is 3 * 2 + 1.
+    ASSERT_EQ(withCompiled.size(), 40u);
+    EXPECT_EQ(withCompiled[3], CValue(7).description());
+}
