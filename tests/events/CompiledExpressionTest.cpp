@@ -307,15 +307,19 @@ TEST(CompiledConditions, KeepWhatThePerObjectRoutinesKeep) {
                 conditions.push_back({std::string("x against ") + o.name,
                                       objectCondition(0, COMPARE_X, {compare(o.e, code)})});
             }
-            // Value A against value C of the selection's head.
-            for (int16_t index : {0, 2, 4}) {
-                E other;
-                objectToken(other, NUMBER_VALUE, 0, 0, index);
-                conditions.push_back(
-                    {"value A against another value of the head " + std::to_string(index),
-                     objectCondition(0, COMPARE_VALUE,
-                                     {shortParam(CODE_SHORT, 0), compare(other, code)})});
-            }
+            // Value A against value C of the selection's head, evaluated for each object and
+            // once.
+            for (int16_t index : {0, 2, 4})
+                for (uint8_t flags2 : {uint8_t{0}, ONCE}) {
+                    E other;
+                    objectToken(other, NUMBER_VALUE, 0, 0, index);
+                    conditions.push_back(
+                        {"value A against another value of the head " + std::to_string(index) +
+                             (flags2 ? " once" : ""),
+                         objectCondition(0, COMPARE_VALUE,
+                                         {shortParam(CODE_SHORT, 0), compare(other, code)},
+                                         flags2)});
+                }
             for (const auto& [name, condition] : conditions) {
                 const ConditionRun routine = runCondition(condition, start, false);
                 const ConditionRun loop = runCondition(condition, start, true);

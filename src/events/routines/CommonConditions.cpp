@@ -256,7 +256,9 @@ bool cndObjCompareAltValue(tagEVT cnd, CRun* rh, CObject*) {
         pIndex.evpCode() != CODE_VALUE_INDEX ? rh->rhEvtProg->compiledExpression(pValue) : nullptr;
     if (e && e->objectFree())
         return compareAltValuesWith(rh, oiList, pIndex.dataShort(0), e->evaluate(ev), code);
-    if (e && oiList >= 0 && e->readsOnly(oiList))
+    // Evaluated once, such an expression reads the head the selection starts with: the
+    // evaluator's pass below does that.
+    if (e && oiList >= 0 && !evaluatedOnce(cnd) && e->readsOnly(oiList))
         return compareAltValuesWithOwn(rh, oiList, pIndex.dataShort(0), *e, code);
     if (!rh->rhEvtProg->evt_FirstObject(cnd.evtOiList())) return false;
     if (evaluatedOnce(cnd)) {
