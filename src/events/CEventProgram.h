@@ -419,8 +419,6 @@ class CEventProgram {
     // ends as it would (`lastKept`: the last object walked stays).
     inline bool endKeptFilter(CObjInfo& oil, size_t count, bool lastKept);
 
-  public:
-  private:
     // The run's object info at an index; null outside the list or without a run (defined in
     // EventObjects.h).
     inline CObjInfo* oiListAt(int32_t index) const;
