@@ -22,6 +22,21 @@ namespace benchsupport {
 
 constexpr int16_t kActive = 1;
 
+// A frame of 640 x 480 with one layer, the level objects placed, room for `objects` objects
+// and an event program.
+inline void addFrame(PxtWriter& w, int objects, const std::vector<LevelObjectRecord>& placed,
+                     const std::vector<GroupRecord>& program) {
+    EventHeaderRecord events = eventHeaderWithCounts();
+    events.maxObjects = static_cast<int16_t>(objects + 1);
+    w.addFrame(frameInnerChunks({
+        {CRunFrame::CHUNK_FRAMEHEADER, frameHeaderData(640, 480, 0, 0)},
+        {CRunFrame::CHUNK_FRAMEVIRTUALRECT, virtualRectData(0, 0, 640, 480)},
+        {CRunFrame::CHUNK_FRAMELAYERS, layersData({LayerRecord{}})},
+        {CRunFrame::CHUNK_FRAMEINSTANCES, levelObjectsData(placed)},
+        {CRunFrame::CHUNK_FRAMEEVENTS, eventsChunk(program, events)},
+    }));
+}
+
 inline std::vector<uint8_t> oneActiveApplication(int objects,
                                                  const objw::ObjectCommonRecord& active,
                                                  const std::vector<GroupRecord>& program = {}) {
@@ -29,15 +44,7 @@ inline std::vector<uint8_t> oneActiveApplication(int objects,
     w.chunk(CRunApp::CHUNK_OBJECTDEFS,
             objw::objectDirectory({objw::objectInfoRun(
                 {kActive, 2, 0, 0, 0, "Active", objw::objectCommon(active)})}));
-    EventHeaderRecord events = eventHeaderWithCounts();
-    events.maxObjects = static_cast<int16_t>(objects + 1);
-    w.addFrame(frameInnerChunks({
-        {CRunFrame::CHUNK_FRAMEHEADER, frameHeaderData(640, 480, 0, 0)},
-        {CRunFrame::CHUNK_FRAMEVIRTUALRECT, virtualRectData(0, 0, 640, 480)},
-        {CRunFrame::CHUNK_FRAMELAYERS, layersData({LayerRecord{}})},
-        {CRunFrame::CHUNK_FRAMEINSTANCES, levelObjectsData({{1, kActive, 0, 0, 0, 0, 0}})},
-        {CRunFrame::CHUNK_FRAMEEVENTS, eventsChunk(program, events)},
-    }));
+    addFrame(w, objects, {{1, kActive, 0, 0, 0, 0, 0}}, program);
     return w.build();
 }
 

@@ -12,14 +12,8 @@ namespace {
 
 // An expression parameter in its own buffer.
 struct Parameter {
-    explicit Parameter(const ExpressionWriter& e) : tokens(e.tokenCount() + 1) {
-        ParamRecord p = expressionParam(e);
-        ByteWriter w;
-        w.i16(static_cast<int16_t>(4 + p.data.size()));
-        w.i16(p.code);
-        w.raw(p.data);
-        bytes = w.bytes;
-    }
+    explicit Parameter(const ExpressionWriter& e)
+        : bytes(paramBytes(expressionParam(e))), tokens(e.tokenCount() + 1) {}
     eventParam param() { return eventParam(bytes.data()); }
     Bytes bytes;
     size_t tokens;  // the end token included

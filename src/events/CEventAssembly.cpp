@@ -52,6 +52,7 @@ void CEventAssembly::resetObjectInfos() {
     ev.rhEventAlways = nullptr;
     ev.rh4TimerEventsBase = nullptr;
     ev.colBuffer.clear();
+    ev.compiledExpressions.clear();
     convertStrings = ev.allocatedStrings.empty();
 }
 
@@ -111,6 +112,7 @@ void CEventAssembly::resolveParam(tagEVT record, eventParam p) {
         p.setDataShort(0, ev.get_OiListOffset(p.dataShort(2), p.dataShort(4)));
     } else if (paramcode::isExpression(code)) {
         resolveExpression(p);
+        ev.compiledExpressions.add(p);
     } else if (paramcode::isPosition(code)) {
         if (code == paramcode::CREATE) {
             int16_t handle = p.dataShort(position::OFF_LEVEL_OBJECT);

@@ -14,6 +14,10 @@
 
 class CEventProgram;
 
+// The number of arguments a system expression's routine reads after its token (the parenthesis,
+// -1, reads one: the nested level up to its closing token); -1 when the count is not known.
+int systemExpressionArguments(int number);
+
 class CEventCheck {
   public:
     // `typeOf` answers the type of an object-info handle; when empty, handles are only checked

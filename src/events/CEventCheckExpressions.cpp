@@ -53,6 +53,11 @@ size_t stringLength(const uint8_t* data, size_t size, bool unicode) {
 
 }  // namespace
 
+int systemExpressionArguments(int number) {
+    const auto at = static_cast<size_t>(number + 1);
+    return number >= -1 && at < systemArguments.size() ? systemArguments[at] : UNKNOWN_ARGUMENTS;
+}
+
 bool CEventCheck::checkExpression(size_t start, size_t paramEnd) {
     size_t at = start;
     for (;;) {
@@ -151,11 +156,10 @@ bool CEventCheck::parseOperand(int slot) {
         return fail(pos, token.isEnd() ? "expression ends where an operand is expected"
                                        : "token " + std::to_string(token.expNum()) +
                                              " where an operand is expected");
-    int arguments = UNKNOWN_ARGUMENTS;
     // Bounded: a system expression added to its table without a count here has unknown arguments.
-    if (const auto at = static_cast<size_t>(token.expNum() + 1);
-        token.expType() == objtype::SYSTEM && at < systemArguments.size())
-        arguments = systemArguments[at];
+    const int arguments = token.expType() == objtype::SYSTEM
+                              ? systemExpressionArguments(token.expNum())
+                              : UNKNOWN_ARGUMENTS;
     pos += static_cast<size_t>(token.expSize());
     if (arguments == 0) return true;
     // A function of another family has arguments when an operand follows its token.

@@ -15,6 +15,7 @@
 #include "app/CArrayList.h"
 #include "app/CLOList.h"
 #include "events/CQualToOiList.h"
+#include "events/CompiledExpression.h"
 #include "events/EventRecords.h"
 #include "events/EventRunTypes.h"
 
@@ -404,8 +405,32 @@ class CEventProgram {
     std::map<std::string, int32_t> onEachLoopConditionIndexes;
     std::map<std::string, int32_t> onEachLoopConditionIndexesActives;
 
+    // The compiled forms of the program's expression parameters (CompiledExpression.h), made by
+    // assembly once it has resolved their tokens, dropped with the assembled lists.
+    CompiledExpressions compiledExpressions;
+    // The compiled form of an expression parameter; null when it has none.
+    CompiledExpression* compiledExpression(eventParam param) {
+        return compiledExpressions.find(param);
+    }
+    // changeKeptValues with the object of each value: `change` gets the object and its value at
+    // index. Defined in EventObjects.h.
+    template <class Change>
+    bool changeKeptObjectValues(tagEVT act, int32_t index, Change change);
+
   private:
     // EventObjects.h (inline): selection helpers of the filters.
+
+    // The object info of a plain object list whose current selection is one a filter kept
+    // (CObjInfo::KEPT_LINKS) over instance arrays still current, with objects in it; null
+    // otherwise. Defined in EventObjects.h.
+    inline CObjInfo* keptSelection(int16_t oiList);
+    // filterSelected over such a selection: `keepAt` tests the instance at an index, and the
+    // kept indexes are filtered in place, so that the selection stays one the filter kept.
+    template <class KeepAt>
+    bool filterKeptAt(CObjInfo& oil, KeepAt keepAt);
+    // A filter over kept indexes ends: the first `count` indexes are the selection, and the walk
+    // ends as it would (`lastKept`: the last object walked stays).
+    inline bool endKeptFilter(CObjInfo& oil, size_t count, bool lastKept);
     // The run's object info at an index; null outside the list or without a run (defined in
     // EventObjects.h).
     inline CObjInfo* oiListAt(int32_t index) const;

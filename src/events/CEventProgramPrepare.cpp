@@ -133,6 +133,7 @@ void CEventProgram::unBranchPrograms() {
     rhEvents.fill(nullptr);
     rhEventAlways = nullptr;
     rh4TimerEventsBase = nullptr;
+    compiledExpressions.clear();
 }
 
 void CEventProgram::freeAssembledData() {

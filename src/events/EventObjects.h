@@ -37,18 +37,53 @@ bool CEventProgram::filterInstancesAt(CObjInfo& oil, KeepAt keepAt) {
         keptAt[count] = static_cast<uint32_t>(i);
         count += keepAt(i) ? 1 : 0;
     }
+    return endKeptFilter(oil, count, count > 0 && kept[count - 1] + 1 == all.size());
+}
+
+inline bool CEventProgram::endKeptFilter(CObjInfo& oil, size_t count, bool lastKept) {
+    const std::vector<uint32_t>& kept = oil.oilKeptScratch;
+    const std::vector<CObject*>& all = oil.oilInstances;
     const std::vector<int16_t>& numbers = oil.oilInstanceNumbers;
     oil.oilListSelected = count > 0 ? numbers[kept[0]] : int16_t{-1};
     oil.oilNumOfSelected = static_cast<int32_t>(count);
     oil.oilLinkFrom = count > 0 ? CObjInfo::KEPT_LINKS : CObjInfo::NONE;
     // The walk ends as it would: at the last kept object, after the one kept before it unless
-    // the last instance was removed.
+    // the last object walked was removed.
     CObject* last = count > 0 ? all[kept[count - 1]] : nullptr;
     CObject* before = count > 1 ? all[kept[count - 2]] : nullptr;
-    const bool lastKept = count > 0 && kept[count - 1] + 1 == all.size();
     rh2EventPos = last;
     rh2EventPrev = lastKept ? before : last;
     return count > 0;
+}
+
+inline CObjInfo* CEventProgram::keptSelection(int16_t oiList) {
+    CObjInfo* oil = oiList & 0x8000 ? nullptr : oiListAt(oiList);
+    if (!oil || oil->oilEventCount != rh2EventCount || oil->oilLinkFrom != CObjInfo::KEPT_LINKS ||
+        oil->oilInstancesBuiltAt != oil->oilInstanceChanges || oil->oilNumOfSelected <= 0 ||
+        static_cast<size_t>(oil->oilNumOfSelected) > oil->oilKeptScratch.size())
+        return nullptr;
+    return oil;
+}
+
+template <class KeepAt>
+bool CEventProgram::filterKeptAt(CObjInfo& oil, KeepAt keepAt) {
+    // The walk starts as evt_FirstObject starts it, at the head of the kept objects.
+    const auto size = static_cast<size_t>(oil.oilNumOfSelected);
+    evtNSelectedObjects = oil.oilNumOfSelected;
+    rh2EventQualPos = nullptr;
+    rh2EventQualPosNum = -1;
+    rh2EventPrevOiList = &oil;
+    rh2EventPosOiList = oil.oilIndex;
+    // The kept indexes are filtered in place: each one kept moves down to the next free place.
+    uint32_t* const kept = oil.oilKeptScratch.data();
+    const uint32_t lastWalked = kept[size - 1];
+    size_t count = 0;
+    for (size_t k = 0; k < size; ++k) {
+        const uint32_t i = kept[k];
+        kept[count] = i;
+        count += keepAt(i) ? 1 : 0;
+    }
+    return endKeptFilter(oil, count, count > 0 && kept[count - 1] == lastWalked);
 }
 
 template <class Keep>
@@ -92,6 +127,11 @@ inline CObjInfo* CEventProgram::wholeSelection(int16_t oiList) {
 template <class Keep>
 bool CEventProgram::filterSelected(int16_t oiList, Keep keep) {
     if (oiList & 0x8000) return filterWalk(oiList, keep);
+    // A selection a filter kept is filtered down its kept indexes, without writing a link.
+    if (CObjInfo* kept = keptSelection(oiList)) {
+        CObject* const* all = kept->oilInstances.data();
+        return filterKeptAt(*kept, [&](size_t i) { return keep(*all[i]); });
+    }
     // A selection that is (or is reset to) every object with no link written yet is the
     // instance list: it is filtered over the dense array, each object independent of the last.
     CObjInfo* whole = wholeSelection(oiList);
@@ -105,6 +145,10 @@ template <class KeepValues>
 bool CEventProgram::filterSelectedValues(int16_t oiList, KeepValues keep) {
     auto byObject = [&keep](CObject& ho) { return keep(ho.rov.get()); };
     if (oiList & 0x8000) return filterWalk(oiList, byObject);
+    if (CObjInfo* kept = keptSelection(oiList)) {
+        CRVal* const* values = kept->oilInstanceValues.data();
+        return filterKeptAt(*kept, [&](size_t i) { return keep(values[i]); });
+    }
     CObjInfo* whole = wholeSelection(oiList);
     CObject* ho = evt_FirstObject(oiList);
     if (!ho || !rh2EventPrevOiList) return false;
@@ -128,11 +172,18 @@ bool CEventProgram::filterSelectedValueAt(int16_t oiList, int32_t index, KeepVal
     // A whole instance list whose values all lie in its column store is filtered down the
     // column; anything else through the values parts.
     CObjInfo* whole = oiList & 0x8000 ? nullptr : wholeSelection(oiList);
-    if (whole) instancesOf(*whole);
-    const CValueColumns* store = whole ? whole->oilValueColumns.get() : nullptr;
-    if (!store || whole->oilValuesApart || index < 0 ||
+    CObjInfo* kept = whole ? nullptr : keptSelection(oiList);
+    CObjInfo* dense = whole ? whole : kept;
+    if (dense) instancesOf(*dense);
+    const CValueColumns* store = dense ? dense->oilValueColumns.get() : nullptr;
+    if (!store || dense->oilValuesApart || index < 0 ||
         static_cast<size_t>(index) >= store->width())
         return filterSelectedValues(oiList, byValues);
+    if (kept) {
+        const CValue* const* values = kept->oilInstanceColumnValues.data();
+        const size_t offset = static_cast<size_t>(index) * CValueColumns::CHUNK;
+        return filterKeptAt(*kept, [&](size_t i) { return values[i] && keep(values[i][offset]); });
+    }
     CObject* ho = evt_FirstObject(oiList);
     if (!ho || !rh2EventPrevOiList) return false;
     if (whole != rh2EventPrevOiList)
@@ -196,6 +247,11 @@ bool CEventProgram::runActionPasses(tagEVT act, Apply apply) {
 
 template <class Change>
 bool CEventProgram::changeKeptValues(tagEVT act, int32_t index, Change change) {
+    return changeKeptObjectValues(act, index, [&change](CObject*, CValue& v) { change(v); });
+}
+
+template <class Change>
+bool CEventProgram::changeKeptObjectValues(tagEVT act, int32_t index, Change change) {
     if (!act.ptr || act.ptr != rh2LoneAction) return false;
     const int16_t oiList = act.evtOiList();
     CObjInfo* oil = oiList < 0 ? nullptr : oiListAt(oiList);
@@ -215,10 +271,11 @@ bool CEventProgram::changeKeptValues(tagEVT act, int32_t index, Change change) {
     const std::vector<uint32_t>& kept = oil->oilKeptScratch;
     if (count == 0 || count > kept.size()) return false;
     CValue* const* values = oil->oilInstanceColumnValues.data();
+    CObject* const* objects = oil->oilInstances.data();
     const size_t offset = static_cast<size_t>(index) * CValueColumns::CHUNK;
     // An instance without values is passed over, as the action passes over it.
     for (size_t k = 0; k < count; ++k)
-        if (CValue* first = values[kept[k]]) change(first[offset]);
+        if (CValue* first = values[kept[k]]) change(objects[kept[k]], first[offset]);
     endPassesAt(*oil, act, static_cast<int32_t>(count), oil->oilInstanceNumbers[kept[count - 1]]);
     return true;
 }

@@ -97,12 +97,7 @@ struct ObjectGame {
     void nextEvent() { ++events().rh2EventCount; }
     // An expression evaluated by the run's evaluator as a parameter of a condition would be.
     CValue evaluate(const E& e) {
-        const ParamRecord p = expressionParam(e);
-        ByteWriter w;
-        w.i16(static_cast<int16_t>(4 + p.data.size()));
-        w.i16(p.code);
-        w.raw(p.data);
-        expression = w.bytes;
+        expression = paramBytes(expressionParam(e));
         return run().evaluator().get_EventExpressionAnyNoCopy(eventParam(expression.data()));
     }
 

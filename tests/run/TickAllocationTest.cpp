@@ -95,12 +95,50 @@ std::vector<GroupRecord> program() {
     return {eventGroup({compare}, {add}), eventGroup({always}, {set})};
 }
 
+// The shapes of the compiled expressions and their loops: a value against another value of the
+// same object and against a global value, a flag with a position compare, a value set from the
+// object's own value, and two actions with expressions that read no object.
+std::vector<GroupRecord> compiledShapes() {
+    using E = ExpressionWriter;
+    auto words = [](std::initializer_list<int16_t> values) {
+        ByteWriter w;
+        for (int16_t v : values) w.i16(v);
+        return w.bytes;
+    };
+    auto own = [&](int16_t index) {
+        return E().token(static_cast<int32_t>((16u << 16) | 2u), words({OI_HERO, 0, index}));
+    };
+    const E global = E().token(static_cast<int32_t>((24u << 16) | 0xFFFFu), words({0, 0, 0}));
+    auto valueIs = [](int16_t index, const E& e, int16_t code) {
+        return condition(2, COMPARE_VALUE,
+                         {shortParam(CODE_INDEX, index), expressionParam(e, CODE_EXPRESSION, code)},
+                         OI_HERO);
+    };
+    auto setTo = [](int16_t number, int16_t index, const E& e) {
+        return action(2, number, {shortParam(CODE_INDEX, index), expressionParam(e)}, OI_HERO);
+    };
+    EventRecord flagOn =
+        condition(2, -25, {expressionParam(E().integer(0).add().integer(0))}, OI_HERO);
+    EventRecord xBelow = condition(
+        2, -17, {expressionParam(E().integer(1000).add().integer(0), CODE_EXPRESSION, 3)}, OI_HERO);
+    E aPlusOne = own(0);
+    aPlusOne.add().integer(1);
+    return {
+        eventGroup({alwaysCondition(valueIs(0, own(2), 1))}, {setTo(SET_VALUE, 3, aPlusOne)}),
+        eventGroup(
+            {alwaysCondition(flagOn), xBelow},
+            {setTo(SET_VALUE, 4, global), setTo(ADD_VALUE, 5, E().integer(2).mul().integer(3))}),
+        eventGroup({alwaysCondition(valueIs(0, global, 5))}, {setTo(SET_VALUE, 6, E().integer(1))}),
+    };
+}
+
 TEST(TickAllocation, SteadyTicksOfMovingObjectsWithEventsAllocateNothing) {
     FrameLayout f;
     for (int16_t i = 0; i < 50; ++i)
         f.objects.push_back({static_cast<int16_t>(10 + i), OI_HERO, static_cast<int16_t>(i * 12),
                              static_cast<int16_t>(40 + i * 8), 0, 0, 0});
     f.events = program();
+    for (GroupRecord& g : compiledShapes()) f.events.push_back(std::move(g));
     RunHarness h(applicationBytes({f}));
     h.run().setHooks(nullptr);  // the neighbours that do nothing: the recording ones allocate
     h.hooks = nullptr;
@@ -115,6 +153,8 @@ TEST(TickAllocation, SteadyTicksOfMovingObjectsWithEventsAllocateNothing) {
     EXPECT_EQ(h.run().rhNObjects, 50);
     EXPECT_EQ(h.object(0)->hoX, 110) << "the objects moved every tick";
     EXPECT_EQ(h.object(0)->rov->getValue(1).getInt(), -3 + 6 * 110) << "the events ran every tick";
+    EXPECT_EQ(h.object(0)->rov->getValue(3).getInt(), 8) << "value A + 1";
+    EXPECT_GE(h.object(0)->rov->getValue(5).getInt(), 6 * 110) << "the compiled actions ran";
 }
 
 // Balls in an open frame playing a 4-frame animation: the movements' slices, their collision

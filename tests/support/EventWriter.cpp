@@ -65,6 +65,14 @@ Bytes ExpressionWriter::bytes() const {
     return out;
 }
 
+Bytes paramBytes(const ParamRecord& p) {
+    ByteWriter w;
+    w.i16(static_cast<int16_t>(4 + p.data.size()));
+    w.i16(p.code);
+    w.raw(p.data);
+    return w.bytes;
+}
+
 ParamRecord expressionParam(const ExpressionWriter& e, int16_t code, int16_t comparison) {
     ParamRecord p{code, le16(comparison)};
     Bytes tokens = e.bytes();

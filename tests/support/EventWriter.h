@@ -64,6 +64,8 @@ struct ParamRecord {
 };
 
 ParamRecord expressionParam(const ExpressionWriter& e, int16_t code = 22, int16_t comparison = 0);
+// A parameter as a record holds it: its size, its code, its data.
+Bytes paramBytes(const ParamRecord& p);
 ParamRecord objectParam(int16_t oi, int16_t type);
 ParamRecord timerParam(int32_t time, int32_t runWord = 0);
 ParamRecord everyParam(int32_t interval, int32_t countdown = 0);

@@ -127,6 +127,36 @@ CObject* inkedObject(tagEVT act, CRun* rh) {
     return ho && ho->ros ? ho : nullptr;
 }
 
+// Every pass of the action with a compiled expression at a constant index: one that reads no
+// object is evaluated once; one that reads only the action's own object info is evaluated for
+// each object with that object, in the same loop. False (nothing done) for any other.
+bool changeByCompiled(tagEVT act, CRun* rh, int32_t index, CompiledExpression& e, Change change) {
+    CExpressionEvaluator& ev = rh->evaluator();
+    CEventProgram& events = *rh->rhEvtProg;
+    if (e.objectFree()) {
+        const CValue& value = e.evaluate(ev);
+        changeEachObject(act, rh, index,
+                         [&value, change](CValue& v) { applyValue(v, value, change); });
+        return true;
+    }
+    const int16_t oiList = act.evtOiList();
+    if (oiList < 0 || !e.readsOnly(oiList)) return false;
+    bool evaluated = false;
+    auto own = [&](const CObject* ho, CValue& v) {
+        applyValue(v, e.evaluate(ev, ho, oiList), change);
+        evaluated = true;
+    };
+    auto apply = [&](CObject& ho) {
+        if (CValue* v = valueToChange(ho, index)) own(&ho, *v);
+    };
+    if (!events.changeKeptObjectValues(act, index, own) && !events.runActionPasses(act, apply))
+        if (CObject* ho = events.get_ActionObjects(act)) apply(*ho);
+    // An expression reading an object during actions leaves the request marked as not an
+    // action's, as the evaluator's reading does.
+    if (evaluated) events.rh2EnablePick = false;
+    return true;
+}
+
 void changeAltValue(tagEVT act, CRun* rh, Change change) {
     const eventParam pIndex = paramAt(act, 0);
     const eventParam pValue = paramAt(act, 1);
@@ -134,6 +164,9 @@ void changeAltValue(tagEVT act, CRun* rh, Change change) {
     if (pIndex.evpCode() != paramcode::VALUE_INDEX && paramcode::isExpression(pValue.evpCode()) &&
         isConstantOperand(first))
         return changeByConstant(act, rh, pIndex.dataShort(0), first, change);
+    if (pIndex.evpCode() != paramcode::VALUE_INDEX)
+        if (CompiledExpression* e = rh->rhEvtProg->compiledExpression(pValue))
+            if (changeByCompiled(act, rh, pIndex.dataShort(0), *e, change)) return;
     CObject* ho = rh->rhEvtProg->get_ActionObjects(act);
     if (!ho) return;
     const int32_t index = pIndex.evpCode() == paramcode::VALUE_INDEX

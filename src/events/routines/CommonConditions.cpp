@@ -96,8 +96,74 @@ bool compareAltValuesInt(CRun* rh, int16_t oiList, int32_t index, int32_t n, int
 }
 
 bool compareAltValuesDouble(CRun* rh, int16_t oiList, int32_t index, double x, int16_t code) {
+    if (index < 0) return rh->rhEvtProg->filterSelected(oiList, [](CObject&) { return false; });
+    return rh->rhEvtProg->filterSelectedValueAt(
+        oiList, index, [x, code](const CValue& v) { return compareValueDouble(v, x, code); });
+}
+
+// The alterable value at a constant index of each object against one value of any type.
+bool compareAltValuesWith(CRun* rh, int16_t oiList, int32_t index, const CValue& value,
+                          int16_t code) {
+    if (value.getType() == CValue::TYPE_INT)
+        return compareAltValuesInt(rh, oiList, index, value.getInt(), code);
+    if (value.getType() == CValue::TYPE_DOUBLE)
+        return compareAltValuesDouble(rh, oiList, index, value.getDouble(), code);
+    if (index < 0) return rh->rhEvtProg->filterSelected(oiList, [](CObject&) { return false; });
+    return rh->rhEvtProg->filterSelectedValueAt(oiList, index, [&](const CValue& v) {
+        return CExpressionEvaluator::compareValues(v, value, code);
+    });
+}
+
+// The alterable value at a constant index of each object against an expression that reads the
+// object the condition's expressions read: the head of the selection, which is the object
+// tested until one is kept, then the first one kept. The expression reads nothing else, so its
+// value for the head is taken once.
+bool compareAltValuesWithOwn(CRun* rh, int16_t oiList, int32_t index, CompiledExpression& e,
+                             int16_t code) {
+    CExpressionEvaluator& ev = rh->evaluator();
+    const CValue* headValue = nullptr;
     return rh->rhEvtProg->filterSelected(oiList, [&](CObject& ho) {
-        return index >= 0 && ho.rov && compareValueDouble(ho.rov->getValue(index), x, code);
+        if (index < 0 || !ho.rov) return false;
+        const CValue& value = headValue ? *headValue : e.evaluate(ev, &ho, oiList);
+        const bool keep = CExpressionEvaluator::compareValues(ho.rov->getValue(index), value, code);
+        if (keep && !headValue) headValue = &value;
+        return keep;
+    });
+}
+
+// Keeps the objects whose flag (number & 31) is `on`; an object without values has every flag
+// off.
+bool keepFlag(CRun* rh, int16_t oiList, int32_t number, bool on) {
+    const uint32_t bit = 1u << (number & 31);
+    return rh->rhEvtProg->filterSelectedValues(oiList, [bit, on](const CRVal* values) {
+        return (values && (static_cast<uint32_t>(values->rvValueFlags) & bit) != 0) == on;
+    });
+}
+
+// X or Y of each object against an expression. With one that reads no object, the position is
+// read from the object's level position and its layer's shift: the position on a layer is the
+// level position moved by the layer's scroll, the same for every object of the layer, so the
+// shift is taken once per layer from the first object on it.
+template <bool Vertical>
+bool comparePosition(tagEVT cnd, CRun* rh) {
+    const eventParam p = paramAt(cnd, 0);
+    CompiledExpression* e = objectFreeExpression(rh, p);
+    if (!e) return compareObjectsInt(cnd, rh, Vertical ? yOf : xOf);
+    const int32_t n = e->evaluate(rh->evaluator()).getInt();
+    const int16_t code = p.comparison();
+    constexpr size_t LAYERS = 8;
+    std::array<int64_t, LAYERS> shift{};
+    std::array<bool, LAYERS> known{};
+    return rh->rhEvtProg->filterSelected(cnd.evtOiList(), [&](CObject& ho) {
+        const int32_t level = Vertical ? ho.hoY : ho.hoX;
+        const auto layer = static_cast<size_t>(ho.hoLayer);
+        if (ho.hoLayer < 0 || layer >= LAYERS)
+            return compareByCode(Vertical ? ho.getY() : ho.getX(), n, code);
+        if (!known[layer]) {
+            shift[layer] = int64_t{Vertical ? ho.getY() : ho.getX()} - level;
+            known[layer] = true;
+        }
+        return compareByCode(static_cast<int32_t>(level + shift[layer]), n, code);
     });
 }
 
@@ -105,6 +171,12 @@ bool compareAltValuesDouble(CRun* rh, int16_t oiList, int32_t index, double x, i
 
 bool compareObjectsInt(tagEVT cnd, CRun* rh, IntProperty property) {
     const eventParam p = paramAt(cnd, 0);
+    if (CompiledExpression* e = objectFreeExpression(rh, p)) {
+        const int32_t n = e->evaluate(rh->evaluator()).getInt();
+        const int16_t code = p.comparison();
+        return rh->rhEvtProg->filterSelected(
+            cnd.evtOiList(), [&](CObject& ho) { return compareByCode(property(ho), n, code); });
+    }
     IntOperand operand(p, rh, evaluatedOnce(cnd));
     return filterSelection(rh, cnd.evtOiList(), [&](CObject& ho) {
         return compareByCode(property(ho), operand.next(), p.comparison());
@@ -113,6 +185,12 @@ bool compareObjectsInt(tagEVT cnd, CRun* rh, IntProperty property) {
 
 bool compareObjectsDouble(tagEVT cnd, CRun* rh, DoubleProperty property) {
     const eventParam p = paramAt(cnd, 0);
+    if (CompiledExpression* e = objectFreeExpression(rh, p)) {
+        const double x = e->evaluate(rh->evaluator()).getDouble();
+        const int16_t code = p.comparison();
+        return rh->rhEvtProg->filterSelected(
+            cnd.evtOiList(), [&](CObject& ho) { return compareByCode(property(ho), x, code); });
+    }
     DoubleOperand operand(p, rh, evaluatedOnce(cnd));
     return filterSelection(rh, cnd.evtOiList(), [&](CObject& ho) {
         return compareByCode(property(ho), operand.next(), p.comparison());
@@ -133,10 +211,10 @@ bool cndObjCompareSpeed(tagEVT cnd, CRun* rh, CObject*) {
     return compareObjectsInt(cnd, rh, speedOf);
 }
 bool cndObjCompareY(tagEVT cnd, CRun* rh, CObject*) {
-    return compareObjectsInt(cnd, rh, yOf);
+    return comparePosition<true>(cnd, rh);
 }
 bool cndObjCompareX(tagEVT cnd, CRun* rh, CObject*) {
-    return compareObjectsInt(cnd, rh, xOf);
+    return comparePosition<false>(cnd, rh);
 }
 bool cndObjCompareDec(tagEVT cnd, CRun* rh, CObject*) {
     return compareObjectsInt(cnd, rh, decOf);
@@ -169,6 +247,18 @@ bool cndObjCompareAltValue(tagEVT cnd, CRun* rh, CObject*) {
                                        code);
         return compareAltValuesDouble(rh, cnd.evtOiList(), index, constant, code);
     }
+    // A compiled expression that reads no object is one value for every object; one that reads
+    // only the condition's own object info is evaluated for each object in the same loop.
+    const int16_t oiList = cnd.evtOiList();
+    CompiledExpression* e = pIndex.evpCode() != paramcode::VALUE_INDEX
+                                ? rh->rhEvtProg->compiledExpression(pValue)
+                                : nullptr;
+    if (e && e->objectFree())
+        return compareAltValuesWith(rh, oiList, pIndex.dataShort(0), e->evaluate(ev), code);
+    // Evaluated once, such an expression reads the head the selection starts with: the
+    // evaluator's pass below does that.
+    if (e && oiList >= 0 && !evaluatedOnce(cnd) && e->readsOnly(oiList))
+        return compareAltValuesWithOwn(rh, oiList, pIndex.dataShort(0), *e, code);
     if (!rh->rhEvtProg->evt_FirstObject(cnd.evtOiList())) return false;
     if (evaluatedOnce(cnd)) {
         const int32_t index = readIndex(pIndex, rh, paramcode::VALUE_INDEX);
@@ -231,12 +321,16 @@ bool cndObjFlagOn(tagEVT cnd, CRun* rh, CObject*) {
             return filter && testObjectFilterB(filter->data(), ho);
         });
     }
+    if (CompiledExpression* e = objectFreeExpression(rh, p))
+        return keepFlag(rh, cnd.evtOiList(), e->evaluate(rh->evaluator()).getInt(), true);
     IntOperand number(p, rh, evaluatedOnce(cnd));
     return filterSelection(rh, cnd.evtOiList(),
                            [&](CObject& ho) { return flagIsOn(ho, number.next()); });
 }
 
 bool cndObjFlagOff(tagEVT cnd, CRun* rh, CObject*) {
+    if (CompiledExpression* e = objectFreeExpression(rh, paramAt(cnd, 0)))
+        return keepFlag(rh, cnd.evtOiList(), e->evaluate(rh->evaluator()).getInt(), false);
     IntOperand number(paramAt(cnd, 0), rh, evaluatedOnce(cnd));
     return filterSelection(rh, cnd.evtOiList(),
                            [&](CObject& ho) { return !flagIsOn(ho, number.next()); });

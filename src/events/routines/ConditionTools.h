@@ -58,6 +58,13 @@ inline bool evaluatedOnce(tagEVT cnd) {
 // cursor untouched) for any other expression.
 bool readLoneConstant(eventParam param, CExpressionEvaluator& ev, double& value);
 
+// The compiled form of an expression parameter that reads no object (CompiledExpression.h): one
+// value for every object of the event, evaluated once. Null for any other parameter.
+inline CompiledExpression* objectFreeExpression(CRun* rh, eventParam param) {
+    CompiledExpression* e = rh->rhEvtProg->compiledExpression(param);
+    return e && e->objectFree() ? e : nullptr;
+}
+
 // The value of an expression parameter for each object: with evaluate-once, taken once (a lone
 // constant read directly); otherwise evaluated at every call.
 class IntOperand {

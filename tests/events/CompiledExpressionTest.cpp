@@ -1,0 +1,450 @@
+// The compiled form of expressions and the loops that use it against the evaluator and the
+// per-object routines: drawn expressions over every operator, value type and operand the
+// compiled form knows (and functions it leaves to the evaluator), and the value, property and
+// flag conditions over every comparison code, both number types and empty, single and full
+// selections.
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "ObjectRoutineFixture.h"
+#include "events/CompiledExpression.h"
+#include "events/routines/CommonRoutines.h"
+#include "events/routines/ConditionTools.h"
+
+using namespace objfix;
+
+namespace {
+
+using Xs = std::vector<int>;
+
+constexpr int16_t NUMBER_VALUE = 16, NUMBER_X = 11, NUMBER_Y = 1;
+constexpr int16_t SYSTEM_GLOBAL_VALUE = 24, SYSTEM_ABS = 29, SYSTEM_MIN = 40;
+constexpr int16_t COMPARE_X = -17, COMPARE_VALUE = -27, FLAG_ON = -25, FLAG_OFF = -24;
+const std::vector<std::string> kStrings = {"ab", "", "12", "x y"};
+
+Bytes words(std::initializer_list<int16_t> values) {
+    ByteWriter w;
+    for (int16_t v : values) w.i16(v);
+    return w.bytes;
+}
+
+// An object expression token as assembly leaves it (its object list resolved).
+E& objectToken(E& e, int16_t number, int16_t oi, int16_t oiList, std::optional<int16_t> index) {
+    const Bytes data = index ? words({oi, oiList, *index}) : words({oi, oiList});
+    return e.token(static_cast<int32_t>((uint32_t(uint16_t(number)) << 16) | TYPE_ACTIVE), data);
+}
+
+E& globalToken(E& e, int16_t index) {
+    return e.token(static_cast<int32_t>((uint32_t{SYSTEM_GLOBAL_VALUE} << 16) | 0xFFFFu),
+                   words({0, 0, index}));
+}
+
+// An expression parameter in its own buffer.
+struct Param {
+    explicit Param(const E& e) : bytes(paramBytes(expressionParam(e))) {}
+    eventParam param() { return eventParam(bytes.data()); }
+    Bytes bytes;
+};
+
+bool sameValue(const CValue& a, const CValue& b) {
+    if (a.getType() != b.getType()) return false;
+    if (a.getType() == CValue::TYPE_INT) return a.getInt() == b.getInt();
+    if (a.getType() == CValue::TYPE_STRING) return a.getString() == b.getString();
+    const double x = a.getDouble(), y = b.getDouble();
+    if (std::isnan(x) || std::isnan(y)) return std::isnan(x) && std::isnan(y);
+    return x == y && std::signbit(x) == std::signbit(y);
+}
+
+// Draws expressions over the fixture's heroes, the program's strings and three global values.
+class Drawer {
+  public:
+    Drawer(int16_t hero, int16_t heroList) : hero(hero), heroList(heroList) {}
+
+    E draw() {
+        readsObject = runsFunction = false;
+        E e;
+        level(e, 0);
+        return e;
+    }
+    bool readsObject = false, runsFunction = false;
+
+  private:
+    int pick(int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); }
+
+    void level(E& e, int depth) {
+        operand(e, depth);
+        for (int k = pick(4); k > 0; --k) {
+            // The nine binary operators, codes 2 to 18 (<< 16).
+            e.token(static_cast<int32_t>(2 * (1 + pick(9))) << 16);
+            operand(e, depth);
+        }
+    }
+
+    void operand(E& e, int depth) {
+        static constexpr int32_t ints[] = {0,
+                                           1,
+                                           -1,
+                                           2,
+                                           3,
+                                           7,
+                                           -7,
+                                           100,
+                                           std::numeric_limits<int32_t>::min(),
+                                           std::numeric_limits<int32_t>::max()};
+        static constexpr double reals[] = {0.0, -0.0, 0.5, -2.5, 3.0, 1e10, 7.25};
+        switch (pick(depth > 3 ? 6 : 10)) {
+            case 0:
+                e.integer(ints[pick(std::size(ints))]);
+                return;
+            case 1:
+                e.real(reals[pick(std::size(reals))]);
+                return;
+            case 2:
+                e.textIndex(static_cast<uint16_t>(pick(static_cast<int>(kStrings.size()))));
+                return;
+            case 3:
+                globalToken(e, static_cast<int16_t>(pick(3)));
+                return;
+            case 4:
+                readsObject = true;
+                objectToken(e, NUMBER_VALUE, hero, heroList, static_cast<int16_t>(pick(5)));
+                return;
+            case 5:
+                readsObject = true;
+                objectToken(e, pick(2) ? NUMBER_X : NUMBER_Y, hero, heroList, std::nullopt);
+                return;
+            case 6:
+                e.minus();
+                operand(e, depth + 1);
+                return;
+            case 7:
+                e.open();
+                level(e, depth + 1);
+                e.close();
+                return;
+            case 8:
+                runsFunction = true;
+                e.system(SYSTEM_ABS);
+                level(e, depth + 1);
+                e.close();
+                return;
+            default:
+                runsFunction = true;
+                e.system(SYSTEM_MIN);
+                level(e, depth + 1);
+                e.separator();
+                level(e, depth + 1);
+                e.close();
+                return;
+        }
+    }
+
+    std::mt19937 rng{20261219};
+    int16_t hero, heroList;
+};
+
+struct CompiledFixture : ObjectGame {
+    explicit CompiledFixture(std::vector<LayerRecord> layers = {LayerRecord{}, LayerRecord{}})
+        : ObjectGame(std::move(layers)) {
+        if (!started) return;
+        events().allocatedStrings = kStrings;
+        CRunApp& app = *run().rhApp;
+        if (!app.getGlobalValues()) app.initGlobal();
+        app.setGlobalValueAt(0, CValue(5));
+        app.setGlobalValueAt(1, CValue(-2.5));
+        app.setGlobalValueAt(2, CValue(0));
+        heroList = index(hero);
+        // Values A, B, C of the heroes at x 10, 50, 100, and their flags.
+        setValues(at(10), {CValue(1), CValue(2.5), CValue(1)}, 0x1);
+        setValues(at(50), {CValue(5), CValue("ab"), CValue(0)}, 0x3);
+        setValues(at(100), {CValue(-7), CValue(0.0), CValue(5)}, 0x0);
+    }
+    static void setValues(CObject& ho, std::initializer_list<CValue> values, int32_t flags) {
+        int k = 0;
+        for (const CValue& v : values) ho.rov->rvValues[static_cast<size_t>(k++)].forceValue(v);
+        ho.rov->rvValueFlags = flags;
+    }
+    int16_t heroList = 0;
+};
+
+TEST(CompiledExpression, AgreesWithTheEvaluatorOnDrawnExpressions) {
+    CompiledFixture g;
+    ASSERT_TRUE(g.started);
+    CExpressionEvaluator& ev = g.run().evaluator();
+    Drawer drawer(g.hero, g.heroList);
+    for (int n = 0; n < 3000; ++n) {
+        Param p(drawer.draw());
+        const std::string name = "expression " + std::to_string(n);
+        CompiledExpression compiled;
+        ASSERT_TRUE(compiled.compile(p.param())) << name;
+        EXPECT_EQ(compiled.objectFree(), !drawer.readsObject && !drawer.runsFunction) << name;
+        EXPECT_EQ(compiled.readsOnly(g.heroList), !drawer.runsFunction) << name;
+        const CValue expected = ev.get_EventExpressionAnyNoCopy(p.param());
+        const CValue actual = compiled.evaluate(ev);
+        EXPECT_TRUE(sameValue(actual, expected))
+            << name << ": " << actual.description() << " against " << expected.description();
+        EXPECT_EQ(ev.rh4PosPile, 0) << name;
+        EXPECT_TRUE(ev.rh4ExpToken.isEnd()) << name;
+        // Given its object, the compiled form reads it as the evaluator reads the sole selected
+        // object, when nothing else reads objects (a function's arguments are the evaluator's).
+        if (!compiled.readsOnly(g.heroList)) continue;
+        for (int x : {10, 50, 100}) {
+            CObject& ho = g.at(x);
+            CValue own;
+            {
+                CEventProgram::SoleSelection only(g.events(), g.heroList, ho);
+                own = ev.get_EventExpressionAnyNoCopy(p.param());
+            }
+            EXPECT_TRUE(sameValue(compiled.evaluate(ev, &ho, g.heroList), own))
+                << name << " on the hero at " << x;
+        }
+    }
+}
+
+TEST(CompiledExpression, LeavesFunctionsOfUnknownArgumentCountToTheEvaluator) {
+    CompiledFixture g;
+    ASSERT_TRUE(g.started);
+    // A counter's own expression followed by an operand: its arguments are not known here.
+    E withArguments;
+    objectToken(withArguments, 80, g.hero, g.heroList, std::nullopt).integer(1).close();
+    Param p(withArguments);
+    CompiledExpression compiled;
+    EXPECT_FALSE(compiled.compile(p.param()));
+    // Without one, it is a token run in place.
+    E alone;
+    objectToken(alone, 80, g.hero, g.heroList, std::nullopt).add().integer(1);
+    Param q(alone);
+    ASSERT_TRUE(compiled.compile(q.param()));
+    EXPECT_FALSE(compiled.objectFree());
+    EXPECT_FALSE(compiled.readsOnly(g.heroList));
+    // Nothing but an expression parameter compiles.
+    Bytes other = words({6, 50, 0});
+    EXPECT_FALSE(compiled.compile(eventParam(other.data())));
+}
+
+// A condition run through the dispatch, once as the per-object routine (its parameters have no
+// compiled form) and once with them compiled; both start from the same selection.
+struct ConditionRun {
+    bool result;
+    Xs kept;
+};
+
+// Every hero; the one at x 50; none; the two a filter over the instances kept (value A <> 1:
+// x 50 and 100), their links not yet written.
+enum class Start { Full, Single, Empty, Kept };
+
+// The second layer scrolls at half the window's speed, and the window has scrolled by 40 x 30:
+// positions on it are no longer level positions.
+std::vector<LayerRecord> scrolledLayers() {
+    LayerRecord half;
+    half.xCoef = half.yCoef = 0x8000;
+    return {LayerRecord{}, half};
+}
+
+ConditionRun runCondition(const EventRecord& r, Start start, bool compiled, bool scrolled = false) {
+    CompiledFixture g(scrolled ? scrolledLayers() : std::vector<LayerRecord>{{}, {}});
+    EXPECT_TRUE(g.started);
+    if (scrolled) {
+        g.run().rhWindowX = 40;
+        g.run().rhWindowY = 30;
+    }
+    const int16_t list = g.heroList;
+    EXPECT_EQ(list, 0) << "the own-value operands name object list 0";
+    EventRecord record = r;
+    record.oiList = list;
+    if (start == Start::Single || start == Start::Empty)
+        g.poll(objectCondition(list, COMPARE_X,
+                               {compare(E().integer(50), start == Start::Single ? 0 : 6)}));
+    if (start == Start::Kept) {
+        g.poll(objectCondition(list, COMPARE_VALUE,
+                               {shortParam(CODE_SHORT, 0), compare(E().integer(1), 1)}));
+        EXPECT_EQ(g.oil(g.hero).oilLinkFrom, CObjInfo::KEPT_LINKS);
+    }
+    Record rec(record, true);
+    if (compiled)
+        for (size_t k = 0; k < record.params.size(); ++k)
+            g.events().compiledExpressions.add(cndtools::paramAt(rec.evt(), static_cast<int>(k)));
+    ConditionRun out;
+    out.result =
+        conditionDispatch[static_cast<size_t>(record.type + 7)](rec.evt(), &g.run(), nullptr);
+    out.kept = g.selectedX(list);
+    return out;
+}
+
+TEST(CompiledConditions, KeepWhatThePerObjectRoutinesKeep) {
+    struct Operand {
+        const char* name;
+        E e;
+    };
+    // Expressions the lone-constant paths leave to the general one.
+    const auto operands = [] {
+        std::vector<Operand> list;
+        list.push_back({"integer 1 + 0", E().integer(1).add().integer(0)});
+        list.push_back({"integer 5 * 1", E().integer(5).mul().integer(1)});
+        list.push_back({"double 2.5 + 0", E().real(2.5).add().integer(0)});
+        list.push_back({"double 0.5 * 2", E().real(0.5).mul().integer(2)});
+        list.push_back({"string", E().textIndex(0)});
+        E global;
+        globalToken(global, 0);
+        list.push_back({"global 5", global});
+        E globalDouble;
+        globalToken(globalDouble, 1);
+        list.push_back({"global -2.5", globalDouble});
+        return list;
+    }();
+    int checked = 0;
+    for (const Start start : {Start::Full, Start::Single, Start::Empty, Start::Kept}) {
+        for (int16_t code = 0; code <= 6; ++code) {
+            std::vector<std::pair<std::string, EventRecord>> conditions;
+            for (const Operand& o : operands) {
+                conditions.push_back(
+                    {std::string("value A against ") + o.name,
+                     objectCondition(0, COMPARE_VALUE,
+                                     {shortParam(CODE_SHORT, 0), compare(o.e, code)})});
+                conditions.push_back({std::string("x against ") + o.name,
+                                      objectCondition(0, COMPARE_X, {compare(o.e, code)})});
+            }
+            // Value A against value C of the selection's head, evaluated for each object and
+            // once.
+            for (int16_t index : {0, 2, 4})
+                for (uint8_t flags2 : {uint8_t{0}, ONCE}) {
+                    E other;
+                    objectToken(other, NUMBER_VALUE, 0, 0, index);
+                    conditions.push_back(
+                        {"value A against another value of the head " + std::to_string(index) +
+                             (flags2 ? " once" : ""),
+                         objectCondition(0, COMPARE_VALUE,
+                                         {shortParam(CODE_SHORT, 0), compare(other, code)},
+                                         flags2)});
+                }
+            for (const auto& [name, condition] : conditions) {
+                const ConditionRun routine = runCondition(condition, start, false);
+                const ConditionRun loop = runCondition(condition, start, true);
+                const std::string what = name + ", code " + std::to_string(code) + ", start " +
+                                         std::to_string(static_cast<int>(start));
+                EXPECT_EQ(loop.result, routine.result) << what;
+                EXPECT_EQ(loop.kept, routine.kept) << what;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 300);
+}
+
+TEST(CompiledConditions, PositionsOnScrolledLayersAreThoseTheRoutinesRead) {
+    for (const Start start : {Start::Full, Start::Single, Start::Kept})
+        for (const int16_t number : {COMPARE_X, int16_t{-16}})
+            for (int16_t code = 0; code <= 5; ++code)
+                for (int limit : {10, 60, 100, 200}) {
+                    const EventRecord r = objectCondition(
+                        0, number, {compare(E().integer(limit).add().integer(0), code)});
+                    const ConditionRun routine = runCondition(r, start, false, true);
+                    const ConditionRun loop = runCondition(r, start, true, true);
+                    const std::string what = std::to_string(number) + " code " +
+                                             std::to_string(code) + " limit " +
+                                             std::to_string(limit);
+                    EXPECT_EQ(loop.result, routine.result) << what;
+                    EXPECT_EQ(loop.kept, routine.kept) << what;
+                }
+}
+
+TEST(CompiledConditions, FlagsKeepWhatThePerObjectRoutinesKeep) {
+    for (const Start start : {Start::Full, Start::Single, Start::Empty, Start::Kept})
+        for (const int16_t number : {FLAG_ON, FLAG_OFF})
+            for (int flag : {0, 1, 2, 33}) {
+                const EventRecord r =
+                    objectCondition(0, number, {compare(E().integer(flag).add().integer(0), 0)});
+                const ConditionRun routine = runCondition(r, start, false);
+                const ConditionRun loop = runCondition(r, start, true);
+                EXPECT_EQ(loop.result, routine.result) << number << " flag " << flag;
+                EXPECT_EQ(loop.kept, routine.kept) << number << " flag " << flag;
+            }
+}
+
+}  // namespace
+
+// Value actions and conditions with compiled expressions do what the evaluator's passes do: the
+// same game ticked with the compiled forms and without them ends with the same values.
+TEST(CompiledActions, ChangeTheValuesThePassesWithTheEvaluatorChange) {
+    using runfix::OI_HERO;
+    auto own = [](int16_t number, std::optional<int16_t> index) {
+        E e;
+        objectToken(e, number, OI_HERO, 0, index);
+        return e;
+    };
+    E global;
+    globalToken(global, 0);
+    auto set = [](int16_t number, int16_t index, const E& e) {
+        return action(TYPE_ACTIVE, number, {shortParam(CODE_SHORT, index), expressionParam(e)},
+                      OI_HERO);
+    };
+    auto valueIs = [](int16_t index, const E& e, int16_t code) {
+        return condition(TYPE_ACTIVE, COMPARE_VALUE,
+                         {shortParam(CODE_SHORT, index), compare(e, code)}, OI_HERO);
+    };
+    EventRecord always = condition(-1, -1);
+    always.flags = tagEVT::EVFLAGS_ALWAYS;
+    constexpr int16_t SET = 31, ADD = 32, SUB = 33;
+    E twiceAPlusOne = own(NUMBER_VALUE, 0);
+    twiceAPlusOne.mul().integer(2).add().integer(1);
+    E aPlusGlobal = own(NUMBER_VALUE, 0);
+    aPlusGlobal.add();
+    globalToken(aPlusGlobal, 0);
+    E yPlusA = own(NUMBER_Y, std::nullopt);
+    yPlusA.add();
+    objectToken(yPlusA, NUMBER_VALUE, OI_HERO, 0, 0);
+    E globalTimesThree = global;
+    globalTimesThree.mul().integer(3);
+    E absAPlusOne = E().system(SYSTEM_ABS);
+    objectToken(absAPlusOne, NUMBER_VALUE, OI_HERO, 0, 0).close().add().integer(1);
+    runfix::FrameLayout f;
+    for (int16_t i = 0; i < 4; ++i)
+        f.objects.push_back({static_cast<int16_t>(10 + i), OI_HERO,
+                             static_cast<int16_t>(10 + 90 * i), static_cast<int16_t>(40 + i * 30),
+                             0, 0, 0});
+    f.events = {
+        eventGroup({always}, {set(SET, 3, twiceAPlusOne)}),
+        eventGroup({alwaysCondition(valueIs(0, E().integer(0), 5))}, {set(ADD, 4, aPlusGlobal)}),
+        eventGroup({alwaysCondition(valueIs(0, E().integer(0), 5))},
+                   {set(SUB, 5, E().real(0.5).mul().integer(2)), set(SET, 6, yPlusA)}),
+        eventGroup(
+            {alwaysCondition(condition(TYPE_ACTIVE, FLAG_ON,
+                                       {compare(E().integer(0).add().integer(0), 0)}, OI_HERO)),
+             condition(TYPE_ACTIVE, COMPARE_X, {compare(E().integer(300).add().integer(0), 3)},
+                       OI_HERO)},
+            {set(SET, 7, globalTimesThree)}),
+        eventGroup({alwaysCondition(valueIs(0, own(NUMBER_VALUE, 2), 1))},
+                   {set(ADD, 8, E().integer(1).add().integer(0))}),
+        eventGroup({always}, {set(SET, 9, absAPlusOne)}),
+    };
+    auto play = [&](bool compiled) {
+        runfix::RunHarness h(runfix::applicationBytes({f}));
+        EXPECT_TRUE(h.start());
+        if (!compiled) h.events().compiledExpressions.clear();
+        CRunApp& app = h.app;
+        if (!app.getGlobalValues()) app.initGlobal();
+        app.setGlobalValueAt(0, CValue(4));
+        const int32_t a[] = {3, -2, 0, 5}, c[] = {3, 1, 2, 9};
+        for (int n = 0; n < 4; ++n) {
+            CObject* ho = h.object(n);
+            ho->rov->rvValues[0].forceInt(a[n]);
+            ho->rov->rvValues[2].forceInt(c[n]);
+            ho->rov->rvValueFlags = n % 2 == 0 ? 1 : 0;
+        }
+        for (int t = 0; t < 3; ++t) h.tick();
+        std::vector<std::string> values;
+        for (int n = 0; n < 4; ++n)
+            for (int k = 0; k < 10; ++k)
+                values.push_back(h.object(n)->rov->getValue(k).description());
+        return values;
+    };
+    const std::vector<std::string> withCompiled = play(true);
+    const std::vector<std::string> withEvaluator = play(false);
+    EXPECT_EQ(withCompiled, withEvaluator);
+    // The game did change the values: B of the first hero is 3 * 2 + 1.
+    ASSERT_EQ(withCompiled.size(), 40u);
+    EXPECT_EQ(withCompiled[3], CValue(7).description());
+}
