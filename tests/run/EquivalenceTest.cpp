@@ -113,7 +113,6 @@ std::vector<uint8_t> equivalenceGame(Infos& oi) {
 
     GameFrame f = frameOf(640, 480, 1);
     f.randomSeed = 1234;
-    f.events->maxObjects = 2000;
     struct Wall {
         int32_t x, y, w, h;
         int16_t obstacle;
@@ -135,6 +134,8 @@ std::vector<uint8_t> equivalenceGame(Infos& oi) {
     f.place(oi.pointer, 300, 300).place(oi.pointer, 350, 300);
     f.place(oi.bullet, 0, 0);  // not created: it names the shots' object info in the frame
 
+    EventHeaderRecord header = eventHeaderWithCounts();
+    header.maxObjects = 2000;
     setFrameProgram(
         f,
         {eventGroup({condition(ACTIVE, CND_BACKDROP, {}, oi.ball)},
@@ -155,7 +156,8 @@ std::vector<uint8_t> equivalenceGame(Infos& oi) {
          eventGroup({every(1000)}, {createAt(oi.drifter, 100, 100)}),
          eventGroup({every(500)},
                     {action(ACTIVE, ACT_SHOOT, {posfix::Block{oi.target}.shoot(oi.bullet, 40)},
-                            oi.target)})});
+                            oi.target)})},
+        header);
     game.addFrame(f);
     return game.build();
 }
