@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <vector>
 
 #include "BenchApplication.h"
@@ -75,15 +74,8 @@ std::vector<GroupRecord> program(int16_t a, int16_t b) {
 
 std::vector<uint8_t> application(int16_t& a, int16_t& b) {
     GameWriter game;
-    std::vector<int16_t> frames;
-    for (uint8_t i = 0; i < 4; ++i) frames.push_back(game.addImage(8, 8, 0x40 * i, 0x80, 0));
-    objw::MovementRecord ball;
-    ball.type = 4;
-    ball.dirAtStart = 0xFFFFFFFFu;
-    ball.typeData = objw::shortFields({20, 0, 2, 0, 0});
-    const uint32_t flags = CObject::OEFLAG_NEVERKILL | CObject::OEFLAG_NEVERSLEEP;
-    a = game.addMover("A", frames, {ball}, flags);
-    b = game.addMover("B", frames, {ball}, flags);
+    a = benchsupport::addBall(game, "A");
+    b = benchsupport::addBall(game, "B");
     const int16_t wallImage = game.addImage(kWallW, kWallH);
     const int16_t wall = game.addBackdrop("Wall", {1, 1, kWallW, kWallH, wallImage});
     GameFrame f;
@@ -144,13 +136,8 @@ struct PlainMover {
 };
 
 void BM_Baseline_LogicTick(benchmark::State& state) {
-    std::array<int32_t, 32> cosines{}, sines{};
-    for (int d = 0; d < 32; ++d) {
-        cosines[static_cast<size_t>(d)] =
-            static_cast<int32_t>(std::lround(std::cos(d * M_PI / 16) * 65536));
-        sines[static_cast<size_t>(d)] =
-            static_cast<int32_t>(std::lround(-std::sin(d * M_PI / 16) * 65536));
-    }
+    const benchsupport::Directions directions;
+    const auto& [cosines, sines] = directions;
     std::vector<PlainMover> movers;
     for (int info = 0; info < 2; ++info)
         for (int n = 0; n < kPerInfo; ++n) {

@@ -7,11 +7,8 @@
 // play-area test that bounces an object back in. Every one of these objects is handled in
 // every tick, where still objects rest.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <array>
-#include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "BenchApplication.h"
@@ -20,18 +17,10 @@
 
 namespace {
 
-// Balls of speed 20 starting in any of the 32 directions, in an open 640 x 480 frame; they
-// never sleep nor die out of the window, so every tick steps all of them.
+// Balls in an open 640 x 480 frame.
 std::vector<uint8_t> application(int16_t& oi, int objects) {
     GameWriter game;
-    std::vector<int16_t> frames;
-    for (uint8_t i = 0; i < 4; ++i) frames.push_back(game.addImage(8, 8, 0x40 * i, 0x80, 0));
-    objw::MovementRecord ball;
-    ball.type = 4;
-    ball.dirAtStart = 0xFFFFFFFFu;
-    ball.typeData = objw::shortFields({20, 0, 2, 0, 0});
-    oi = game.addMover("Ball", frames, {ball},
-                       CObject::OEFLAG_NEVERKILL | CObject::OEFLAG_NEVERSLEEP);
+    oi = benchsupport::addBall(game, "Ball");
     GameFrame f;
     f.virtualRect = std::array<int32_t, 4>{0, 0, 640, 480};
     f.place(oi, 320, 240);
@@ -40,34 +29,11 @@ std::vector<uint8_t> application(int16_t& oi, int objects) {
     return game.build();
 }
 
-// The process's resident bytes. The heap's free memory goes back to the system first, so that
-// memory freed by an earlier run of the benchmark does not hide what the next one takes.
-long residentBytes() {
-    malloc_trim(0);
-    long size = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &size, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return resident * 4096;
-}
-
 void BM_MovingTick(benchmark::State& state) {
     const int objects = static_cast<int>(state.range(0));
     int16_t oi = 0;
     std::vector<uint8_t> bytes = application(oi, objects);
-    const long before = residentBytes();
-    benchsupport::RunningFrame frame(std::move(bytes), objects, oi);
-    const long after = residentBytes();
-    if (!frame.ok) {
-        state.SkipWithError("the frame did not start");
-        return;
-    }
-    for (auto _ : state) benchmark::DoNotOptimize(frame.runner.doRunLoop());
-    state.counters["per_object"] = benchmark::Counter(
-        objects, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["bytes_per_object"] =
-        static_cast<double>(after - before) / static_cast<double>(objects);
+    benchsupport::runTicks(state, std::move(bytes), objects, oi, true);
 }
 BENCHMARK(BM_MovingTick)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 
@@ -82,14 +48,8 @@ struct PlainBall {
 
 void BM_Baseline_MovingLoop(benchmark::State& state) {
     const int objects = static_cast<int>(state.range(0));
-    // Cosine and sine of the 32 directions in 16.16.
-    std::array<int32_t, 32> cosines{}, sines{};
-    for (int d = 0; d < 32; ++d) {
-        cosines[static_cast<size_t>(d)] =
-            static_cast<int32_t>(std::lround(std::cos(d * M_PI / 16) * 65536));
-        sines[static_cast<size_t>(d)] =
-            static_cast<int32_t>(std::lround(-std::sin(d * M_PI / 16) * 65536));
-    }
+    const benchsupport::Directions directions;
+    const auto& [cosines, sines] = directions;
     std::vector<PlainBall> balls(static_cast<size_t>(objects));
     for (int i = 0; i < objects; ++i)
         balls[static_cast<size_t>(i)] = {
