@@ -24,7 +24,8 @@ std::vector<GPoint> wave(int k, int points) {
 
 void recognizeAgainst(benchmark::State& state, int templates) {
     PDollarRecognizer r;
-    for (int k = 0; k < templates; ++k) r.AddGesture("g" + std::to_string(k), wave(k, 40));
+    for (int k = 0; k < templates; ++k)
+        r.AddGesture(std::string("g").append(std::to_string(k)), wave(k, 40));
     const std::vector<GPoint> stroke = wave(7, 64);
     for (auto _ : state) {
         r.Recognize(stroke);

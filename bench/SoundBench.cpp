@@ -67,7 +67,8 @@ struct SoundApp {
             encodeAudio({"wav", "pcm_s16le", 1, 44100}, sineSamples(440, ms / 1000.0, 44100, 1));
         std::vector<SoundRecord> records;
         for (int i = 0; i < count; ++i)
-            records.push_back({static_cast<int16_t>(i), "s" + std::to_string(i), duration, tone});
+            records.push_back({static_cast<int16_t>(i), std::string("s").append(std::to_string(i)),
+                               duration, tone});
         ByteWriter w;
         writeSoundBank(w, static_cast<int16_t>(count), records);
         reader = CFile::initWithNSData(std::move(w.bytes));

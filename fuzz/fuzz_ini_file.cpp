@@ -21,7 +21,7 @@ namespace {
 class MemoryFiles : public IIniFileServices {
   public:
     explicit MemoryFiles(std::vector<uint8_t> bytes) : bytes(std::move(bytes)) {}
-    std::optional<std::filesystem::path> getPathForWriting(const std::string&) override {
+    std::optional<paths::ConfinedFile> writableFile(const std::string&) override {
         return std::nullopt;
     }
     bool resourceFileExists(const std::string&) override { return true; }

@@ -14,7 +14,7 @@ packages=(
   # tests, benchmarks and fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   # source checks
-  clang-format
+  clang-format clang-tidy
 )
 
 missing=()

@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the sources (format, library boundary), builds everything
-# with warnings as errors and runs every test: the fuzz targets for a short bounded time first,
-# then the whole CTest suite under the sanitizers.
+# Installs what is missing, checks the sources (format, library boundary, naming), builds
+# everything with warnings as errors (the Release build too) and runs every test: the fuzz
+# targets for a short bounded time first, then the whole CTest suite under the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-20}
 
-# Source checks: seconds, and they name the files to mend.
+# Source checks: format and boundary take seconds, naming a minute or two; they name the
+# files to mend.
 checks_ok=1
 scripts/check_format.sh || checks_ok=0
 scripts/check_boundary.sh || checks_ok=0
+scripts/check_tidy.sh || checks_ok=0
 if [ "$checks_ok" -ne 1 ]; then
   echo "source checks failed"
   exit 1
 fi
+
+# The Release build that scripts/run.sh makes (player, tools, benchmarks) is warning-free too.
+cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLAYER_TESTS=OFF -DPLAYER_WERROR=ON \
+  >/dev/null
+cmake --build build-rel -j "$jobs"
 
 # Fuzz targets (clang + libFuzzer), seeded with files from our own writer, each with its
 # dictionary of chunk ids and boundary values. Artifacts (crash-*, slow-unit-*, ...) go under

@@ -1,12 +1,6 @@
 #include "app/CIni.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -56,12 +50,9 @@ size_t newlineLength(std::string_view text, size_t i) {
 // The file services of the current application, looked up at every call.
 class CurrentAppFiles : public IIniFileServices {
   public:
-    std::optional<std::filesystem::path> getPathForWriting(const std::string& name) override {
+    std::optional<paths::ConfinedFile> writableFile(const std::string& name) override {
         CRunApp* app = application();
-        if (!app) return std::nullopt;
-        std::string path = app->getPathForWriting(name);
-        if (path.empty()) return std::nullopt;
-        return path;
+        return app ? app->writableFile(name) : std::nullopt;
     }
     bool resourceFileExists(const std::string& name) override {
         CRunApp* app = application();
@@ -116,10 +107,14 @@ CIni* CIni::getINIforFile(const std::string& fileName, int16_t flags) {
 CIni* CIni::getINIforFile(const std::string& fileName, int16_t flags, IIniFileServices& files) {
     // A file without a name keeps its values in memory; only its saves fail (saveIni says so).
     // Its key cannot be a path, which is never empty.
-    auto path = fileName.empty() ? std::optional<std::filesystem::path>()
-                                 : files.getPathForWriting(fileName);
-    if (!path && !fileName.empty()) return nullptr;  // the file services logged why
-    auto& open = cache()[path ? path->string() : std::string()];
+    if (fileName.empty()) {
+        auto& unnamed = cache()[std::string()];
+        if (!unnamed) unnamed = std::make_unique<CIni>(fileName, flags, files);
+        return unnamed.get();
+    }
+    const auto file = files.writableFile(fileName);
+    if (!file) return nullptr;  // the file services logged why
+    auto& open = cache()[file->path().string()];
     if (!open) open = std::make_unique<CIni>(fileName, flags, files);
     return open.get();
 }
@@ -236,50 +231,13 @@ bool CIni::saveIni() {
         LOG_ERROR("INI file write error: the file has no name; its values are kept in memory only");
         return false;
     }
-    auto path = files->getPathForWriting(currentFileName);
-    std::string error = "the name leaves the Documents folder";
-    if (!path || !writeFileAtomically(*path, toText(), error)) {
-        LOG_ERROR("INI file write error: %s: %s", currentFileName.c_str(), error.c_str());
+    const auto file = files->writableFile(currentFileName);
+    const int error = file ? file->root.writeAtomically(file->name, toText(), 0644) : 0;
+    if (!file || error != 0) {
+        LOG_ERROR("INI file write error: %s: %s", currentFileName.c_str(),
+                  file ? std::strerror(error) : "the name leaves the Documents folder");
         return false;
     }
     hasUnsavedChanges = false;
     return true;
-}
-
-namespace {
-
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
-}  // namespace
-
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view data,
-                         std::string& error, unsigned mode) {
-    std::filesystem::path temp = path;
-    temp += ".saving";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    // A temporary file left by an earlier run keeps its own bits unless they are set again.
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
-    if (!ok) error = std::strerror(errno);
-    if (::close(fd) != 0 && ok) {
-        error = std::strerror(errno);
-        ok = false;
-    }
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-        error = std::strerror(errno);
-        ok = false;
-    }
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
 }

@@ -12,13 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include "base/ConfinedRoot.h"
+
 // The application's file services an INI file relies on.
 class IIniFileServices {
   public:
     virtual ~IIniFileServices() = default;
-    // Where the game's name is written, under Documents, with its folders created; nothing when
+    // Where the game's name is written, below Documents, with its folders created; nothing when
     // the name would leave Documents.
-    virtual std::optional<std::filesystem::path> getPathForWriting(const std::string& name) = 0;
+    virtual std::optional<paths::ConfinedFile> writableFile(const std::string& name) = 0;
     virtual bool resourceFileExists(const std::string& name) = 0;
     // The bytes of a file the game reads by name; nothing when it is not found.
     virtual std::optional<std::vector<uint8_t>> loadResourceData(const std::string& name) = 0;
@@ -79,10 +81,3 @@ class CIni {
     bool hasUnsavedChanges = false;
     IIniFileServices* files;  // not owned; outlives the cache
 };
-
-// Replaces the file at path with data so that a crash or a failed step never leaves it half
-// written: the data goes to a temporary file beside it, which is flushed and then renamed over
-// the old file. The new file gets the given permission bits. False on any failure, with error
-// set and the old file untouched.
-[[nodiscard]] bool writeFileAtomically(const std::filesystem::path& path, std::string_view data,
-                                       std::string& error, unsigned mode = 0644);

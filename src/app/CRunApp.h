@@ -14,6 +14,7 @@
 #include "app/CEmbeddedFile.h"
 #include "app/Clipboard.h"
 #include "base/CFile.h"
+#include "base/ConfinedRoot.h"
 #include "platform/Folders.h"
 
 // The state machine and the global values.
@@ -84,6 +85,7 @@ class CRunApp {
     // The only version of the file format the player reads.
     static constexpr int16_t PXT_VERSION = 0x0302;
 
+    // CRunApp.cpp: construction and the file read.
     CRunApp();
     ~CRunApp();
     CRunApp(const CRunApp&) = delete;
@@ -100,10 +102,10 @@ class CRunApp {
     // Resets every field read from the application file.
     void clear();
 
+    // CRunAppLoad.cpp: loading.
     // Reads the header, the chunk list and the directories. False (with a log line) when the
     // file is missing, malformed or of another version.
     [[nodiscard]] bool load();
-
     // Chunk readers, each called with the reader at the chunk's data start.
     [[nodiscard]] bool loadAppHeader(CFile& reader);
     [[nodiscard]] bool loadAppHeader2(CFile& reader);
@@ -111,11 +113,14 @@ class CRunApp {
     [[nodiscard]] bool loadGlobalStrings(CFile& reader);
     void loadFrameHandles(CFile& reader, int32_t size);
 
-    // Files the game reads and writes by name.
+    // CRunAppFiles.cpp: files the game reads and writes by name.
     std::string getRelativePath(const std::string& name) const;
     static std::string getParent(const std::string& path);
-    // Where the game writes the file: under Documents, folders created. Empty when the name
-    // would leave the Documents folder.
+    // Where the game writes the file: the Documents folder (made when missing), with the folders
+    // up to the file made below it, and the name below that folder. Nothing (logged) when the
+    // name would leave the Documents folder.
+    std::optional<paths::ConfinedFile> writableFile(const std::string& name) const;
+    // The path of writableFile; empty when the name would leave the Documents folder.
     std::string getPathForWriting(const std::string& name) const;
     std::optional<std::vector<uint8_t>> loadResourceData(const std::string& name);
     bool resourceFileExists(const std::string& name) const;
@@ -255,10 +260,7 @@ class CRunApp {
     // Valid global value and string indexes are 0 to MAX_GLOBAL_INDEX.
     static constexpr int MAX_GLOBAL_INDEX = 1000;
 
-    // The current (top-level) application, for services that have none at hand.
-    static CRunApp* getRunApp();
-    static void setRunApp(CRunApp* app);
-
+    // CRunAppStates.cpp: the application's state machine and frame changes.
     void setView(CRunView* view) { runView = view; }
     // Readies the state machine (state 0); the frame runner must be set before.
     bool startApplication();
@@ -277,6 +279,8 @@ class CRunApp {
     bool endFrameFadeOut();
     // Stops the view's clock (top level) and releases the global data.
     void endApplication();
+
+    // CRunAppEffects.cpp: shader effects of frames and layers, and the transitions.
     // At a frame's start: the shader effect of every layer whose ink is a shader effect, made
     // from the layer's effect index and values unless it has one.
     void createLayerEffects(CRunFrame& frame);
@@ -285,8 +289,12 @@ class CRunApp {
     void releaseFrameEffects(CRunFrame& frame);
     // The one transition manager, made on first use.
     CTransitionManager& getTransitionManager();
-    std::unique_ptr<CTransitionManager> transitionManager;
 
+    // CRunAppGlobals.cpp: the current application, global values, lives and scores, frame
+    // handles and rate.
+    // The current (top-level) application, for services that have none at hand.
+    static CRunApp* getRunApp();
+    static void setRunApp(CRunApp* app);
     void initGlobal();
     std::array<int, 4>& getLives();
     std::array<int, 4>& getScores();
@@ -306,12 +314,14 @@ class CRunApp {
     int HCellToNCell(int handle) const;
     int newGetCptVBL() const { return VBLCount; }
     void setFrameRate(int framesPerSecond);
-    // The clipboard: whether it holds a non-empty text, that text (empty when none), and
-    // putting a text on it.
+
+    // CRunAppClipboard.cpp: whether the clipboard holds a non-empty text, that text (empty when
+    // none), and putting a text on it.
     bool cndClipboard();
     std::string getClipboard();
     void setClipboard(std::string_view text);
 
+    std::unique_ptr<CTransitionManager> transitionManager;  // made by getTransitionManager
     // The machine's services to the device object (the platform layer installs them), and the
     // host of the device object that receives the life-cycle events: none while no such
     // object exists. Kept before the frame runner so that they outlive the frame's objects.
@@ -351,7 +361,7 @@ class CRunApp {
     // Touches taken by the on-screen joystick are remembered in this many slots.
     static constexpr int MAX_JOYSTICK_TOUCHES = 10;
 
-    // The frame runtime of this application: none without a frame runner.
+    // The frame runtime of this application (CRunAppTouches.cpp): none without a frame runner.
     CRun* getRun() const;
 
     // Touch routing (CRunAppTouches.cpp). Touches are in run-view coordinates; each call is
@@ -411,6 +421,7 @@ class CRunApp {
     ScreenRect screenRect;                    // 0, 0, windowSize()
 
   private:
+    // CRunAppLoad.cpp: steps of loading.
     // Called for each non-empty chunk with the reader at its data start.
     using ChunkHandler = std::function<bool(const CChunk&, uint64_t dataStart)>;
 
@@ -423,17 +434,19 @@ class CRunApp {
     [[nodiscard]] bool loadEmbeddedFiles(CFile& reader, uint64_t dataStart);
     static std::string folderOfPath(const std::string& path);
     void logChunkError(const CChunk& chunk, uint64_t headerPos, const char* problem) const;
-
+    // CRunAppFiles.cpp.
     std::optional<std::vector<uint8_t>> readEmbeddedFile(const std::string& relative);
-    std::optional<std::filesystem::path> pathInAssets(const std::string& relative) const;
+    // The name below the bundle's assets folder that a name holding "assets" reads.
+    std::optional<std::string> nameInAssets(const std::string& relative) const;
 
-    // Touch routing.
+    // CRunAppTouches.cpp: steps of touch routing.
     bool isInSubApplication(double x, double y) const;
     // The joystick slot holding a touch; -1 when none does.
     int joystickSlotOf(int64_t touchId) const;
     // Calls call(app) on the application of every running sub-application of the run.
     template <typename Call>
     void forEachSubApplication(Call call);
+    // CRunAppClipboard.cpp.
     IClipboard& clipboardService();
 
     std::unique_ptr<CFile> ownedFile;

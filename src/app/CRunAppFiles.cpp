@@ -1,8 +1,7 @@
 // Files the game reads and writes by name: relative names, the lookup of a file's bytes in the
 // game's folders and the application file, write paths, and the decoding of text files.
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
 
 #include "app/CRunApp.h"
 #include "base/Log.h"
@@ -18,22 +17,20 @@ std::string utf8(const std::u16string& units) {
     return text::fromUtf16({reinterpret_cast<const uint16_t*>(units.data()), units.size()});
 }
 
-bool isRegularFile(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
-}
-
-std::optional<std::vector<uint8_t>> readWholeFile(const fs::path& path) {
-    if (!isRegularFile(path)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>());
-}
-
 void logRefusedName(const std::string& name) {
     LOG_ERROR("Refused the file name %s: it leaves its folder", name.c_str());
 }
+
+// The bytes of the file at name below folder, or nothing; a link that leads out of the folder is
+// refused as a name that leaves it is.
+std::optional<std::vector<uint8_t>> readBelow(const fs::path& folder, const std::string& name) {
+    auto bytes = paths::ConfinedRoot::open(folder).readFile(name);
+    if (!bytes && errno == EXDEV) logRefusedName(name);
+    return bytes;
+}
+
+// Folders the game writes are made as any program's (mode 0777 less the umask).
+constexpr mode_t FOLDER_MODE = 0777;
 
 // Windows-1252 leaves five bytes unassigned; text holding one of them is not Windows-1252.
 bool fitsWindows1252(std::span<const uint8_t> bytes) {
@@ -67,50 +64,61 @@ std::string CRunApp::getParent(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(0, slash);
 }
 
-std::string CRunApp::getPathForWriting(const std::string& name) const {
+std::optional<paths::ConfinedFile> CRunApp::writableFile(const std::string& name) const {
     const std::string relative = getRelativePath(name);
-    const auto path = paths::confinedPath(folders.documents, relative);
-    if (!path) {
+    auto confined = paths::confinedName(relative);
+    if (!confined) {
         logRefusedName(relative);
-        return {};
+        return std::nullopt;
     }
-    std::error_code ec;
-    fs::create_directories(path->parent_path(), ec);
-    if (ec) LOG_ERROR("Could not create the directory for writing: %s", relative.c_str());
-    return path->string();
+    paths::ConfinedFile file{paths::ConfinedRoot::create(folders.documents, FOLDER_MODE),
+                             std::move(*confined)};
+    const size_t slash = file.name.rfind('/');
+    const std::string_view folder = slash == std::string::npos
+                                        ? std::string_view()
+                                        : std::string_view(file.name).substr(0, slash);
+    if (!file.root.makeFolders(folder, FOLDER_MODE))
+        LOG_ERROR("Could not create the directory for writing: %s", relative.c_str());
+    return file;
+}
+
+std::string CRunApp::getPathForWriting(const std::string& name) const {
+    const auto file = writableFile(name);
+    return file ? file->path().string() : std::string();
 }
 
 std::optional<std::vector<uint8_t>> CRunApp::loadResourceData(const std::string& name) {
     const std::string relative = getRelativePath(name);
-    const bool confined = paths::confinedPath(folders.bundle, relative).has_value();
+    const auto confined = paths::confinedName(relative);
     if (confined) {
         std::vector<const fs::path*> roots = {&folders.documents, &folders.caches};
         if (expansion_available) roots.push_back(&folders.applicationSupport);
         roots.push_back(&folders.bundle);
         for (const fs::path* root : roots)
-            if (auto bytes = readWholeFile(*paths::confinedPath(*root, relative))) return bytes;
+            if (auto bytes = readBelow(*root, *confined)) return bytes;
     }
     if (auto bytes = readEmbeddedFile(relative)) return bytes;
 
-    const auto assetsPath = pathInAssets(relative);
-    if (assetsPath)
-        if (auto bytes = readWholeFile(*assetsPath)) return bytes;
-    if (!confined && !assetsPath)
+    const auto inAssets = nameInAssets(relative);
+    if (inAssets)
+        if (auto bytes = readBelow(folders.bundle / "assets", *inAssets)) return bytes;
+    if (!confined && !inAssets)
         logRefusedName(relative);
     else
         LOG_ERROR("Could not open the file: %s", relative.c_str());
     return std::nullopt;
 }
 
-std::optional<fs::path> CRunApp::pathInAssets(const std::string& relative) const {
+std::optional<std::string> CRunApp::nameInAssets(const std::string& relative) const {
     // A name holding "assets" is read as a path, relative to the bundle or absolute, as long as
     // it lies inside the bundle's assets folder.
     if (relative.find("assets") == std::string::npos) return std::nullopt;
     auto path = relative.front() == '/'
                     ? std::optional<fs::path>(fs::path(relative).lexically_normal())
                     : paths::confinedPath(folders.bundle, relative);
-    if (path && !paths::isInside(folders.bundle / "assets", *path)) return std::nullopt;
-    return path;
+    const fs::path assets = (folders.bundle / "assets").lexically_normal();
+    if (!path || !paths::isInside(assets, *path)) return std::nullopt;
+    return path->lexically_normal().lexically_relative(assets).generic_string();
 }
 
 std::optional<std::vector<uint8_t>> CRunApp::readEmbeddedFile(const std::string& relative) {
@@ -128,9 +136,9 @@ std::optional<std::vector<uint8_t>> CRunApp::readEmbeddedFile(const std::string&
 
 bool CRunApp::resourceFileExists(const std::string& name) const {
     const std::string relative = getRelativePath(name);
-    if (paths::confinedPath(folders.bundle, relative)) {
+    if (const auto confined = paths::confinedName(relative)) {
         for (const fs::path* root : {&folders.documents, &folders.caches, &folders.bundle})
-            if (isRegularFile(*paths::confinedPath(*root, relative))) return true;
+            if (paths::ConfinedRoot::open(*root).isRegularFile(*confined)) return true;
     } else {
         logRefusedName(relative);
     }

@@ -70,28 +70,28 @@ ScreenSize CRunApp::runViewSize() const {
 }
 
 void CRunApp::UpdateViewport() {
-    const ScreenSize S = screenSize();
+    const ScreenSize screen = screenSize();
     // Without a screen (or with an empty header window) there is no ratio to fit to.
-    if (S.width > 0 && S.height > 0 && widthSetting > 0 && heightSetting > 0) {
+    if (screen.width > 0 && screen.height > 0 && widthSetting > 0 && heightSetting > 0) {
         // Products before the division, so that an exact ratio gives an exact size.
-        const bool screenIsWider = S.width * heightSetting > widthSetting * S.height;
+        const bool screenIsWider = screen.width * heightSetting > widthSetting * screen.height;
         if (viewMode == VIEWMODE_REDUCE) {
             if (screenIsWider)
-                gaCyWin = windowSide(widthSetting * S.height / S.width);
+                gaCyWin = windowSide(widthSetting * screen.height / screen.width);
             else
-                gaCxWin = windowSide(heightSetting * S.width / S.height);
+                gaCxWin = windowSide(heightSetting * screen.width / screen.height);
         } else if (viewMode == VIEWMODE_ENLARGE) {
             if (screenIsWider)
-                gaCxWin = windowSide(heightSetting * S.width / S.height);
+                gaCxWin = windowSide(heightSetting * screen.width / screen.height);
             else
-                gaCyWin = windowSide(widthSetting * S.height / S.width);
+                gaCyWin = windowSide(widthSetting * screen.height / screen.width);
         } else if (viewMode == VIEWMODE_SCREEN) {
-            gaCxWin = windowSide(S.width);
-            gaCyWin = windowSide(S.height);
+            gaCxWin = windowSide(screen.width);
+            gaCyWin = windowSide(screen.height);
         }
     }
-    const ScreenSize W = windowSize();
-    screenRect = {0, 0, W.width, W.height};
+    const ScreenSize window = windowSize();
+    screenRect = {0, 0, window.width, window.height};
     if (mainView) mainView->layoutSubviews();
 }
 

@@ -115,7 +115,6 @@ class CRunFrame {
     bool colMask_TestSprite(CSprite* sprite, int16_t image, int32_t x, int32_t y, float angle,
                             float scaleX, float scaleY, int32_t foot, int32_t plane);
     // The same against the level objects of layers (-1: every layer but the first).
-    bool bkdLevObjCol_TestPoint(int32_t x, int32_t y, int32_t layer, int32_t plane);
     bool bkdLevObjCol_TestRect(int32_t x, int32_t y, int32_t width, int32_t height, int32_t layer,
                                int32_t plane);
     bool bkdLevObjCol_TestSprite(CSprite* sprite, int16_t image, int32_t x, int32_t y, float angle,

@@ -68,12 +68,6 @@ int32_t makePremultipliedARGB(int32_t a, int32_t r, int32_t g, int32_t b) {
                                 ((channel(g) << 8) & 0xFFFF) | (channel(b) & 0xFF));
 }
 
-size_t wideStringLength(std::span<const uint16_t> units) {
-    size_t n = 0;
-    while (n < units.size() && units[n] != 0) ++n;
-    return n;
-}
-
 int CServices::drawText(CBitmap* bitmap, std::string_view text, int16_t flags, const CRect& rect,
                         int32_t color, const CFontInfo& font, int /*effect*/, int /*effectParam*/) {
     std::unique_ptr<CFont> platformFont = CFont::createFromFontInfo(font);

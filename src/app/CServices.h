@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/TextEncoding.h"
+
 class CBitmap;
 class CFontInfo;
 struct CRect;
@@ -102,4 +104,6 @@ inline int32_t makeLong(int32_t low, int32_t high) {
 }
 
 // Units before the terminating 0 (or all of them when there is none).
-size_t wideStringLength(std::span<const uint16_t> units);
+inline size_t wideStringLength(std::span<const uint16_t> units) {
+    return text::utf16Length(units);
+}

@@ -1,14 +1,14 @@
 #include "app/Preferences.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <limits>
-#include <sstream>
-#include <system_error>
 
-#include "app/CIni.h"
 #include "base/Log.h"
 #include "base/Saturating.h"
 
@@ -112,19 +112,35 @@ std::string numberText(Number n) {
 
 }  // namespace
 
+paths::ConfinedRoot makeSettingsFolder(const fs::path& folder) {
+    paths::ConfinedRoot root = paths::ConfinedRoot::create(folder, 0700);
+    if (root.valid()) ::chmod(folder.c_str(), 0700);  // the files' own 0600 still holds if not
+    return root;
+}
+
+paths::UniqueFd openSettingsFile(const fs::path& file) {
+    // O_NONBLOCK: a FIFO at the name opens at once (and is then refused) instead of waiting.
+    paths::UniqueFd in = paths::ConfinedRoot::open(file.parent_path())
+                             .openBeneath(file.filename().string(), O_RDONLY | O_NONBLOCK);
+    struct stat st {};
+    if (in && ::fstat(in.get(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0777) != 0600 &&
+        ::fchmod(in.get(), 0600) != 0)
+        LOG_ERROR("%s: cannot be made readable by its owner only", file.c_str());
+    return in;
+}
+
 Preferences::Preferences(fs::path path) : file(std::move(path)) {
-    std::error_code ec;
-    if (file.empty() || !fs::exists(file, ec)) return;
-    const uintmax_t size = fs::file_size(file, ec);
-    std::ifstream in(file, std::ios::binary);
-    if (ec || size > MAX_FILE_SIZE || !in) {
+    if (file.empty()) return;
+    const paths::UniqueFd in = openSettingsFile(file);
+    if (!in && errno == ENOENT) return;
+    const auto bytes = in ? paths::readAll(in.get(), MAX_FILE_SIZE) : std::nullopt;
+    if (!bytes) {
         LOG_ERROR("%s: cannot be read (over %ju bytes or unreadable); it is left as it is",
                   file.c_str(), MAX_FILE_SIZE);
         writable = false;
         return;
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    parse(text);
+    parse(std::string(bytes->begin(), bytes->end()));
 }
 
 Preferences::~Preferences() {
@@ -191,13 +207,10 @@ bool Preferences::save() {
         LOG_ERROR("%s: not written over, as it could not be read", file.c_str());
         return false;
     }
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    if (!ec) fs::permissions(file.parent_path(), fs::perms::owner_all, ec);
-    std::string error;
-    if (ec || !writeFileAtomically(file, toText(), error, 0600)) {
-        LOG_ERROR("%s: cannot be written: %s", file.c_str(),
-                  ec ? ec.message().c_str() : error.c_str());
+    const int error = makeSettingsFolder(file.parent_path())
+                          .writeAtomically(file.filename().string(), toText(), 0600);
+    if (error != 0) {
+        LOG_ERROR("%s: cannot be written: %s", file.c_str(), std::strerror(error));
         return false;
     }
     unsaved = false;

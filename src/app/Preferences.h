@@ -20,6 +20,16 @@
 #include <variant>
 #include <vector>
 
+#include "base/ConfinedRoot.h"
+
+// The settings folder (the game's preferences folder), opened after making the missing folders
+// along its path with mode 0700 and setting that mode on the folder itself.
+paths::ConfinedRoot makeSettingsFolder(const std::filesystem::path& folder);
+// The settings file opened for reading below its folder, made readable by its owner only (0600)
+// on every open, so that a file another run left open to others is closed now. An invalid
+// descriptor (errno set) when it cannot be opened.
+paths::UniqueFd openSettingsFile(const std::filesystem::path& file);
+
 class Preferences {
   public:
     using Value = std::variant<int64_t, double, std::vector<uint8_t>>;

@@ -200,10 +200,6 @@ void CFile::readACharBuffer(uint8_t* buffer, uint64_t n) {
     pointer = saturatingAdd(pointer, n);
 }
 
-void CFile::readAUnicharBuffer(uint16_t* buffer, uint64_t n) {
-    for (uint64_t i = 0; i < n; ++i) buffer[i] = readAUnichar();
-}
-
 std::span<const uint8_t> CFile::getSubData(uint64_t n) {
     if (!canRead(n)) return {};
     return {pData + pointer, static_cast<size_t>(n)};
@@ -264,14 +260,6 @@ std::string CFile::readAString() {
         error = true;
     if (end <= start) return {};
     return text::fromWindows1252({pData + start, static_cast<size_t>(end - start)});
-}
-
-void CFile::skipAString() {
-    (void)readAString();
-}
-
-void CFile::skipStringOfLength(uint64_t n) {
-    skipBytes(bUnicode ? saturatingAdd(n, n) : n);
 }
 
 std::string CFile::readAStringEOL() {

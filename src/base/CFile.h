@@ -44,7 +44,6 @@ class CFile {
     // Position.
     uint64_t getFilePointer() const { return pointer; }
     void seek(uint64_t pos);
-    void setFilePointer(uint64_t pos) { seek(pos); }
     void skipBytes(uint64_t n);
     void skipBack(uint64_t n);
     void adjustTo8();
@@ -66,7 +65,6 @@ class CFile {
 
     // Blocks. A short read fills the rest with zeros.
     void readACharBuffer(uint8_t* buffer, uint64_t n);
-    void readAUnicharBuffer(uint16_t* buffer, uint64_t n);
     // Copies the bytes at `pos` into `out` without moving the position or touching the error
     // flag; answers how many were copied (fewer at the end of the data). A mapped file is
     // read through its descriptor, so the pages of the mapping stay untouched: a walk over
@@ -84,8 +82,6 @@ class CFile {
     std::string readAStringWithSize(uint64_t n);
     std::string readAString();
     std::string readAStringEOL();
-    void skipAString();
-    void skipStringOfLength(uint64_t n);
 
   private:
     // True when n bytes can be read at the position; otherwise sets the error flag.

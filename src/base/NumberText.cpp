@@ -93,7 +93,7 @@ std::string significant(double a, int32_t b) {
         Split s{saturating::toInt64(a), 0};
         if (b - h >= 1) s = split(a, k);
         out = formatInt64(s.whole);
-        if (s.fraction >= 1) out += "." + padded(s.fraction, k);
+        if (s.fraction >= 1) out.append(".").append(padded(s.fraction, k));
         return out;
     }
     if (b >= 0) {

@@ -8,13 +8,14 @@ namespace fs = std::filesystem;
 namespace paths {
 
 namespace {
-bool isAbsoluteName(std::string_view name) {
-    return name.front() == '/' || (name.size() >= 2 && name[1] == ':');
+// A name with a drive ("C:x") or a network name ("//server/x"): no root can hold it.
+bool isForeignName(std::string_view name) {
+    return name.starts_with("//") || (name.size() >= 2 && name[1] == ':');
 }
 }  // namespace
 
-std::optional<fs::path> confinedPath(const fs::path& root, std::string_view name) {
-    if (name.empty() || isAbsoluteName(name)) return std::nullopt;
+std::optional<std::string> confinedName(std::string_view name) {
+    if (name.empty() || isForeignName(name)) return std::nullopt;
     if (name.find('\0') != std::string_view::npos || name.find('\\') != std::string_view::npos)
         return std::nullopt;
     std::vector<std::string_view> parts;
@@ -32,9 +33,18 @@ std::optional<fs::path> confinedPath(const fs::path& root, std::string_view name
         start = end + 1;
     }
     if (parts.empty()) return std::nullopt;  // the root itself is no file
-    fs::path out = root;
-    for (std::string_view part : parts) out /= fs::path(std::string(part));
+    std::string out;
+    for (std::string_view part : parts) {
+        if (!out.empty()) out += '/';
+        out += part;
+    }
     return out;
+}
+
+std::optional<fs::path> confinedPath(const fs::path& root, std::string_view name) {
+    auto confined = confinedName(name);
+    if (!confined) return std::nullopt;
+    return root / *confined;
 }
 
 bool isInside(const fs::path& folder, const fs::path& path) {

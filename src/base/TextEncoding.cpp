@@ -156,4 +156,10 @@ size_t utf16Length(std::string_view utf8) {
     return n;
 }
 
+size_t utf16Length(std::span<const uint16_t> units) {
+    size_t n = 0;
+    while (n < units.size() && units[n] != 0) ++n;
+    return n;
+}
+
 }  // namespace text

@@ -30,6 +30,9 @@ bool isValidUtf8(std::string_view bytes);
 
 // Number of UTF-16 units the text takes (the unit of lengths and positions in string routines).
 size_t utf16Length(std::string_view utf8);
+// The same of a zero-terminated UTF-16 string: the units before the terminating 0 (all of them
+// when there is none).
+size_t utf16Length(std::span<const uint16_t> units);
 
 // Appends one code point to a UTF-8 string.
 void appendUtf8(std::string& out, char32_t cp);

@@ -63,11 +63,26 @@ class CEventProgram {
     // lacks reads zeros inside the buffer instead of past it.
     static constexpr size_t TRAILING_ZEROS = 64;
 
+    // Inline here: construction, the run link and the program's records.
     explicit CEventProgram(CRunApp* app = nullptr) : app(app) {}
-
     // Links the frame runtime when the run header is made.
     void setCRun(CRun* run) { rhPtr = run; }
+    // The first group; the end of the program when nothing is loaded.
+    tagEVG firstGroup() { return tagEVG(pEvents.empty() ? emptyProgram.data() : pEvents.data()); }
+    // Offsets between records and the program's start, as the assembled lists keep them.
+    uint32_t offsetOf(const uint8_t* record) const {
+        return static_cast<uint32_t>(record - pEvents.data());
+    }
+    uint8_t* atOffset(uint32_t offset) { return pEvents.data() + offset; }
+    // The condition count of an object type from -7 to 9.
+    int16_t conditionCount(int type) const {
+        return nConditions[static_cast<size_t>(type + CONDITION_TYPE_BASE)];
+    }
+    // The trigger of a list evaluated for an event that no object raised: the first conditions
+    // are still asked in their event form. Never dereferenced.
+    static CObject* globalTrigger() { return reinterpret_cast<CObject*>(uintptr_t{1}); }
 
+    // CEventProgram.cpp: loading.
     // Reads the event chunk's data (the reader holds exactly that data) and checks the program
     // (CEventCheck). False, with the reason in problem, when a size or count does not fit, a
     // block comes before the size record, the end tag is missing, or the program is malformed;
@@ -76,6 +91,7 @@ class CEventProgram {
     [[nodiscard]] bool load(CFile& file, const CLOList::OITypeOf& typeOf, std::string& problem);
     [[nodiscard]] bool load(CFile& file, std::string& problem);
 
+    // CEventProgramPrepare.cpp: the program made ready for a frame, and released after it.
     // Resets the run-time state of the loaded program before assembly: group flags to the keep
     // mask, blocks inactive at start marked inactive, run-time words and flags cleared, timers
     // and repeating intervals restarted.
@@ -89,10 +105,10 @@ class CEventProgram {
     void enumSounds(CSoundBank& bank);
     // Frees the assembled lists (frame end, restart).
     void unBranchPrograms();
-    void freeAllocatedStrings() { allocatedStrings.clear(); }
     // Frees everything the program holds for a frame, the loaded program included.
     void freeAssembledData();
 
+    // CEventQualifiers.cpp: qualifiers and collision lists.
     // Qualifiers: the lists of the object infos each header qualifier stands for (the full ones,
     // and the current ones restricted to object infos that have instances), built when the run
     // prepares a frame; each object info learns which qualifiers hold it.
@@ -126,8 +142,9 @@ class CEventProgram {
     // The first action of a group for n <= 1, otherwise the n-th (never past the last).
     tagEVT evg_FindAction(tagEVG group, int n);
 
-    // Selection of objects by the conditions of the current event. Object lists are indexes in
-    // the run's object-info list, 0x8000 + a qualifier index, or -1 for none.
+    // CEventSelection.cpp: selection of objects by the conditions of the current event. Object
+    // lists are indexes in the run's object-info list, 0x8000 + a qualifier index, or -1 for
+    // none.
     CObject* evt_FirstObject(int16_t oiList);
     CObject* evt_NextObject();
     void evt_DeleteCurrentObject();
@@ -138,6 +155,12 @@ class CEventProgram {
     void evt_DeselectObject(int16_t oiList);
     void evt_ForceOneObject(int16_t oiList, CObject* object);
     void SelectObjects(int16_t oiList, std::span<CObject* const> objects);
+    CObject* qualProc(int16_t qualifier);
+    // Sets bit index of an array of 32-bit words; true when it was set already. An index outside
+    // the array counts as set.
+    static bool bts(std::span<uint32_t> bits, int32_t index);
+
+    // CEventSelectionTypes.cpp: the same by object type.
     CObject* evt_FirstObjectFromType(int16_t type);
     CObject* evt_NextObjectFromType();
     CObject* evt_SelectAllFromType(int16_t type, bool start);
@@ -145,7 +168,8 @@ class CEventProgram {
     void evt_DeleteCurrent();
     void evt_MarkSelectedObjects();
     void evt_BranchSelectedObjects();
-    CObject* qualProc(int16_t qualifier);
+
+    // EventObjects.h: the filters of object conditions and the one-call passes of lone actions.
     // The walk of an object condition: evt_FirstObject, then evt_DeleteCurrentObject for each
     // object that `keep` refuses; answers whether any object stays selected. `keep` may start
     // walks of its own. Defined in EventObjects.h.
@@ -169,80 +193,6 @@ class CEventProgram {
     // is filtered down the object info's column of that value.
     template <class KeepValue>
     bool filterSelectedValueAt(int16_t oiList, int32_t index, KeepValue keep);
-
-    // Zones, line of sight, counting and picking (CEventZones.cpp). A zone holds the points
-    // left <= x < right, top <= y < bottom; an object stands at its hot spot (hoX, hoY). The
-    // candidates of an object info are its selected objects while its selection is current,
-    // else all its objects (none after a failed OR block); objects being destroyed never count.
-    // Type 0 means every type. The counting forms leave their count in evtNSelectedObjects.
-    static bool ctoCompare(const CRect& zone, const CObject& ho);
-    static bool czaCompare(const CRect& zone, const CObject& ho);
-    CObject* count_ZoneTypeObjects(const CRect& zone, int32_t stop, int16_t type);
-    CObject* count_ObjectsFromType(int16_t type, int32_t stop);
-    int32_t select_ZoneTypeObjects(const CRect& zone, int16_t type);
-    // Whether the segment crosses the object's box: a line with |dx| >= |dy| is tested at the
-    // box's left and right edges, any other at its top edge; a single point as a point.
-    static bool losCompare(double x1, double y1, double x2, double y2, const CObject& ho);
-    int32_t select_LineOfSight(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-    int32_t czoCountThem(int32_t index, const CRect& zone);
-    int32_t count_ZoneOneObject(int16_t oiList, const CRect& zone);
-    CObject* countThem(int32_t index, int64_t stop);
-    CObject* count_ObjectsFromOiList(int16_t oiList, int32_t stop);
-    // The current pairs of a qualifier object list; null for any other list.
-    const CQualToOiList* qualifierPairs(int16_t oiList) {
-        return oiList != -1 && (oiList & 0x8000) ? currentQualifier(oiList) : nullptr;
-    }
-    // Calls visit(index) with the object-info index of a plain object list, or of each pair of
-    // a qualifier's current list in order, until it answers false. Defined in EventCandidates.h.
-    template <class Visit>
-    void forEachOiIndex(int16_t oiList, Visit visit);
-    // Calls visit(CObject&) with the objects an object info stands for in this event, until it
-    // answers false: its selected objects in order while its selection is current, else all its
-    // objects in instance order, none when stale and `orBlockFailed`. False when stopped, or
-    // ended by an empty object slot. Defined in EventCandidates.h.
-    template <class Visit>
-    bool forEachObjectSeen(CObjInfo& oil, bool orBlockFailed, Visit visit);
-    // Makes one object the only selected object of its object info while an expression is
-    // evaluated for it (with a qualifier list, its object info also takes the qualifier's first
-    // pair) and puts everything back when it goes. The one place outside the selection code
-    // that writes the selection fields.
-    class SoleSelection {
-      public:
-        SoleSelection(CEventProgram& program, int16_t oiList, CObject& object);
-        ~SoleSelection();
-        SoleSelection(const SoleSelection&) = delete;
-        SoleSelection& operator=(const SoleSelection&) = delete;
-
-      private:
-        CObject& ho;
-        CObjInfo* oil;
-        CQualToOiList* qualifier = nullptr;
-        int32_t eventCount = 0, numSelected = 0;
-        int16_t listSelected = -1, nextSelected = -1, linkFrom = 0, pairOi = 0, pairIndex = 0;
-    };
-    // Scratch lists of the pick conditions, kept between calls so that picking allocates
-    // nothing once they have grown.
-    std::vector<CObject*> pickObjects, pickResults;
-
-    // The trigger of a list evaluated for an event that no object raised: the first conditions
-    // are still asked in their event form. Never dereferenced.
-    static CObject* globalTrigger() { return reinterpret_cast<CObject*>(uintptr_t{1}); }
-
-    // Assembly: turns the prepared program into the event lists by type, condition and object
-    // info, the always list, the child lists, the fast-loop table and the collision and limit
-    // lists; sets bReady and links the run's objects to their lists.
-    void assemblePrograms();
-
-    // Iteration of actions and expressions over the selected objects. The current object of an
-    // action's object list for this pass (null when none; sets the action's flags and asks for
-    // another pass while objects are left); the same for an object parameter; the current
-    // object of an object list; the object an expression token refers to.
-    CObject* get_ActionObjects(tagEVT act);
-    CObject* get_ParamActionObjects(int16_t oiList, tagEVT act);
-    CObject* get_CurrentObjects(int16_t oiList);
-    CObject* get_CurrentObject(int16_t index);
-    CObject* get_CurrentObjectQualifier(int16_t oiList);
-    CObject* get_ExpressionObjects(int16_t oiList);
     // Every pass of an action that is its group's only action, run in one call from the
     // action's first pass: `apply` gets the object of each pass (as get_ActionObjects gives it)
     // and the action's flags, the iteration and the runner end as the passes leave them.
@@ -261,9 +211,79 @@ class CEventProgram {
     template <class Change>
     bool changeKeptValues(tagEVT act, int32_t index, Change change);
 
-    // The list runner. Raising an event: the list of a special type's condition, evaluated
-    // with the global trigger; an object's list for a code (false when it has none). Lists
-    // are pointers into eventPointers; a null trigger polls every condition.
+    // CEventZones.cpp: zones, line of sight, counting and picking. A zone holds the points
+    // left <= x < right, top <= y < bottom; an object stands at its hot spot (hoX, hoY). The
+    // candidates of an object info are its selected objects while its selection is current,
+    // else all its objects (none after a failed OR block); objects being destroyed never count.
+    // Type 0 means every type. The counting forms leave their count in evtNSelectedObjects.
+    static bool ctoCompare(const CRect& zone, const CObject& ho);
+    static bool czaCompare(const CRect& zone, const CObject& ho);
+    CObject* count_ZoneTypeObjects(const CRect& zone, int32_t stop, int16_t type);
+    CObject* count_ObjectsFromType(int16_t type, int32_t stop);
+    int32_t select_ZoneTypeObjects(const CRect& zone, int16_t type);
+    // Whether the segment crosses the object's box: a line with |dx| >= |dy| is tested at the
+    // box's left and right edges, any other at its top edge; a single point as a point.
+    static bool losCompare(double x1, double y1, double x2, double y2, const CObject& ho);
+    int32_t select_LineOfSight(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    int32_t czoCountThem(int32_t index, const CRect& zone);
+    int32_t count_ZoneOneObject(int16_t oiList, const CRect& zone);
+    CObject* countThem(int32_t index, int64_t stop);
+    CObject* count_ObjectsFromOiList(int16_t oiList, int32_t stop);
+    // Makes one object the only selected object of its object info while an expression is
+    // evaluated for it (with a qualifier list, its object info also takes the qualifier's first
+    // pair) and puts everything back when it goes. The one place outside the selection code
+    // that writes the selection fields.
+    class SoleSelection {
+      public:
+        SoleSelection(CEventProgram& program, int16_t oiList, CObject& object);
+        ~SoleSelection();
+        SoleSelection(const SoleSelection&) = delete;
+        SoleSelection& operator=(const SoleSelection&) = delete;
+
+      private:
+        CObject& ho;
+        CObjInfo* oil;
+        CQualToOiList* qualifier = nullptr;
+        int32_t eventCount = 0, numSelected = 0;
+        int16_t listSelected = -1, nextSelected = -1, linkFrom = 0, pairOi = 0, pairIndex = 0;
+    };
+
+    // EventCandidates.h (and inline): the candidates of the zone and counting conditions.
+    // The current pairs of a qualifier object list; null for any other list.
+    const CQualToOiList* qualifierPairs(int16_t oiList) {
+        return oiList != -1 && (oiList & 0x8000) ? currentQualifier(oiList) : nullptr;
+    }
+    // Calls visit(index) with the object-info index of a plain object list, or of each pair of
+    // a qualifier's current list in order, until it answers false. Defined in EventCandidates.h.
+    template <class Visit>
+    void forEachOiIndex(int16_t oiList, Visit visit);
+    // Calls visit(CObject&) with the objects an object info stands for in this event, until it
+    // answers false: its selected objects in order while its selection is current, else all its
+    // objects in instance order, none when stale and `orBlockFailed`. False when stopped, or
+    // ended by an empty object slot. Defined in EventCandidates.h.
+    template <class Visit>
+    bool forEachObjectSeen(CObjInfo& oil, bool orBlockFailed, Visit visit);
+
+    // CEventAssembly.cpp: turns the prepared program into the event lists by type, condition
+    // and object info, the always list, the child lists, the fast-loop table and the collision
+    // and limit lists; sets bReady and links the run's objects to their lists.
+    void assemblePrograms();
+
+    // CEventIteration.cpp: iteration of actions and expressions over the selected objects. The
+    // current object of an action's object list for this pass (null when none; sets the
+    // action's flags and asks for another pass while objects are left); the same for an object
+    // parameter; the current object of an object list; the object an expression token refers
+    // to.
+    CObject* get_ActionObjects(tagEVT act);
+    CObject* get_ParamActionObjects(int16_t oiList, tagEVT act);
+    CObject* get_CurrentObjects(int16_t oiList);
+    CObject* get_CurrentObject(int16_t index);
+    CObject* get_CurrentObjectQualifier(int16_t oiList);
+    CObject* get_ExpressionObjects(int16_t oiList);
+
+    // CEventRunner.cpp: the list runner. Raising an event: the list of a special type's
+    // condition, evaluated with the global trigger; an object's list for a code (false when it
+    // has none). Lists are pointers into eventPointers; a null trigger polls every condition.
     void handle_GlobalEvents(int32_t code);
     bool handle_Event(CObject* object, int32_t code);
     void computeEventList(const uint32_t* list, CObject* trigger);
@@ -275,18 +295,21 @@ class CEventProgram {
     void call_Actions(tagEVT first);
     void call_Stops(tagEVT first, CObject* object);
     void endShuffle();
-    void executeChildEvents(tagEVT act);
-    // Child events: the selections of the object infos named by a (oi, oiList) pair list
-    // (ended by an oiList of -1) saved into / restored from a level.
-    void evt_SaveSelectedObjects(const uint8_t* pairs, ChildSelectionLevel& level);
-    void evt_RestoreSelectedObjects(const uint8_t* pairs, const ChildSelectionLevel& level);
     // The byte offset in eventPointers of the list of condition -n (number n or -n) in the block
     // of an object info; of an event code's condition in its special type's block. 0 when none
     // (also outside the blocks).
     uint32_t listOffset(const CObjInfo& oil, int32_t number) const;
     uint32_t globalListOffset(int32_t code) const;
 
-    // Timer, pushed and click events, from the frame tick and the touch routing.
+    // CEventRunnerChildren.cpp: child events.
+    void executeChildEvents(tagEVT act);
+    // The selections of the object infos named by a (oi, oiList) pair list (ended by an oiList
+    // of -1) saved into / restored from a level.
+    void evt_SaveSelectedObjects(const uint8_t* pairs, ChildSelectionLevel& level);
+    void evt_RestoreSelectedObjects(const uint8_t* pairs, const ChildSelectionLevel& level);
+
+    // CEventTimers.cpp: timer, pushed and click events, from the frame tick and the touch
+    // routing.
     void compute_TimerEvents();
     void handle_TimerEvents();
     void restartTimerEvents();
@@ -298,22 +321,10 @@ class CEventProgram {
     static constexpr size_t MAX_PUSHED_EVENTS_PER_STEP = 100000;
     // A tap (count 2 for a double tap) at the run's pointer position.
     void onMouseButton(int32_t taps);
-    // Sets bit index of an array of 32-bit words; true when it was set already. An index outside
-    // the array counts as set.
-    static bool bts(std::span<uint32_t> bits, int32_t index);
 
-    // The first group; the end of the program when nothing is loaded.
-    tagEVG firstGroup() { return tagEVG(pEvents.empty() ? emptyProgram.data() : pEvents.data()); }
-    // Offsets between records and the program's start, as the assembled lists keep them.
-    uint32_t offsetOf(const uint8_t* record) const {
-        return static_cast<uint32_t>(record - pEvents.data());
-    }
-    uint8_t* atOffset(uint32_t offset) { return pEvents.data() + offset; }
-
-    // The condition count of an object type from -7 to 9.
-    int16_t conditionCount(int type) const {
-        return nConditions[static_cast<size_t>(type + CONDITION_TYPE_BASE)];
-    }
+    // Scratch lists of the pick conditions, kept between calls so that picking allocates
+    // nothing once they have grown.
+    std::vector<CObject*> pickObjects, pickResults;
 
     CRunApp* app;
     CRun* rhPtr = nullptr;
@@ -394,18 +405,11 @@ class CEventProgram {
     std::map<std::string, int32_t> onEachLoopConditionIndexesActives;
 
   private:
+    // EventObjects.h (inline): selection helpers of the filters.
     // The run's object info at an index; null outside the list or without a run (defined in
     // EventObjects.h).
     inline CObjInfo* oiListAt(int32_t index) const;
     inline CObject* objectAt(int32_t number) const;
-    // The current / full list of a qualifier object list; null outside the loaded qualifiers.
-    CQualToOiList* currentQualifier(int16_t oiList);
-    CQualToOiList* fullQualifier(int16_t oiList);
-    // The selection of an object info untouched in this event becomes all its objects (or none
-    // after a failed OR block).
-    void resetOnFirstTouch(CObjInfo& oil);
-    // The walk continues at the head of an object info's selection.
-    CObject* startWalkAt(CObjInfo& oil);
     // A walk reaches an object of its object info's selection: the object's selection link is
     // written when it is the first one still to write (CObjInfo::oilLinkFrom).
     static inline void linkOnVisit(CObjInfo& oil, CObject& ho);
@@ -418,11 +422,28 @@ class CEventProgram {
     // filterSelected along the chain of the walk's object info, from its first object.
     template <class Keep>
     bool filterChain(CObject& first, Keep keep);
+    // Writes the links of a selection that a filter over the instance list kept
+    // (CObjInfo::KEPT_LINKS); nothing for any other selection. Defined in EventObjects.h.
+    void settleKeptLinks(CObjInfo& oil);
+
+    // CEventQualifiers.cpp.
+    // The current / full list of a qualifier object list; null outside the loaded qualifiers.
+    CQualToOiList* currentQualifier(int16_t oiList);
+    CQualToOiList* fullQualifier(int16_t oiList);
+    uint16_t firstOf(int16_t oiList, int32_t& ptr, int32_t& pos);
+    uint16_t nextOf(int32_t ptr, int32_t& pos);
+    void addOneColPair(int16_t index1, int16_t oi2, int16_t index2);
+    size_t addScratchPair(size_t pos, int16_t oi, int16_t value);
+
+    // CEventSelection.cpp.
+    // The selection of an object info untouched in this event becomes all its objects (or none
+    // after a failed OR block).
+    void resetOnFirstTouch(CObjInfo& oil);
+    // The walk continues at the head of an object info's selection.
+    CObject* startWalkAt(CObjInfo& oil);
     // Writes every selection link still to write, before the chain is read another way.
     void settleLinks(CObjInfo& oil);
-    // The same for a selection a filter over the instance list kept (CObjInfo::KEPT_LINKS);
-    // nothing for any other. Defined in EventObjects.h.
-    void settleKeptLinks(CObjInfo& oil);
+    // The links of a selection a filter over the instance list kept (see settleKeptLinks).
     void writeKeptLinks(CObjInfo& oil);
     // The object info's instances in list order (CObjInfo::oilInstances), made again when the
     // instance list has changed since.
@@ -430,8 +451,10 @@ class CEventProgram {
     // The next selected object of the walk's current object info (or the new head of its list
     // when the first object was deleted); null at the end of that list.
     CObject* nextInCurrentOiList();
-    // Action iteration: the first request of a group's actions, and the move to the next object
-    // in a new pass, for an object info and for a qualifier's current list.
+
+    // CEventIteration.cpp: action iteration: the first request of a group's actions, and the
+    // move to the next object in a new pass, for an object info and for a qualifier's current
+    // list.
     void startIteration(CObjInfo& oil);
     void advanceIteration(CObjInfo& oil);
     // The state the passes of a lone action leave after handing out `passes` (at least one)
@@ -446,6 +469,8 @@ class CEventProgram {
     int16_t qoi_GetNextListSelected(CQualToOiList& list);
     int16_t qoi_GetFirstList(CQualToOiList& list);
     int16_t qoi_GetNextList(CQualToOiList& list);
+
+    // CEventRunner.cpp.
     // The list at a byte offset of eventPointers; null for 0 or an offset outside the buffer.
     const uint32_t* listAt(uint32_t offset) const;
     // The index in listPointers of the slot of a special type's condition; -1 outside the
@@ -458,16 +483,15 @@ class CEventProgram {
     bool evaluatePlainGroup(const uint32_t*& entry, CObject* trigger);
     bool evaluateOrGroup(const uint32_t*& entry, CObject* trigger);
     bool evaluateOrBlock(tagEVT first, CObject* trigger);
+
+    // CEventTimers.cpp.
     const uint32_t* takeStartOfFrameList();
     // Runs the start-of-frame list again after the second assembly: only the actions that found
     // no object the first time.
     void repeatStartOfFrame(const uint32_t* list);
     void fireTimerEvent(const std::string& name);
-    uint16_t firstOf(int16_t oiList, int32_t& ptr, int32_t& pos);
-    uint16_t nextOf(int32_t ptr, int32_t& pos);
-    void addOneColPair(int16_t index1, int16_t oi2, int16_t index2);
-    size_t addScratchPair(size_t pos, int16_t oi, int16_t value);
 
+    // CEventProgram.cpp: steps of loading.
     [[nodiscard]] bool loadChunk(CFile& file, std::string& problem);
     [[nodiscard]] bool loadHeader(CFile& file, std::string& problem);
     [[nodiscard]] bool loadBlock(CFile& file, size_t& writePos, bool haveBuffer,

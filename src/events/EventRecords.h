@@ -210,7 +210,7 @@ class tagEVT {
     uint8_t evtFlags2() const { return ptr[11]; }
     void setEvtFlags2(uint8_t f) { ptr[11] = f; }
     int8_t evtNParams() const { return static_cast<int8_t>(ptr[12]); }
-    uint8_t evtDefType() const { return ptr[13]; }
+    // Byte 13, the default type, is not read.
     // Conditions only.
     int16_t evtIdentifier() const { return evbytes::get<int16_t>(ptr + 14); }
 
@@ -250,7 +250,6 @@ class tagEXP {
     explicit tagEXP(uint8_t* p) : ptr(p) {}
 
     int32_t expCode() const { return evbytes::get<int32_t>(ptr); }
-    void setExpCode(int32_t c) { evbytes::put(ptr, c); }
     int16_t expType() const { return evbytes::get<int16_t>(ptr); }
     int16_t expNum() const { return evbytes::get<int16_t>(ptr + 2); }
     int16_t expSize() const { return evbytes::get<int16_t>(ptr + 4); }
@@ -261,7 +260,6 @@ class tagEXP {
     void setExpOiList(int16_t v) { evbytes::put(ptr + 8, v); }
     // Constants.
     int32_t expLong() const { return evbytes::get<int32_t>(ptr + 6); }
-    void setExpLong(int32_t v) { evbytes::put(ptr + 6, v); }
     double expDouble() const { return evbytes::get<double>(ptr + 6); }
     int16_t expShort(int off) const { return evbytes::get<int16_t>(ptr + off); }
     void setExpShort(int off, int16_t v) { evbytes::put(ptr + off, v); }

@@ -32,16 +32,9 @@ class CExtParamReader {
     const std::string& getParamFilename2(CRun* rh, int n) const;
     // The 16-bit word of the parameter's data.
     int16_t getParamShort(int n) const;
-    int16_t getParamBorder(CRun*, int n) const { return getParamShort(n); }
     int16_t getParamAltValue(CRun*, int n) const { return getParamShort(n); }
-    int16_t getParamDirection(CRun*, int n) const { return getParamShort(n); }
-    int16_t getParamPlayer(CRun*, int n) const { return getParamShort(n); }
-    int16_t getParamJoyDirection(CRun*, int n) const { return getParamShort(n); }
-    int16_t getParamFrame(CRun*, int n) const { return getParamShort(n); }
-    int16_t getParamClick(CRun*, int n) const { return getParamShort(n); }
     // The parameter record itself (null pointer when absent).
     eventParam getParamEvery(CRun*, int n) const;
-    int32_t getParamSpeed(CRun* rh, int n) const { return getParamExpression(rh, n); }
     int32_t getParamExpression(CRun* rh, int n) const;
     const std::string& getParamExpString(CRun* rh, int n) const;
     double getParamExpDouble(CRun* rh, int n) const;
@@ -65,7 +58,6 @@ class CActExtension : public CExtParamReader {
     CObject* getParamObject(CRun* rh, int n) const;
     // A literal of code 40 in the application's string width, else the string expression.
     const std::string& getParamFilename(CRun* rh, int n) const;
-    int16_t getParamObjectType(CRun*, int n) const { return getParamShort(n); }
     // A reader over the extension data of the parameter (its stored length less 6 bytes, from
     // byte 10); none below a length of 7 or when the length passes the parameter.
     std::optional<CFile> getParamExtension(CRun* rh, int n) const;
@@ -79,7 +71,6 @@ class CCndExtension : public CExtParamReader {
     eventParam getParamObject(CRun*, int n) const { return getParamEvery(nullptr, n); }
     // A literal of code 40 in 8 bits, else the string expression.
     const std::string& getParamFilename(CRun* rh, int n) const;
-    int16_t getParamOi(CRun*, int n) const { return getParamShort(n); }
     // The value (left) against the any-type expression of parameter n by its comparison code.
     bool compareValues(CRun* rh, int n, const CValue& value) const;
     // The time (left) against the parameter's stored time by its comparison code at byte 12.

@@ -70,6 +70,26 @@ void CExtension::initObject(CObjectCommon* oc, CCreateObjectInfo& cob) {
     if (hoAdRunHeader && hoAdRunHeader->runtimeIsReady && ext) ext->runtimeIsReady();
 }
 
+std::optional<CFontInfo> CExtension::getFont() const {
+    const CFontInfo* font = ext ? ext->getRunObjectFont() : nullptr;
+    if (!font) return std::nullopt;
+    return *font;
+}
+
+void CExtension::setFont(const CFontInfo& font, const CRect& box) {
+    if (!ext) return;
+    CFontInfo copy = font;
+    ext->setRunObjectFont(&copy, &box);
+}
+
+int32_t CExtension::getFontColor() const {
+    return ext ? ext->getRunObjectTextColor() : 0;
+}
+
+void CExtension::setFontColor(int32_t color) {
+    if (ext) ext->setRunObjectTextColor(color);
+}
+
 void CExtension::runtimeIsReady() {
     if (ext) ext->runtimeIsReady();
 }

@@ -38,13 +38,20 @@ class CExtension : public CObject {
     void spriteKill(CSprite* sprite) override;
     CMask* spriteGetMask() override;
     std::string description() const override;
+    // The run's font and text colour routines go to the run object: its font (none when it
+    // answers none), a copy of the font given, its colour and a new one.
+    std::optional<CFontInfo> getFont() const override;
+    void setFont(const CFontInfo& font, const CRect& box) override;
+    int32_t getFontColor() const override;
+    void setFontColor(int32_t color) override;
 
     // The event engine's own numbers of the extension (0-based).
     bool condition(int number, CCndExtension& cnd);
     void action(int number, CActExtension& act);
     CValue* expression(int number);
 
-    // Services to the run object.
+    // Services to the run object. No built-in extension calls getExtUserData, setExtUserData,
+    // callExpression or getExpressionParam; they belong to the extension contract all the same.
     CRunApp* getApplication() const;
     void loadImageList(const int16_t* handles, int count);
     void loadImageByHandle(int16_t handle);

@@ -16,6 +16,8 @@ class CBitmap {
     CBitmap(int width, int height, int maxSize);
     // Zeroed pixels of exactly that size (negative sizes give 0), without text drawing.
     static CBitmap initWithoutContext(int width, int height);
+    // Nothing in the player calls initWithBitmap, initWithImage, resizeWithWidth or
+    // setClipWithX1; they belong to the class's documented operations.
     // A copy of the pixels, without text drawing.
     static CBitmap initWithBitmap(const CBitmap& other);
     // A copy with the memory rows in reverse order, without text drawing.

@@ -32,7 +32,8 @@ class CEffect {
     [[nodiscard]] bool fillParams(CFile& file, uint64_t blockStart, uint64_t nameOffset,
                                   uint64_t typeOffset);
     // Reads a count and, when it equals nParams, one value per parameter at the position;
-    // the reader's position is restored.
+    // the reader's position is restored. Nothing in the player calls it; it belongs to the
+    // class's documented operations.
     void fillValues(CFile& file, uint64_t position);
     // New copies of the parameters, image handles reset.
     std::vector<CEffectParam> copyParams() const;

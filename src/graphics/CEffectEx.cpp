@@ -176,10 +176,6 @@ int32_t CEffectEx::getParamType(int32_t index) const {
     return validIndex(index) ? eParams[static_cast<size_t>(index)].nValueType : -1;
 }
 
-std::string CEffectEx::getParamName(int32_t index) const {
-    return validIndex(index) ? eParams[static_cast<size_t>(index)].name : std::string();
-}
-
 int32_t CEffectEx::getParamInt(int32_t index) const {
     return validIndex(index) ? eParams[static_cast<size_t>(index)].nValue : -1;
 }

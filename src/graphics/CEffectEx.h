@@ -41,7 +41,6 @@ class CEffectEx {
     int32_t getRGBA() const { return blendColor; }
     int32_t getIndexShader() const { return indexShader; }
     int32_t getParamType(int32_t index) const;
-    std::string getParamName(int32_t index) const;
     int32_t getParamInt(int32_t index) const;
     float getParamFloat(int32_t index) const;
     // The first parameter whose name contains the text, or -1.

@@ -33,6 +33,7 @@ class CFontBank : public IEnum {
     void load();
 
     CFont* getFontFromHandle(int16_t handle) const;
+    // Nothing in the player calls it; it belongs to the class's documented operations.
     CFont* getFontFromIndex(int16_t index) const;
     // The description of a handle's font; none when there is no font.
     std::optional<CFontInfo> getFontInfoFromHandle(int16_t handle) const;

@@ -72,7 +72,8 @@ class CImage : public CTexture {
     void expectTilableImage() override;
 
     // Run-time pictures.
-    // A format-0 image holding a copy of a bitmap's pixels.
+    // A format-0 image holding a copy of a bitmap's pixels. Nothing in the player calls it,
+    // nor resizeWithWidth or generateMipMaps; they belong to the class's documented operations.
     static std::unique_ptr<CImage> loadBitmap(const CBitmap& bitmap);
     // Puts a bitmap's pixels into this image (text surfaces) and uploads them.
     void loadBitmapPixels(const CBitmap& bitmap);

@@ -46,6 +46,7 @@ class CImageBank : public IImageUseCounts {
     void unloadLoaded() override;
 
     CImage* getImageFromHandle(int16_t handle) const;
+    // Nothing in the player calls it; it belongs to the class's documented operations.
     CImage* getImageFromIndex(int16_t index) const;
     ImageInfo getImageInfoEx(int16_t handle, float angle, float scaleX, float scaleY);
 

@@ -173,22 +173,23 @@ void CRenderToTexture::copyAlphaFrom(CTexture* source) {
     glBindFramebuffer(GL_FRAMEBUFFER, renderer->currentTarget.framebuffer);
 }
 
-void CRenderToTexture::fillWithPixels(const uint8_t* pixels, int w, int h) {
+void CRenderToTexture::fillWithPixels(std::span<const uint8_t> pixels, int w, int h) {
     width = w;
     height = h;
-    if (pixels != nullptr && w > 0 && h > 0 && textureWidth >= w && textureHeight >= h &&
-        hasTexture()) {
+    const bool complete =
+        w > 0 && h > 0 && pixels.size() / 4 / static_cast<size_t>(w) >= static_cast<size_t>(h);
+    if (complete && textureWidth >= w && textureHeight >= h && hasTexture()) {
         renderer->flushBatch();
         glBindTexture(GL_TEXTURE_2D, textureId);
         if (w == textureWidth && h == textureHeight) {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         } else {
             const size_t storageRow = static_cast<size_t>(textureWidth) * 4;
             const size_t row = static_cast<size_t>(w) * 4;
             std::vector<uint8_t> storage(storageRow * static_cast<size_t>(textureHeight), 0);
             for (int r = 0; r < h; ++r) {
                 std::copy_n(
-                    pixels + row * static_cast<size_t>(r), row,
+                    pixels.begin() + static_cast<ptrdiff_t>(row * static_cast<size_t>(r)), row,
                     storage.begin() + static_cast<ptrdiff_t>(storageRow * static_cast<size_t>(r)));
             }
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, textureWidth, textureHeight, GL_RGBA,

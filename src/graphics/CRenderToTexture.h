@@ -3,6 +3,7 @@
 // bottom-up. Binds and unbinds come in pairs: the renderer's stack restores the previous target.
 
 #include <cstdint>
+#include <span>
 
 #include "graphics/CTexture.h"
 
@@ -34,10 +35,14 @@ class CRenderToTexture : public CTexture {
     void fillWithColor(int32_t rgb, int alpha);
     void clearColorChannelWithColor(int32_t rgb);
     void clearAlphaChannel(float alpha);
+    // Nothing in the player calls the next two or fillWithPixels; they belong to the class's
+    // documented operations.
     void clearWithAlpha(float alpha);
     void clearWithAlphaDontBind(float alpha);
     void copyAlphaFrom(CTexture* source);
-    void fillWithPixels(const uint8_t* pixels, int w, int h);
+    // Sets the size to w x h and, when the storage holds it and pixels has w x h RGBA pixels,
+    // uploads them into the storage's top-left corner.
+    void fillWithPixels(std::span<const uint8_t> pixels, int w, int h);
 
     uint32_t framebuffer = 0;
     CRunApp* app = nullptr;

@@ -79,7 +79,6 @@ class CRenderer {
     void present();
     // The filter of the copy that presents the picture: linear, or nearest (the default).
     void setMagnificationFilter(bool linear) { magnifyLinear = linear; }
-    bool isMagnificationLinear() const { return magnifyLinear; }
     void flush();
     // Sends the batched quads. Code that changes GL state behind the renderer (framebuffers,
     // texture contents or parameters, colour masks) calls it first.
@@ -171,7 +170,6 @@ class CRenderer {
     // Answers the number of candidates.
     size_t collectPruneCandidates();
     void pruneTexture();
-    void clearPruneCandidates();
 
     // State that textures, programs and callers read.
     bool isES2 = false;

@@ -49,7 +49,3 @@ void CRenderer::pruneTexture() {
     candidates.pop_back();
     if (texture->usageCount == 0) dropTexture(texture, true);
 }
-
-void CRenderer::clearPruneCandidates() {
-    candidates.clear();
-}

@@ -32,12 +32,6 @@ void setEffectPixelSize(CRenderer& renderer, int32_t w, int32_t h) {
                          h != 0 ? 1.0f / static_cast<float>(h) : 0.0f);
 }
 
-int32_t CSprite::setSpriteFlags(int32_t flags) {
-    const int32_t old = sprFlags;
-    sprFlags = flags;
-    return old;
-}
-
 int32_t CSprite::setSpriteColFlag(int32_t value) {
     const int32_t old = sprFlags & SPR_COLLIDES;
     sprFlags = (sprFlags & ~SPR_COLLIDES) | (value & SPR_COLLIDES);

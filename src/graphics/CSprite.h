@@ -39,12 +39,8 @@ class CSprite {
 
     int getSpriteLayer() const { return sprLayer / 2; }
     int32_t getSpriteFlags() const { return sprFlags; }
-    int32_t setSpriteFlags(int32_t flags);
     // Sets SPR_COLLIDES to the value (0 or 0x20); answers the old bit.
     int32_t setSpriteColFlag(int32_t value);
-    float getSpriteScaleX() const { return sprScaleX; }
-    float getSpriteScaleY() const { return sprScaleY; }
-    float getSpriteAngle() const { return sprAngle; }
     bool getSpriteScaleResample() const { return (sprFlags & SPR_RESAMPLE) != 0; }
     bool getSpriteAngleAntiA() const { return (sprFlags & SPR_ANTIALIAS) != 0; }
     // The pending box, also copied into rect.

@@ -37,10 +37,9 @@ class CSpriteGen {
     CSpriteGen& operator=(const CSpriteGen&) = delete;
 
     void setFrame(CRunFrame* runFrame);
-    // The frame window's position (the run header's rhWindowX, rhWindowY) and the screen
-    // transform, read by the layer transforms and the point tests.
+    // The frame window's position (the run header's rhWindowX, rhWindowY), read by the layer
+    // transforms and the point tests.
     void setWindowPosition(int32_t x, int32_t y);
-    void setScreenTransform(const CScreenTransform& screen) { window.screen = screen; }
     void winSetColMode(int16_t mode) { colMode = mode; }
 
     // Creation.
@@ -60,6 +59,7 @@ class CSpriteGen {
     CSprite* modifOwnerDrawSprite(CSprite* sprite, int x1, int y1, int x2, int y2);
     void setSpriteLayer(CSprite* sprite, int layer);
     void setSpriteScale(CSprite* sprite, float scaleX, float scaleY, bool resample);
+    // Nothing in the player calls it; it belongs to the class's documented operations.
     void setSpriteAngle(CSprite* sprite, float angle, bool antialias);
 
     // Display order.

@@ -32,7 +32,8 @@ class CTextSurface {
     void manualUploadTexture();
 
     // A new bitmap of the clamped size; the texture and text rectangle keep the former
-    // size. False when the size did not change.
+    // size. False when the size did not change. Nothing in the player calls it; it belongs to
+    // the class's documented operations.
     bool setSizeWithWidth(int newWidth, int newHeight);
 
     CImage& texture() { return *textTexture; }

@@ -25,6 +25,7 @@ class CTexture {
     virtual uint64_t uploadTexture() { return 0; }
     // Deletes the GL texture; answers the bytes freed (subtracted from the renderer's count).
     virtual int32_t deleteTexture() { return 0; }
+    // Nothing in the player calls it; it belongs to the class's documented operations.
     virtual void generateMipMaps() {}
     // Drops what can be rebuilt.
     virtual void cleanMemory() {}

@@ -66,17 +66,17 @@ void CJoystick::reset(int newFlags) {
 }
 
 void CJoystick::setPositions() {
-    const double W = app ? app->gaCxWin : 0, H = app ? app->gaCyWin : 0, z = zoom;
+    const double width = app ? app->gaCxWin : 0, height = app ? app->gaCyWin : 0, z = zoom;
     const bool right = (flags & LEFTHANDED) != 0;
     if (flags & JOYSTICK) {
         double x, y;
         if (flags & ARROWS) {
-            x = right ? W - (16 + images.joyLeft.w) * z : 16 + images.joyLeft.w * z;
-            y = right ? H - (16 + images.joyDown.h) * z : (H - 16) - images.joyDown.h * z;
+            x = right ? width - (16 + images.joyLeft.w) * z : 16 + images.joyLeft.w * z;
+            y = right ? height - (16 + images.joyDown.h) * z : (height - 16) - images.joyDown.h * z;
         } else {
-            x = right ? W - (16 + images.joyBack.w / 2.0) * z : 16 + images.joyBack.w / 2.0 * z;
-            y = right ? H - (16 + images.joyBack.h / 2.0) * z
-                      : (H - 16) - images.joyBack.h / 2.0 * z;
+            x = right ? width - (16 + images.joyBack.w / 2.0) * z : 16 + images.joyBack.w / 2.0 * z;
+            y = right ? height - (16 + images.joyBack.h / 2.0) * z
+                      : (height - 16) - images.joyBack.h / 2.0 * z;
         }
         imagesX[STICK] = static_cast<int32_t>(x);
         imagesY[STICK] = static_cast<int32_t>(y);
@@ -90,12 +90,12 @@ void CJoystick::setPositions() {
     };
     if (flags & FIRE1) {
         const double x = right ? (both ? (16 + w1 / 2 + w2 * 2 / 3) * z : (16 + w1 / 2) * z)
-                               : W - ((both ? 32 : 16) + w1 / 2) * z;
-        place(FIRE_1, x, H - (16 + h1 / 2) * z);
+                               : width - ((both ? 32 : 16) + w1 / 2) * z;
+        place(FIRE_1, x, height - (16 + h1 / 2) * z);
     }
     if (flags & FIRE2) {
-        const double x = right ? (16 + w2 / 2) * z : W - (16 + w2 / 2) * z;
-        place(FIRE_2, x, both ? H - (24 + h2 / 2 + h1) * z : H - (16 + h2 / 2) * z);
+        const double x = right ? (16 + w2 / 2) * z : width - (16 + w2 / 2) * z;
+        place(FIRE_2, x, both ? height - (24 + h2 / 2 + h1) * z : height - (16 + h2 / 2) * z);
     }
 }
 

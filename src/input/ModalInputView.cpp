@@ -95,7 +95,6 @@ void ModalInputView::rasterise(const ModalInput& input, const ModalInputLayout& 
     surface->manualDrawText(input.cancelButtonTitle(), centred, inPanel(l.cancel, l.panel),
                             kButtonColour, font.get());
     surface->manualUploadTexture();
-    ++rasters;
 }
 
 void ModalInputView::draw(CRenderer& renderer, const ModalInput& input) {

@@ -35,8 +35,6 @@ class ModalInputView {
     void draw(CRenderer& renderer, const ModalInput& input);
     // The dialog drawn last is gone: the next one is rasterised afresh.
     void forget() { drawn = nullptr; }
-    // Times the text was rasterised.
-    int rasterCount() const { return rasters; }
 
   private:
     void rasterise(const ModalInput& input, const ModalInputLayout& layout);
@@ -45,5 +43,4 @@ class ModalInputView {
     std::unique_ptr<CTextSurface> surface;
     const ModalInput* drawn = nullptr;
     uint64_t drawnRevision = 0;
-    int rasters = 0;
 };

@@ -24,26 +24,18 @@ class IPhysicsEngine {
                                            float angle, float speed, float friction) = 0;
     virtual void getBodyPosition(CPhysicsBody* body, int32_t& x, int32_t& y, float& angle) = 0;
     virtual void destroyBody(CPhysicsBody* body) = 0;
-    // A body for an active object without physics movement.
-    virtual void createActiveBody(CObject* object) = 0;
     // The body of an obstacle (1) or platform (2) backdrop pasted at run time.
     virtual CPhysicsBody* addBackdrop(int32_t x, int32_t y, int16_t image, int32_t obstacle) = 0;
-    virtual void removeBackdrop(CPhysicsBody* body) = 0;
-    // Offers an auxiliary physics object of an identifier; true when taken.
-    virtual bool attachObject(uint32_t identifier, CObject* object) = 0;
     uint32_t identifier = 0;
 };
 
 // The physics movement of an object.
 class CRunMvtPhysics {
   public:
-    // The angle GetAngle answers when the physics movement keeps none.
+    // The angle a physics movement answers when it keeps none (the object's own angle applies).
     static constexpr float NO_ANGLE = 123456792.0f;
     virtual ~CRunMvtPhysics() = default;
     virtual void CreateBody(CObject* object) = 0;
-    virtual void CompleteBody(CObject* object) = 0;
-    virtual void SetAngle(float degrees) = 0;
-    virtual float GetAngle() = 0;
     CRunMBase* m_base = nullptr;  // not owned
 };
 

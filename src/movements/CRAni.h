@@ -52,6 +52,7 @@ class CRAni {
     void anim_Appear();
     void anim_Disappear();
     void kill(bool fast) {}
+    // Nothing in the player calls the next three; they belong to the class's documented operations.
     void check_Animate() { animIn(false); }
     void extAnimations(int32_t source);
     void anim_Restart();

@@ -60,11 +60,6 @@ SharedOutput& sharedOutput() {
 
 }  // namespace
 
-std::shared_ptr<AudioDevice> AudioDevice::openDefault() {
-    chooseNullDriverWithoutSoundOutput();
-    return openChosen();
-}
-
 std::shared_ptr<AudioDevice> AudioDevice::openChosen() {
     SharedOutput& shared = sharedOutput();
     std::lock_guard lock(shared.mutex);

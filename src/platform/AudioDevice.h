@@ -11,12 +11,6 @@ std::shared_future<AudioOutput> openDefaultOutputAsync();
 
 class AudioDevice {
   public:
-    // Opens the default output. When the machine has no sound output at all, the silent
-    // null output is used so that sounds still play (and finish) in real time. Null (with a
-    // log line) when no device can be opened. One device serves the whole process: opening
-    // one starts a mixing thread, which is slow, so every application and every reload of an
-    // application shares it; it closes when the process ends, or at closeAudioOutput().
-    static std::shared_ptr<AudioDevice> openDefault();
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
@@ -30,7 +24,12 @@ class AudioDevice {
 
   private:
     friend std::shared_future<AudioOutput> openDefaultOutputAsync();
-    // openDefault once the output driver is chosen.
+    // Opens the default output once the output driver is chosen (openDefaultOutputAsync uses
+    // the silent null output when the machine has no sound output at all, so that sounds still
+    // play and finish in real time). Null (with a log line) when no device can be opened. One
+    // device serves the whole process: opening one starts a mixing thread, which is slow, so
+    // every application and every reload of an application shares it; it closes when the
+    // process ends, or at closeAudioOutput().
     static std::shared_ptr<AudioDevice> openChosen();
     explicit AudioDevice(void* device) : device(device) {}
     void* device;

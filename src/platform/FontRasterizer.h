@@ -35,7 +35,6 @@ class Font {
     const std::string& familyName() const { return family; }
     int pixelSize() const { return size; }
     int ascent() const { return ascender; }
-    int descent() const { return descender; }  // positive, below the baseline
     int lineHeight() const { return ascender + descender; }
 
     // Advance width of one line of text, in whole pixels (rounded up).
@@ -51,7 +50,7 @@ class Font {
     std::string family;
     int size = 0;
     int ascender = 0;
-    int descender = 0;
+    int descender = 0;  // positive, below the baseline
 };
 
 }  // namespace platform

@@ -125,7 +125,3 @@ void CFrameRunner::endTransition() {
     pTrans->end();
     pTrans.reset();
 }
-
-std::unique_ptr<IFrameRunner> makeFrameRunner(CRunApp& app) {
-    return std::make_unique<CFrameRunner>(app);
-}

@@ -52,6 +52,3 @@ class CFrameRunner : public IFrameRunner {
 
     TransPictures framePictures(const CTransitionData& data, bool fadeIn, CRenderer& renderer);
 };
-
-// Makes the frame runner of an application (what the platform loop installs in it).
-std::unique_ptr<IFrameRunner> makeFrameRunner(CRunApp& app);

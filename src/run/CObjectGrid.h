@@ -44,8 +44,6 @@ class CObjectGrid {
                                             int32_t levelWidth, int32_t levelHeight,
                                             const CRect& rect, const CObjInfo* oil);
 
-    int32_t cellSize() const { return cell; }
-
     // The object's rectangle with its current hot spot and size placed at (x, y), clamped to
     // the 32-bit range.
     static CRect rectAt(const CObject& ho, int32_t x, int32_t y);

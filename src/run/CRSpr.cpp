@@ -264,11 +264,6 @@ bool CRSpr::kill(bool fast) {
     return kept;
 }
 
-void CRSpr::reInit_Spr(bool) {
-    init2();
-    displayRoutine();
-}
-
 void CRSpr::obHide() {
     if (rsFlags & RSFLAG_HIDDEN) return;
     CObject& ho = *hoPtr;

@@ -47,7 +47,6 @@ class CRSpr {
     bool createFadeSprite(bool fadeOut);
     // Answers whether the sprite part keeps the object alive after its destruction.
     bool kill(bool fast);
-    void reInit_Spr(bool fast);
     bool checkEndFadeIn();
     bool checkEndFadeOut();
     void objGetZoneInfos();

@@ -62,26 +62,16 @@ class CRun {
     static constexpr int32_t POSITION_FROM_LEVEL = static_cast<int32_t>(0x80000000);
     static constexpr int16_t QUICKDISPLAY_NONE = static_cast<int16_t>(0x8000);
 
+    // CRun.cpp: construction, the neighbours, frame start and end, lookups.
     explicit CRun(CRunApp* app);
     ~CRun();
     CRun(const CRun&) = delete;
     CRun& operator=(const CRun&) = delete;
-
     // Neighbours; default to doing nothing. Set before a frame starts.
     void setHooks(std::unique_ptr<CRunHooks> hooks);
     // Links the application's event program (both ways); the run prepares and releases it with
     // each frame and its evaluator reads the program's strings.
     void setEventProgram(CEventProgram* program);
-    // The run's expression evaluator: result and operator stacks and temporary values.
-    CExpressionEvaluator& evaluator() { return *rhEvaluator; }
-    CRunHooks& hooks() { return *runHooks; }
-    // The clock, in absolute milliseconds (tests give a fake one).
-    std::function<double()> clock;
-    // The object of a type, or null for a type without a class: the built-in kinds by default.
-    std::function<std::unique_ptr<CObject>(int16_t type)> makeObject;
-    static std::unique_ptr<CObject> makeBuiltInObject(int16_t type);
-
-    // Frame start and end.
     int initRunLoop(bool fade);
     int killRunLoop(int quit, bool keepSounds);
     int allocRunHeader();
@@ -99,24 +89,31 @@ class CRun {
     void createRemainingFrameObjects();
     void killFrameObjects();
     void updateFrameDimensions(int32_t width, int32_t height);
+    // The object a fixed value names: null when its slot is empty or holds a later object.
+    CObject* getObjectFromFixed(int32_t fixed) const;
+    // The instance list of an object-info handle; null when the frame has none.
+    CObjInfo* getOIListFromHandle(int16_t oiHandle) const;
 
-    // The tick and the pause.
+    // CRunTick.cpp: the tick and the pause.
     int doRunLoop();
     int f_GameLoop();
     void modif_ChangedObjects();
     double getAbsoluteTime() const;
-    bool isPaused() const { return rh2PauseCompteur != 0; }
     void pause();
     void resume();
     void pause2();
     void resume2();
+    // Nothing in the player calls the next two; they belong to the class's documented operations.
     void pausePlay();
     void resumePlay();
     // The joystick bits of the sources: the tilt joystick replaces the direction bits.
     static int mergeJoystick(std::optional<int> gamepad, std::optional<int> onScreen,
                              std::optional<int> tilt);
+    // Every object, after a change that all of them may read (the handled area of a layer).
+    void wakeAllObjects();
 
-    // Objects.
+    // CRunCreate.cpp: objects made and destroyed, instance lists, quick display.
+    static std::unique_ptr<CObject> makeBuiltInObject(int16_t type);
     // Creates an object of the object info in slot numCreation (-1: the lowest free one) and
     // answers its slot, or -1. hlo names the level object it comes from (-1 for none): x or y
     // POSITION_FROM_LEVEL and layer -1 then take the level object's.
@@ -134,30 +131,17 @@ class CRun {
     void init_Disappear(CObject* object);
     static void objectHide(CObject* object);
     static void objectShow(CObject* object);
-    // The object in a slot, null for an empty slot or a number outside the list.
-    CObject* getObject(int32_t number) const {
-        if (number < 0 || number >= static_cast<int32_t>(rhObjectList.size())) return nullptr;
-        return rhObjectList[static_cast<size_t>(number)].get();
-    }
-    // The object a fixed value names: null when its slot is empty or holds a later object.
-    CObject* getObjectFromFixed(int32_t fixed) const;
-    // The instance list of an object-info handle; null when the frame has none.
-    CObjInfo* getOIListFromHandle(int16_t oiHandle) const;
-    // The layer at an index of the running frame, null outside. Inline: every object asks for
-    // its layer each tick.
-    CLayer* getLayer(int32_t index) const {
-        if (!rhFrame || index < 0 || static_cast<size_t>(index) >= rhFrame->layers.size())
-            return nullptr;
-        return rhFrame->layers[static_cast<size_t>(index)].get();
-    }
 
-    // Level redraw: backdrops become sprites, collision-mask planes and ladders.
+    // CRunDisplay.cpp: level redraw (backdrops become sprites, collision-mask planes and
+    // ladders).
     static constexpr int32_t REDRAW_FRAME_START = 0x102;
     void redrawLevel(int32_t flags);
     void modif_RedrawLevel(CObject* object);
     void ohRedrawLevel(bool rebuildMask);
+    // The live object made from a level object, or null.
+    CObject* find_HeaderObject(int16_t hlo) const;
 
-    // Window position, scrolling and the picture.
+    // CRunScrolling.cpp: window position, scrolling and the picture.
     void setDisplay(int32_t x, int32_t y, int32_t layer, int32_t flags);
     void screen_Update();
     void scrollLevel();
@@ -166,15 +150,17 @@ class CRun {
     void f_UpdateWindowPos(int32_t x, int32_t y);
     void f_ShowAllObjects(int32_t layer, bool show);
 
-    // Ladders of each layer; a layer index outside the frame changes nothing and finds none.
+    // CRunLadders.cpp: ladders of each layer; a layer index outside the frame changes nothing
+    // and finds none.
     void y_Ladder_Reset(int32_t layer);
     void y_Ladder_Add(int32_t layer, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     void y_Ladder_Sub(int32_t layer, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     CRect y_GetLadderAt(int32_t layer, int32_t x, int32_t y) const;
     CRect y_GetLadderAt_Absolute(int32_t layer, int32_t x, int32_t y) const;
 
-    // Backdrops pasted while the frame runs (CRunBackdrops.cpp). The object's current image
-    // becomes a pasted backdrop of its layer with the obstacle kind (flag: not read).
+    // CRunBackdrops.cpp: backdrops pasted while the frame runs.
+    // The object's current image becomes a pasted backdrop of its layer with the obstacle kind
+    // (flag: not read).
     void activeToBackdrop(CObject* object, int32_t obstacle, bool flag);
     // Adds a record to its layer with its sprites, ladders and collision data; a record for a
     // layer outside the frame, or beyond the frame's object limit, is dropped.
@@ -188,37 +174,27 @@ class CRun {
     // Deletes a layer's pasted backdrops with their sprites at once, as the frame ends.
     void forgetPastedBackdrops(CLayer& layer);
 
-    // The live object made from a level object, or null.
-    CObject* find_HeaderObject(int16_t hlo) const;
+    // CRunFrameCollisions.cpp: the layer zones of the backdrop collision tests.
     // The layer's zone grid, built on first request; null for a frame smaller than 1024 by 1024,
     // a layer index outside the frame, or a frame too large for a grid.
     const CLayerZones* getLayerZones(int32_t layer);
-    // Object collisions and the play area (CRunCollisions.cpp).
+
+    // CRunCollisions.cpp: object collisions and the play area.
     // The objects the object would overlap showing the image at (x, y) with the angle and
     // scales, among the instances of the collision list's (object info, list index) pairs (up
     // to -1), or among every object without a list; appended to hits. False when none.
     bool objectAllCol_IXY(CObject* object, int16_t image, float angle, float scaleX, float scaleY,
                           int32_t x, int32_t y, const std::span<const int16_t>* colList,
                           std::vector<CObject*>& hits);
+    // The objects of the collision list's object infos (pairs of handle and index) that the
+    // object would overlap with that image, angle and scale at (x, y), as a new list.
+    std::vector<CObject*> objectAllCol_IXY(CObject* object, int16_t image, float angle,
+                                           float scaleX, float scaleY, int32_t x, int32_t y,
+                                           const std::vector<int16_t>* colList);
     // A cleared list of the collision pool for the caller's nesting level, given back with
     // releaseCollisionList in reverse order.
     std::vector<CObject*>& acquireCollisionList();
     void releaseCollisionList();
-    // The object in the slot may have a new rectangle (position, size, hot spot), or the slot a
-    // new object or none: the object grid files it again before its next query.
-    // The object there is woken as well: its handling reads its rectangle.
-    void objectRectChanged(int32_t slot) {
-        rhObjectGrid.markChanged(slot);
-        wakeObject(slot);
-    }
-    // The object in the slot is handled by the next tick (by this one, when the tick's walk has
-    // not reached the slot yet), and by every tick after it until it comes to rest.
-    void wakeObject(int32_t slot) { rhObjectMarks.awake.add(slot); }
-    // Every object, after a change that all of them may read (the handled area of a layer).
-    void wakeAllObjects();
-    // From this many objects on, object collisions take their candidates from the object grid
-    // rather than walking every instance (same hits, same order).
-    int32_t rhObjectGridMinObjects = 64;
     // The background test of an object showing the image at (x, y): the event code of -13 of
     // its type when it touches the background (foot f > 0: only its bottom f rows), else 0.
     int32_t colMask_TestObject_IXY(CObject* object, int16_t image, float angle, float scaleX,
@@ -229,6 +205,12 @@ class CRun {
     int32_t quadran_In(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
     static constexpr std::array<int16_t, 16> sideTable{0, 1, 2,  0, 4, 5, 6, 0,
                                                        8, 9, 10, 0, 0, 0, 0, 0};
+
+    // CRunCollisionStep.cpp: the collision pass after each movement slice.
+    // Raises the play-area, backdrop and object collision events of an object after a movement
+    // slice; clears the object's rcCMoveChanged, rmMoveFlag and rmEventFlags first and copies
+    // rcCMoveChanged into gMoveChanged last. True when an event was raised.
+    bool newHandle_Collisions(CObject* object);
     // The play-area events of the object's last movement step (its movement part's event
     // flags; 0 without a movement part).
     static constexpr uint16_t MVT_EVENT_ENTERED = 1, MVT_EVENT_LEFT = 2;
@@ -236,11 +218,11 @@ class CRun {
     // Two colliding objects' movements take the same collision count when one of them is at
     // the current one; an object without a movement part counts as not moving.
     void shareCollisionCount(CObject& a, CObject& b) const;
-    // Steps of the collision pass (CRunCollisionStep.cpp).
     void raiseCollisionEvent(CObject* object, int32_t code, int32_t param);
     void handlePlayArea(CObject& object);
     void handleObjectCollisions(CObject& object);
-    // Services for the event routines (CRunServices.cpp).
+
+    // CRunServices.cpp: services for the event routines.
     // The fast loop of a name (ignoring case), made when new; its position goes through index.
     CLoop* addFastLoop(std::string_view name, int32_t* index);
     // Temporary values of the evaluator's pool, valid until its position is set back.
@@ -261,14 +243,6 @@ class CRun {
     // Every object of a type marked changed and refreshed.
     void update_PlayerObjects(int32_t player, int16_t type, int32_t value);
     void actPla_FinishLives(int32_t player, int32_t lives);
-    // An object's text font and colour (CRunFonts.cpp): a copy of its font, or the default font
-    // for an object that shows no text; the font given back (a rectangle not all zero resizes
-    // the object); its text colour (0 for none) and a new one. A null object answers the
-    // defaults and takes nothing.
-    static CFontInfo getObjectFont(const CObject* object);
-    static void setObjectFont(CObject* object, const CFontInfo& font, const CRect& box);
-    static int32_t getObjectTextColor(const CObject* object);
-    static void setObjectTextColor(CObject* object, int32_t color);
     // 10000 / the sum of the last ten tick durations (0 for a sum of 0).
     int32_t getFrameRate() const;
     // The slots of the sub-application objects that receive touches.
@@ -284,7 +258,28 @@ class CRun {
     void queueEvent(int32_t kind, int32_t code, int32_t param, CObject* object, int16_t oi);
     // Raises the extension object's own condition n at once (not while paused).
     void callEventExtension(CObject* object, int32_t n, int32_t param);
-    // Extension objects (CRunExtensions.cpp). The readers of extension parameters, made on
+    // Keeps the selected objects of an object list that lie under the pointer (their sprite, or
+    // the box of an object without sprite); true when one stays. With negation the selection is
+    // kept and the answer is whether none lies there.
+    bool getMouseOnObjectsEDX(int16_t oiList, bool negate);
+    // The pointer in frame coordinates: the window position plus the scroll position.
+    CPoint pointerInFrame() const;
+    // Physics lookups: no physics object or movement exists in this system.
+    void* GetBase();
+    void CreateBodies();
+    CRunMBase* GetMBase(CObject* object);
+    CRunMvtPhysics* GetPhysicMovement(CObject* object);
+
+    // CRunFonts.cpp: an object's text font and colour: a copy of its font, or the default font
+    // for an object that shows no text; the font given back (a rectangle not all zero resizes
+    // the object); its text colour (0 for none) and a new one. A null object answers the
+    // defaults and takes nothing.
+    static CFontInfo getObjectFont(const CObject* object);
+    static void setObjectFont(CObject* object, const CFontInfo& font, const CRect& box);
+    static int32_t getObjectTextColor(const CObject* object);
+    static void setObjectTextColor(CObject* object, int32_t color);
+
+    // CRunExtensions.cpp: extension objects. The readers of extension parameters, made on
     // first use and kept; the application's storage of extension objects by identifier (the
     // first with that id; adding under an id in use does nothing and gives the object back;
     // deleting hands the object to the caller).
@@ -295,35 +290,53 @@ class CRun {
     std::unique_ptr<CExtStorage> addStorage(std::unique_ptr<CExtStorage> storage, int32_t id);
     // pauseRunObject (true) or continueRunObject (false) to every extension object.
     void pauseExtensions(bool pause);
+
+    // CRunGlobals.cpp: the global objects' state written into the application's store (frame
+    // end), and written back into the instances of the same object infos (frame start, in-place
+    // restart).
+    void saveGlobalObjectsData();
+    void loadGlobalObjectsData();
+
+    // Inline here: what every tick asks for.
+    // The run's expression evaluator: result and operator stacks and temporary values.
+    CExpressionEvaluator& evaluator() { return *rhEvaluator; }
+    CRunHooks& hooks() { return *runHooks; }
+    bool isPaused() const { return rh2PauseCompteur != 0; }
+    // The object in a slot, null for an empty slot or a number outside the list.
+    CObject* getObject(int32_t number) const {
+        if (number < 0 || number >= static_cast<int32_t>(rhObjectList.size())) return nullptr;
+        return rhObjectList[static_cast<size_t>(number)].get();
+    }
+    // The layer at an index of the running frame, null outside. Inline: every object asks for
+    // its layer each tick.
+    CLayer* getLayer(int32_t index) const {
+        if (!rhFrame || index < 0 || static_cast<size_t>(index) >= rhFrame->layers.size())
+            return nullptr;
+        return rhFrame->layers[static_cast<size_t>(index)].get();
+    }
+    // The object in the slot may have a new rectangle (position, size, hot spot), or the slot a
+    // new object or none: the object grid files it again before its next query.
+    // The object there is woken as well: its handling reads its rectangle.
+    void objectRectChanged(int32_t slot) {
+        rhObjectGrid.markChanged(slot);
+        wakeObject(slot);
+    }
+    // The object in the slot is handled by the next tick (by this one, when the tick's walk has
+    // not reached the slot yet), and by every tick after it until it comes to rest.
+    void wakeObject(int32_t slot) { rhObjectMarks.awake.add(slot); }
+
+    // The clock, in absolute milliseconds (tests give a fake one).
+    std::function<double()> clock;
+    // The object of a type, or null for a type without a class: the built-in kinds by default.
+    std::function<std::unique_ptr<CObject>(int16_t type)> makeObject;
+    // From this many objects on, object collisions take their candidates from the object grid
+    // rather than walking every instance (same hits, same order).
+    int32_t rhObjectGridMinObjects = 64;
     std::unique_ptr<CActExtension> pActExtension;
     std::unique_ptr<CCndExtension> pCndExtension;
     std::unique_ptr<ObjectSelection> objectSelection;
     // The last literal text an extension parameter reader read.
     std::string rhTempString;
-    // Keeps the selected objects of an object list that lie under the pointer (their sprite, or
-    // the box of an object without sprite); true when one stays. With negation the selection is
-    // kept and the answer is whether none lies there.
-    bool getMouseOnObjectsEDX(int16_t oiList, bool negate);
-    // The pointer in frame coordinates: the window position plus the scroll position.
-    CPoint pointerInFrame() const;
-    // Raises the play-area, backdrop and object collision events of an object after a movement
-    // slice; clears the object's rcCMoveChanged, rmMoveFlag and rmEventFlags first and copies
-    // rcCMoveChanged into gMoveChanged last. True when an event was raised.
-    bool newHandle_Collisions(CObject* object);
-    // The objects of the collision list's object infos (pairs of handle and index) that the
-    // object would overlap with that image, angle and scale at (x, y), as a new list.
-    std::vector<CObject*> objectAllCol_IXY(CObject* object, int16_t image, float angle,
-                                           float scaleX, float scaleY, int32_t x, int32_t y,
-                                           const std::vector<int16_t>* colList);
-    // The global objects' state written into the application's store (frame end), and written
-    // back into the instances of the same object infos (frame start, in-place restart).
-    void saveGlobalObjectsData();
-    void loadGlobalObjectsData();
-    // Physics lookups: no physics object or movement exists in this system.
-    void* GetBase();
-    void CreateBodies();
-    CRunMBase* GetMBase(CObject* object);
-    CRunMvtPhysics* GetPhysicMovement(CObject* object);
 
     CRunApp* rhApp;                // not owned
     CRunFrame* rhFrame = nullptr;  // not owned; the frame to run, set before its start
@@ -424,6 +437,7 @@ class CRun {
     void* rh4Box2DBase = nullptr;  // not owned
 
   private:
+    // CRunTick.cpp: steps of the tick and the pause.
     void pauseWith(int soundReason);
     void resumeWith(int soundReason);
     void restartInPlace();
@@ -443,10 +457,12 @@ class CRun {
     void checkObjectsAtRest() {}
 #endif
     void captureEndOfFrame();
+    // CRun.cpp.
     void updateLayerRects();
-    // The pointer tests of getMouseOnObjectsEDX.
+    // CRunServices.cpp: the pointer tests of getMouseOnObjectsEDX.
     bool isUnderPointer(const CObject& ho) const;
     bool anythingUnderPointer() const;
+    // CRunCreate.cpp: steps of creation and destruction.
     void createFromLevelObject(const CLO& lo, uint16_t flags);
     // The creation once position and layer are known; hlo is only kept by the object.
     int createObject(int16_t hlo, int16_t oiHandle, int32_t x, int32_t y, int32_t dir,
@@ -455,8 +471,9 @@ class CRun {
     void makeParts(CObject& ho, CObjectCommon* oc, CCreateObjectInfo& cob);
     void raiseLastInstanceGone(CObject& ho);
     void releaseKilledObjects();
+    // CRunGlobals.cpp.
     const COI* globalObjectInfo(const CObjInfo* oil) const;
-    // Level redraw steps.
+    // CRunDisplay.cpp: level redraw steps.
     void applyLayerRequests();
     void clearColMask(int32_t flags);
     bool redrawLayer(size_t index, int32_t flags, bool rebuildMask, bool maskEmpty);
@@ -466,7 +483,7 @@ class CRun {
     void placeBackdropSprite(CLO& lo, size_t slot, int32_t zOrder, const CRect& r, int16_t image,
                              CObject* live, int32_t flags, bool wrapping);
     void deleteLevelObjectSprites(CLO& lo, size_t firstSlot);
-    // Pasted-backdrop steps.
+    // CRunBackdrops.cpp: pasted-backdrop steps.
     void placePastedBackdrop(CLayer& layer, size_t index);
     void showPastedCopy(CLayer& layer, size_t index, size_t slot, int32_t dx, int32_t dy);
     void deletePastedSprites(CBkd2& bkd);

@@ -262,10 +262,6 @@ CRun* runOf(const CRunFrame& frame) {
 
 }  // namespace
 
-bool CRunFrame::bkdLevObjCol_TestPoint(int32_t x, int32_t y, int32_t layer, int32_t plane) {
-    return bkdLevObjCol_TestRect(x, y, 1, 1, layer, plane);
-}
-
 bool CRunFrame::bkdLevObjCol_TestRect(int32_t x, int32_t y, int32_t width, int32_t height,
                                       int32_t layer, int32_t plane) {
     CRun* rh = runOf(*this);

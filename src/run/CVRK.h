@@ -68,6 +68,7 @@ class CVRK : public CObject {
     int32_t getFrameNumber() const { return level + 1; }
     void hide();
     void show();
+    // Nothing in the player calls it; it belongs to the class's documented operations.
     void bringToFront();
 
     int32_t flags = 0;

@@ -16,7 +16,7 @@ namespace {
 // Handle, name length, duration and data size: the bytes of a record with no name or data.
 constexpr uint64_t MIN_RECORD_SIZE = 12;
 
-using ull = unsigned long long;
+using ULongLong = unsigned long long;
 
 // Walks the records from `at`, storing each record's offset under its handle and whether its
 // data starts as a plain PCM WAV file, and leaves `at` after the last one. The headers are read
@@ -39,7 +39,7 @@ bool readDirectory(const CFile& file, uint64_t& at, int16_t recordCount, bool un
             LOG_ERROR(
                 "sound bank at 0x%llx: record %d at 0x%llx: name of %d characters overruns "
                 "the data",
-                (ull)bankStart, record, (ull)start, nameLength);
+                (ULongLong)bankStart, record, (ULongLong)start, nameLength);
             return false;
         }
         at += nameBytes + 4;  // the name, then the duration
@@ -53,7 +53,8 @@ bool readDirectory(const CFile& file, uint64_t& at, int16_t recordCount, bool un
             LOG_ERROR(
                 "sound bank at 0x%llx: record %d at 0x%llx: %d bytes of sound data in %llu "
                 "bytes",
-                (ull)bankStart, record, (ull)start, dataSize, (ull)remainingAfter(at));
+                (ULongLong)bankStart, record, (ULongLong)start, dataSize,
+                (ULongLong)remainingAfter(at));
             return false;
         }
         at += static_cast<uint64_t>(dataSize);
@@ -90,8 +91,8 @@ bool CSoundBank::preLoad() {
     int16_t recordCount = file->readAShort();
     if (file->hasError() || handleCount < 0 || recordCount < 0 ||
         file->remaining() / MIN_RECORD_SIZE < static_cast<uint64_t>(recordCount)) {
-        LOG_ERROR("sound bank at 0x%llx: %d handles and %d records in %llu bytes", (ull)start,
-                  handleCount, recordCount, (ull)file->remaining());
+        LOG_ERROR("sound bank at 0x%llx: %d handles and %d records in %llu bytes", (ULongLong)start,
+                  handleCount, recordCount, (ULongLong)file->remaining());
         return false;
     }
     std::vector<uint64_t> offsets(static_cast<size_t>(handleCount), 0);

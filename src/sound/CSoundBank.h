@@ -35,6 +35,7 @@ class CSoundBank {
     CSound* getSoundFromHandle(int16_t handle) const;
     // The handle of the first loaded sound with exactly this name, -1 when none.
     int16_t getSoundHandleFromName(std::string_view name) const;
+    // Nothing in the player calls it; it belongs to the class's documented operations.
     CSound* getSoundFromIndex(int32_t index) const;
     // Idle sounds free their samples and players until their next play.
     void cleanMemory();

@@ -75,6 +75,7 @@ class CSoundPlayer {
     void setFreqSample(int16_t handle, int32_t freq);
     void setPanSample(int16_t handle, float pan);
     void setPositionSample(int16_t handle, int32_t ms);
+    // Nothing in the player calls it; it belongs to the class's documented operations.
     int32_t getPositionSample(int16_t handle) const;
     bool isSamplePlaying(int16_t handle) const;
     bool isSamplePaused(int16_t handle) const;

@@ -41,7 +41,6 @@ class CStreamPlayer {
     void setPositionMs(int32_t ms);
     // The file's sample rate (0 before the first start).
     uint32_t fileRate() const { return rate; }
-    bool isStarted() const { return source != 0; }
 
   private:
     struct Queued {

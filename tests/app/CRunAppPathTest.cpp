@@ -16,11 +16,11 @@ TEST(Paths, ConfinedPathStaysInsideItsRoot) {
     const Case cases[] = {
         {"a.txt", "root/a.txt"}, {"sub/a.txt", "root/sub/a.txt"},
         {"a/../b", "root/b"},    {"./a//b", "root/a/b"},
-        {"../a", nullptr},       {"/etc/passwd", nullptr},
+        {"../a", nullptr},       {"/etc/passwd", "root/etc/passwd"},
         {"a/../../b", nullptr},  {"//server/x", nullptr},
         {"C:x", nullptr},        {"a\\..\\..\\b", nullptr},
         {"", nullptr},           {".", nullptr},
-        {"a/..", nullptr},
+        {"a/..", nullptr},       {"/", nullptr},
     };
     for (const Case& c : cases) {
         const auto path = paths::confinedPath("root", c.name);
@@ -96,8 +96,11 @@ TEST_F(CRunAppFiles, WritePathsStayUnderDocuments) {
     EXPECT_TRUE(fs::is_directory(app.folders.documents / "saves"));
     EXPECT_EQ(app.getPathForWriting("C:\\Games\\MyGame\\hi.txt"),
               (app.folders.documents / "hi.txt").string());
-    for (const char* name :
-         {"../evil.txt", "/etc/passwd", "a/../../b", "C:\\GAMES\\MYGAME\\..\\..\\x"})
+    // A leading "/" joins the name to Documents like any other.
+    EXPECT_EQ(app.getPathForWriting("/etc/passwd"),
+              (app.folders.documents / "etc" / "passwd").string());
+    EXPECT_TRUE(fs::is_directory(app.folders.documents / "etc"));
+    for (const char* name : {"../evil.txt", "a/../../b", "C:\\GAMES\\MYGAME\\..\\..\\x"})
         EXPECT_EQ(app.getPathForWriting(name), "") << name;
     EXPECT_FALSE(fs::exists(app.folders.documents.parent_path() / "evil.txt"));
 }
@@ -141,7 +144,7 @@ TEST_F(CRunAppFiles, NamesLeavingTheirFolderAreRefused) {
     writeFile(app.folders.documents / "inside.txt", "inside");
     writeFile(app.folders.documents.parent_path() / "outside.txt", "secret");
     EXPECT_EQ(read("sub/../inside.txt"), "inside");
-    for (const char* name : {"../outside.txt", "sub/../../outside.txt", "/etc/passwd"}) {
+    for (const char* name : {"../outside.txt", "sub/../../outside.txt"}) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(read(name), "<none>") << name;
         EXPECT_NE(testing::internal::GetCapturedStderr().find("Refused the file name"),
@@ -149,10 +152,17 @@ TEST_F(CRunAppFiles, NamesLeavingTheirFolderAreRefused) {
             << name;
         EXPECT_FALSE(app.resourceFileExists(name)) << name;
     }
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(read("missing.txt"), "<none>");
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Could not open the file: missing.txt"),
-              std::string::npos);
+    // A leading "/" is a name below the folders, here of a missing file.
+    for (const char* name : {"missing.txt", "/etc/passwd"}) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read(name), "<none>");
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                      std::string("Could not open the file: ") + name),
+                  std::string::npos);
+    }
+    writeFile(app.folders.documents / "etc" / "passwd", "the game's own");
+    EXPECT_EQ(read("/etc/passwd"), "the game's own");
+    EXPECT_TRUE(app.resourceFileExists("/etc/passwd"));
 }
 
 TEST_F(CRunAppFiles, AssetsNamesStayInTheBundlesAssetsFolder) {

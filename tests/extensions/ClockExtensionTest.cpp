@@ -233,6 +233,26 @@ TEST(ClockCreation, AGivenFontIsCopied) {
     EXPECT_TRUE(clock.updateAnalog);
 }
 
+// The run's font and colour routines reach the clock through its host: before a font is set
+// the run answers the default font.
+TEST(ClockCreation, HostPassesFontAndColour) {
+    auto owned = std::make_unique<CRunzqclock>();
+    CRunzqclock* clock = owned.get();
+    CExtension host(std::move(owned));
+    EXPECT_EQ(CRun::getObjectFont(&host).lfFaceName, CFontInfo{}.lfFaceName);
+    CRun::setObjectTextColor(&host, 0x123456);
+    EXPECT_EQ(clock->crFont, 0x123456);
+    EXPECT_EQ(CRun::getObjectTextColor(&host), 0x123456);
+    CFontInfo font;
+    font.lfHeight = 21;
+    font.lfFaceName = "Serif";
+    CRun::setObjectFont(&host, font, CRect());
+    ASSERT_NE(clock->getRunObjectFont(), nullptr);
+    EXPECT_EQ(clock->getRunObjectFont()->lfHeight, 21);
+    EXPECT_EQ(CRun::getObjectFont(&host).lfFaceName, "Serif");
+    EXPECT_EQ(CRun::getObjectFont(&host).lfHeight, 21);
+}
+
 // A frame with one clock at (100, 60), 64 by 64, the wall clock moved by the test. The clock's
 // events are seen through its own actions: events 1 and 4 set its x, 2 and 5 its y, 3 and 6
 // its width to the event's number.

@@ -90,16 +90,20 @@ TEST_F(IniExtension, ObjectsSharingAFileOutliveEachOther) {
 }
 
 TEST_F(IniExtension, RefusesNamesOutsideDocuments) {
-    for (const std::string& name : {std::string("../out.ini"), (base / "abs.ini").string()}) {
-        CRunzqini& z = make(0, name);
-        EXPECT_EQ(z.file(), nullptr);
-        z.writeValue("G", "I", "1");
-        EXPECT_EQ(z.readValue("G", "I", "0"), "0");
-        ticks(z, 50);
-        destroy(z);
-    }
+    CRunzqini& z = make(0, "../out.ini");
+    EXPECT_EQ(z.file(), nullptr);
+    z.writeValue("G", "I", "1");
+    EXPECT_EQ(z.readValue("G", "I", "0"), "0");
+    ticks(z, 50);
+    destroy(z);
     EXPECT_FALSE(fs::exists(base / "out.ini"));
+    // An absolute name is a name below Documents.
+    CRunzqini& abs = make(0, (base / "abs.ini").string());
+    abs.writeValue("G", "I", "1");
+    EXPECT_EQ(abs.readValue("G", "I", "0"), "1");
+    destroy(abs);
     EXPECT_FALSE(fs::exists(base / "abs.ini"));
+    EXPECT_TRUE(fs::exists(docs / (base / "abs.ini").relative_path()));
 }
 
 // A file named "" by the set-file action keeps its values in memory and is never written.

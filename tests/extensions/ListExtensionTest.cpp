@@ -243,6 +243,9 @@ TEST_F(ListFiles, SaveReplacesTheFileWholeAndOnlyInsideDocuments) {
     EXPECT_EQ(read(docs / "saved.txt"), "a\nb\n");
     EXPECT_FALSE(fs::exists(base / "out.txt"));
     EXPECT_FALSE(fs::exists(base / "abs.txt"));
+    // A leading "/" names a file below Documents.
+    EXPECT_EQ(read(docs / (base / "abs.txt").relative_path()), "a\nb\n");
+    fs::remove_all(docs / (base / "abs.txt").relative_path().begin()->string());
     // Nothing is left beside the file.
     EXPECT_EQ(std::distance(fs::directory_iterator(docs), fs::directory_iterator()), 1);
     // An empty list saves an empty file, which a later load ignores.

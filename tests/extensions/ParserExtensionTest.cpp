@@ -313,15 +313,20 @@ TEST_F(ParserFiles, RefusesNamesOutsideItsFolders) {
     std::ofstream(base / "outside.txt") << "secret";
     CRunparser p;
     p.setSource("data");
-    for (const std::string& name :
-         {std::string("../outside.txt"), (base / "outside.txt").string()}) {
-        p.SP_saveToFile(name);
-        p.SP_appendToFile(name);
-        p.SP_loadFromFile(name);
-        p.SP_appendFromFile(name);
-        EXPECT_EQ(read(base / "outside.txt"), "secret") << name;
-        EXPECT_EQ(p.getSource(), "data") << name;
-    }
+    p.SP_saveToFile("../outside.txt");
+    p.SP_appendToFile("../outside.txt");
+    p.SP_loadFromFile("../outside.txt");
+    p.SP_appendFromFile("../outside.txt");
+    EXPECT_EQ(read(base / "outside.txt"), "secret");
+    EXPECT_EQ(p.getSource(), "data");
+    // An absolute name is a name below Documents.
+    const std::string absolute = (base / "outside.txt").string();
+    p.SP_saveToFile(absolute);
+    p.SP_appendToFile(absolute);
+    p.SP_loadFromFile(absolute);
+    EXPECT_EQ(read(base / "outside.txt"), "secret");
+    EXPECT_EQ(p.getSource(), "datadata");
+    EXPECT_EQ(read(docs / (base / "outside.txt").relative_path()), "datadata");
 }
 
 }  // namespace

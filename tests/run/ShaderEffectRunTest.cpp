@@ -11,6 +11,7 @@
 #include "BankWriters.h"
 #include "EventWriter.h"
 #include "GameWriter.h"
+#include "LinkedFolders.h"
 #include "RunFixture.h"
 #include "ScreenFixture.h"
 #include "app/COI.h"
@@ -550,6 +551,46 @@ TEST_F(ImageFileRun, FrameImageParameterTakesTheFile) {
     h->run().rhFrame->effect = 0;
     act(FRAME, 34, {text("tA"), file("blue.png", true)});
     EXPECT_EQ(imageOf(effect, 0), -1);
+}
+
+// The object's image parameter given each name of the confinement cases, over Documents with
+// blue pictures inside and a red one outside: only the inside pictures are taken.
+TEST_F(ImageFileRun, ImageFilesAreReadOnlyBelowTheFolders) {
+    EffectGame g;
+    GameFrame f = g.frame();
+    f.place(g.addEffectActive(Pattern, {-1, g.yellow}), 0, 40);
+    g.game.addFrame(f);
+    startGame(g.game);
+    CObject* ho = h->object(0);
+    ASSERT_TRUE(ho && ho->hoEffect);
+    const CEffectEx& effect = *ho->hoEffect.get();
+    for (const LinkCase& c : linkCases()) {
+        SCOPED_TRACE(c.what);
+        LinkedFolders tree(root / "links", "", "", root / "links" / "Documents");
+        h->app.folders.documents = tree.root;
+        std::string error;
+        const auto picture = [](uint8_t r, uint8_t b) {
+            std::vector<uint8_t> rgba;
+            for (int i = 0; i < 16; ++i) rgba.insert(rgba.end(), {r, 0, b, 255});
+            return rgba;
+        };
+        for (const std::filesystem::path& inside :
+             {tree.root / "real.txt", tree.root / "sub" / "r.txt"})
+            ASSERT_TRUE(writePngFile(inside, 4, 4, picture(0, 255), error)) << error;
+        ASSERT_TRUE(writePngFile(tree.outside / "secret.txt", 4, 4, picture(255, 0), error));
+        tree.secret = LinkedFolders::read(tree.outside / "secret.txt");
+
+        const int16_t before = imageOf(effect, 1);
+        act(ACTIVE, 67, {text("tB"), file(caseName(c, tree), true)}, ho);
+        const int16_t after = imageOf(effect, 1);
+        EXPECT_EQ(after != before, c.readsInside);
+        if (after != before) {
+            CImage* image = h->app.imageBank->getImageFromHandle(after);
+            ASSERT_TRUE(image);
+            EXPECT_EQ(static_cast<uint32_t>(image->getPixel(1, 1)) & 0xFFFFFF, 0xFF0000u);
+        }
+        EXPECT_TRUE(tree.outsideUntouched());
+    }
 }
 
 TEST(EffectHolder, EmptyBankAnswersNone) {

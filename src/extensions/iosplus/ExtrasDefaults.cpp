@@ -1,9 +1,5 @@
 #include "extensions/iosplus/ExtrasDefaults.h"
 
-#include <fstream>
-#include <system_error>
-
-#include "app/CIni.h"
 #include "app/CRunApp.h"
 #include "base/Log.h"
 #include "base/RandomText.h"
@@ -41,23 +37,21 @@ template <typename Make>
 std::string ExtrasDefaults::keptText(const char* name, Make make) {
     const fs::path path = under(folder, name);
     if (!path.empty()) {
-        std::ifstream in(path);
-        std::string line;
-        if (in && std::getline(in, line) && !line.empty()) return line;
+        const paths::UniqueFd in = openSettingsFile(path);
+        if (const auto bytes =
+                in ? paths::readAll(in.get(), Preferences::MAX_FILE_SIZE) : std::nullopt) {
+            const std::string text(bytes->begin(), bytes->end());
+            const std::string line = text.substr(0, text.find('\n'));
+            if (!line.empty()) return line;
+        }
     }
     std::string text = make().value_or(std::string());
     if (text.empty()) {
         LOG_ERROR("%s could not be made: no random bytes", name);
         return text;
     }
-    std::error_code ec;
-    std::string error;
-    if (!path.empty()) {
-        fs::create_directories(folder, ec);
-        if (!ec) fs::permissions(folder, fs::perms::owner_all, ec);
-        if (ec || !writeFileAtomically(path, text + '\n', error, 0600))
-            LOG_ERROR("%s: cannot be written; it lasts until the game ends", path.c_str());
-    }
+    if (!path.empty() && makeSettingsFolder(folder).writeAtomically(name, text + '\n', 0600) != 0)
+        LOG_ERROR("%s: cannot be written; it lasts until the game ends", path.c_str());
     return text;
 }
 

@@ -1,6 +1,5 @@
 #include "extensions/iosstore/CRuniOSStore.h"
 
-#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -174,11 +173,6 @@ void CRuniOSStore::act_RestoreTransactions() {
         return;
     }
     if (globalStore) globalStore->restoreCompletedTransactions();
-}
-
-bool CRuniOSStore::shouldAddStore(const std::string& identifier) const {
-    return std::find(productsToRequest.begin(), productsToRequest.end(), identifier) !=
-           productsToRequest.end();
 }
 
 void CRuniOSStore::raise(int condition) {

@@ -50,7 +50,6 @@ class CRuniOSStore : public CRunExtension {
     void queueProductRequest(const std::string& identifier);
     void act_RequestPaymentSlot(const std::string& identifier, int64_t quantity);
     void act_RestoreTransactions();
-    bool shouldAddStore(const std::string& identifier) const;
 
     // The store's answers.
     void receivedResponse(const std::vector<StoreProduct>& products,

@@ -7,8 +7,8 @@
 
 namespace fs = std::filesystem;
 
-GlobalStore::GlobalStore(StoreCatalogue catalogue_, const fs::path& folder)
-    : catalogue(std::move(catalogue_)),
+GlobalStore::GlobalStore(StoreCatalogue products, const fs::path& folder)
+    : catalogue(std::move(products)),
       purchases(folder.empty() ? fs::path() : folder / PURCHASES_FILE) {}
 
 GlobalStore::~GlobalStore() {
@@ -173,10 +173,6 @@ void GlobalStore::releasePending() {
     currentRequests.clear();
     payments.clear();
     restoreMadeAt.reset();
-}
-
-int64_t GlobalStore::purchasedQuantity(const std::string& identifier) const {
-    return purchases.integerForKey(identifier);
 }
 
 std::string GlobalStore::nextTransactionIdentifier() {

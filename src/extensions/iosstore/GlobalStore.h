@@ -60,8 +60,6 @@ class GlobalStore : public CExtStorage {
 
     size_t pendingRequests() const { return currentRequests.size(); }
     bool hasPendingWork() const;
-    // The quantity bought so far of a product.
-    int64_t purchasedQuantity(const std::string& identifier) const;
 
   private:
     struct ProductRequest {

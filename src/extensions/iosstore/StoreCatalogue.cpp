@@ -1,10 +1,8 @@
 #include "extensions/iosstore/StoreCatalogue.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
 #include "app/CIni.h"
 #include "base/Log.h"
@@ -16,7 +14,7 @@ namespace {
 
 // The INI reader takes its text from here, never from the game's files.
 struct NoFiles : IIniFileServices {
-    std::optional<fs::path> getPathForWriting(const std::string&) override { return {}; }
+    std::optional<paths::ConfinedFile> writableFile(const std::string&) override { return {}; }
     bool resourceFileExists(const std::string&) override { return false; }
     std::optional<std::vector<uint8_t>> loadResourceData(const std::string&) override { return {}; }
     std::optional<std::string> stringGuessingEncoding(std::span<const uint8_t>) override {
@@ -54,19 +52,16 @@ StoreCatalogue::Outcome outcomeOf(const std::string& text) {
 StoreCatalogue StoreCatalogue::load(const fs::path& folder) {
     StoreCatalogue catalogue;
     if (folder.empty()) return catalogue;
-    const fs::path path = folder / FILE_NAME;
-    std::error_code ec;
-    if (!fs::exists(path, ec) && !ec) return catalogue;
-    const uintmax_t size = fs::file_size(path, ec);
-    std::ifstream in(path, std::ios::binary);
-    if (ec || size > MAX_FILE_SIZE || !in) {
-        LOG_ERROR("%s: cannot be read (over %ju bytes, or not a readable file)", path.c_str(),
-                  MAX_FILE_SIZE);
+    // Read below the settings folder, so that a link there never leads out of it.
+    const auto bytes = paths::ConfinedRoot::open(folder).readFile(FILE_NAME, MAX_FILE_SIZE);
+    if (!bytes && errno == ENOENT) return catalogue;
+    if (!bytes) {
+        LOG_ERROR("%s: cannot be read (over %ju bytes, or not a readable file)",
+                  (folder / FILE_NAME).c_str(), MAX_FILE_SIZE);
         catalogue.status = State::Unreadable;
         return catalogue;
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return parse(text);
+    return parse(std::string(bytes->begin(), bytes->end()));
 }
 
 StoreCatalogue StoreCatalogue::parse(std::string_view text) {

@@ -191,7 +191,7 @@ std::string CRunLayer::lyrGetList(int32_t first, int32_t count) const {
         const CObject* owner = s->sprExtraInfo;
         text += "\t";
         text += owner && owner->hoOiList ? owner->hoOiList->oilName : std::string();
-        text += "\t" + std::to_string(fixedValueOf(s)) + "\n";
+        text.append("\t").append(std::to_string(fixedValueOf(s))).append("\n");
         --lines;
     }
     return text;

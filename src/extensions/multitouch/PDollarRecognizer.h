@@ -49,6 +49,7 @@ class PDollarRecognizer {
     static std::vector<GPoint> TranslateTo(const std::vector<GPoint>& points, const GPoint& pt);
     static GPoint Centroid(const std::vector<GPoint>& points);
     static double PathLength(const std::vector<GPoint>& points);
+    // Nothing in the player calls PathDistance; it belongs to the class's documented operations.
     static double PathDistance(const std::vector<GPoint>& pts1, const std::vector<GPoint>& pts2);
     static double Distance(const GPoint& p1, const GPoint& p2);
 

@@ -2,10 +2,9 @@
 #include "extensions/parser/CRunparser.h"
 
 #include <array>
-#include <filesystem>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 
-#include "app/CIni.h"
 #include "app/CRunApp.h"
 #include "base/CFile.h"
 #include "base/Log.h"
@@ -306,11 +305,10 @@ CRunApp* CRunparser::application() const {
 
 void CRunparser::SP_saveToFile(const std::string& name) {
     CRunApp* app = application();
-    const std::string path = app ? app->getPathForWriting(name) : std::string();
-    if (path.empty()) return;
-    std::string error;
-    if (!writeFileAtomically(path, getSource(), error))
-        LOG_ERROR("String Parser: could not save %s: %s", name.c_str(), error.c_str());
+    const auto file = app ? app->writableFile(name) : std::nullopt;
+    if (!file) return;
+    if (const int error = file->root.writeAtomically(file->name, getSource(), 0644))
+        LOG_ERROR("String Parser: could not save %s: %s", name.c_str(), std::strerror(error));
 }
 
 void CRunparser::SP_loadFromFile(const std::string& name) {
@@ -322,15 +320,12 @@ void CRunparser::SP_loadFromFile(const std::string& name) {
 
 void CRunparser::SP_appendToFile(const std::string& name) {
     CRunApp* app = application();
-    const std::string path = app ? app->getPathForWriting(name) : std::string();
-    if (path.empty()) return;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && !ec) return SP_saveToFile(name);
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    const std::string text = getSource();
+    const auto file = app ? app->writableFile(name) : std::nullopt;
+    if (!file) return;
+    const int error = file->root.append(file->name, getSource());
+    if (error == ENOENT) return SP_saveToFile(name);
     // An existing file that cannot be opened or written is left as it is, never replaced.
-    if (!out || !out.write(text.data(), std::streamsize(text.size())))
-        LOG_ERROR("String Parser: could not append to %s", name.c_str());
+    if (error != 0) LOG_ERROR("String Parser: could not append to %s", name.c_str());
 }
 
 void CRunparser::SP_appendFromFile(const std::string& name) {

@@ -11,7 +11,6 @@ class StringTokenizer {
   public:
     StringTokenizer(std::u16string_view text, std::u16string_view separator);
 
-    int countTokens() const { return static_cast<int>(pieces.size()); }
     // The next piece in order; the empty string after the last.
     std::u16string nextToken();
     const std::vector<std::u16string>& tokens() const { return pieces; }

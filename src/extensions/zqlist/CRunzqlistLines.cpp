@@ -1,7 +1,7 @@
 // The list extension's lines: editing, sorting, searching, and loading and saving them as files.
 #include <algorithm>
+#include <cstring>
 
-#include "app/CIni.h"
 #include "app/CListItem.h"
 #include "app/CRunApp.h"
 #include "base/Log.h"
@@ -140,9 +140,10 @@ void CRunzqlist::actLoadList(const std::string& name) {
 
 void CRunzqlist::actSaveList(const std::string& name) {
     CRunApp* app = application();
-    const std::string path = app ? app->getPathForWriting(name) : std::string();
-    std::string error = "the name leaves the game's folder";
+    const auto file = app ? app->writableFile(name) : std::nullopt;
     // The file is replaced whole or not at all.
-    if (path.empty() || !writeFileAtomically(path, savedText(), error))
-        LOG_ERROR("List file write error: %s", error.c_str());
+    const int error = file ? file->root.writeAtomically(file->name, savedText(), 0644) : 0;
+    if (!file || error != 0)
+        LOG_ERROR("List file write error: %s",
+                  file ? std::strerror(error) : "the name leaves the game's folder");
 }
