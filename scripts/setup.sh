@@ -13,6 +13,9 @@ packages=(
   libicu-dev zlib1g-dev libturbojpeg0-dev libpng-dev libssl-dev
   # tests, benchmarks and fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+  # the real-window tests: a virtual X server with the fonts of SDL's message boxes, and the
+  # X libraries that capture its windows and send input through XTest
+  xvfb xfonts-base libx11-dev libxtst-dev
   # source checks
   clang-format clang-tidy
 )

@@ -87,6 +87,7 @@ void CRunApp::clear() {
     nGlobalStringsInit = 0;
     globalStringsInit.clear();
     appEditorPathname.clear();
+    appName.clear();
     appTargetPathname.clear();
 
     currentTouch.reset();

@@ -177,6 +177,8 @@ class CRunApp {
 
     // Folders of the edited and of the built application, upper-cased, for relative names.
     std::string appEditorPathname;
+    // The application's name from its header; empty when the file has none.
+    std::string appName;
     std::string appTargetPathname;
 
     std::vector<std::unique_ptr<CEmbeddedFile>> embeddedFiles;

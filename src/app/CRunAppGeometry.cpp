@@ -62,8 +62,8 @@ ScreenSize CRunApp::screenSize() const {
     return {points.width * scale, points.height * scale};
 }
 
-// The drawing surface is the renderer's: it keeps the drawable's size and shows the game one
-// game pixel per drawable pixel. Without a renderer it is the game's window, as on a phone.
+// The run view is the renderer's picture: the game's window, or the drawable itself when the
+// renderer draws straight into it (ES 2). Without a renderer it is the game's window.
 ScreenSize CRunApp::runViewSize() const {
     if (renderer) return {double(renderer->backingWidth), double(renderer->backingHeight)};
     return {double(gaCxWin), double(gaCyWin)};

@@ -200,6 +200,11 @@ bool CRunApp::loadOwnRecord(const CChunk& chunk, uint64_t dataStart) {
         case CHUNK_FRAMEHANDLES:
             loadFrameHandles(reader, chunk.chSize);
             break;
+        case CHUNK_APPNAME:
+            // Only shown (the window's title, the alerts'): a name that runs to the end of its
+            // chunk is taken as it is, as the chunk was never needed to play the game.
+            appName = reader.readAString();
+            return true;
         case CHUNK_EDITORPATH:
             appEditorPathname = folderOfPath(reader.readAString());
             break;
@@ -216,7 +221,7 @@ bool CRunApp::loadOwnRecord(const CChunk& chunk, uint64_t dataStart) {
             ok = loadEmbeddedFiles(reader, dataStart);
             break;
         default:
-            return true;  // the name, the code page and unknown chunks are not used
+            return true;  // the code page and unknown chunks are not used
     }
     const uint64_t headerPos = dataStart - kChunkHeaderSize;
     if (!ok) {

@@ -93,11 +93,12 @@ CRenderer::~CRenderer() {
 }
 
 // ES 3 draws into a framebuffer of its own (colour and depth-stencil renderbuffers) that
-// present() copies to the surface, so the last picture can always be read back; ES 2 draws
-// straight into the surface's framebuffer, and so does ES 3 on a surface that keeps its picture
-// after a present (the copy, and the shader it takes on a software rasteriser, are not needed).
+// present() copies to the surface, scaled into its place, so the last picture can always be
+// read back; ES 2 draws straight into the surface's framebuffer, and so does ES 3 on a surface
+// that keeps its picture after a present and that the picture fills pixel for pixel (the copy,
+// and the shader it takes on a software rasteriser, are not needed).
 bool CRenderer::createMainFramebuffer() {
-    drawsIntoSurface = isES2 || surface.keepsPictureAfterPresent();
+    drawsIntoSurface = isES2 || pictureFillsSurface();
     if (drawsIntoSurface) {
         mainFramebuffer = 0;
         return true;
@@ -180,9 +181,10 @@ void CRenderer::flushBatch() {
     batch->draw();
 }
 
-// Colour and depth-stencil storage both follow the drawable's size.
+// Colour and depth-stencil storage both take the picture's size.
 void CRenderer::sizeMainStorage() {
-    const Vec2i size = surface.size();
+    const bool ownSize = !drawsIntoSurface && pictureRequest.x > 0 && pictureRequest.y > 0;
+    const Vec2i size = ownSize ? pictureRequest : surface.size();
     backingWidth = std::max(size.x, 1);
     backingHeight = std::max(size.y, 1);
     if (drawsIntoSurface) return;
@@ -203,8 +205,9 @@ bool CRenderer::resizeFromLayer() {
     surface.makeCurrent();
     flushBatch();
     // A surface that no longer holds the whole drawable (an offscreen window made larger than
-    // it was made) is drawn through a framebuffer of the renderer's from now on.
-    if (drawsIntoSurface && !isES2 && !surface.keepsPictureAfterPresent()) {
+    // it was made), or that the picture no longer fills pixel for pixel, is drawn through a
+    // framebuffer of the renderer's from now on.
+    if (drawsIntoSurface && !isES2 && !pictureFillsSurface()) {
         if (!createMainFramebuffer()) return false;
         currentTarget.framebuffer = mainFramebuffer;
     }
@@ -223,24 +226,89 @@ bool CRenderer::resizeFromLayer() {
     return true;
 }
 
+bool CRenderer::pictureFillsSurface() {
+    const Vec2i drawable = surface.size();
+    const bool sized = pictureRequest == Vec2i::zero || pictureRequest == drawable;
+    const bool inPlace =
+        shownAt.isNull() || shownAt == CRect::fromXYWH(0, 0, drawable.x, drawable.y);
+    return surface.keepsPictureAfterPresent() && sized && inPlace;
+}
+
+bool CRenderer::setPictureLayout(Vec2i size, const CRect& where) {
+    const bool resized = !(size == pictureRequest);
+    pictureRequest = size;
+    shownAt = where;
+    if (!resized && (isES2 || !drawsIntoSurface || pictureFillsSurface())) return true;
+    return resizeFromLayer();
+}
+
+CRect CRenderer::pictureShownAt() const {
+    if (drawsIntoSurface || shownAt.width() <= 0 || shownAt.height() <= 0)
+        return CRect::fromXYWH(0, 0, backingWidth, backingHeight);
+    return shownAt;
+}
+
+void CRenderer::showPicture(uint32_t framebuffer, Vec2i drawable) {
+    // The blit obeys the scissor test: lift it for the copy.
+    if (clipEnabled) glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, mainFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    const CRect r = pictureShownAt();
+    if (!(r == CRect::fromXYWH(0, 0, drawable.x, drawable.y))) {
+        glClearColor(0, 0, 0, 1);  // the bars around the picture
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    // GL rows run bottom-up.
+    glBlitFramebuffer(0, 0, backingWidth, backingHeight, r.left, drawable.y - r.bottom, r.right,
+                      drawable.y - r.top, GL_COLOR_BUFFER_BIT,
+                      magnifyLinear ? GL_LINEAR : GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, currentTarget.framebuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, colorRenderbuffer);
+    if (clipEnabled) glEnable(GL_SCISSOR_TEST);
+}
+
 void CRenderer::present() {
     flushBatch();
-    if (!drawsIntoSurface) {
-        // The blit obeys the scissor test: lift it for the copy.
-        if (clipEnabled) glDisable(GL_SCISSOR_TEST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, mainFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, backingWidth, backingHeight, 0, 0, backingWidth, backingHeight,
-                          GL_COLOR_BUFFER_BIT, magnifyLinear ? GL_LINEAR : GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, currentTarget.framebuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, colorRenderbuffer);
-        if (clipEnabled) glEnable(GL_SCISSOR_TEST);
-    }
+    if (!drawsIntoSurface) showPicture(0, surface.size());
     surface.present();
     // Hands the frame's commands to the driver now. A surface in memory presents without waiting
     // for anything, and a software rasteriser would otherwise queue the commands of every frame
     // run back to back: memory would grow with the tick count.
     glFlush();
+}
+
+void CRenderer::presentAgain() {
+    if (drawsIntoSurface) return;
+    surface.makeCurrent();
+    present();
+}
+
+std::vector<uint8_t> CRenderer::readPresentedPixels(int& w, int& h) {
+    if (drawsIntoSurface) {
+        w = backingWidth;
+        h = backingHeight;
+        return readPixels(0, 0, w, h);
+    }
+    flushBatch();
+    // The copy that present() makes, made again into a framebuffer that can be read.
+    const Vec2i drawable = surface.size();
+    w = std::max(drawable.x, 1);
+    h = std::max(drawable.y, 1);
+    GLuint framebuffer = 0, colour = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    showPicture(framebuffer, {w, h});
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    std::vector<uint8_t> pixels = readRows(0, 0, w, h, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, currentTarget.framebuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, colorRenderbuffer);
+    glDeleteRenderbuffers(1, &colour);
+    glDeleteFramebuffers(1, &framebuffer);
+    return pixels;
 }
 
 void CRenderer::flush() {
@@ -252,12 +320,17 @@ std::vector<uint8_t> CRenderer::readPixels(int x, int y, int w, int h) {
     if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > backingWidth || y + h > backingHeight)
         return {};
     flushBatch();
+    glBindFramebuffer(GL_FRAMEBUFFER, mainFramebuffer);
+    std::vector<uint8_t> pixels = readRows(x, y, w, h, backingHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, currentTarget.framebuffer);
+    return pixels;
+}
+
+std::vector<uint8_t> CRenderer::readRows(int x, int y, int w, int h, int height) {
     const size_t row = static_cast<size_t>(w) * 4;
     std::vector<uint8_t> bottomUp(row * static_cast<size_t>(h));
-    glBindFramebuffer(GL_FRAMEBUFFER, mainFramebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(x, backingHeight - y - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, currentTarget.framebuffer);
+    glReadPixels(x, height - y - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     std::vector<uint8_t> topDown(bottomUp.size());
     for (int r = 0; r < h; ++r) {
         std::copy_n(bottomUp.begin() + static_cast<ptrdiff_t>(row * static_cast<size_t>(h - 1 - r)),

@@ -74,9 +74,23 @@ class CRenderer {
 
     // Context and main framebuffer.
     void makeCurrent();
-    // Sizes the main framebuffer's storage to the surface; false when it is incomplete.
+    // Sizes the main framebuffer's storage to the picture; false when it is incomplete.
     [[nodiscard]] bool resizeFromLayer();
+    // The game's picture and where it shows: the main framebuffer is w x h (0 x 0: the
+    // drawable's size) and present() copies it into `shownAt` of the drawable (pixels, y down),
+    // through the magnification filter, with black around it. An empty rectangle shows the
+    // picture pixel for pixel at the top-left corner. The storage is remade (false when it is
+    // incomplete) only when the size changes. A renderer that draws straight into the surface
+    // (ES 2) keeps the drawable's size and shows its picture as it is.
+    [[nodiscard]] bool setPictureLayout(Vec2i size, const CRect& shownAt);
+    // Where the picture shows on the drawable (pixels, y down).
+    CRect pictureShownAt() const;
     void present();
+    // Shows the last picture again (after the drawable changed size), when the renderer has it
+    // in its own framebuffer; a surface drawn into directly is left to the next tick.
+    void presentAgain();
+    // The drawable as the last present() showed it, RGBA rows from the top; its size in w, h.
+    std::vector<uint8_t> readPresentedPixels(int& w, int& h);
     // The filter of the copy that presents the picture: linear, or nearest (the default).
     void setMagnificationFilter(bool linear) { magnifyLinear = linear; }
     void flush();
@@ -235,6 +249,13 @@ class CRenderer {
     void drawTexturedQuad(CTexture* texture, const Mat3f& textureMatrix, const Mat3f& objectMatrix,
                           const CRect& area, int inkEffect, int inkEffectParam, CShader* effect);
     bool createMainFramebuffer();
+    // Drawing may go straight into the surface: it keeps its picture after a present and the
+    // picture fills it pixel for pixel.
+    bool pictureFillsSurface();
+    // Copies the picture into the framebuffer (the drawable's size) at pictureShownAt().
+    void showPicture(uint32_t framebuffer, Vec2i drawable);
+    // RGBA rows from the top of the bound read framebuffer, whose height is `height`.
+    static std::vector<uint8_t> readRows(int x, int y, int w, int h, int height);
     void createGeometry();
     void sizeMainStorage();
     bool countUseAndUpload(CTexture* texture);
@@ -253,6 +274,9 @@ class CRenderer {
     // ES 3 when the surface keeps its picture after a present.
     bool drawsIntoSurface = false;
     bool magnifyLinear = false;
+    // The picture size asked for (0 x 0: the drawable's) and where it shows (empty: 1:1).
+    Vec2i pictureRequest;
+    CRect shownAt;
     uint32_t colorRenderbuffer = 0;
     uint32_t depthStencilRenderbuffer = 0;
     Vec2i originOffset;

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -136,7 +137,30 @@ class SdlGlWindow final : public GameWindow {
     // The surface in memory keeps the size it was made with, whatever the window's size.
     bool keepsPictureAfterPresent() override { return inMemory && drawableSize() == memorySize; }
     void makeCurrent() override { SDL_GL_MakeCurrent(window.get(), context.get()); }
-    void resize(int width, int height) override { SDL_SetWindowSize(window.get(), width, height); }
+    void resize(int width, int height) override {
+        SDL_SetWindowSize(window.get(), width, height);
+        const int display = std::max(SDL_GetWindowDisplayIndex(window.get()), 0);
+        SDL_SetWindowPosition(window.get(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    }
+    int defaultScale(int gameWidth, int gameHeight) const override {
+        return inMemory ? 1 : defaultWindowScale(display(), gameWidth, gameHeight);
+    }
+    bool setFullscreen(bool on) override {
+        if (on == isFullscreen()) return true;
+        if (on) SDL_GetWindowSize(window.get(), &windowed.first, &windowed.second);
+        if (SDL_SetWindowFullscreen(window.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            LOG_ERROR("Cannot %s full screen: %s", on ? "go" : "leave", SDL_GetError());
+            return false;
+        }
+        // Without a window manager the window keeps the display's size: it gets its own back.
+        if (!on && windowed.first > 0 && boundsSize().width != windowed.first)
+            resize(windowed.first, windowed.second);
+        return true;
+    }
+    bool isFullscreen() const override {
+        return (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    }
 
   private:
     SdlGlWindow(std::unique_ptr<SdlVideo> video, WindowHandle window, ContextHandle context,
@@ -161,12 +185,21 @@ class SdlGlWindow final : public GameWindow {
     int major;
     bool inMemory;
     std::pair<int, int> memorySize;
+    std::pair<int, int> windowed{0, 0};  // the window's size before it went full screen
 };
 
 }  // namespace
 
+int defaultWindowScale(const DisplayInfo& display, int gameWidth, int gameHeight) {
+    if (display.width <= 0 || display.height <= 0 || gameWidth <= 0 || gameHeight <= 0) return 1;
+    const int64_t byWidth = int64_t{display.width} * 9 / (int64_t{gameWidth} * 10);
+    const int64_t byHeight = int64_t{display.height} * 9 / (int64_t{gameHeight} * 10);
+    return static_cast<int>(std::clamp<int64_t>(std::min(byWidth, byHeight), 1, kMaxWindowScale));
+}
+
 std::unique_ptr<GameWindow> openDisplayWindow(const std::string& title, int width, int height) {
-    return SdlGlWindow::open({nullptr, SDL_WINDOW_SHOWN, false}, title, width, height, 3);
+    constexpr Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    return SdlGlWindow::open({nullptr, flags, false}, title, width, height, 3);
 }
 
 std::unique_ptr<GameWindow> openOffscreenWindow(const std::string& title, int width, int height) {

@@ -19,6 +19,9 @@ std::optional<Kind> windowKind(uint8_t event) {
             return Kind::Minimised;
         case SDL_WINDOWEVENT_RESTORED:
             return Kind::Restored;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            return Kind::Resized;
         default:
             return std::nullopt;
     }
@@ -33,10 +36,11 @@ WindowEvent finger(Kind kind, const SDL_TouchFingerEvent& e) {
     return out;
 }
 
-// The keys that edit typed text.
-std::optional<WindowEvent::Key> editingKey(SDL_Keycode key) {
+// The keys that edit typed text (by their meaning in the keyboard's layout), the window's keys,
+// and the keyboard controller's keys (by their position).
+WindowEvent::Key playerKey(const SDL_Keysym& key) {
     using Key = WindowEvent::Key;
-    switch (key) {
+    switch (key.sym) {
         case SDLK_BACKSPACE:
             return Key::Backspace;
         case SDLK_TAB:
@@ -46,9 +50,41 @@ std::optional<WindowEvent::Key> editingKey(SDL_Keycode key) {
             return Key::Return;
         case SDLK_ESCAPE:
             return Key::Escape;
+        case SDLK_F11:
+            return Key::F11;
         default:
-            return std::nullopt;
+            break;
     }
+    struct Position {
+        SDL_Scancode code;
+        Key key;
+    };
+    static constexpr Position positions[] = {
+        {SDL_SCANCODE_UP, Key::Up},
+        {SDL_SCANCODE_DOWN, Key::Down},
+        {SDL_SCANCODE_LEFT, Key::Left},
+        {SDL_SCANCODE_RIGHT, Key::Right},
+        {SDL_SCANCODE_W, Key::W},
+        {SDL_SCANCODE_A, Key::A},
+        {SDL_SCANCODE_S, Key::S},
+        {SDL_SCANCODE_D, Key::D},
+        {SDL_SCANCODE_Z, Key::Z},
+        {SDL_SCANCODE_X, Key::X},
+        {SDL_SCANCODE_SPACE, Key::Space},
+        {SDL_SCANCODE_LCTRL, Key::LeftCtrl},
+        {SDL_SCANCODE_LSHIFT, Key::LeftShift},
+    };
+    for (const Position& p : positions)
+        if (p.code == key.scancode) return p.key;
+    return Key::Other;
+}
+
+WindowEvent keyEvent(const SDL_KeyboardEvent& e) {
+    WindowEvent out{e.type == SDL_KEYDOWN ? Kind::KeyDown : Kind::KeyUp};
+    out.key = playerKey(e.keysym);
+    out.alt = (e.keysym.mod & KMOD_ALT) != 0;
+    out.repeat = e.repeat != 0;
+    return out;
 }
 
 // Our event for the SDL event, when the player acts on it.
@@ -88,12 +124,8 @@ std::optional<WindowEvent> translate(const SDL_Event& event) {
             return out;
         }
         case SDL_KEYDOWN:
-            if (const auto key = editingKey(event.key.keysym.sym)) {
-                WindowEvent out{Kind::KeyDown};
-                out.key = *key;
-                return out;
-            }
-            return std::nullopt;
+        case SDL_KEYUP:
+            return keyEvent(event.key);
         default:
             return std::nullopt;
     }

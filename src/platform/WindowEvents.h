@@ -20,11 +20,36 @@ struct WindowEvent {
         FingerDown,
         FingerMoved,
         FingerUp,
-        // Text typed on the keyboard (UTF-8), and the keys that edit it.
+        // The window's drawable changed size (a resize, full screen, another display).
+        Resized,
+        // Text typed on the keyboard (UTF-8), the keys that edit it, the keys of the keyboard
+        // controller and the window's own keys; a key held down repeats its KeyDown.
         TextInput,
         KeyDown,
+        KeyUp,
     };
-    enum class Key { Other, Backspace, Tab, Return, Escape };
+    // Letter keys are positions on the keyboard (as on a US layout), whatever its layout.
+    enum class Key {
+        Other,
+        Backspace,
+        Tab,
+        Return,
+        Escape,
+        Up,
+        Down,
+        Left,
+        Right,
+        W,
+        A,
+        S,
+        D,
+        Z,
+        X,
+        Space,
+        LeftCtrl,
+        LeftShift,
+        F11,
+    };
     Kind kind = Kind::Quit;
     // Mouse: window points. Fingers: fractions of the window (0 to 1).
     double x = 0, y = 0;
@@ -32,7 +57,9 @@ struct WindowEvent {
     int64_t finger = 0;    // fingers: the window system's identifier of the finger
     double seconds = 0;    // fingers: when the event happened
     std::string text{};    // TextInput
-    Key key = Key::Other;  // KeyDown
+    Key key = Key::Other;  // KeyDown, KeyUp
+    bool alt = false;      // KeyDown: an Alt key is held
+    bool repeat = false;   // KeyDown: the key's repeat while held
 };
 
 // Waits up to waitSeconds (not at all when 0) for a first event, then hands it and every other

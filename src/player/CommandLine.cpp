@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include "platform/GameWindow.h"
+
 namespace {
 
 using Setter = std::function<bool(CommandLine&, const std::string&, std::string&)>;
@@ -34,6 +36,19 @@ bool setTicks(CommandLine& cl, const std::string& value, std::string& error) {
         return false;
     }
     cl.ticks = n;
+    return true;
+}
+
+bool setScale(CommandLine& cl, const std::string& value, std::string& error) {
+    const bool digitsOnly = !value.empty() && value.size() <= 2 &&
+                            value.find_first_not_of("0123456789") == std::string::npos;
+    const int n = digitsOnly ? std::stoi(value) : 0;
+    if (n < 1 || n > kMaxWindowScale) {
+        error = "--scale needs a whole number from 1 to " + std::to_string(kMaxWindowScale) +
+                ", not \"" + value + "\"";
+        return false;
+    }
+    cl.scale = n;
     return true;
 }
 
@@ -69,6 +84,9 @@ const std::vector<OptionSpec>& optionTable() {
          [](CommandLine& cl, const std::string& v, std::string& e) {
              return setText(&CommandLine::bundleId, cl, v, e, "--bundle-id");
          }},
+        {"--fullscreen", nullptr, false,
+         [](CommandLine& cl, const std::string&, std::string&) { return cl.fullscreen = true; }},
+        {"--scale", nullptr, true, setScale},
         {"--verbose", "-v", false,
          [](CommandLine& cl, const std::string&, std::string& e) {
              return setLogLevel(cl, plog::Level::Debug, e);
@@ -153,10 +171,17 @@ std::string usageText() {
            "  --input FILE          replay scripted input\n"
            "  --data-dir DIR        root of the game's writable folders\n"
            "  --bundle-id ID        the bundle identifier (default: the application file's name)\n"
+           "  --fullscreen          start on the desktop's full screen (F11 or Alt+Enter toggles,\n"
+           "                        Escape leaves it)\n"
+           "  --scale N             open the window at N times the game's size (default: the\n"
+           "                        largest whole number that fits 90% of the display; 1 "
+           "headless)\n"
            "  -v, --verbose         more log lines (the log goes to stderr)\n"
            "  -q                    errors only\n"
            "  -h, --help            this text\n"
            "  --version             the player's version\n"
+           "keyboard: arrows or W A S D steer, Z, Space or Left Ctrl fire 1, X or Left Shift fire "
+           "2\n"
            "exit status: 0 the game ended or the tick limit was reached; 1 the file could not be\n"
            "opened or is not a valid application file, or it has no frame or a frame that cannot\n"
            "be played; 2 bad command line.\n";

@@ -13,10 +13,12 @@ struct CommandLine {
     bool headless = false;          // --headless given
     std::optional<uint64_t> ticks;  // --ticks N
     bool fast = false;
-    std::string screenshot;  // --screenshot FILE
-    std::string input;       // --input FILE
-    std::string dataDir;     // --data-dir DIR
-    std::string bundleId;    // --bundle-id ID; empty: from the application file name
+    std::string screenshot;    // --screenshot FILE
+    std::string input;         // --input FILE
+    std::string dataDir;       // --data-dir DIR
+    std::string bundleId;      // --bundle-id ID; empty: from the application file name
+    bool fullscreen = false;   // --fullscreen
+    std::optional<int> scale;  // --scale N; none: the largest that fits the display
     plog::Level logLevel = plog::Level::Info;
     bool help = false;
     bool version = false;

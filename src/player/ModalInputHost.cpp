@@ -81,8 +81,8 @@ bool ModalInputHost::handleWindowEvent(const WindowEvent& event) {
         case Key::Escape:
             shown->press(ModalInputAction::Cancel);
             break;
-        case Key::Other:
-            return false;
+        default:  // every other key is the dialog's too: it does nothing with it
+            break;
     }
     return true;
 }

@@ -37,8 +37,9 @@ class ModalInputHost : public IModalInputPresenter {
     // button is not one of those.
     bool scriptAnswer(int button);
     // The keyboard while a dialog shows in a window: typed text goes to the focused input, Tab
-    // moves on, Return presses OK (a new line in a multi-line input), Escape cancels. False when
-    // the event is not for the dialog.
+    // moves on, Return presses OK (a new line in a multi-line input), Escape cancels, and every
+    // other key press is the dialog's too (it does nothing). False when the event is not for
+    // the dialog.
     bool handleWindowEvent(const WindowEvent& event);
     // A click at a point of the run view while a dialog shows in a window: presses the button
     // there. False when no dialog shows there.

@@ -137,7 +137,11 @@ CQuestion* PlayerLoop::shownQuestion() const {
 
 void PlayerLoop::askInWindow() {
     CQuestion* question = shownQuestion();
-    const std::optional<int> button = showButtonAlert(question->title(), question->buttons());
+    const std::optional<int> button = showButtonAlert(
+        questionAlert(delegate->runApp->appName, question->title(), question->buttons()));
+    // The alert took the keyboard: the keys it saw go up are up.
+    keyboard.releaseAll();
+    if (keyboardConnected) delegate->inputDevices.setKeyboard(keyboard.bits());
     // An alert that cannot be shown leaves the question to the script.
     if (!button) {
         options.windowDialogs = false;
@@ -229,6 +233,9 @@ void PlayerLoop::handleWindowEvent(const WindowEvent& event) {
     const bool touch = event.kind == Kind::MouseDown || event.kind == Kind::MouseMoved ||
                        event.kind == Kind::MouseUp || event.kind == Kind::FingerDown ||
                        event.kind == Kind::FingerMoved || event.kind == Kind::FingerUp;
+    if (windowKey(event)) return;
+    // A released key always reaches the controller, so no key stays held behind a dialog.
+    if (event.kind == Kind::KeyUp && controllerKey(event)) return;
     ModalInputHost* inputs = delegate->modalInputs.get();
     if (inputs && inputs->handleWindowEvent(event)) return;
     // While a dialog shows, the game gets no touch; a click may press a text dialog's button.
@@ -245,10 +252,15 @@ void PlayerLoop::handleWindowEvent(const WindowEvent& event) {
             quitAsked = true;
             break;
         case Kind::FocusLost:
+            connectKeyboard(false);
             resignActive();
             break;
         case Kind::FocusGained:
+            connectKeyboard(true);
             if (!minimised) becomeActive();
+            break;
+        case Kind::Resized:
+            delegate->applicationDidResize();
             break;
         case Kind::Minimised:
             resignActive();
@@ -271,8 +283,15 @@ void PlayerLoop::handleWindowEvent(const WindowEvent& event) {
             mouseDown = false;
             view.touchesEnded(oneTouch(mouseTouchId, event.x, event.y));
             break;
-        case Kind::TextInput:  // only a text dialog takes the keyboard
         case Kind::KeyDown:
+            // Escape, when no dialog took it, leaves full screen.
+            if (event.key == WindowEvent::Key::Escape && delegate->window->isFullscreen())
+                delegate->window->setFullscreen(false);
+            else if (!event.repeat)
+                controllerKey(event);
+            break;
+        case Kind::TextInput:  // only a text dialog takes typed text
+        case Kind::KeyUp:
             break;
         case Kind::FingerDown:
         case Kind::FingerMoved:
@@ -303,4 +322,27 @@ void PlayerLoop::resignActive() {
     if (!active) return;
     active = false;
     delegate->applicationWillResignActive();
+}
+
+bool PlayerLoop::windowKey(const WindowEvent& event) {
+    using Key = WindowEvent::Key;
+    const bool toggle = event.key == Key::F11 || (event.key == Key::Return && event.alt);
+    if (event.kind != WindowEvent::Kind::KeyDown || !toggle) return false;
+    if (!event.repeat) delegate->window->setFullscreen(!delegate->window->isFullscreen());
+    return true;
+}
+
+bool PlayerLoop::controllerKey(const WindowEvent& event) {
+    const bool down = event.kind == WindowEvent::Kind::KeyDown;
+    if (!keyboard.press(event.key, down)) return false;
+    // A key reaches only the window that has the keyboard.
+    if (down) keyboardConnected = true;
+    if (keyboardConnected) delegate->inputDevices.setKeyboard(keyboard.bits());
+    return true;
+}
+
+void PlayerLoop::connectKeyboard(bool connected) {
+    keyboard.releaseAll();
+    keyboardConnected = connected;
+    delegate->inputDevices.setKeyboard(connected ? std::optional<int>(0) : std::nullopt);
 }

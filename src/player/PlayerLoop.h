@@ -8,6 +8,7 @@
 
 #include "app/CFrameClock.h"
 #include "player/InputScript.h"
+#include "player/KeyboardController.h"
 #include "player/TapCounter.h"
 
 class CQuestion;
@@ -55,6 +56,12 @@ class PlayerLoop {
     // Waits for window events up to the given time and handles them.
     void handleWindowEvents(double waitSeconds);
     void handleWindowEvent(const WindowEvent& event);
+    // The window's own keys (full screen); true when the key was one of them.
+    bool windowKey(const WindowEvent& event);
+    // A key of the keyboard's controller, which a key press connects; true when it was one.
+    bool controllerKey(const WindowEvent& event);
+    // The keyboard's controller connects with the window's focus and leaves with it.
+    void connectKeyboard(bool connected);
     // Runs the next tick of the game's clock when it is due (or at once, back to back).
     void clockTick();
     // A tick while the game's clock is stopped: no game step, but the ticks go on.
@@ -76,6 +83,8 @@ class PlayerLoop {
     // come from the window system.
     TapCounter scriptTaps;
     TapCounter fingerTaps;
+    KeyboardController keyboard;
+    bool keyboardConnected = false;
     bool active = false;
     bool minimised = false;
     bool quitAsked = false;

@@ -109,14 +109,7 @@ bool RuntimeIPhoneAppDelegate::application(const CommandLine& commandLine) {
         return false;
     }
 
-    // The window takes the game's size; a file without one gets the default size.
-    const int width = runApp->gaCxWin > 0 ? runApp->gaCxWin : DEFAULT_WINDOW_WIDTH;
-    const int height = runApp->gaCyWin > 0 ? runApp->gaCyWin : DEFAULT_WINDOW_HEIGHT;
-    window = openWindow ? openWindow(bundleId, width, height) : nullptr;
-    if (!window) {
-        LOG_ERROR("Cannot open the game's window");
-        return false;
-    }
+    if (!openGameWindow(commandLine, bundleId)) return false;
     // The general decoder's libraries load while the renderer starts and the first frame is
     // read, when a sound needs them: plain PCM WAV files decode without them. Not before the
     // window: the dynamic loader loads one library at a time and holds back thread creation
@@ -135,6 +128,37 @@ bool RuntimeIPhoneAppDelegate::application(const CommandLine& commandLine) {
     viewLink = std::make_unique<RunAppViewLink>(*runApp);
     runView->initApplication(viewLink.get());
     return true;
+}
+
+bool RuntimeIPhoneAppDelegate::openGameWindow(const CommandLine& commandLine,
+                                              const std::string& bundleId) {
+    // The window takes the game's size; a file without one gets the default size.
+    const int width = runApp->gaCxWin > 0 ? runApp->gaCxWin : DEFAULT_WINDOW_WIDTH;
+    const int height = runApp->gaCyWin > 0 ? runApp->gaCyWin : DEFAULT_WINDOW_HEIGHT;
+    const std::string& title = runApp->appName.empty() ? bundleId : runApp->appName;
+    const int given = commandLine.scale.value_or(1);
+    window = openWindow ? openWindow(title, width * given, height * given) : nullptr;
+    if (!window) {
+        LOG_ERROR("Cannot open the game's window");
+        return false;
+    }
+    // The display is known once the window is on it.
+    const DisplayInfo display = window->display();
+    LOG_DEBUG("Display %dx%d", display.width, display.height);
+    if (!commandLine.scale) {
+        const int scale = window->defaultScale(width, height);
+        if (scale > 1) window->resize(width * scale, height * scale);
+    }
+    if (commandLine.fullscreen) window->setFullscreen(true);
+    return true;
+}
+
+void RuntimeIPhoneAppDelegate::applicationDidResize() {
+    if (!runApp || !window) return;
+    LOG_DEBUG("Window %dx%d points, drawable %dx%d pixels", int(window->boundsSize().width),
+              int(window->boundsSize().height), window->width(), window->height());
+    runApp->UpdateViewport();
+    if (renderer) renderer->presentAgain();
 }
 
 bool RuntimeIPhoneAppDelegate::createViewAndRenderer() {

@@ -73,6 +73,8 @@ class RuntimeIPhoneAppDelegate {
     void applicationWillEnterForeground();
     void applicationDidReceiveMemoryWarning();
     void applicationWillTerminate();
+    // The window's drawable changed size: the game is fitted to it again and shown again.
+    void applicationDidResize();
 
     // Subscribers are called in registration order and are not owned.
     void registerForiOSEvents(IOSEventSubscriber* subscriber);
@@ -100,6 +102,9 @@ class RuntimeIPhoneAppDelegate {
     // The application has a run: from its start until it ends.
     bool hasRun() const;
     [[nodiscard]] bool createViewAndRenderer();
+    // Opens the game's window, titled with the application's name, at its scale and on the full
+    // screen when asked for.
+    [[nodiscard]] bool openGameWindow(const CommandLine& commandLine, const std::string& bundleId);
     // Gives the application its screen (the window), the main view that maps the window's
     // points to the run view, and the platform's joystick sources; then fits it to the screen.
     void attachScreenAndInput();

@@ -2,9 +2,11 @@
 // The input devices of this machine as the game sees them: the game controllers and the
 // accelerometer of the machine (when live devices are attached) and, in their place once the
 // input script sends its lines, a scripted controller that appears with the first joystick
-// bits and a tilt sensor whose reading the script sets.
+// bits and a tilt sensor whose reading the script sets; and after them the keyboard's
+// controller while it is connected.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "input/CJoystickAcc.h"
@@ -28,6 +30,8 @@ class ScriptedInputDevices : public IGameControllers, public IMotionSource {
     GameControllers* liveControllers() const { return live.get(); }
     // Follows the live controllers plugged or unplugged since the last call.
     void update();
+    // The keyboard's controller: connected with these joystick bits, or not connected.
+    void setKeyboard(std::optional<int> bits);
 
     std::span<const GameControllerState> controllers() const override { return pads; }
     bool isAccelerometerAvailable() const override { return true; }
@@ -36,7 +40,13 @@ class ScriptedInputDevices : public IGameControllers, public IMotionSource {
     Acceleration accelerometerData() const override;
 
   private:
+    // The pads the game reads: the scripted or the live ones, then the keyboard's.
+    void listPads();
+
     std::vector<GameControllerState> pads;
+    GameControllerState scripted;
+    std::vector<GameControllerState> livePads;
+    std::optional<GameControllerState> keyboard;
     bool scriptedPad = false, scriptedTilt = false;
     Acceleration acceleration;
     std::unique_ptr<GameControllers> live;

@@ -48,8 +48,9 @@ bool saveScreenshot(CRenderer* renderer, const std::string& path) {
         return false;
     }
     renderer->makeCurrent();
-    const int w = renderer->backingWidth, h = renderer->backingHeight;
-    std::vector<uint8_t> pixels = renderer->readPixels(0, 0, w, h);
+    // The window's picture: the game's, scaled into its place with black bars around it.
+    int w = 0, h = 0;
+    std::vector<uint8_t> pixels = renderer->readPresentedPixels(w, h);
     std::string error;
     if (!writePngFile(path, w, h, pixels, error)) {
         LOG_ERROR("Screenshot: %s", error.c_str());

@@ -72,6 +72,7 @@ TEST_P(CRunAppLoadModes, EveryRecordRoundTrips) {
     EXPECT_EQ(app.gaNbFrames, 3);
     EXPECT_EQ(app.gaFrameRate, 50);
 
+    EXPECT_EQ(app.appName, "Game");
     EXPECT_EQ(app.hdr2Options, 0x04001040);
     EXPECT_EQ(app.orientation, 1);
     EXPECT_EQ(app.viewMode, 2);
@@ -181,6 +182,21 @@ TEST(CRunAppLoad, ReadingResumesAtTheChunkEnd) {
     ASSERT_TRUE(loaded.load()) << loaded.log;
     EXPECT_EQ(loaded.app.widthSetting, 640);
     EXPECT_EQ(loaded.app.globalValuesInit, std::vector<int32_t>{9});
+}
+
+// The name is only shown: one that runs to its chunk's end, with no terminator, is taken as it
+// is, and the file loads as it did when the name was not read.
+TEST(CRunAppLoad, NameWithoutTerminatorIsTakenToTheChunkEnd) {
+    for (const bool unicode : {false, true}) {
+        SCOPED_TRACE(unicode);
+        PxtWriter w(unicode);
+        std::vector<uint8_t> name = w.stringData("Gems");
+        name.resize(name.size() - (unicode ? 2 : 1));
+        w.chunk(CRunApp::CHUNK_APPNAME, name);
+        LoadedApp loaded(w.build());
+        ASSERT_TRUE(loaded.load()) << loaded.log;
+        EXPECT_EQ(loaded.app.appName, "Gems");
+    }
 }
 
 TEST(CRunAppLoad, FramesOutsideTheTableAreIgnored) {

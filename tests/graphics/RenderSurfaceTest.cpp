@@ -63,6 +63,51 @@ TEST_P(RenderSurface, GrownWindowReadsBackEveryPixel) {
     expectPixel(95, 5, kBackground);
 }
 
+// A 16 x 16 picture shown twice its size at (8, 24) of the 64 x 64 drawable: the presented
+// drawable has the picture's pixels as 2 x 2 blocks there (nearest filtering) and black bars
+// around it, while the picture itself still reads back at its own size.
+TEST_P(RenderSurface, PictureShowsScaledInItsPlaceWithBlackBars) {
+    ASSERT_TRUE(renderer->setPictureLayout({16, 16}, CRect(8, 24, 40, 56)));
+    EXPECT_EQ(renderer->backingWidth, 16);
+    EXPECT_NE(renderer->mainFramebuffer, 0u);
+    renderer->clearToBackground(kBackgroundBGR);
+    PixelTexture red(2, 2, PixelTexture::solid(2, 2, kRed));
+    renderer->renderImage(&red, 0, 0, 7, 16, kInkCopy, -1);
+    renderer->present();
+    expectPixel(6, 6, kRedPixel);
+    expectPixel(7, 6, kBackground);
+
+    int w = 0, h = 0;
+    const std::vector<uint8_t> shown = renderer->readPresentedPixels(w, h);
+    ASSERT_EQ(w, 64);
+    ASSERT_EQ(h, 64);
+    const auto at = [&](int x, int y) {
+        const size_t i = (static_cast<size_t>(y) * 64 + static_cast<size_t>(x)) * 4;
+        return Rgba{shown[i], shown[i + 1], shown[i + 2], shown[i + 3]};
+    };
+    const Rgba black{0, 0, 0, 255};
+    struct Probe {
+        int x, y;
+        Rgba colour;
+    };
+    const Probe probes[] = {
+        {8, 24, kRedPixel}, {21, 55, kRedPixel}, {22, 24, kBackground}, {39, 55, kBackground},
+        {7, 30, black},     {40, 30, black},     {20, 23, black},       {20, 56, black},
+        {0, 0, black},      {63, 63, black},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+        const Rgba c = at(p.x, p.y);
+        EXPECT_EQ(c.r, p.colour.r);
+        EXPECT_EQ(c.g, p.colour.g);
+        EXPECT_EQ(c.b, p.colour.b);
+    }
+    // Shown pixel for pixel at the top-left corner again, the renderer may draw into the
+    // surface directly; either way what it shows is the picture.
+    ASSERT_TRUE(renderer->setPictureLayout({64, 64}, CRect(0, 0, 64, 64)));
+    EXPECT_EQ(renderer->backingWidth, 64);
+}
+
 INSTANTIATE_TEST_SUITE_P(KeepsPicture, RenderSurface, ::testing::Bool());
 
 class ProgramCache : public RenderFixture {

@@ -49,6 +49,17 @@ TEST(CommandLine, ValidCombinations) {
          [](const CommandLine& cl) { EXPECT_EQ(cl.game, "-odd name.pxt"); }},
         {{"--ticks", "18446744073709551615"},
          [](const CommandLine& cl) { EXPECT_EQ(cl.ticks, 18446744073709551615ull); }},
+        {{"--fullscreen", "--scale", "3"},
+         [](const CommandLine& cl) {
+             EXPECT_TRUE(cl.fullscreen);
+             EXPECT_EQ(cl.scale, 3);
+         }},
+        {{"--scale=32"}, [](const CommandLine& cl) { EXPECT_EQ(cl.scale, 32); }},
+        {{"game.pxt"},
+         [](const CommandLine& cl) {
+             EXPECT_FALSE(cl.fullscreen);
+             EXPECT_FALSE(cl.scale.has_value());
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -82,6 +93,13 @@ TEST(CommandLine, ErrorsNameTheProblem) {
         {{"a.pxt", "b.pxt"}, "only one GAME may be given"},
         {{""}, "GAME must not be empty"},
         {{"--quiet"}, "unknown option --quiet"},
+        {{"--scale", "0"}, "--scale needs a whole number from 1 to 32, not \"0\""},
+        {{"--scale", "33"}, "--scale needs a whole number from 1 to 32"},
+        {{"--scale", "2.5"}, "--scale needs a whole number from 1 to 32"},
+        {{"--scale", "-2"}, "--scale needs a whole number from 1 to 32"},
+        {{"--scale", "99999999999"}, "--scale needs a whole number from 1 to 32"},
+        {{"--scale"}, "--scale needs a value"},
+        {{"--fullscreen=1"}, "--fullscreen takes no value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));

@@ -209,14 +209,16 @@ TEST(Listening, OnlySoundsBeyondPlainWavLoadTheGeneralDecoder) {
     EXPECT_NEAR(levels[1], levels[0], levels[0] * 0.05);
 }
 
-// The demo game's tune plays from the start of its frame; a scripted click on a gem half a
-// second in adds the louder click there.
-TEST(Listening, DemoClickSoundsWhereTheClickIs) {
+// The demo game's tune plays from the start of its title frame; yes to its question starts the
+// first level, where a scripted click on a coin half a second in adds the louder coin sound
+// there.
+TEST(Listening, DemoCoinSoundsWhereTheClickIs) {
     ScratchFolder scratch;
     const std::filesystem::path demo = scratch.path / "demo";
     ASSERT_EQ(std::system((quoted(MAKE_DEMO_BINARY) + " " + quoted(demo.string())).c_str()), 0);
-    std::ofstream(scratch.path / "input.txt") << "30 touch-began 1 306 306\n"
-                                                 "31 touch-ended 1 306 306\n";
+    std::ofstream(scratch.path / "input.txt") << "5 answer 1\n"
+                                                 "30 touch-began 1 160 320\n"
+                                                 "31 touch-ended 1 160 320\n";
     const std::filesystem::path wave = scratch.path / "demo.wav";
     ASSERT_EQ(
         runListening(scratch.path, wave,
@@ -227,7 +229,7 @@ TEST(Listening, DemoClickSoundsWhereTheClickIs) {
     const size_t tune = firstAbove(mix, 0.005f);
     ASSERT_LT(tune, mix.frames()) << "the tune did not play";
     const size_t click = firstAbove(mix, 0.25f, tune);
-    ASSERT_LT(click, mix.frames()) << "the click did not play";
+    ASSERT_LT(click, mix.frames()) << "the coin sound did not play";
     const double seconds = static_cast<double>(click - tune) / mix.rate;
     EXPECT_GT(seconds, 0.35);
     EXPECT_LT(seconds, 0.9);

@@ -10,6 +10,7 @@
 #include "app/CRunApp.h"
 #include "app/CRunView.h"
 #include "app/IFrameRunner.h"
+#include "graphics/CRenderer.h"
 #include "player/CommandLine.h"
 #include "player/PlayerLoop.h"
 #include "player/RuntimeIPhoneAppDelegate.h"
@@ -74,6 +75,41 @@ TEST(PlayerLoop, ResignActiveSavesIniFilesAndTicksGoOnWhileInactive) {
     EXPECT_TRUE(game.delegate.runView->isClockRunning());
     game.delegate.unregisterForiOSEvents(&watcher);
     CIni::closeIni(ini);
+}
+
+// The window made wider and taller than the 160 x 120 game: after the resize the game is fitted
+// again, as large as the drawable allows, centred between black bars, and a touch on the
+// picture lands where it shows.
+TEST(PlayerLoop, ResizedWindowLetterboxesThePicture) {
+    LaunchedGame game;
+    ASSERT_TRUE(game.launched);
+    PlayerLoop loop(game.delegate, scriptOf(""), {2, true});
+    EXPECT_EQ(loop.run(), PlayerLoop::End::TickLimit);
+    game.delegate.window->resize(640, 240);  // 4 times wider, twice as tall
+    game.delegate.applicationDidResize();
+    CRenderer& renderer = *game.delegate.renderer;
+    EXPECT_EQ(renderer.backingWidth, 160);
+    EXPECT_EQ(renderer.pictureShownAt(), CRect(160, 0, 480, 240));
+    game.delegate.runView->timerEntry();  // a tick draws the picture again
+
+    int w = 0, h = 0;
+    const std::vector<uint8_t> shown = renderer.readPresentedPixels(w, h);
+    ASSERT_EQ(w, 640);
+    ASSERT_EQ(h, 240);
+    const auto rgbAt = [&](int x, int y) {
+        const size_t i = (static_cast<size_t>(y) * 640 + static_cast<size_t>(x)) * 4;
+        return std::vector<int>{shown[i], shown[i + 1], shown[i + 2]};
+    };
+    const std::vector<int> black{0, 0, 0}, background{0, 0, 0xFF};
+    EXPECT_EQ(rgbAt(159, 120), black);
+    EXPECT_EQ(rgbAt(160, 0), background);
+    EXPECT_EQ(rgbAt(479, 239), background);
+    EXPECT_EQ(rgbAt(480, 120), black);
+
+    game.delegate.runView->touchesBegan({{1, 200, 100, 1}});
+    game.delegate.runView->timerEntry();
+    EXPECT_EQ(game.delegate.runApp->mouseX, 20);  // (200 - 160) / 2
+    EXPECT_EQ(game.delegate.runApp->mouseY, 50);
 }
 
 // A frame that quits in its second step and counts its steps and ends (in counts that outlive

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "DemoPicture.h"
 #include "ExtensionWriter.h"
 #include "FrameEventsWriter.h"
 #include "GameWriter.h"
@@ -193,6 +194,43 @@ TEST(Player, RunsTheTicksAndWritesTheLastPictureAsPng) {
         EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), kExpected) << x << "," << y;
     }
     EXPECT_FALSE(std::filesystem::exists(game.screenshot().string() + ".tmp"));
+}
+
+// --scale 2 opens the window at twice the game's size: the picture written is twice as large,
+// and with nearest filtering each of its 2 x 2 blocks is one pixel of the game's own picture.
+TEST(Player, ScaleTwoWritesTwiceThePictureInSharpBlocks) {
+    GameWriter writer = smallGame();
+    const int16_t red = writer.addActive("red", {writer.addImage(7, 5, 0xFF, 0, 0)}, 0, true);
+    const int16_t green = writer.addActive("green", {writer.addImage(3, 9, 0, 0xFF, 0)}, 0, true);
+    const int16_t blue = writer.addActive("blue", {writer.addImage(1, 1, 0, 0, 0xFF)}, 0, true);
+    GameFrame frame = plainFrame();
+    frame.place(red, 11, 13).place(green, 16, 14).place(blue, 319, 0);
+    writer.addFrame(frame);
+    GameRun game;
+    writeFile(game.scratch.path / "game.pxt", writer.build());
+    const std::filesystem::path big = game.scratch.path / "big.png";
+    for (const std::vector<std::string>& extra :
+         {std::vector<std::string>{"--screenshot", game.screenshot().string()},
+          std::vector<std::string>{"--scale", "2", "--screenshot", big.string()}}) {
+        std::vector<std::string> args = {"--fast", "--ticks", "3"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        RunResult run = runPlayer(game.args(args));
+        ASSERT_EQ(run.status, 0) << run.output;
+    }
+    std::optional<Picture> one = readPng(game.screenshot());
+    std::optional<Picture> two = readPng(big);
+    ASSERT_TRUE(one && two);
+    ASSERT_EQ(one->width, 320);
+    ASSERT_EQ(two->width, 640);
+    ASSERT_EQ(two->height, 480);
+    EXPECT_EQ(rgbaAt(*one, 11, 13), (std::vector<int>{0xFF, 0, 0, 255}));
+    EXPECT_EQ(rgbaAt(*one, 319, 0), (std::vector<int>{0, 0, 0xFF, 255}));
+    int mismatches = 0;
+    for (int y = 0; y < two->height; ++y)
+        for (int x = 0; x < two->width; ++x)
+            if (rgbaAt(*two, x, y) != rgbaAt(*one, x / 2, y / 2) && ++mismatches <= 5)
+                ADD_FAILURE() << "pixel " << x << ", " << y << " is not its block's";
+    EXPECT_EQ(mismatches, 0);
 }
 
 // The seconds the loop ran, from the -v report.
@@ -443,95 +481,119 @@ TEST(Player, OnScreenJoystickIsDrawnUnlessAControllerIsConnected) {
     }
 }
 
-// The colour's bounding box in the picture: left, top, right, bottom (exclusive); right is 0
-// when the colour is nowhere.
-std::array<int, 4> boxOf(const Picture& picture, std::initializer_list<std::array<int, 3>> rgbs) {
-    std::array<int, 4> box{picture.width, picture.height, 0, 0};
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x) {
-            const uint8_t* p = picture.at(x, y);
-            for (const auto& c : rgbs)
-                if (p[0] == c[0] && p[1] == c[1] && p[2] == c[2]) {
-                    box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x + 1),
-                           std::max(box[3], y + 1)};
-                }
-        }
-    return box;
-}
-
-// The demo game's second frame, reached by a scripted click on the sun: the ball bounces inside
-// its walled room, the runner follows the scripted joystick to the right, and the drone keeps
-// to its rectangular path.
-TEST(Player, DemoMovesTheBallTheRunnerAndTheDroneOnItsSecondFrame) {
-    ScratchFolder scratch;
+// The demo game written by make_demo into the scratch folder, run headless with this script
+// for the ticks; the last picture, or none when the run failed (reported).
+std::optional<Picture> demoPicture(const ScratchFolder& scratch, const std::string& script,
+                                   int ticks, const std::string& name) {
     const std::filesystem::path demo = scratch.path / "demo";
-    ASSERT_EQ(std::system((quoted(MAKE_DEMO_BINARY) + " " + quoted(demo.string())).c_str()), 0);
-    std::ofstream(scratch.path / "input.txt")
-        << "5 touch-began 1 520 60\n6 touch-ended 1 520 60\n20 joystick 8\n50 joystick 0\n";
-    const std::filesystem::path shot = scratch.path / "out.png";
+    if (!std::filesystem::exists(demo / "Application.pxt")) {
+        const std::string make = quoted(MAKE_DEMO_BINARY) + " " + quoted(demo.string());
+        EXPECT_EQ(std::system(make.c_str()), 0);
+    }
+    const std::filesystem::path input = scratch.path / (name + ".txt");
+    std::ofstream(input) << script;
+    const std::filesystem::path shot = scratch.path / (name + ".png");
     RunResult run = runPlayer({"--headless", "--fast", "--data-dir", scratch.path.string(),
-                               "--input", (scratch.path / "input.txt").string(), "--ticks", "90",
+                               "--input", input.string(), "--ticks", std::to_string(ticks),
                                "--screenshot", shot.string(), (demo / "Application.pxt").string()});
-    ASSERT_EQ(run.status, 0) << run.output;
-    std::optional<Picture> picture = readPng(shot);
-    ASSERT_TRUE(picture);
-
-    const auto ball = boxOf(*picture, {{255, 40, 40}});
-    EXPECT_EQ(ball[2] - ball[0], 12);
-    EXPECT_EQ(ball[3] - ball[1], 12);
-    EXPECT_GE(ball[0], 28);  // inside the room's rails and posts
-    EXPECT_LE(ball[2], 232);
-    EXPECT_GE(ball[1], 28);
-    EXPECT_LE(ball[3], 192);
-    EXPECT_NE(ball[0], 100) << "the ball moved";
-
-    const auto runner = boxOf(*picture, {{60, 220, 60}, {40, 180, 40}});
-    EXPECT_EQ(runner[2] - runner[0], 24);
-    EXPECT_EQ(runner[1], 200);
-    EXPECT_GT(runner[0], 360) << "the runner went right while the joystick was held";
-    EXPECT_LT(runner[0], 500);
-
-    const auto drone = boxOf(*picture, {{40, 220, 220}});
-    EXPECT_EQ(drone[2] - drone[0], 16);
-    EXPECT_EQ(drone[3] - drone[1], 16);
-    const bool onTopOrBottom =
-        (drone[1] == 100 || drone[1] == 180) && drone[0] >= 400 && drone[0] <= 560;
-    const bool onASide = (drone[0] == 400 || drone[0] == 560) && drone[1] >= 100 && drone[1] <= 180;
-    EXPECT_TRUE(onTopOrBottom || onASide) << drone[0] << "," << drone[1];
-}
-
-// The demo game played by its own input script: two gems clicked, on through the dusk to the
-// night, whose question is answered yes. The last picture is the meadow again, its score 2 in
-// seven-segment digits ending at (100, 30), and the lives beside it.
-TEST(Player, DemoPlaysItsScriptAndShowsTheScore) {
-    ScratchFolder scratch;
-    const std::filesystem::path demo = scratch.path / "demo";
-    ASSERT_EQ(std::system((quoted(MAKE_DEMO_BINARY) + " " + quoted(demo.string())).c_str()), 0);
-    const std::filesystem::path shot = scratch.path / "out.png";
-    RunResult run = runPlayer({"--headless", "--fast", "--data-dir", scratch.path.string(),
-                               "--input", (demo / "input.txt").string(), "--ticks", "200",
-                               "--screenshot", shot.string(), (demo / "Application.pxt").string()});
-    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("ignored"), std::string::npos) << run.output;
-    std::optional<Picture> picture = readPng(shot);
-    ASSERT_TRUE(picture);
-    const std::vector<int> white = {255, 255, 255, 255}, unlit = {24, 24, 24, 255};
-    // The digit 2 in the box from (88, 10) to (100, 30): top, middle, bottom and the left of its
-    // lower half lit, the right of its lower half and the left of its upper half dark.
-    struct Point {
+    return readPng(shot);
+}
+
+// The demo's first level, after yes to the title's question: the runner stands on the ground
+// at its start, the joystick walks it right (its picture changing as it walks) and fire 1 makes
+// it jump; the beetle keeps to its ledge, walking its path.
+TEST(Player, DemoRunnerWalksAndJumpsAndTheBeetlePatrolsItsLedge) {
+    using namespace demopic;
+    ScratchFolder scratch;
+    const std::string yes = "5 answer 1\n";
+    struct Step {
+        const char* name;
+        std::string script;
+        int ticks;
+    } steps[] = {{"standing", yes, 30},
+                 {"walked", yes + "20 joystick 8\n50 joystick 0\n", 70},
+                 {"stride", yes + "20 joystick 8\n", 44},
+                 {"stride2", yes + "20 joystick 8\n", 50},
+                 {"jumping", yes + "20 joystick 16\n24 joystick 0\n", 34}};
+    std::vector<Picture> pictures;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        std::optional<Picture> picture = demoPicture(scratch, s.script, s.ticks, s.name);
+        ASSERT_TRUE(picture);
+        pictures.push_back(*picture);
+    }
+    const auto standing = runnerBox(pictures[0]), walked = runnerBox(pictures[1]);
+    ASSERT_NE(standing[2], 0) << "no runner";
+    EXPECT_LE(standing[0], kStartX) << "at its start";
+    EXPECT_GE(standing[2], kStartX);
+    EXPECT_GE(standing[3], kGroundTop - 20) << "on the ground";
+    EXPECT_GT(walked[0], standing[0] + 60) << "walked right";
+    EXPECT_EQ(walked[3], standing[3]) << "still on the ground";
+    EXPECT_LT(runnerBox(pictures[4])[3], standing[3] - 20) << "in the air";
+
+    // Walking, the legs swing: the runner's picture is not the same two strides apart.
+    const auto a = runnerBox(pictures[2]), b = runnerBox(pictures[3]);
+    const auto cut = [](const Picture& p, std::array<int, 4> box) {
+        std::string pixels;
+        for (int y = box[1]; y < box[1] + 28; ++y)
+            for (int x = box[0] - 6; x < box[0] + 14; ++x)
+                pixels.append(reinterpret_cast<const char*>(p.at(x, y)), 3);
+        return pixels;
+    };
+    EXPECT_NE(cut(pictures[2], a), cut(pictures[3], b));
+
+    // The beetle walks between 418 and 542 on the ledge whose top is 72 pixels above the
+    // ground.
+    std::vector<int> beetleLefts;
+    for (const Picture& p : pictures) {
+        const auto beetle = beetleBox(p, {380, kGroundTop - 120, 600, kGroundTop - 60});
+        ASSERT_NE(beetle[2], 0);
+        EXPECT_GE(beetle[0], 416);
+        EXPECT_LE(beetle[2], 546);
+        EXPECT_GE(beetle[3], kGroundTop - 74);
+        EXPECT_LE(beetle[3], kGroundTop - 70);
+        beetleLefts.push_back(beetle[0]);
+    }
+    EXPECT_NE(beetleLefts[0], beetleLefts[1]) << "the beetle moved";
+}
+
+// The demo played by its own input script: yes, then the first level run through, jumping the
+// wall, to its door. Before the door the three coins on the way are gone and the score shows
+// them; the last picture is the second level, with the same score and three lives.
+TEST(Player, DemoPlaysItsScriptThroughTheFirstLevel) {
+    using namespace demopic;
+    ScratchFolder scratch;
+    std::optional<Picture> start = demoPicture(scratch, "5 answer 1\n", 30, "start");
+    std::ifstream file(scratch.path / "demo" / "input.txt");
+    const std::string demoScript((std::istreambuf_iterator<char>(file)),
+                                 std::istreambuf_iterator<char>());
+    ASSERT_NE(demoScript.find("answer 1"), std::string::npos);
+    std::optional<Picture> beforeDoor = demoPicture(scratch, demoScript, 170, "before");
+    std::optional<Picture> last = demoPicture(scratch, demoScript, 300, "last");
+    ASSERT_TRUE(start && beforeDoor && last);
+    struct Coin {
         int x, y;
-        const std::vector<int>& colour;
-    } points[] = {{94, 12, white}, {94, 20, white}, {94, 28, white}, {89, 25, white},
-                  {98, 25, unlit}, {89, 15, unlit}, {98, 15, white}};
-    for (const Point& p : points)
-        EXPECT_EQ(rgbaAt(*picture, p.x, p.y), p.colour) << p.x << "," << p.y;
-    EXPECT_EQ(rgbaAt(*picture, 84, 20), (std::vector<int>{0x70, 0xB0, 0xE0, 255}))
-        << "one digit only, on the meadow's sky";
-    const auto hearts = boxOf(*picture, {{255, 90, 120}});
-    EXPECT_EQ(hearts[0], 110);
-    EXPECT_EQ(hearts[1], 14);
-    EXPECT_EQ(hearts[2] - hearts[0], 3 * 14) << "three lives: no gem lost in the sun yet";
-    EXPECT_EQ(hearts[3], 14 + 14);
+        bool collected;
+    } coins[] = {{160, kGroundTop - 16, true},  {224, kGroundTop - 16, true},
+                 {336, kGroundTop - 64, true},  {448, kGroundTop - 96, false},
+                 {512, kGroundTop - 96, false}, {576, kGroundTop - 96, false}};
+    for (const Coin& c : coins) {
+        EXPECT_TRUE(coinAt(*start, c.x, c.y)) << c.x;
+        EXPECT_EQ(coinAt(*beforeDoor, c.x, c.y), !c.collected) << c.x;
+    }
+    EXPECT_NE(scoreGlyphs(*beforeDoor), scoreGlyphs(*start)) << "the score changed";
+    EXPECT_NE(scoreGlyphs(*beforeDoor).find('1'), std::string::npos);
+    // The second level: a block of bricks on the ground from x = 160, where the first level
+    // shows its hill.
+    const std::vector<int> block = rgbaAt(*last, 170, kGroundTop - 10);
+    EXPECT_TRUE(block[0] > 120 && block[1] < 110) << "on the second level";
+    EXPECT_EQ(scoreGlyphs(*last), scoreGlyphs(*beforeDoor)) << "the score goes on";
+    EXPECT_EQ(hearts(*last), 3);
+    EXPECT_EQ(hearts(*start), 3);
+    const auto runner = runnerBox(*last);
+    EXPECT_LT(runner[0], kStartX + 30) << "the runner starts the level on the left";
 }
 
 // A red box placed after a green one covers it where they overlap. A click runs one action of

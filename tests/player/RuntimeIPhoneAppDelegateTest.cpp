@@ -2,6 +2,8 @@
 
 #include "TestFiles.h"
 #include "app/CRunApp.h"
+#include "app/CRunFrame.h"
+#include "graphics/CRenderer.h"
 #include "player/CommandLine.h"
 #include "player/RuntimeIPhoneAppDelegate.h"
 
@@ -94,6 +96,78 @@ TEST(RuntimeIPhoneAppDelegate, LaunchFailsWithoutFileOrWindow) {
     writeFile(scratch.path / "a.pxt", minimalApplication());
     RuntimeIPhoneAppDelegate noWindow([](const std::string&, int, int) { return nullptr; });
     EXPECT_FALSE(noWindow.application(commandLineFor(scratch.path / "a.pxt", scratch.path)));
+}
+
+// The window is titled with the application's name and opens at --scale times the game's
+// size; the game's picture keeps its own size and fills the window.
+TEST(RuntimeIPhoneAppDelegate, WindowTakesTheNameAndTheScale) {
+    ScratchFolder scratch;
+    PxtWriter w;
+    PxtAppHeader header;
+    header.widthSetting = 100;
+    header.heightSetting = 50;
+    w.header = header;
+    w.appName = "Gem Hunt";
+    w.addFrame(frameInnerChunks({
+        {CRunFrame::CHUNK_FRAMEHEADER, frameHeaderData(100, 50, 0, 0)},
+        {CRunFrame::CHUNK_FRAMELAYERS, layersData({LayerRecord{}})},
+    }));
+    writeFile(scratch.path / "gems.pxt", w.build());
+    writeFile(scratch.path / "plain.pxt", oneFrameGame(100, 50, 0));
+    struct Case {
+        const char* file;
+        std::optional<int> scale;
+        const char* title;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"gems.pxt", 3, "Gem Hunt", 300, 150},
+        {"gems.pxt", std::nullopt, "Gem Hunt", 100, 50},  // headless: 1 unless given
+        {"plain.pxt", 2, "plain", 200, 100},              // no name: the bundle id
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::string title;
+        int opened[2] = {0, 0};
+        RuntimeIPhoneAppDelegate delegate([&](const std::string& t, int width, int height) {
+            title = t;
+            opened[0] = width;
+            opened[1] = height;
+            return openOffscreenWindow(t, width, height);
+        });
+        CommandLine cl = commandLineFor(scratch.path / c.file, scratch.path / "data");
+        cl.headless = true;
+        cl.scale = c.scale;
+        ASSERT_TRUE(delegate.application(cl));
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(opened[0], c.width);
+        EXPECT_EQ(opened[1], c.height);
+        EXPECT_EQ(delegate.renderer->backingWidth, 100);
+        EXPECT_EQ(delegate.renderer->backingHeight, 50);
+        const CRect shown = delegate.renderer->pictureShownAt();
+        EXPECT_EQ(shown, CRect(0, 0, c.width, c.height));
+        delegate.applicationWillTerminate();
+    }
+}
+
+TEST(GameWindow, DefaultScaleFitsNinetyPercentOfTheDisplay) {
+    struct Case {
+        int displayW, displayH, gameW, gameH, scale;
+    };
+    const Case cases[] = {
+        {1920, 1080, 320, 240, 4},    // 1728 / 320 = 5.4, 972 / 240 = 4.05
+        {1920, 1080, 640, 480, 2},    // 972 / 480 = 2.025
+        {1920, 1080, 1080, 1080, 1},  // 90% of the height is less than the game: at least 1
+        {3840, 2160, 320, 180, 10},   // 3456 / 320 = 10.8, 1944 / 180 = 10.8
+        {1000, 1000, 300, 300, 3},    // 900 / 300 exactly
+        {0, 0, 320, 240, 1},          // the display is unknown
+        {1920, 1080, 0, 0, 1},
+        {100000, 100000, 1, 1, 32},  // no more than the largest --scale
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.displayW << "x" << c.displayH << " " << c.gameW);
+        EXPECT_EQ(defaultWindowScale({c.displayW, c.displayH, 0}, c.gameW, c.gameH), c.scale);
+    }
 }
 
 TEST(RuntimeIPhoneAppDelegate, SubscribersHearLifeCycleCallsInOrder) {
