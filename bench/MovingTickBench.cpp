@@ -1,8 +1,15 @@
-// One tick of a frame holding 10,000 actives that move by ball movements and play a 4-frame
-// animation, without drawing, reported per object ("per_object" reads in seconds) beside the
-// virtual-call loop of the still tick's benchmark (BM_Baseline_VirtualLoop) in the same run.
-// Every one of these objects is handled in every tick, where still objects rest.
+// One tick of a frame holding 1,000, 10,000 or 30,000 actives that move by ball movements and
+// play a 4-frame animation, without drawing, reported per object ("per_object" reads in
+// seconds) with the resident memory each object takes ("bytes_per_object", from the process's
+// resident pages before and after the frame is made). Beside it, BM_Baseline_MovingLoop does
+// the same work by hand over contiguous plain structs: a 16.16 ball step in 32 directions at
+// speed 20, the frame counter of a 4-frame animation, the bounding box update and the
+// play-area test that bounces an object back in. Every one of these objects is handled in
+// every tick, where still objects rest.
 #include <benchmark/benchmark.h>
+
+#include <array>
+#include <vector>
 
 #include "BenchApplication.h"
 #include "GameWriter.h"
@@ -10,33 +17,74 @@
 
 namespace {
 
-constexpr int kObjects = 10000;
-
-// Balls of speed 20 starting in any of the 32 directions, in an open 640 x 480 frame; they
-// never sleep nor die out of the window, so every tick steps all of them.
-std::vector<uint8_t> application(int16_t& oi) {
+// Balls in an open 640 x 480 frame.
+std::vector<uint8_t> application(int16_t& oi, int objects) {
     GameWriter game;
-    std::vector<int16_t> frames;
-    for (uint8_t i = 0; i < 4; ++i) frames.push_back(game.addImage(8, 8, 0x40 * i, 0x80, 0));
-    objw::MovementRecord ball;
-    ball.type = 4;
-    ball.dirAtStart = 0xFFFFFFFFu;
-    ball.typeData = objw::shortFields({20, 0, 2, 0, 0});
-    oi = game.addMover("Ball", frames, {ball},
-                       CObject::OEFLAG_NEVERKILL | CObject::OEFLAG_NEVERSLEEP);
+    oi = benchsupport::addBall(game, "Ball");
     GameFrame f;
     f.virtualRect = std::array<int32_t, 4>{0, 0, 640, 480};
     f.place(oi, 320, 240);
-    f.events->maxObjects = static_cast<int16_t>(kObjects + 1);
+    f.events->maxObjects = static_cast<int16_t>(objects + 1);
     game.addFrame(f);
     return game.build();
 }
 
 void BM_MovingTick(benchmark::State& state) {
+    const int objects = static_cast<int>(state.range(0));
     int16_t oi = 0;
-    std::vector<uint8_t> bytes = application(oi);
-    benchsupport::runTicks(state, std::move(bytes), kObjects, oi);
+    std::vector<uint8_t> bytes = application(oi, objects);
+    benchsupport::runTicks(state, std::move(bytes), objects, oi, true);
 }
-BENCHMARK(BM_MovingTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MovingTick)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+
+// Baseline: contiguous balls stepped by hand.
+struct PlainBall {
+    int32_t x, y;          // pixels
+    int32_t fracX, fracY;  // 16-bit fractions of a pixel
+    int32_t dir, speed;    // 0 to 31, pixels per tick times 8
+    int32_t animCounter, frame;
+    int32_t x1, y1, x2, y2;  // bounding box
+};
+
+void BM_Baseline_MovingLoop(benchmark::State& state) {
+    const int objects = static_cast<int>(state.range(0));
+    const benchsupport::Directions directions;
+    const auto& [cosines, sines] = directions;
+    std::vector<PlainBall> balls(static_cast<size_t>(objects));
+    for (int i = 0; i < objects; ++i)
+        balls[static_cast<size_t>(i)] = {
+            (i * 7) % 640, (i * 13) % 480, 0, 0, i % 32, 20 * 8, 0, 0, 0, 0, 0, 0};
+    constexpr int32_t kWidth = 8, kHeight = 8, kFrameSpeed = 50;
+    for (auto _ : state) {
+        for (PlainBall& b : balls) {
+            // 16.16 step along the direction, at speed / 8 pixels a tick.
+            const int64_t fx = (int64_t{b.x} << 16) + b.fracX +
+                               int64_t{cosines[static_cast<size_t>(b.dir)]} * b.speed / 64;
+            const int64_t fy = (int64_t{b.y} << 16) + b.fracY +
+                               int64_t{sines[static_cast<size_t>(b.dir)]} * b.speed / 64;
+            b.x = static_cast<int32_t>(fx >> 16);
+            b.y = static_cast<int32_t>(fy >> 16);
+            b.fracX = static_cast<int32_t>(fx & 0xFFFF);
+            b.fracY = static_cast<int32_t>(fy & 0xFFFF);
+            // The animation's frame counter: a new frame every 100.
+            b.animCounter += kFrameSpeed;
+            if (b.animCounter >= 100) {
+                b.animCounter -= 100;
+                b.frame = (b.frame + 1) & 3;
+            }
+            b.x1 = b.x;
+            b.y1 = b.y;
+            b.x2 = b.x + kWidth;
+            b.y2 = b.y + kHeight;
+            // Out of the play area: turned round.
+            if (b.x1 < 0 || b.x2 > 640 || b.y1 < 0 || b.y2 > 480) b.dir = (b.dir + 16) & 31;
+        }
+        benchmark::DoNotOptimize(balls.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["per_object"] = benchmark::Counter(
+        objects, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Baseline_MovingLoop)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

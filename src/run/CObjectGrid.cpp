@@ -95,22 +95,37 @@ void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, i
                      ? objects[static_cast<size_t>(slot)].get()
                      : nullptr;
     Entry& e = entry(slot);
-    if (o && e.object == o && sameRect(e.rect, rectAt(*o, o->hoX, o->hoY))) return;
+    if (!o) {
+        unfile(slot);
+        return;
+    }
+    const CRect rect = rectAt(*o, o->hoX, o->hoY);
+    if (e.object == o && sameRect(e.rect, rect)) return;
+    const Span sx = cellSpan(rect.left, rect.right);
+    const Span sy = cellSpan(rect.top, rect.bottom);
+    const bool overflow =
+        int64_t{sx.last} - sx.first >= MAX_SPAN || int64_t{sy.last} - sy.first >= MAX_SPAN;
+    const int32_t x0 = std::clamp(sx.first, 0, cols - 1), x1 = std::clamp(sx.last, 0, cols - 1);
+    const int32_t y0 = std::clamp(sy.first, 0, rows - 1), y1 = std::clamp(sy.last, 0, rows - 1);
+    // Most moves stay within the cells the object is filed in: only its rectangle changes (the
+    // order inside a cell does not matter, as queries sort what they pick).
+    if (e.object == o && !overflow && !e.overflow && x0 == e.x0 && x1 == e.x1 && y0 == e.y0 &&
+        y1 == e.y1) {
+        e.rect = rect;
+        return;
+    }
     unfile(slot);
-    if (!o) return;
     e.object = o;
-    e.rect = rectAt(*o, o->hoX, o->hoY);
-    const Span sx = cellSpan(e.rect.left, e.rect.right);
-    const Span sy = cellSpan(e.rect.top, e.rect.bottom);
-    if (int64_t{sx.last} - sx.first >= MAX_SPAN || int64_t{sy.last} - sy.first >= MAX_SPAN) {
+    e.rect = rect;
+    if (overflow) {
         e.overflow = true;
         overflowList.push_back(static_cast<int16_t>(slot));
         return;
     }
-    e.x0 = std::clamp(sx.first, 0, cols - 1);
-    e.x1 = std::clamp(sx.last, 0, cols - 1);
-    e.y0 = std::clamp(sy.first, 0, rows - 1);
-    e.y1 = std::clamp(sy.last, 0, rows - 1);
+    e.x0 = x0;
+    e.x1 = x1;
+    e.y0 = y0;
+    e.y1 = y1;
     for (int32_t y = e.y0; y <= e.y1; ++y)
         for (int32_t x = e.x0; x <= e.x1; ++x) cellAt(x, y).push_back(static_cast<int16_t>(slot));
 }
