@@ -109,15 +109,22 @@ PlayerProcess::PlayerProcess(const std::string& display, const std::vector<std::
                              const std::string& logPath) {
     // Everything the child needs is made before the fork: another thread of the test (the
     // window manager's) may hold the allocator's lock at that moment.
+    // The sanitizers' leak check stays with the headless tests: at the exit of a windowed run
+    // its scan of the threads can crash on the thread-local storage of the GL driver's compiler,
+    // failing a run whose own work went well.
+    std::string sanitizer = "detect_leaks=0";
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         const std::string key = entry.substr(0, entry.find('='));
-        if (key != "DISPLAY" && key != "SDL_VIDEODRIVER" && key != "ALSOFT_DRIVERS" &&
-            key != "WAYLAND_DISPLAY")
+        if (key == "ASAN_OPTIONS")
+            sanitizer = entry.substr(key.size() + 1) + ":" + sanitizer;
+        else if (key != "DISPLAY" && key != "SDL_VIDEODRIVER" && key != "ALSOFT_DRIVERS" &&
+                 key != "WAYLAND_DISPLAY")
             env.push_back(entry);
     }
-    env.insert(env.end(), {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "ALSOFT_DRIVERS=null"});
+    env.insert(env.end(), {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "ALSOFT_DRIVERS=null",
+                           "ASAN_OPTIONS=" + sanitizer});
     std::vector<std::string> argvText = {PLAYER_BINARY};
     argvText.insert(argvText.end(), args.begin(), args.end());
     const auto pointers = [](std::vector<std::string>& texts) {
