@@ -118,6 +118,6 @@ void CRunFrame::createColMask(int planes) {
     const int kept = planes & (CColMask::CM_OBSTACLE | CColMask::CM_PLATFORM);
     colMask.reset();
     if (kept)
-        colMask =
-            CColMask::create(-MARGIN_X, -MARGIN_Y, leWidth + MARGIN_X, leHeight + MARGIN_Y, kept);
+        colMask = CColMask::create(-MARGIN_X, -MARGIN_Y, saturating::add(leWidth, MARGIN_X),
+                                   saturating::add(leHeight, MARGIN_Y), kept);
 }

@@ -40,6 +40,11 @@ std::string CObject::description() const {
     return name + " [" + std::to_string(hoX) + "," + std::to_string(hoY) + "]";
 }
 
+CRect CObject::imageRect() const {
+    return CRect::fromXYWH(saturating::sub(hoX, hoImgXSpot), saturating::sub(hoY, hoImgYSpot),
+                           hoImgWidth, hoImgHeight);
+}
+
 int32_t CObject::getX() const {
     const CLayer* layer = hoAdRunHeader ? hoAdRunHeader->getLayer(hoLayer) : nullptr;
     if (!layer) return hoX;

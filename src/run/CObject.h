@@ -87,6 +87,10 @@ class CObject : public IDrawable {
     virtual int32_t getFontColor() const { return 0; }
     virtual void setFontColor(int32_t color) {}
 
+    // The box of the current image around (hoX, hoY): its hot spot at the position. The edges
+    // stop at the 32-bit limits.
+    CRect imageRect() const;
+
     // Position in the object's layer coordinates, and back.
     int32_t getX() const;
     int32_t getY() const;

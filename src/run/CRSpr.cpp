@@ -21,10 +21,6 @@ constexpr int16_t TYPE_TEXT = 3;
 constexpr int32_t INK_EFFECT_MASK = 0xFFF;
 constexpr int32_t INK_SHADER = 13;  // the ink of a shader effect
 
-CRect objectRect(const CObject& ho) {
-    return CRect::fromXYWH(ho.hoX - ho.hoImgXSpot, ho.hoY - ho.hoImgYSpot, ho.hoImgWidth,
-                           ho.hoImgHeight);
-}
 }  // namespace
 
 void CRSpr::initWithHO(CObject* ho, const CObjectCommon*, const CCreateObjectInfo& cob) {
@@ -85,7 +81,7 @@ bool CRSpr::createSprite(CSprite* before) {
         rsFlags |= RSFLAG_INACTIVE;
         rsCreaFlags |= (rsCreaFlags & SF_COLBOX) ? 0x2008 : 0x802008;
         ho.hoFlags |= CObject::HOF_OWNERDRAW;
-        ho.hoRect = objectRect(ho);
+        ho.hoRect = ho.imageRect();
         const SpriteInk ink{rsEffect, rsEffectParam, rsEffectShader};
         sprite = spriteGen->addOwnerDrawSprite(ho.hoRect.left, ho.hoRect.top, ho.hoRect.right,
                                                ho.hoRect.bottom, rsLayer, rsZOrder, rsBackColor,
@@ -124,7 +120,7 @@ bool CRSpr::checkEndFadeOut() {
 }
 
 bool CRSpr::wakesUp(const CLayer* layer) const {
-    return layer && CRect::intersects(objectRect(*hoPtr), layer->handleRect);
+    return layer && CRect::intersects(hoPtr->imageRect(), layer->handleRect);
 }
 
 void CRSpr::handle() {
@@ -145,7 +141,7 @@ void CRSpr::handle() {
     if (ho.roc && ho.roc->rcPlayer != 0) return;
     const CLayer* layer = ho.hoAdRunHeader->getLayer(ho.hoLayer);
     if (!layer) return;
-    switch (activityOf(*layer, objectRect(ho))) {
+    switch (activityOf(*layer, ho.imageRect())) {
         case Activity::Handled:
             return;
         case Activity::Sleeps:
@@ -164,7 +160,7 @@ bool CRSpr::isAtRest() const {
     if (rsFlags & RSFLAG_SLEEPING) return !wakesUp(layer);
     if ((ho.hoFlags & (CObject::HOF_FADEIN | CObject::HOF_FADEOUT)) || rsFlash != 0) return false;
     if ((ho.roc && ho.roc->rcPlayer != 0) || !layer) return true;
-    return activityOf(*layer, objectRect(ho)) == Activity::Handled;
+    return activityOf(*layer, ho.imageRect()) == Activity::Handled;
 }
 
 void CRSpr::blink() {
@@ -212,7 +208,7 @@ void CRSpr::sleep() {
 void CRSpr::objGetZoneInfos() {
     CObject& ho = *hoPtr;
     ho.getZoneInfos();
-    ho.hoRect = objectRect(ho);
+    ho.hoRect = ho.imageRect();
 }
 
 void CRSpr::modifRoutine() {

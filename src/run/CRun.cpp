@@ -25,7 +25,7 @@ namespace {
 constexpr int32_t LEVEL_UNLIMITED = 0x7FFFF000;
 // Kill area beyond the level, and activity margins around the window.
 constexpr int32_t KILL_MARGIN_X = 480, KILL_MARGIN_Y = 300;
-constexpr int32_t ACTIVE_MARGIN_X = 64, ACTIVE_MARGIN_Y = 16;
+constexpr int32_t ACTIVE_MARGIN_X = 64;  // a changed frame height takes it too
 // Definition flags read at frame start.
 constexpr uint32_t OEFLAG_RUNBEFOREFADEIN = 0x0008;
 constexpr uint32_t OEFLAG_DONTCREATEATSTART = 0x20000;
@@ -274,14 +274,11 @@ void CRun::f_InitLoop_part1() {
     rh3DisplayY = rhWindowY;
     rh3XMinimumKill = -KILL_MARGIN_X;
     rh3YMinimumKill = -KILL_MARGIN_Y;
-    rh3XMaximumKill = rhLevelSx + KILL_MARGIN_X;
-    rh3YMaximumKill = rhLevelSy + KILL_MARGIN_Y;
-    rh3XMinimum = rhWindowX < ACTIVE_MARGIN_X ? -KILL_MARGIN_X : rhWindowX - ACTIVE_MARGIN_X;
-    rh3YMinimum = rhWindowY < ACTIVE_MARGIN_Y ? -KILL_MARGIN_Y : rhWindowY - ACTIVE_MARGIN_Y;
-    rh3XMaximum = rhWindowX + rh3WindowSx + ACTIVE_MARGIN_X;
-    if (rh3XMaximum > rhLevelSx) rh3XMaximum = rhLevelSx + KILL_MARGIN_X;
-    rh3YMaximum = rhWindowY + rh3WindowSy + ACTIVE_MARGIN_Y;
-    if (rh3YMaximum > rhLevelSy) rh3YMaximum = rhLevelSy + KILL_MARGIN_Y;
+    // The level's size and the window's place come from the file: the limits stop at the
+    // 32-bit range.
+    rh3XMaximumKill = saturating::add(rhLevelSx, KILL_MARGIN_X);
+    rh3YMaximumKill = saturating::add(rhLevelSy, KILL_MARGIN_Y);
+    setActiveArea(rhWindowX, rhWindowY);
     rh3Scrolling = 0;
     rh4EventCount = 0;
     rh4TimeOut = 0;
@@ -410,19 +407,18 @@ void CRun::killFrameObjects() {
 }
 
 void CRun::updateFrameDimensions(int32_t width, int32_t height) {
+    // A game may give any size: the limits are summed in 64 bits and stop at the 32-bit range.
     if (width > 0) {
         rhLevelSx = rh3WindowSx = width;
-        rh3XMaximumKill = width + KILL_MARGIN_X;
-        rh3XMaximum = rhWindowX + width + ACTIVE_MARGIN_X > width
-                          ? width + KILL_MARGIN_X
-                          : rhWindowX + width + ACTIVE_MARGIN_X;
+        rh3XMaximumKill = saturating::add(width, KILL_MARGIN_X);
+        const int64_t far = int64_t{rhWindowX} + width + ACTIVE_MARGIN_X;
+        rh3XMaximum = far > width ? rh3XMaximumKill : saturating::toInt32(far);
     }
     if (height > 0) {
         rhLevelSy = rh3WindowSy = height;
-        rh3YMaximumKill = height + KILL_MARGIN_Y;
-        rh3YMaximum = rhWindowY + height + ACTIVE_MARGIN_X > height
-                          ? height + KILL_MARGIN_Y
-                          : rhWindowY + height + ACTIVE_MARGIN_X;
+        rh3YMaximumKill = saturating::add(height, KILL_MARGIN_Y);
+        const int64_t far = int64_t{rhWindowY} + height + ACTIVE_MARGIN_X;
+        rh3YMaximum = far > height ? rh3YMaximumKill : saturating::toInt32(far);
     }
 }
 
