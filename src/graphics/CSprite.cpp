@@ -111,7 +111,7 @@ void CSprite::draw(CRenderer& renderer) {
     if (sprEffectShader != -1) {
         // Every draw: sprites of one definition's backdrops share a program, sizes differ.
         renderer.selectEffectShader(sprEffectShader);
-        setEffectPixelSize(renderer, sprX2 - sprX1, sprY2 - sprY1);
+        setEffectPixelSize(renderer, saturating::sub(sprX2, sprX1), saturating::sub(sprY2, sprY1));
     } else {
         renderer.clearEffectShader();
     }

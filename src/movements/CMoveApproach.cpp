@@ -114,15 +114,14 @@ void CMove::restoreOldPosition() {
 void CMove::approachPlayArea() {
     CObject& ho = *hoPtr;
     CRun& rh = *ho.hoAdRunHeader;
-    const int32_t left = ho.hoX - ho.hoImgXSpot;
-    const int32_t top = ho.hoY - ho.hoImgYSpot;
-    const int32_t sides = rh.quadran_Out(left, top, left + ho.hoImgWidth, top + ho.hoImgHeight);
+    const CRect box = ho.imageRect();
+    const int32_t sides = rh.quadran_Out(box.left, box.top, box.right, box.bottom);
     if (sides & SIDE_RIGHT)
-        ho.hoX = rh.rhLevelSx - ho.hoImgWidth + ho.hoImgXSpot;
+        ho.hoX = farEdgePosition(rh.rhLevelSx, ho.hoImgWidth, ho.hoImgXSpot);
     else if (sides & SIDE_LEFT)
         ho.hoX = ho.hoImgXSpot;
     if (sides & SIDE_BOTTOM)
-        ho.hoY = rh.rhLevelSy - ho.hoImgHeight + ho.hoImgYSpot;
+        ho.hoY = farEdgePosition(rh.rhLevelSy, ho.hoImgHeight, ho.hoImgYSpot);
     else if (sides & SIDE_TOP)
         ho.hoY = ho.hoImgYSpot;
 }
@@ -134,10 +133,8 @@ bool CMove::tst_SpritePosition(int32_t x, int32_t y, int16_t foot, int16_t plane
     if (!oil) return true;
     const int16_t limits = oil->oilLimitFlags;
     if (limits & LIMIT_SIDES) {
-        const int32_t left = x - ho.hoImgXSpot;
-        const int32_t top = y - ho.hoImgYSpot;
-        if (rh.quadran_Out(left, top, left + ho.hoImgWidth, top + ho.hoImgHeight) & limits)
-            return false;
+        const CRect box = ho.imageRectAt(x, y);
+        if (rh.quadran_Out(box.left, box.top, box.right, box.bottom) & limits) return false;
     }
     const int16_t image = ho.roc ? ho.roc->rcImage : -1;
     const float angle = ho.roc ? ho.roc->rcAngle : 0.0f;

@@ -433,16 +433,18 @@ void CMovePlatform::stop() {
 void CMovePlatform::pushBackInside() {
     CObject& ho = *hoPtr;
     const CRun& run = *ho.hoAdRunHeader;
-    const int32_t x1 = ho.hoX - ho.hoImgXSpot, y1 = ho.hoY - ho.hoImgYSpot;
-    const int32_t sides = run.quadran_Out(x1, y1, x1 + ho.hoImgWidth, y1 + ho.hoImgHeight);
+    const CRect box = ho.imageRect();
+    const int32_t sides = run.quadran_Out(box.left, box.top, box.right, box.bottom);
     // Pushed back sideways it may not jump until it settles; the right and bottom sides win.
     if (sides & 3) {
-        ho.hoX = (sides & 2) ? run.rhLevelSx - ho.hoImgWidth + ho.hoImgXSpot : ho.hoImgXSpot;
+        ho.hoX = (sides & 2) ? farEdgePosition(run.rhLevelSx, ho.hoImgWidth, ho.hoImgXSpot)
+                             : ho.hoImgXSpot;
         MP_XSpeed = 0;
         MP_NoJump = true;
     }
     if (sides & 12) {
-        ho.hoY = (sides & 8) ? run.rhLevelSy - ho.hoImgHeight + ho.hoImgYSpot : ho.hoImgYSpot;
+        ho.hoY = (sides & 8) ? farEdgePosition(run.rhLevelSy, ho.hoImgHeight, ho.hoImgYSpot)
+                             : ho.hoImgYSpot;
         MP_YSpeed = 0;
         MP_NoJump = false;
     }

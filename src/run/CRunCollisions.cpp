@@ -175,9 +175,9 @@ int32_t CRun::colMask_TestObject_IXY(CObject* object, int16_t image, float angle
     bool hit = false;
     if (byRect) {
         CRect r = objectRectAt(*object, x, y);
-        if (foot > 0) r.top = std::max(r.top, r.bottom - foot);
-        hit = rhFrame->bkdCol_TestRect(r.left, r.top, r.right - r.left, r.bottom - r.top,
-                                       object->hoLayer, plane);
+        if (foot > 0) r.top = std::max(r.top, saturating::sub(r.bottom, foot));
+        hit =
+            rhFrame->bkdCol_TestRect(r.left, r.top, r.width(), r.height(), object->hoLayer, plane);
     } else {
         CSprite* sprite = object->roc ? object->roc->rcSprite : nullptr;
         hit = sprite &&

@@ -169,9 +169,9 @@ class LevelObjectWalk {
         // Every cell a pixel of the probe lies in; a level object is entered in each cell its
         // rectangle touches, so one that meets the probe is listed in one of these.
         const int32_t c0 = zones->columnOf(probe.left);
-        const int32_t c1 = zones->columnOf(std::max(probe.left, probe.right - 1));
+        const int32_t c1 = zones->columnOf(std::max(probe.left, saturating::sub(probe.right, 1)));
         const int32_t r0 = zones->rowOf(probe.top);
-        const int32_t r1 = zones->rowOf(std::max(probe.top, probe.bottom - 1));
+        const int32_t r1 = zones->rowOf(std::max(probe.top, saturating::sub(probe.bottom, 1)));
         for (int32_t r = r0; r <= r1; ++r)
             for (int32_t c = c0; c <= c1; ++c)
                 for (int32_t at : zones->cells[zones->cellIndex(c, r)])
