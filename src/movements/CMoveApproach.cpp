@@ -93,9 +93,10 @@ bool CMove::approachByTable(bool flag) {
     CObject& ho = *hoPtr;
     const int32_t dir = ho.roc ? ho.roc->rcDir & 31 : 0;
     for (const Offset& o : approachTable[static_cast<size_t>(dir / 4)]) {
-        if (tst_Position(ho.hoX + o.dx, ho.hoY + o.dy, flag)) {
-            ho.hoX += o.dx;
-            ho.hoY += o.dy;
+        const int32_t x = saturating::add(ho.hoX, o.dx), y = saturating::add(ho.hoY, o.dy);
+        if (tst_Position(x, y, flag)) {
+            ho.hoX = x;
+            ho.hoY = y;
             return true;
         }
     }

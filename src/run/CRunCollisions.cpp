@@ -85,8 +85,10 @@ bool candidateCollides(const CRun& rh, const Mover& m, CObject& c) {
     const CMask* moverMask = m.image ? m.image->getMask(0, m.angle, m.scaleX, m.scaleY) : nullptr;
     if (!candidateMask || !moverMask) return false;
     // Each mask lies with its hot spot at its object's position, as the image is drawn.
-    return moverMask->testMask(0, m.x - moverMask->xSpot, m.y - moverMask->ySpot, *candidateMask, 0,
-                               c.hoX - candidateMask->xSpot, c.hoY - candidateMask->ySpot);
+    return moverMask->testMask(0, saturating::sub(m.x, moverMask->xSpot),
+                               saturating::sub(m.y, moverMask->ySpot), *candidateMask, 0,
+                               saturating::sub(c.hoX, candidateMask->xSpot),
+                               saturating::sub(c.hoY, candidateMask->ySpot));
 }
 
 }  // namespace
