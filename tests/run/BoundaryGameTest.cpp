@@ -203,16 +203,22 @@ TEST_F(BoundaryGame, EveryPositionAndSizeAtTheLimitsRunsWithoutOverflow) {
             g.*f.field = v;
             one(g, std::string(f.name) + " = " + std::to_string(v));
         }
-    // Every field at once at each end (images stay small: their pixels are real).
-    for (int32_t v : {kMax, kMin}) {
+    // Every field at once at each end (images stay small: their pixels are real), and the low
+    // end with a frame that has a size (a frame of none is refused).
+    auto allAt = [](int32_t v) {
         RichGame g;
         for (const Int32Field& f : kInt32Fields) g.*f.field = v;
         for (const Int16Field& f : kInt16Fields)
             if (f.field != &RichGame::imageWidth && f.field != &RichGame::imageHeight)
                 g.*f.field = static_cast<int16_t>(v < 0 ? -32768 : 32767);
-        one(g, std::string("every field = ") + std::to_string(v));
-    }
-    EXPECT_EQ(cases, 1 + 32 * 8 + 6 * 6 + 2);
+        return g;
+    };
+    one(allAt(kMax), "every field at the top");
+    one(allAt(kMin), "every field at the bottom");
+    RichGame low = allAt(kMin);
+    low.frameWidth = 640, low.frameHeight = 480;
+    one(low, "every field but the frame's size at the bottom");
+    EXPECT_EQ(cases, 1 + 32 * 8 + 6 * 6 + 3);
     std::printf("boundary game: %d cases, %d ran their ticks\n", cases, ran);
     EXPECT_GT(ran, cases / 2) << "most cases load and run";
 }
