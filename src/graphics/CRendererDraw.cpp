@@ -229,11 +229,12 @@ void CRenderer::copyScreenToTexture(CTexture* texture, int x, int y, int w, int 
     flushBatch();
     const int tw = texture->textureWidth;
     const int th = texture->textureHeight;
+    // GL counts rows from the bottom; a place far off the screen stops at the 32-bit limits.
+    const int bottomRow = saturating::toInt32(int64_t{backingHeight} - y - h);
     if (isES2) {
         glBindFramebuffer(GL_FRAMEBUFFER, mainFramebuffer);
         glBindTexture(GL_TEXTURE_2D, texture->textureId);
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, backingHeight - y - h, std::min(w, tw),
-                            std::min(h, th));
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, bottomRow, std::min(w, tw), std::min(h, th));
     } else {
         GLuint copy = 0;
         glGenFramebuffers(1, &copy);
@@ -243,8 +244,8 @@ void CRenderer::copyScreenToTexture(CTexture* texture, int x, int y, int w, int 
         glBindFramebuffer(GL_READ_FRAMEBUFFER, mainFramebuffer);
         glReadBuffer(drawsIntoSurface ? GL_BACK : GL_COLOR_ATTACHMENT0);
         if (clipEnabled) glDisable(GL_SCISSOR_TEST);
-        glBlitFramebuffer(x, backingHeight - y - h, x + w, backingHeight - y, 0, 0, tw, th,
-                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBlitFramebuffer(x, bottomRow, saturating::add(x, w), saturating::sub(backingHeight, y), 0,
+                          0, tw, th, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         if (clipEnabled) glEnable(GL_SCISSOR_TEST);
         glDeleteFramebuffers(1, &copy);
     }
