@@ -1,7 +1,7 @@
 // A rich generated game with its coordinates and sizes at the 32-bit limits (level objects,
 // object definitions, frame, virtual rectangle, layer coefficients, image size, hot spot and
-// action point), run a few ticks, scrolled to the ends of the range and with its objects moved
-// there. Under the test build's
+// action point), run a few ticks, scrolled to the ends of the range, with its layers offset and
+// its objects moved there. Under the test build's
 // sanitizers any overflow ends the program; the run itself must log no fault.
 #include <gtest/gtest.h>
 
@@ -39,6 +39,7 @@ struct RichGame {
 struct Int32Field {
     const char* name;
     int32_t RichGame::*field;
+    bool placed;  // a level object's position
 };
 struct Int16Field {
     const char* name;
@@ -46,38 +47,38 @@ struct Int16Field {
 };
 
 const std::vector<Int32Field> kInt32Fields{
-    {"frame width", &RichGame::frameWidth},
-    {"frame height", &RichGame::frameHeight},
-    {"virtual left", &RichGame::virtualLeft},
-    {"virtual top", &RichGame::virtualTop},
-    {"virtual right", &RichGame::virtualRight},
-    {"virtual bottom", &RichGame::virtualBottom},
-    {"back layer x coefficient", &RichGame::backXCoef},
-    {"back layer y coefficient", &RichGame::backYCoef},
-    {"front layer x coefficient", &RichGame::frontXCoef},
-    {"front layer y coefficient", &RichGame::frontYCoef},
-    {"backdrop x", &RichGame::backdropX},
-    {"backdrop y", &RichGame::backdropY},
-    {"wrapped backdrop x", &RichGame::wrappedX},
-    {"wrapped backdrop y", &RichGame::wrappedY},
-    {"quick backdrop x", &RichGame::quickX},
-    {"quick backdrop y", &RichGame::quickY},
-    {"active x", &RichGame::activeX},
-    {"active y", &RichGame::activeY},
-    {"ball x", &RichGame::ballX},
-    {"ball y", &RichGame::ballY},
-    {"counter x", &RichGame::counterX},
-    {"counter y", &RichGame::counterY},
-    {"string x", &RichGame::stringX},
-    {"string y", &RichGame::stringY},
-    {"backdrop width", &RichGame::backdropCx},
-    {"backdrop height", &RichGame::backdropCy},
-    {"quick backdrop width", &RichGame::quickCx},
-    {"quick backdrop height", &RichGame::quickCy},
-    {"counter width", &RichGame::counterCx},
-    {"counter height", &RichGame::counterCy},
-    {"string width", &RichGame::stringCx},
-    {"string height", &RichGame::stringCy},
+    {"frame width", &RichGame::frameWidth, false},
+    {"frame height", &RichGame::frameHeight, false},
+    {"virtual left", &RichGame::virtualLeft, false},
+    {"virtual top", &RichGame::virtualTop, false},
+    {"virtual right", &RichGame::virtualRight, false},
+    {"virtual bottom", &RichGame::virtualBottom, false},
+    {"back layer x coefficient", &RichGame::backXCoef, false},
+    {"back layer y coefficient", &RichGame::backYCoef, false},
+    {"front layer x coefficient", &RichGame::frontXCoef, false},
+    {"front layer y coefficient", &RichGame::frontYCoef, false},
+    {"backdrop x", &RichGame::backdropX, true},
+    {"backdrop y", &RichGame::backdropY, true},
+    {"wrapped backdrop x", &RichGame::wrappedX, true},
+    {"wrapped backdrop y", &RichGame::wrappedY, true},
+    {"quick backdrop x", &RichGame::quickX, true},
+    {"quick backdrop y", &RichGame::quickY, true},
+    {"active x", &RichGame::activeX, true},
+    {"active y", &RichGame::activeY, true},
+    {"ball x", &RichGame::ballX, true},
+    {"ball y", &RichGame::ballY, true},
+    {"counter x", &RichGame::counterX, true},
+    {"counter y", &RichGame::counterY, true},
+    {"string x", &RichGame::stringX, true},
+    {"string y", &RichGame::stringY, true},
+    {"backdrop width", &RichGame::backdropCx, false},
+    {"backdrop height", &RichGame::backdropCy, false},
+    {"quick backdrop width", &RichGame::quickCx, false},
+    {"quick backdrop height", &RichGame::quickCy, false},
+    {"counter width", &RichGame::counterCx, false},
+    {"counter height", &RichGame::counterCy, false},
+    {"string width", &RichGame::stringCx, false},
+    {"string height", &RichGame::stringCy, false},
 };
 const std::vector<Int16Field> kInt16Fields{
     {"image width", &RichGame::imageWidth}, {"image height", &RichGame::imageHeight},
@@ -171,11 +172,15 @@ class BoundaryGame : public ScreenTest {
             h->run().setDisplay(to, to, 1, 3);
             h->tick();
         }
-        // The game moves its objects there too.
-        for (int32_t to : {kMax, kMin, kMax - 1, kMin + 1, -0x7FFF0000}) {
-            for (auto& ho : h->run().rhObjectList)
-                if (ho) ho->setPosition(to, to == kMin ? kMax : -to);
+        // The game offsets its layers (as the layer object does) and moves its objects there.
+        for (int32_t offset : {kMax, kMin, 0}) {
+            for (auto& layer : h->run().rhFrame->layers) layer->x = offset, layer->y = offset;
             h->tick();
+            for (int32_t to : {kMax, kMin, kMax - 1, kMin + 1, -0x7FFF0000}) {
+                for (auto& ho : h->run().rhObjectList)
+                    if (ho) ho->setPosition(to, to == kMin ? kMax : -to);
+                h->tick();
+            }
         }
         return true;
     }
@@ -196,6 +201,15 @@ TEST_F(BoundaryGame, EveryPositionAndSizeAtTheLimitsRunsWithoutOverflow) {
             RichGame g;
             g.*f.field = v;
             one(g, std::string(f.name) + " = " + std::to_string(v));
+        }
+    // Objects placed at the limits inside a frame that reaches them, where they live on.
+    for (const Int32Field& f : kInt32Fields)
+        for (int32_t v : kInt32Limits) {
+            if (!f.placed) continue;
+            RichGame g;
+            g.frameWidth = g.frameHeight = g.virtualRight = g.virtualBottom = kMax;
+            g.*f.field = v;
+            one(g, std::string(f.name) + " = " + std::to_string(v) + " in a frame at the limits");
         }
     for (const Int16Field& f : kInt16Fields)
         for (int16_t v : kInt16Limits) {
@@ -218,7 +232,7 @@ TEST_F(BoundaryGame, EveryPositionAndSizeAtTheLimitsRunsWithoutOverflow) {
     RichGame low = allAt(kMin);
     low.frameWidth = 640, low.frameHeight = 480;
     one(low, "every field but the frame's size at the bottom");
-    EXPECT_EQ(cases, 1 + 32 * 8 + 6 * 6 + 3);
+    EXPECT_EQ(cases, 1 + 32 * 8 + 14 * 8 + 6 * 6 + 3);
     std::printf("boundary game: %d cases, %d ran their ticks\n", cases, ran);
     EXPECT_GT(ran, cases / 2) << "most cases load and run";
 }
