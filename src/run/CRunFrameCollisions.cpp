@@ -72,11 +72,9 @@ int backdrop::wrapCopies(const CRect& r, bool wrapX, bool wrapY, int32_t w, int3
     out[0] = r;
     const bool outX = wrapX && (r.left < 0 || r.right > w);
     const bool outY = wrapY && (r.top < 0 || r.bottom > h);
-    const int32_t dx = r.left < 0 ? w : -w;
-    const int32_t dy = r.top < 0 ? h : -h;
-    auto shifted = [&r](int32_t sx, int32_t sy) {
-        return CRect(r.left + sx, r.top + sy, r.right + sx, r.bottom + sy);
-    };
+    const int32_t dx = r.left < 0 ? w : saturating::sub(0, w);
+    const int32_t dy = r.top < 0 ? h : saturating::sub(0, h);
+    auto shifted = [&r](int32_t sx, int32_t sy) { return r.translated(sx, sy); };
     int n = 1;
     if (outX && outY) {
         out[n++] = shifted(dx, dy);
