@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "base/CFile.h"
+#include "base/Saturating.h"
 
 namespace {
-// Coefficient times position, to nearest with halves away from zero.
+// Coefficient times position, to nearest with halves away from zero; beyond the 32-bit range
+// the nearest limit (a coefficient is up to 32768).
 int32_t scrolled(double coef, int32_t position) {
-    return static_cast<int32_t>(std::lround(coef * static_cast<double>(position)));
+    return saturating::toInt32(saturating::roundToInt64(coef * static_cast<double>(position)));
 }
 }  // namespace
 
@@ -30,19 +32,23 @@ void CLayer::load(CFile& file) {
 void CLayer::scrollToX(int32_t wx, int32_t wy) {
     int32_t newX = scrolled(xCoef, wx);
     int32_t newY = scrolled(yCoef, wy);
-    dx = newX - xOff;
-    dy = newY - yOff;
+    dx = saturating::sub(newX, xOff);
+    dy = saturating::sub(newY, yOff);
     xOff = newX;
     yOff = newY;
 }
 
 bool CLayer::updateVisibleRect(const CLayerView& view) {
-    int32_t cx = scrolled(xCoef, view.windowX) + x;
-    int32_t cy = scrolled(yCoef, view.windowY) + y;
-    visibleRect = CRect(cx, cy, cx + view.appWindowCx, cy + view.appWindowCy);
+    // The layer's offset and the window's size come from the game: the edges stop at the
+    // 32-bit limits.
+    const int32_t cx = saturating::add(scrolled(xCoef, view.windowX), x);
+    const int32_t cy = saturating::add(scrolled(yCoef, view.windowY), y);
+    visibleRect = CRect::fromXYWH(cx, cy, view.appWindowCx, view.appWindowCy);
     const CRect oldKill = killRect, oldHandle = handleRect;
     killRect = view.kill;
-    handleRect = CRect(cx - 64, cy - 16, cx + 64 + view.windowSx, cy + 16 + view.windowSy);
+    handleRect = CRect(saturating::sub(cx, 64), saturating::sub(cy, 16),
+                       saturating::toInt32(int64_t{cx} + 64 + view.windowSx),
+                       saturating::toInt32(int64_t{cy} + 16 + view.windowSy));
     if (handleRect.left < 0) handleRect.left = killRect.left;
     if (handleRect.right > view.levelSx) handleRect.right = killRect.right;
     if (handleRect.top < 0) handleRect.top = killRect.top;

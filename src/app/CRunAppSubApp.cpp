@@ -6,6 +6,7 @@
 #include "app/CLayer.h"
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
+#include "base/Saturating.h"
 #include "run/CRun.h"
 #include "run/CVRK.h"
 
@@ -30,12 +31,12 @@ void CRunApp::changeWindowDimensions(int width, int height) {
     if (CRunFrame* frame = run ? run->rhFrame : nullptr) {
         if (width > 0) {
             frame->leEditWinWidth = width;
-            frame->leVirtualRect.right = frame->leVirtualRect.left + width;
+            frame->leVirtualRect.right = saturating::add(frame->leVirtualRect.left, width);
             frame->leWidth = width;
         }
         if (height > 0) {
             frame->leEditWinHeight = height;
-            frame->leVirtualRect.bottom = frame->leVirtualRect.top + height;
+            frame->leVirtualRect.bottom = saturating::add(frame->leVirtualRect.top, height);
             frame->leHeight = height;
         }
     }

@@ -48,10 +48,11 @@ void CRunFrame::loadVirtualRect(CFile& file) {
     if (!(leFlags & LEF_RESIZEATSTART)) return;
     // A frame that takes the view's size stretches a rectangle no wider than the editor's frame.
     int32_t width = leVirtualRect.width();
-    if (width == headerWidth || width < leWidth) leVirtualRect.right = leVirtualRect.left + leWidth;
+    if (width == headerWidth || width < leWidth)
+        leVirtualRect.right = saturating::add(leVirtualRect.left, leWidth);
     int32_t height = leVirtualRect.height();
     if (height == headerHeight || height < leHeight)
-        leVirtualRect.bottom = leVirtualRect.top + leHeight;
+        leVirtualRect.bottom = saturating::add(leVirtualRect.top, leHeight);
 }
 
 bool CRunFrame::loadLayers(CFile& file, std::string& problem) {

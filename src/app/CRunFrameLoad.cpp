@@ -111,6 +111,7 @@ void CRunFrame::createColMask(int planes) {
     const int kept = planes & (CColMask::CM_OBSTACLE | CColMask::CM_PLATFORM);
     colMask.reset();
     if (kept)
-        colMask = CColMask::create(-COLMASK_MARGIN_X, -COLMASK_MARGIN_Y, leWidth + COLMASK_MARGIN_X,
-                                   leHeight + COLMASK_MARGIN_Y, kept);
+        colMask = CColMask::create(-COLMASK_MARGIN_X, -COLMASK_MARGIN_Y,
+                                   saturating::add(leWidth, COLMASK_MARGIN_X),
+                                   saturating::add(leHeight, COLMASK_MARGIN_Y), kept);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Conversions that saturate instead of overflowing: doubles to 64- and 32-bit integers
 // (truncated or rounded, NaN gives 0, beyond the range the nearest limit) and 64-bit integers
-// narrowed to 32 bits. Routines that turn computed numbers into integers go through these.
+// narrowed to 32 bits, and sums and differences of 32-bit integers. Routines that turn computed
+// numbers into integers, and the arithmetic on positions, sizes and rectangles that a file or a
+// game sets, go through these.
 
 #include <cmath>
 #include <cstdint>
@@ -23,10 +25,19 @@ inline int64_t roundToInt64(double v) {
     return toInt64(std::round(v));
 }
 
-inline int32_t toInt32(int64_t v) {
+constexpr int32_t toInt32(int64_t v) {
     if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
     if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(v);
+}
+
+// a + b and a - b, kept at the nearest 32-bit limit. Inside the range they are the plain sum and
+// difference.
+constexpr int32_t add(int32_t a, int32_t b) {
+    return toInt32(int64_t{a} + int64_t{b});
+}
+constexpr int32_t sub(int32_t a, int32_t b) {
+    return toInt32(int64_t{a} - int64_t{b});
 }
 
 // Truncated toward zero, then narrowed.

@@ -142,8 +142,8 @@ void CExtension::draw(CRenderer* renderer) {
     if (!ext) return;
     if (CTexture* surface = ext->getRunObjectSurface()) {
         if (renderer)
-            renderer->renderImage(surface, hoRect.left, hoRect.top, hoRect.right - hoRect.left,
-                                  hoRect.bottom - hoRect.top, 0, 0);
+            renderer->renderImage(surface, hoRect.left, hoRect.top, hoRect.width(), hoRect.height(),
+                                  0, 0);
         return;
     }
     ext->displayRunObject(renderer);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "base/Saturating.h"
 #include "graphics/CRenderer.h"
 
 int CBitmap::maxTextureSize() {
@@ -72,9 +73,9 @@ void CBitmap::resetClip() {
 void CBitmap::fillRect(int x, int y, int w, int h, int32_t colour) {
     // The clip rectangle lies inside the bitmap unless a resize shrank it since.
     const int x1 = std::max({x, clipX1, 0});
-    const int x2 = std::min({x + w, clipX2, width});
+    const int x2 = std::min({saturating::add(x, w), clipX2, width});
     const int y1 = std::max({y, clipY1, 0});
-    const int y2 = std::min({y + h, clipY2, height});
+    const int y2 = std::min({saturating::add(y, h), clipY2, height});
     if (x1 >= x2 || y1 >= y2) return;
     const auto c = static_cast<uint32_t>(colour);
     const uint8_t pixel[4] = {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),

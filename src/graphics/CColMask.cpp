@@ -1,19 +1,15 @@
 #include "graphics/CColMask.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "base/Log.h"
+#include "base/Saturating.h"
 #include "graphics/CMask.h"
 
 namespace {
 
 // Planes larger than this many words are not allocated.
 constexpr int64_t kMaxPlaneWords = int64_t{1} << 27;
-
-int32_t clampToInt32(int64_t v) {
-    return static_cast<int32_t>(std::min<int64_t>(v, INT32_MAX));
-}
 
 // Floor division by 16, for plane columns that may lie left of column 0.
 int64_t wordOf(int64_t column) {
@@ -25,13 +21,13 @@ int64_t wordOf(int64_t column) {
 std::unique_ptr<CColMask> CColMask::create(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                                            int32_t flags) {
     auto m = std::make_unique<CColMask>();
-    m->width = clampToInt32(std::max<int64_t>(int64_t{x2} - x1, 0));
-    m->height = clampToInt32(std::max<int64_t>(int64_t{y2} - y1, 0));
+    m->width = saturating::toInt32(std::max<int64_t>(int64_t{x2} - x1, 0));
+    m->height = saturating::toInt32(std::max<int64_t>(int64_t{y2} - y1, 0));
     m->lineWidth = static_cast<int32_t>((int64_t{m->width} + 15) / 16);
     m->mX1 = m->mX1Clip = x1;
-    m->mX2 = m->mX2Clip = x2 - 1;
+    m->mX2 = m->mX2Clip = saturating::sub(x2, 1);
     m->mY1 = m->mY1Clip = y1;
-    m->mY2 = m->mY2Clip = y2 - 1;
+    m->mY2 = m->mY2Clip = saturating::sub(y2, 1);
     const int64_t words = int64_t{m->lineWidth} * m->height;
     if (words > kMaxPlaneWords) {
         LOG_ERROR("Frame collision mask of %d x %d pixels refused", m->width, m->height);

@@ -2,14 +2,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Saturating.h"
 #include "graphics/CImage.h"
 #include "graphics/CImageBank.h"
 
 namespace {
 
+// Truncated toward zero; a scale may take a product beyond the 32-bit range, which stops at
+// the nearest limit.
+int64_t truncated(float v) {
+    return saturating::toInt32(static_cast<double>(v));
+}
+
 // A product rounded half away from zero by the sign of the factor it was made with.
-int roundBySign(float factor, float product) {
-    return static_cast<int>(factor >= 0.0f ? product + 0.5f : product - 0.5f);
+int64_t roundBySign(float factor, float product) {
+    return truncated(factor >= 0.0f ? product + 0.5f : product - 0.5f);
 }
 
 }  // namespace
@@ -23,17 +30,19 @@ ImageInfo CImageBank::getImageInfoEx(int16_t handle, float angle, float scaleX, 
         image = getImageFromHandle(handle);
         if (!image) return info;
     }
-    int w = image->width, h = image->height;
-    int xSpot = image->xSpot, ySpot = image->ySpot, xAP = image->xAP, yAP = image->yAP;
+    // In 64 bits: the sums of turned sizes below pass the 32-bit range at large scales. Each
+    // field keeps the low 16 bits of its value, as it did.
+    int64_t w = image->width, h = image->height;
+    int64_t xSpot = image->xSpot, ySpot = image->ySpot, xAP = image->xAP, yAP = image->yAP;
     if (scaleX != 1.0f) {
-        xSpot = static_cast<int>(static_cast<float>(xSpot) * scaleX);
-        xAP = static_cast<int>(static_cast<float>(xAP) * scaleX);
-        w = static_cast<int>(static_cast<float>(w) * scaleX);
+        xSpot = truncated(static_cast<float>(xSpot) * scaleX);
+        xAP = truncated(static_cast<float>(xAP) * scaleX);
+        w = truncated(static_cast<float>(w) * scaleX);
     }
     if (scaleY != 1.0f) {
-        ySpot = static_cast<int>(static_cast<float>(ySpot) * scaleY);
-        yAP = static_cast<int>(static_cast<float>(yAP) * scaleY);
-        h = static_cast<int>(static_cast<float>(h) * scaleY);
+        ySpot = truncated(static_cast<float>(ySpot) * scaleY);
+        yAP = truncated(static_cast<float>(yAP) * scaleY);
+        h = truncated(static_cast<float>(h) * scaleY);
     }
     info.isFound = true;
     if (angle == 0.0f) {
@@ -49,19 +58,19 @@ ImageInfo CImageBank::getImageInfoEx(int16_t handle, float angle, float scaleX, 
     const float s = std::sin(theta);
     const float c = std::cos(theta);
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    const int sw = roundBySign(s, s * fw);
-    const int sh = roundBySign(s, s * fh);
-    const int cw = c == 0.0f ? 0 : roundBySign(c, c * fw);
-    const int ch = c == 0.0f ? 0 : roundBySign(c, c * fh);
-    const int minX = std::min({0, cw, sh, cw + sh});
-    const int maxX = std::max({0, cw, sh, cw + sh});
-    const int minY = std::min({0, -sw, ch, ch - sw});
-    const int maxY = std::max({0, -sw, ch, ch - sw});
-    auto turnX = [&](int x, int y) {
-        return static_cast<int>(c * static_cast<float>(x) + s * static_cast<float>(y)) - minX;
+    const int64_t sw = roundBySign(s, s * fw);
+    const int64_t sh = roundBySign(s, s * fh);
+    const int64_t cw = c == 0.0f ? 0 : roundBySign(c, c * fw);
+    const int64_t ch = c == 0.0f ? 0 : roundBySign(c, c * fh);
+    const int64_t minX = std::min<int64_t>({0, cw, sh, cw + sh});
+    const int64_t maxX = std::max<int64_t>({0, cw, sh, cw + sh});
+    const int64_t minY = std::min<int64_t>({0, -sw, ch, ch - sw});
+    const int64_t maxY = std::max<int64_t>({0, -sw, ch, ch - sw});
+    auto turnX = [&](int64_t x, int64_t y) {
+        return truncated(c * static_cast<float>(x) + s * static_cast<float>(y)) - minX;
     };
-    auto turnY = [&](int x, int y) {
-        return static_cast<int>(c * static_cast<float>(y) - s * static_cast<float>(x)) - minY;
+    auto turnY = [&](int64_t x, int64_t y) {
+        return truncated(c * static_cast<float>(y) - s * static_cast<float>(x)) - minY;
     };
     info.width = static_cast<int16_t>(maxX - minX);
     info.height = static_cast<int16_t>(maxY - minY);

@@ -317,7 +317,8 @@ void CRenderer::flush() {
 }
 
 std::vector<uint8_t> CRenderer::readPixels(int x, int y, int w, int h) {
-    if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > backingWidth || y + h > backingHeight)
+    // Compared without a sum that could overflow.
+    if (w <= 0 || h <= 0 || x < 0 || y < 0 || w > backingWidth - x || h > backingHeight - y)
         return {};
     flushBatch();
     glBindFramebuffer(GL_FRAMEBUFFER, mainFramebuffer);

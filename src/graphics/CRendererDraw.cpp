@@ -144,17 +144,18 @@ void CRenderer::drawTiles(CShader* shader, CTexture* texture, int x, int y, int 
                               ? currentTarget.layer->getVisibleRect()
                               : CRect(0, 0, static_cast<int>(currentTarget.pictureSize.x),
                                       static_cast<int>(currentTarget.pictureSize.y));
-    const int startX = x < -tileW ? x % tileW : x;
-    const int startY = y < -tileH ? y % tileH : y;
-    int endX = x + w;
+    // In 64 bits: a position and a size from the game may pass the 32-bit range together.
+    const int64_t startX = x < -tileW ? x % tileW : x;
+    const int64_t startY = y < -tileH ? y % tileH : y;
+    int64_t endX = int64_t{x} + w;
     if (endX > visible.right) endX = visible.right + ((endX - visible.width()) % tileW);
-    int endY = y + h;
+    int64_t endY = int64_t{y} + h;
     if (endY > visible.bottom) endY = visible.bottom + ((endY - visible.height()) % tileH);
     if (endX <= startX || endY <= startY) return;
-    const int partialW = (endX - startX) % tileW;
-    const int partialH = (endY - startY) % tileH;
-    for (int row = startY; row < endY; row += tileH) {
-        for (int column = startX; column < endX; column += tileW) {
+    const int partialW = static_cast<int>((endX - startX) % tileW);
+    const int partialH = static_cast<int>((endY - startY) % tileH);
+    for (int64_t row = startY; row < endY; row += tileH) {
+        for (int64_t column = startX; column < endX; column += tileW) {
             Mat3f m = texture->textureMatrix;
             int width = tileW;
             int height = tileH;
@@ -228,11 +229,12 @@ void CRenderer::copyScreenToTexture(CTexture* texture, int x, int y, int w, int 
     flushBatch();
     const int tw = texture->textureWidth;
     const int th = texture->textureHeight;
+    // GL counts rows from the bottom; a place far off the screen stops at the 32-bit limits.
+    const int bottomRow = saturating::toInt32(int64_t{backingHeight} - y - h);
     if (isES2) {
         glBindFramebuffer(GL_FRAMEBUFFER, mainFramebuffer);
         glBindTexture(GL_TEXTURE_2D, texture->textureId);
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, backingHeight - y - h, std::min(w, tw),
-                            std::min(h, th));
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, bottomRow, std::min(w, tw), std::min(h, th));
     } else {
         GLuint copy = 0;
         glGenFramebuffers(1, &copy);
@@ -242,8 +244,8 @@ void CRenderer::copyScreenToTexture(CTexture* texture, int x, int y, int w, int 
         glBindFramebuffer(GL_READ_FRAMEBUFFER, mainFramebuffer);
         glReadBuffer(drawsIntoSurface ? GL_BACK : GL_COLOR_ATTACHMENT0);
         if (clipEnabled) glDisable(GL_SCISSOR_TEST);
-        glBlitFramebuffer(x, backingHeight - y - h, x + w, backingHeight - y, 0, 0, tw, th,
-                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBlitFramebuffer(x, bottomRow, saturating::add(x, w), saturating::sub(backingHeight, y), 0,
+                          0, tw, th, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         if (clipEnabled) glEnable(GL_SCISSOR_TEST);
         glDeleteFramebuffers(1, &copy);
     }

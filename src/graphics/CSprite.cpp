@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Saturating.h"
 #include "graphics/CImage.h"
 #include "graphics/CImageBank.h"
 #include "graphics/CRenderer.h"
@@ -44,10 +45,16 @@ CRect CSprite::getSpriteRect() {
 }
 
 void CSprite::updateBoundingBox() {
-    const int32_t xn = sprXnew, yn = sprYnew;
+    // In 64 bits, each edge then kept at the 32-bit limits: a position near them plus a size
+    // would overflow.
+    const int64_t xn = sprXnew, yn = sprYnew;
+    auto setBox = [this](int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+        sprX1new = saturating::toInt32(x1), sprY1new = saturating::toInt32(y1);
+        sprX2new = saturating::toInt32(x2), sprY2new = saturating::toInt32(y2);
+    };
     const CImage* image = bank != nullptr ? bank->getImageFromHandle(sprImgNew) : nullptr;
     if (image == nullptr) {
-        sprX1new = xn, sprY1new = yn, sprX2new = xn + 1, sprY2new = yn + 1;
+        setBox(xn, yn, xn + 1, yn + 1);
         return;
     }
     const bool noSpot = (sprFlags & SPR_NOHOTSPOT) != 0;
@@ -55,20 +62,11 @@ void CSprite::updateBoundingBox() {
     int32_t w = image->width, h = image->height;
     const float fx = sprScaleX, fy = sprScaleY;
     if (sprAngle == 0.0f) {
-        if (fx != 1.0f) {
-            sprX1new = xn - roundBox(fx * static_cast<float>(hx));
-            sprX2new = sprX1new + roundBox(fx * static_cast<float>(w));
-        } else {
-            sprX1new = xn - hx;
-            sprX2new = sprX1new + w;
-        }
-        if (fy != 1.0f) {
-            sprY1new = yn - roundBox(fy * static_cast<float>(hy));
-            sprY2new = sprY1new + roundBox(fy * static_cast<float>(h));
-        } else {
-            sprY1new = yn - hy;
-            sprY2new = sprY1new + h;
-        }
+        const int64_t x1 = fx != 1.0f ? xn - roundBox(fx * static_cast<float>(hx)) : xn - hx;
+        const int64_t x2 = x1 + (fx != 1.0f ? roundBox(fx * static_cast<float>(w)) : w);
+        const int64_t y1 = fy != 1.0f ? yn - roundBox(fy * static_cast<float>(hy)) : yn - hy;
+        const int64_t y2 = y1 + (fy != 1.0f ? roundBox(fy * static_cast<float>(h)) : h);
+        setBox(x1, y1, x2, y2);
         return;
     }
     if (fx != 1.0f) {
@@ -94,13 +92,11 @@ void CSprite::updateBoundingBox() {
         d = {roundBox(s * static_cast<float>(h - 1)), roundBox(c * static_cast<float>(h - 1))};
         r = {roundBox(c * static_cast<float>(w - 1)), -roundBox(s * static_cast<float>(w - 1))};
     }
-    const int32_t px = xn - o.x, py = yn - o.y;
-    const int32_t xs[4] = {px, px + d.x, px + r.x, px + d.x + r.x};
-    const int32_t ys[4] = {py, py + d.y, py + r.y, py + d.y + r.y};
-    sprX1new = *std::min_element(xs, xs + 4);
-    sprX2new = *std::max_element(xs, xs + 4) + 1;
-    sprY1new = *std::min_element(ys, ys + 4);
-    sprY2new = *std::max_element(ys, ys + 4) + 1;
+    const int64_t px = xn - o.x, py = yn - o.y;
+    const int64_t xs[4] = {px, px + d.x, px + r.x, px + d.x + r.x};
+    const int64_t ys[4] = {py, py + d.y, py + r.y, py + d.y + r.y};
+    setBox(*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4),
+           *std::max_element(xs, xs + 4) + 1, *std::max_element(ys, ys + 4) + 1);
 }
 
 void CSprite::draw(CRenderer& renderer) {
@@ -109,7 +105,7 @@ void CSprite::draw(CRenderer& renderer) {
     if (sprEffectShader != -1) {
         // Every draw: sprites of one definition's backdrops share a program, sizes differ.
         renderer.selectEffectShader(sprEffectShader);
-        setEffectPixelSize(renderer, sprX2 - sprX1, sprY2 - sprY1);
+        setEffectPixelSize(renderer, saturating::sub(sprX2, sprX1), saturating::sub(sprY2, sprY1));
     } else {
         renderer.clearEffectShader();
     }

@@ -72,7 +72,8 @@ void CSpriteGen::winDrawSprites(CRenderer& renderer) {
         if ((s->sprFlags & CSprite::SPR_OWNERDRAW) != 0 && s->sprRout != nullptr) {
             if (s->sprEffectShader != -1) {
                 renderer.selectEffectShader(s->sprEffectShader);
-                setEffectPixelSize(renderer, s->sprX2 - s->sprX1, s->sprY2 - s->sprY1);
+                setEffectPixelSize(renderer, saturating::sub(s->sprX2, s->sprX1),
+                                   saturating::sub(s->sprY2, s->sprY1));
             } else {
                 renderer.clearEffectShader();
             }

@@ -50,10 +50,10 @@ std::unique_ptr<CTrans> CTransitionManager::startObjectFade(CObject* object, boo
         temporary->sprImg = object->roc ? object->roc->rcImage : -1;
         temporary->sprX = object->hoX;
         temporary->sprY = object->hoY;
-        temporary->sprX1 = object->hoX - object->hoImgXSpot;
-        temporary->sprY1 = object->hoY - object->hoImgYSpot;
-        temporary->sprX2 = object->hoX + object->hoImgWidth;
-        temporary->sprY2 = object->hoY + object->hoImgHeight;
+        temporary->sprX1 = saturating::sub(object->hoX, object->hoImgXSpot);
+        temporary->sprY1 = saturating::sub(object->hoY, object->hoImgYSpot);
+        temporary->sprX2 = saturating::add(object->hoX, object->hoImgWidth);
+        temporary->sprY2 = saturating::add(object->hoY, object->hoImgHeight);
         sprite = temporary.get();
     }
     if (object->hoImgWidth <= 0 || object->hoImgHeight <= 0) {

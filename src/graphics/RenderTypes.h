@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/Saturating.h"
+
 class CFile;
 
 // Angle conversions with the runtime's own single-precision factors.
@@ -59,6 +61,8 @@ struct CPoint {
 };
 
 // An integer rectangle. Right and bottom are exclusive for sizes, inclusive for intersects().
+// Edges, sizes and the edges made from a position and a size stop at the 32-bit limits rather
+// than overflow: a file or a game may put any value in them.
 struct CRect {
     int32_t left = 0;
     int32_t top = 0;
@@ -69,12 +73,17 @@ struct CRect {
     constexpr CRect(int32_t l, int32_t t, int32_t r, int32_t b)
         : left(l), top(t), right(r), bottom(b) {}
     static constexpr CRect fromXYWH(int32_t x, int32_t y, int32_t w, int32_t h) {
-        return {x, y, x + w, y + h};
+        return {x, y, saturating::add(x, w), saturating::add(y, h)};
     }
 
-    int32_t width() const { return right - left; }
-    int32_t height() const { return bottom - top; }
+    int32_t width() const { return saturating::sub(right, left); }
+    int32_t height() const { return saturating::sub(bottom, top); }
     bool isNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
+    // Moved by (dx, dy).
+    CRect translated(int32_t dx, int32_t dy) const {
+        return {saturating::add(left, dx), saturating::add(top, dy), saturating::add(right, dx),
+                saturating::add(bottom, dy)};
+    }
     bool operator==(const CRect& o) const = default;
 
     // Edges and corners that only touch count as intersecting.

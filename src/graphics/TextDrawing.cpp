@@ -134,9 +134,9 @@ int32_t drawText(CBitmap* bitmap, std::string_view text, int16_t flags, const CR
         const int lineWidth = font->measure(line);
         int x = rect.left;
         if (flags & kCentre)
-            x = rect.left + (rect.width() - lineWidth) / 2;
+            x = saturating::toInt32(rect.left + (int64_t{rect.width()} - lineWidth) / 2);
         else if (flags & kRight)
-            x = rect.right - lineWidth;
+            x = saturating::sub(rect.right, lineWidth);
         font->draw(line, x, baseline, target);
         baseline += lineHeight;
     }

@@ -129,6 +129,11 @@ class CMove {
     uint8_t rmOpt = 0;  // bit 0: precise back-out of obstacles
 
   protected:
+    // Where an object of this size and hot spot stands with its far edge at the level's edge;
+    // at the 32-bit limits for sizes near them.
+    static int32_t farEdgePosition(int32_t level, int32_t size, int32_t spot) {
+        return saturating::toInt32(int64_t{level} - size + spot);
+    }
     // Steps the object's animation when it has one.
     void animate();
     // Whether the object shows that animation now; false without animations.

@@ -90,9 +90,10 @@ bool CMove::approachByTable(bool flag) {
     CObject& ho = *hoPtr;
     const int32_t dir = ho.roc ? ho.roc->rcDir & 31 : 0;
     for (const Offset& o : approachTable[static_cast<size_t>(dir / 4)]) {
-        if (tst_Position(ho.hoX + o.dx, ho.hoY + o.dy, flag)) {
-            ho.hoX += o.dx;
-            ho.hoY += o.dy;
+        const int32_t x = saturating::add(ho.hoX, o.dx), y = saturating::add(ho.hoY, o.dy);
+        if (tst_Position(x, y, flag)) {
+            ho.hoX = x;
+            ho.hoY = y;
             return true;
         }
     }
@@ -111,15 +112,14 @@ void CMove::restoreOldPosition() {
 void CMove::approachPlayArea() {
     CObject& ho = *hoPtr;
     CRun& rh = *ho.hoAdRunHeader;
-    const int32_t left = ho.hoX - ho.hoImgXSpot;
-    const int32_t top = ho.hoY - ho.hoImgYSpot;
-    const int32_t sides = rh.quadran_Out(left, top, left + ho.hoImgWidth, top + ho.hoImgHeight);
+    const CRect box = ho.imageRect();
+    const int32_t sides = rh.quadran_Out(box.left, box.top, box.right, box.bottom);
     if (sides & CRun::SIDE_RIGHT)
-        ho.hoX = rh.rhLevelSx - ho.hoImgWidth + ho.hoImgXSpot;
+        ho.hoX = farEdgePosition(rh.rhLevelSx, ho.hoImgWidth, ho.hoImgXSpot);
     else if (sides & CRun::SIDE_LEFT)
         ho.hoX = ho.hoImgXSpot;
     if (sides & CRun::SIDE_BOTTOM)
-        ho.hoY = rh.rhLevelSy - ho.hoImgHeight + ho.hoImgYSpot;
+        ho.hoY = farEdgePosition(rh.rhLevelSy, ho.hoImgHeight, ho.hoImgYSpot);
     else if (sides & CRun::SIDE_TOP)
         ho.hoY = ho.hoImgYSpot;
 }
@@ -131,10 +131,8 @@ bool CMove::tst_SpritePosition(int32_t x, int32_t y, int16_t foot, int16_t plane
     if (!oil) return true;
     const int16_t limits = oil->oilLimitFlags;
     if (limits & LIMIT_SIDES) {
-        const int32_t left = x - ho.hoImgXSpot;
-        const int32_t top = y - ho.hoImgYSpot;
-        if (rh.quadran_Out(left, top, left + ho.hoImgWidth, top + ho.hoImgHeight) & limits)
-            return false;
+        const CRect box = ho.imageRectAt(x, y);
+        if (rh.quadran_Out(box.left, box.top, box.right, box.bottom) & limits) return false;
     }
     const int16_t image = ho.roc ? ho.roc->rcImage : -1;
     const float angle = ho.roc ? ho.roc->rcAngle : 0.0f;

@@ -153,10 +153,12 @@ void CMoveBall::chooseBounceDirection() {
     CObject& ho = *hoPtr;
     CRCom& rc = *ho.roc;
     int32_t corners = 0;
-    if (!tst_Position(ho.hoX - PROBE, ho.hoY - PROBE, MB_Blocked)) corners |= CORNER_TOPLEFT;
-    if (!tst_Position(ho.hoX + PROBE, ho.hoY - PROBE, MB_Blocked)) corners |= CORNER_TOPRIGHT;
-    if (!tst_Position(ho.hoX + PROBE, ho.hoY + PROBE, MB_Blocked)) corners |= CORNER_BOTTOMRIGHT;
-    if (!tst_Position(ho.hoX - PROBE, ho.hoY + PROBE, MB_Blocked)) corners |= CORNER_BOTTOMLEFT;
+    const int32_t left = saturating::sub(ho.hoX, PROBE), right = saturating::add(ho.hoX, PROBE);
+    const int32_t top = saturating::sub(ho.hoY, PROBE), bottom = saturating::add(ho.hoY, PROBE);
+    if (!tst_Position(left, top, MB_Blocked)) corners |= CORNER_TOPLEFT;
+    if (!tst_Position(right, top, MB_Blocked)) corners |= CORNER_TOPRIGHT;
+    if (!tst_Position(right, bottom, MB_Blocked)) corners |= CORNER_BOTTOMRIGHT;
+    if (!tst_Position(left, bottom, MB_Blocked)) corners |= CORNER_BOTTOMLEFT;
 
     const int32_t first = bounceDirection(corners, rc.rcDir) & MB_MaskBounce;
     int32_t dir = first;

@@ -20,10 +20,10 @@ void CMoveMouse::initMovement(CObject* ho, const CMoveDef* def) {
     const auto* mouse = dynamic_cast<const CMoveDefMouse*>(def);
     const CMoveDefMouse none;
     const CMoveDefMouse& d = mouse ? *mouse : none;
-    MM_DXMouse = ho->hoX + d.mmDx;
-    MM_DYMouse = ho->hoY + d.mmDy;
-    MM_FXMouse = ho->hoX + d.mmFx;
-    MM_FYMouse = ho->hoY + d.mmFy;
+    MM_DXMouse = saturating::add(ho->hoX, d.mmDx);
+    MM_DYMouse = saturating::add(ho->hoY, d.mmDy);
+    MM_FXMouse = saturating::add(ho->hoX, d.mmFx);
+    MM_FYMouse = saturating::add(ho->hoY, d.mmFy);
     rmOpt = def ? def->mvOpt : 0;
     MM_OldSpeed = MM_Stopped = 0;
     if (ho->roc) {

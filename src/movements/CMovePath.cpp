@@ -209,8 +209,8 @@ void CMovePath::enterStep(int32_t index, bool backwards) {
     MT_Sinus = sign * s.mdSinus;
     MT_XOrigin = ho.hoX;
     MT_YOrigin = ho.hoY;
-    MT_XDest = ho.hoX + sign * s.mdDx;
-    MT_YDest = ho.hoY + sign * s.mdDy;
+    MT_XDest = saturating::toInt32(int64_t{ho.hoX} + int64_t{sign} * s.mdDx);
+    MT_YDest = saturating::toInt32(int64_t{ho.hoY} + int64_t{sign} * s.mdDy);
     ho.roc->rcDir = (s.mdDir + (backwards ? 16 : 0)) & 31;
     mtBranche();
 }
@@ -291,23 +291,17 @@ void CMovePath::setMaxSpeed(int32_t speed) {
 }
 
 void CMovePath::setXPosition(int32_t x) {
-    shiftTo(x - hoPtr->hoX, 0);
+    shiftTo(saturating::sub(x, hoPtr->hoX), 0);
 }
 void CMovePath::setYPosition(int32_t y) {
-    shiftTo(0, y - hoPtr->hoY);
+    shiftTo(0, saturating::sub(y, hoPtr->hoY));
 }
 
 void CMovePath::shiftTo(int32_t dx, int32_t dy) {
     // The path goes on from the new place: the step's ends and the start move along.
     CObject& ho = *hoPtr;
-    ho.hoX += dx;
-    ho.hoY += dy;
-    MT_XOrigin += dx;
-    MT_XDest += dx;
-    MT_XStart += dx;
-    MT_YOrigin += dy;
-    MT_YDest += dy;
-    MT_YStart += dy;
+    for (int32_t* x : {&ho.hoX, &MT_XOrigin, &MT_XDest, &MT_XStart}) *x = saturating::add(*x, dx);
+    for (int32_t* y : {&ho.hoY, &MT_YOrigin, &MT_YDest, &MT_YStart}) *y = saturating::add(*y, dy);
     ho.rom->rmMoveFlag = true;
     ho.roc->rcChanged = true;
     ho.roc->rcCheckCollides = true;

@@ -100,7 +100,8 @@ int32_t CMovePlatform::check_Ladder(int32_t layer, int32_t x, int32_t y) const {
 
 bool CMovePlatform::ladderAtFoot(int32_t dy) const {
     const CObject& ho = *hoPtr;
-    return check_Ladder(ho.hoLayer, ho.hoX + MP_XMB, ho.hoY + MP_YMB + dy) != NO_LADDER;
+    return check_Ladder(ho.hoLayer, saturating::add(ho.hoX, MP_XMB),
+                        saturating::toInt32(int64_t{ho.hoY} + MP_YMB + dy)) != NO_LADDER;
 }
 
 void CMovePlatform::calcMBFoot() {
@@ -214,16 +215,16 @@ bool CMovePlatform::afterMove(int32_t joy) {
                 MP_Type = MPTYPE_CROUCH;
             }
             if (!ladderAtFoot(0)) {
-                if (tst_SpritePosition(ho.hoX, ho.hoY + 10, static_cast<int16_t>(MP_HTFOOT),
-                                       PLANE_PLATFORM, true)) {
+                if (tst_SpritePosition(ho.hoX, saturating::add(ho.hoY, 10),
+                                       static_cast<int16_t>(MP_HTFOOT), PLANE_PLATFORM, true)) {
                     // Nothing to stand on within 10 pixels.
                     MP_Type = MPTYPE_FALL;
                     MP_ObjectUnder = 0;
                     return false;
                 }
-                const CApproach a =
-                    mpApproachSprite(ho.hoX, ho.hoY + MP_HTFOOT - 1, ho.hoX, ho.hoY,
-                                     static_cast<int16_t>(MP_HTFOOT), PLANE_PLATFORM);
+                const CApproach a = mpApproachSprite(
+                    ho.hoX, saturating::toInt32(int64_t{ho.hoY} + MP_HTFOOT - 1), ho.hoX, ho.hoY,
+                    static_cast<int16_t>(MP_HTFOOT), PLANE_PLATFORM);
                 ho.hoX = a.point.x;
                 ho.hoY = a.point.y;
                 MP_NoJump = false;
@@ -234,7 +235,7 @@ bool CMovePlatform::afterMove(int32_t joy) {
                 if (MP_YSpeed < 0) {
                     for (int32_t j = 0; j < 32; ++j) {
                         if (ladderAtFoot(j)) {
-                            ho.hoY += j;
+                            ho.hoY = saturating::add(ho.hoY, j);
                             break;
                         }
                     }
@@ -292,7 +293,7 @@ void CMovePlatform::ride() {
         MP_ObjectUnder = 0;
         return;
     }
-    const std::vector<CObject*> below = objectsAt(ho.hoX, ho.hoY + 1);
+    const std::vector<CObject*> below = objectsAt(ho.hoX, saturating::add(ho.hoY, 1));
     if (below.size() != 1) {
         MP_ObjectUnder = 0;
         return;
@@ -309,11 +310,12 @@ void CMovePlatform::ride() {
         }
         return;
     }
-    const int32_t dx = under->hoX - MP_XObjectUnder, dy = under->hoY - MP_YObjectUnder;
+    const int32_t dx = saturating::sub(under->hoX, MP_XObjectUnder);
+    const int32_t dy = saturating::sub(under->hoY, MP_YObjectUnder);
     MP_XObjectUnder = under->hoX;
     MP_YObjectUnder = under->hoY;
-    ho.hoX += dx;
-    ho.hoY += dy;
+    ho.hoX = saturating::add(ho.hoX, dx);
+    ho.hoY = saturating::add(ho.hoY, dy);
     run.newHandle_Collisions(&ho);
     ho.roc->rcChanged = true;
 }
@@ -400,7 +402,7 @@ void CMovePlatform::stop() {
             ho.hoY = a.point.y;
             MP_Type = MPTYPE_WALK;
             rc.rcChanged = true;
-            if (tst_SpritePosition(ho.hoX, ho.hoY + 1, 0, PLANE_PLATFORM, true)) {
+            if (tst_SpritePosition(ho.hoX, saturating::add(ho.hoY, 1), 0, PLANE_PLATFORM, true)) {
                 // Nothing under it: it hit a wall.
                 rc.rcSpeed = 0;
                 MP_XSpeed = 0;
@@ -433,16 +435,18 @@ void CMovePlatform::stop() {
 void CMovePlatform::pushBackInside() {
     CObject& ho = *hoPtr;
     const CRun& run = *ho.hoAdRunHeader;
-    const int32_t x1 = ho.hoX - ho.hoImgXSpot, y1 = ho.hoY - ho.hoImgYSpot;
-    const int32_t sides = run.quadran_Out(x1, y1, x1 + ho.hoImgWidth, y1 + ho.hoImgHeight);
+    const CRect box = ho.imageRect();
+    const int32_t sides = run.quadran_Out(box.left, box.top, box.right, box.bottom);
     // Pushed back sideways it may not jump until it settles; the right and bottom sides win.
     if (sides & 3) {
-        ho.hoX = (sides & 2) ? run.rhLevelSx - ho.hoImgWidth + ho.hoImgXSpot : ho.hoImgXSpot;
+        ho.hoX = (sides & 2) ? farEdgePosition(run.rhLevelSx, ho.hoImgWidth, ho.hoImgXSpot)
+                             : ho.hoImgXSpot;
         MP_XSpeed = 0;
         MP_NoJump = true;
     }
     if (sides & 12) {
-        ho.hoY = (sides & 8) ? run.rhLevelSy - ho.hoImgHeight + ho.hoImgYSpot : ho.hoImgYSpot;
+        ho.hoY = (sides & 8) ? farEdgePosition(run.rhLevelSy, ho.hoImgHeight, ho.hoImgYSpot)
+                             : ho.hoImgYSpot;
         MP_YSpeed = 0;
         MP_NoJump = false;
     }

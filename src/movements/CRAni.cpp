@@ -86,9 +86,8 @@ struct StepStart {
 };
 
 StepStart stepStartOf(const CObject& ho, const CRCom& rc) {
-    const int32_t x1 = ho.hoX - ho.hoImgXSpot, y1 = ho.hoY - ho.hoImgYSpot;
-    return {ho.hoX,     ho.hoY,    x1, y1, x1 + ho.hoImgWidth, y1 + ho.hoImgHeight,
-            rc.rcImage, rc.rcAngle};
+    const CRect box = ho.imageRect();
+    return {ho.hoX, ho.hoY, box.left, box.top, box.right, box.bottom, rc.rcImage, rc.rcAngle};
 }
 
 // The angle is compared bit for bit, as the step copies it.

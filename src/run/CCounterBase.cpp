@@ -145,7 +145,7 @@ void CCounterBase::textZone(bool measure) {
     hoImgHeight = static_cast<int16_t>(rsBoxCy);
     hoImgXSpot = hoImgYSpot = 0;
     if (measure) {
-        const CRect rect(hoX, hoY, hoX + rsBoxCx, hoY + rsBoxCy);
+        const CRect rect = CRect::fromXYWH(hoX, hoY, rsBoxCx, rsBoxCy);
         ht = cachedString.empty() ? 0
                                   : textdrawing::drawText(nullptr, cachedString, TEXT_MEASURE_FLAGS,
                                                           rect, 0, font());

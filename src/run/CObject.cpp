@@ -13,9 +13,10 @@
 #include "run/CRun.h"
 
 namespace {
-// Halves away from zero.
-int32_t nearestInt(double v) {
-    return static_cast<int32_t>(std::round(v));
+// Halves away from zero. The layer arithmetic around it is done in 64 bits: a coefficient is up
+// to 32768 and the window, the layer's offset and the position come from the game.
+int64_t nearestInt(double v) {
+    return saturating::roundToInt64(v);
 }
 // The object's rectangle may have changed: the run's object grid files it again.
 void rectChanged(CObject& ho) {
@@ -40,20 +41,26 @@ std::string CObject::description() const {
     return name + " [" + std::to_string(hoX) + "," + std::to_string(hoY) + "]";
 }
 
+CRect CObject::imageRectAt(int32_t x, int32_t y) const {
+    const int64_t left = int64_t{x} - hoImgXSpot, top = int64_t{y} - hoImgYSpot;
+    return {saturating::toInt32(left), saturating::toInt32(top),
+            saturating::toInt32(left + hoImgWidth), saturating::toInt32(top + hoImgHeight)};
+}
+
 int32_t CObject::getX() const {
     const CLayer* layer = hoAdRunHeader ? hoAdRunHeader->getLayer(hoLayer) : nullptr;
     if (!layer) return hoX;
     const int32_t wx = hoAdRunHeader->rhWindowX;
-    return static_cast<int32_t>(static_cast<double>(hoX) + wx -
-                                (nearestInt(layer->xCoef * wx) + layer->x));
+    return saturating::toInt32(static_cast<double>(hoX) + wx -
+                               static_cast<double>(nearestInt(layer->xCoef * wx) + layer->x));
 }
 
 int32_t CObject::getY() const {
     const CLayer* layer = hoAdRunHeader ? hoAdRunHeader->getLayer(hoLayer) : nullptr;
     if (!layer) return hoY;
     const int32_t wy = hoAdRunHeader->rhWindowY;
-    return static_cast<int32_t>(static_cast<double>(hoY) + wy -
-                                (nearestInt(layer->yCoef * wy) + layer->y));
+    return saturating::toInt32(static_cast<double>(hoY) + wy -
+                               static_cast<double>(nearestInt(layer->yCoef * wy) + layer->y));
 }
 
 int32_t CObject::layerToLevel(int32_t value, bool vertical) const {
@@ -62,7 +69,7 @@ int32_t CObject::layerToLevel(int32_t value, bool vertical) const {
     const int32_t window = vertical ? hoAdRunHeader->rhWindowY : hoAdRunHeader->rhWindowX;
     const double coef = vertical ? layer->yCoef : layer->xCoef;
     const int32_t offset = vertical ? layer->y : layer->x;
-    return nearestInt(coef * window) + (value + offset - window);
+    return saturating::toInt32(nearestInt(coef * window) + (int64_t{value} + offset - window));
 }
 
 int32_t CObject::globalToLayerX(int32_t x) const {
@@ -110,10 +117,10 @@ void CObject::setLayer(int32_t layer) {
     const CLayer* newLayer = hoAdRunHeader ? hoAdRunHeader->getLayer(layer) : nullptr;
     if (!oldLayer || !newLayer) return;
     const int32_t wx = hoAdRunHeader->rhWindowX, wy = hoAdRunHeader->rhWindowY;
-    const int32_t x =
-        hoX - (nearestInt((oldLayer->xCoef - newLayer->xCoef) * wx) + oldLayer->x) + newLayer->x;
-    const int32_t y =
-        hoY - (nearestInt((oldLayer->yCoef - newLayer->yCoef) * wy) + oldLayer->y) + newLayer->y;
+    const int32_t x = saturating::toInt32(
+        hoX - (nearestInt((oldLayer->xCoef - newLayer->xCoef) * wx) + oldLayer->x) + newLayer->x);
+    const int32_t y = saturating::toInt32(
+        hoY - (nearestInt((oldLayer->yCoef - newLayer->yCoef) * wy) + oldLayer->y) + newLayer->y);
     hoLayer = layer;
     wake();
     moveTo(x, y);
@@ -121,13 +128,13 @@ void CObject::setLayer(int32_t layer) {
 
 void CObject::setWidth(int32_t width) {
     hoImgWidth = width;
-    hoRect.right = hoRect.left + width;
+    hoRect.right = saturating::add(hoRect.left, width);
     rectChanged(*this);
 }
 
 void CObject::setHeight(int32_t height) {
     hoImgHeight = height;
-    hoRect.bottom = hoRect.top + height;
+    hoRect.bottom = saturating::add(hoRect.top, height);
     rectChanged(*this);
 }
 
@@ -178,28 +185,33 @@ void CObject::updateImageInfo() {
 void CObject::setBoundingBoxFromWidth(int32_t w, int32_t h, int32_t sx, int32_t sy) {
     const float scaleX = roc ? roc->rcScaleX : 1.0f, scaleY = roc ? roc->rcScaleY : 1.0f;
     const float angle = roc ? roc->rcAngle : 0.0f;
+    // Sizes and scales come from the game: products are truncated or rounded into the 32-bit
+    // range and the turned box is summed in 64 bits, each result kept at the nearest limit.
+    auto t = [](float v) { return saturating::toInt32(static_cast<double>(v)); };
     if (scaleX != 1.0f) {
-        w = static_cast<int32_t>(scaleX * w);
-        sx = static_cast<int32_t>(scaleX * sx);
+        w = t(scaleX * w);
+        sx = t(scaleX * sx);
     }
     if (scaleY != 1.0f) {
-        h = static_cast<int32_t>(scaleY * h);
-        sy = static_cast<int32_t>(scaleY * sy);
+        h = t(scaleY * h);
+        sy = t(scaleY * sy);
     }
     if (angle != 0.0f) {
         const float radians = angle * 0.017453292519943295f;
         const float s = std::sin(radians), c = std::cos(radians);
-        auto r = [](float v) { return static_cast<int32_t>(std::round(v)); };
-        const int32_t xs[] = {0, r(w * c), r(h * s), r(w * c) + r(h * s)};
-        const int32_t ys[] = {0, r(-w * s), r(h * c), r(h * c) - r(w * s)};
+        auto r = [](float v) -> int64_t {
+            return saturating::toInt32(std::round(static_cast<double>(v)));
+        };
+        const int64_t xs[] = {0, r(w * c), r(h * s), r(w * c) + r(h * s)};
+        const int64_t ys[] = {0, r(-(w * s)), r(h * c), r(h * c) - r(w * s)};
         const auto [minX, maxX] = std::minmax_element(std::begin(xs), std::end(xs));
         const auto [minY, maxY] = std::minmax_element(std::begin(ys), std::end(ys));
-        const int32_t spotX = static_cast<int32_t>(c * sx + s * sy) - *minX;
-        const int32_t spotY = static_cast<int32_t>(c * sy - s * sx) - *minY;
-        w = *maxX - *minX;
-        h = *maxY - *minY;
-        sx = spotX;
-        sy = spotY;
+        const int64_t spotX = t(c * sx + s * sy) - *minX;
+        const int64_t spotY = t(c * sy - s * sx) - *minY;
+        w = saturating::toInt32(*maxX - *minX);
+        h = saturating::toInt32(*maxY - *minY);
+        sx = saturating::toInt32(spotX);
+        sy = saturating::toInt32(spotY);
     }
     hoImgWidth = w;
     hoImgHeight = h;

@@ -95,6 +95,11 @@ class CObject : public IDrawable {
     virtual int32_t getFontColor() const { return 0; }
     virtual void setFontColor(int32_t color) {}
 
+    // The box of the current image with its hot spot at (x, y), or at (hoX, hoY): each edge
+    // computed in 64 bits, then kept at the nearest 32-bit limit.
+    CRect imageRectAt(int32_t x, int32_t y) const;
+    CRect imageRect() const { return imageRectAt(hoX, hoY); }
+
     // Position in the object's layer coordinates, and back.
     int32_t getX() const;
     int32_t getY() const;

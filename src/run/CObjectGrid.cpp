@@ -4,7 +4,6 @@
 #include "run/CObjectGrid.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "run/CObject.h"
 
@@ -14,10 +13,6 @@ namespace {
 constexpr int64_t MAX_SPAN = 4;
 constexpr int32_t MIN_CELL = 32, MAX_CELL = 1024;
 constexpr int64_t MAX_CELLS = 65536;
-
-int32_t clamp32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
 
 int64_t floorDiv(int64_t a, int64_t b) {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
@@ -30,9 +25,7 @@ bool sameRect(const CRect& a, const CRect& b) {
 }  // namespace
 
 CRect CObjectGrid::rectAt(const CObject& ho, int32_t x, int32_t y) {
-    const int64_t left = int64_t{x} - ho.hoImgXSpot, top = int64_t{y} - ho.hoImgYSpot;
-    return CRect(clamp32(left), clamp32(top), clamp32(left + ho.hoImgWidth),
-                 clamp32(top + ho.hoImgHeight));
+    return ho.imageRectAt(x, y);
 }
 
 void CObjectGrid::clear() {
@@ -68,7 +61,7 @@ void CObjectGrid::setListRank(int32_t slot, uint64_t rank) {
 CObjectGrid::Span CObjectGrid::cellSpan(int64_t a, int64_t b) const {
     const int64_t lo = std::min(a, b - 1), hi = std::max(a, b - 1);
     const int64_t first = floorDiv(lo, cell), last = floorDiv(hi, cell);
-    return {clamp32(first), clamp32(last)};
+    return {saturating::toInt32(first), saturating::toInt32(last)};
 }
 
 void CObjectGrid::unfile(int32_t slot) {

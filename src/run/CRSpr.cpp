@@ -17,10 +17,6 @@
 namespace {
 constexpr int32_t OPT_DESTROY_FAR_OBJECTS = 0x04000000;
 
-CRect objectRect(const CObject& ho) {
-    return CRect::fromXYWH(ho.hoX - ho.hoImgXSpot, ho.hoY - ho.hoImgYSpot, ho.hoImgWidth,
-                           ho.hoImgHeight);
-}
 }  // namespace
 
 void CRSpr::initWithHO(CObject* ho, const CObjectCommon*, const CCreateObjectInfo& cob) {
@@ -82,7 +78,7 @@ bool CRSpr::createSprite(CSprite* before) {
         rsFlags |= RSFLAG_INACTIVE;
         rsCreaFlags |= (rsCreaFlags & SF_COLBOX) ? 0x2008 : 0x802008;
         ho.hoFlags |= CObject::HOF_OWNERDRAW;
-        ho.hoRect = objectRect(ho);
+        ho.hoRect = ho.imageRect();
         const SpriteInk ink{rsEffect, rsEffectParam, rsEffectShader};
         sprite = spriteGen->addOwnerDrawSprite(ho.hoRect.left, ho.hoRect.top, ho.hoRect.right,
                                                ho.hoRect.bottom, rsLayer, rsZOrder, rsBackColor,
@@ -121,7 +117,7 @@ bool CRSpr::checkEndFadeOut() {
 }
 
 bool CRSpr::wakesUp(const CLayer* layer) const {
-    return layer && CRect::intersects(objectRect(*hoPtr), layer->handleRect);
+    return layer && CRect::intersects(hoPtr->imageRect(), layer->handleRect);
 }
 
 void CRSpr::handle() {
@@ -142,7 +138,7 @@ void CRSpr::handle() {
     if (ho.roc && ho.roc->rcPlayer != 0) return;
     const CLayer* layer = ho.hoAdRunHeader->getLayer(ho.hoLayer);
     if (!layer) return;
-    switch (activityOf(*layer, objectRect(ho))) {
+    switch (activityOf(*layer, ho.imageRect())) {
         case Activity::Handled:
             return;
         case Activity::Sleeps:
@@ -161,7 +157,7 @@ bool CRSpr::isAtRest() const {
     if (rsFlags & RSFLAG_SLEEPING) return !wakesUp(layer);
     if ((ho.hoFlags & (CObject::HOF_FADEIN | CObject::HOF_FADEOUT)) || rsFlash != 0) return false;
     if ((ho.roc && ho.roc->rcPlayer != 0) || !layer) return true;
-    return activityOf(*layer, objectRect(ho)) == Activity::Handled;
+    return activityOf(*layer, ho.imageRect()) == Activity::Handled;
 }
 
 void CRSpr::blink() {
@@ -209,7 +205,7 @@ void CRSpr::sleep() {
 void CRSpr::objGetZoneInfos() {
     CObject& ho = *hoPtr;
     ho.getZoneInfos();
-    ho.hoRect = objectRect(ho);
+    ho.hoRect = ho.imageRect();
 }
 
 void CRSpr::modifRoutine() {

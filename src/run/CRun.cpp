@@ -265,14 +265,11 @@ void CRun::f_InitLoop_part1() {
     rh3DisplayY = rhWindowY;
     rh3XMinimumKill = -KILL_MARGIN_X;
     rh3YMinimumKill = -KILL_MARGIN_Y;
-    rh3XMaximumKill = rhLevelSx + KILL_MARGIN_X;
-    rh3YMaximumKill = rhLevelSy + KILL_MARGIN_Y;
-    rh3XMinimum = rhWindowX < ACTIVE_MARGIN_X ? -KILL_MARGIN_X : rhWindowX - ACTIVE_MARGIN_X;
-    rh3YMinimum = rhWindowY < ACTIVE_MARGIN_Y ? -KILL_MARGIN_Y : rhWindowY - ACTIVE_MARGIN_Y;
-    rh3XMaximum = rhWindowX + rh3WindowSx + ACTIVE_MARGIN_X;
-    if (rh3XMaximum > rhLevelSx) rh3XMaximum = rhLevelSx + KILL_MARGIN_X;
-    rh3YMaximum = rhWindowY + rh3WindowSy + ACTIVE_MARGIN_Y;
-    if (rh3YMaximum > rhLevelSy) rh3YMaximum = rhLevelSy + KILL_MARGIN_Y;
+    // The level's size and the window's place come from the file: the limits stop at the
+    // 32-bit range.
+    rh3XMaximumKill = saturating::add(rhLevelSx, KILL_MARGIN_X);
+    rh3YMaximumKill = saturating::add(rhLevelSy, KILL_MARGIN_Y);
+    setActiveArea(rhWindowX, rhWindowY);
     rh3Scrolling = 0;
     rh4EventCount = 0;
     rh4TimeOut = 0;
@@ -404,20 +401,19 @@ void CRun::killFrameObjects() {
 }
 
 void CRun::updateFrameDimensions(int32_t width, int32_t height) {
+    // A game may give any size: the limits are summed in 64 bits and stop at the 32-bit range.
     if (width > 0) {
         rhLevelSx = rh3WindowSx = width;
-        rh3XMaximumKill = width + KILL_MARGIN_X;
-        rh3XMaximum = rhWindowX + width + ACTIVE_MARGIN_X > width
-                          ? width + KILL_MARGIN_X
-                          : rhWindowX + width + ACTIVE_MARGIN_X;
+        rh3XMaximumKill = saturating::add(width, KILL_MARGIN_X);
+        const int64_t far = int64_t{rhWindowX} + width + ACTIVE_MARGIN_X;
+        rh3XMaximum = far > width ? rh3XMaximumKill : saturating::toInt32(far);
     }
     if (height > 0) {
         rhLevelSy = rh3WindowSy = height;
-        rh3YMaximumKill = height + KILL_MARGIN_Y;
+        rh3YMaximumKill = saturating::add(height, KILL_MARGIN_Y);
         // The horizontal margin on the vertical axis, as the format's original behaviour does.
-        rh3YMaximum = rhWindowY + height + ACTIVE_MARGIN_X > height
-                          ? height + KILL_MARGIN_Y
-                          : rhWindowY + height + ACTIVE_MARGIN_X;
+        const int64_t far = int64_t{rhWindowY} + height + ACTIVE_MARGIN_X;
+        rh3YMaximum = far > height ? rh3YMaximumKill : saturating::toInt32(far);
     }
 }
 

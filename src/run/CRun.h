@@ -152,6 +152,9 @@ class CRun {
     void updateScrollLevelPos();
     void transitionDrawFrame();
     void f_UpdateWindowPos(int32_t x, int32_t y);
+    // The activity area (rh3XMinimum to rh3YMaximum) around a window at (x, y), inside the kill
+    // limits at the level's edges.
+    void setActiveArea(int32_t x, int32_t y);
     void f_ShowAllObjects(int32_t layer, bool show);
 
     // CRunLadders.cpp: ladders of each layer; a layer index outside the frame changes nothing

@@ -66,7 +66,8 @@ void backdrop::pastedShape(CRun& rh, const CBkd2& bkd, BackdropShape& shape) {
     shape.byRect = bkd.colMode == 0;
     const ImageInfo info = shape.picture ? bank->getImageInfoEx(bkd.img, 0, 1, 1) : ImageInfo{};
     if (shape.picture && info.isFound)
-        shape.rect = CRect::fromXYWH(bkd.x - bkd.spotX, bkd.y - bkd.spotY, info.width, info.height);
+        shape.rect = CRect::fromXYWH(saturating::sub(bkd.x, bkd.spotX),
+                                     saturating::sub(bkd.y, bkd.spotY), info.width, info.height);
     else
         shape.rect = CRect::fromXYWH(bkd.x, bkd.y, 1, 1);
 }
@@ -156,7 +157,8 @@ void CRun::placePastedBackdrop(CLayer& layer, size_t index) {
         if (shape.obstacle == OBST_LADDER)
             y_Ladder_Add(bkd.nLayer, r.left, r.top, r.right, r.bottom);
         if (shown && CRect::intersects(r, layer.visibleRect))
-            showPastedCopy(layer, index, slot, r.left - shape.rect.left, r.top - shape.rect.top);
+            showPastedCopy(layer, index, slot, saturating::sub(r.left, shape.rect.left),
+                           saturating::sub(r.top, shape.rect.top));
         if (paint) paintShape(*rhFrame->colMask, shape, r, false);
     }
 }
@@ -164,7 +166,7 @@ void CRun::placePastedBackdrop(CLayer& layer, size_t index) {
 // The sprite of one copy, made or moved; (dx, dy) is the copy's shift from the backdrop.
 void CRun::showPastedCopy(CLayer& layer, size_t index, size_t slot, int32_t dx, int32_t dy) {
     CBkd2& bkd = layer.pBkd2[index];
-    const int32_t x = bkd.x + dx, y = bkd.y + dy;
+    const int32_t x = saturating::add(bkd.x, dx), y = saturating::add(bkd.y, dy);
     CSprite*& sprite = bkd.pSpr[slot];
     if (sprite) {
         spriteGen->modifSprite(sprite, x, y, bkd.img);
@@ -214,7 +216,8 @@ bool CRun::displayBkd2Layer(CLayer& layer, int32_t nLayer, int32_t flags, bool m
             if (paint && shape.obstacle != OBST_NOT_IN_MASK)
                 maskEmpty = paintShape(*rhFrame->colMask, shape, r, maskEmpty);
             if (shown && CRect::intersects(r, layer.visibleRect)) {
-                showPastedCopy(layer, i, slot, r.left - shape.rect.left, r.top - shape.rect.top);
+                showPastedCopy(layer, i, slot, saturating::sub(r.left, shape.rect.left),
+                               saturating::sub(r.top, shape.rect.top));
             } else if (bkd.pSpr[slot]) {
                 spriteGen->delSprite(bkd.pSpr[slot]);
                 bkd.pSpr[slot] = nullptr;
@@ -250,7 +253,9 @@ void CRun::deleteBackdrop2At(int32_t index, int32_t x, int32_t y, bool fine) {
             if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) continue;
             if (fine && bkd.colMode == 1) {
                 const CMask* mask = shape.picture ? shape.picture->getMask(0, 0, 1, 1) : nullptr;
-                if (!mask || !mask->testPoint(x - r.left, y - r.top)) continue;
+                if (!mask ||
+                    !mask->testPoint(saturating::sub(x, r.left), saturating::sub(y, r.top)))
+                    continue;
             }
             deletePastedSprites(bkd);
             return true;

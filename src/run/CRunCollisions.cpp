@@ -82,8 +82,10 @@ bool candidateCollides(const CRun& rh, const Mover& m, CObject& c) {
     const CMask* moverMask = m.image ? m.image->getMask(0, m.angle, m.scaleX, m.scaleY) : nullptr;
     if (!candidateMask || !moverMask) return false;
     // Each mask lies with its hot spot at its object's position, as the image is drawn.
-    return moverMask->testMask(0, m.x - moverMask->xSpot, m.y - moverMask->ySpot, *candidateMask, 0,
-                               c.hoX - candidateMask->xSpot, c.hoY - candidateMask->ySpot);
+    return moverMask->testMask(0, saturating::sub(m.x, moverMask->xSpot),
+                               saturating::sub(m.y, moverMask->ySpot), *candidateMask, 0,
+                               saturating::sub(c.hoX, candidateMask->xSpot),
+                               saturating::sub(c.hoY, candidateMask->ySpot));
 }
 
 }  // namespace
@@ -172,9 +174,9 @@ int32_t CRun::colMask_TestObject_IXY(CObject* object, int16_t image, float angle
     bool hit = false;
     if (byRect) {
         CRect r = objectRectAt(*object, x, y);
-        if (foot > 0) r.top = std::max(r.top, r.bottom - foot);
-        hit = rhFrame->bkdCol_TestRect(r.left, r.top, r.right - r.left, r.bottom - r.top,
-                                       object->hoLayer, plane);
+        if (foot > 0) r.top = std::max(r.top, saturating::sub(r.bottom, foot));
+        hit =
+            rhFrame->bkdCol_TestRect(r.left, r.top, r.width(), r.height(), object->hoLayer, plane);
     } else {
         CSprite* sprite = object->roc ? object->roc->rcSprite : nullptr;
         hit = sprite &&

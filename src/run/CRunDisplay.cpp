@@ -38,7 +38,7 @@ constexpr int32_t MASK_LIMIT = 32767;
 int32_t seamShift(int32_t start, int32_t end, int32_t visibleStart, int32_t visibleEnd,
                   int32_t size) {
     if (start < visibleStart) return size;
-    if (end > visibleEnd) return -size;
+    if (end > visibleEnd) return saturating::sub(0, size);
     return 0;
 }
 
@@ -46,7 +46,9 @@ int32_t seamShift(int32_t start, int32_t end, int32_t visibleStart, int32_t visi
 int32_t wrapOrigin(int32_t visible, int32_t size) {
     if (size <= 0) return 0;
     const float inverse = 1.0f / static_cast<float>(size);
-    return size * static_cast<int32_t>(std::floor(static_cast<float>(visible) * inverse));
+    const int32_t times =
+        saturating::toInt32(std::floor(static_cast<double>(static_cast<float>(visible) * inverse)));
+    return saturating::toInt32(int64_t{size} * times);
 }
 }  // namespace
 
@@ -150,8 +152,7 @@ bool backdrop::backdropShape(CRun& rh, const CLO& lo, BackdropShape& shape) {
         if (!oc || !(oc->ocOEFlags & CObject::OEFLAG_BACKGROUND)) return false;
         CObject* ho = rh.find_HeaderObject(lo.loHandle);
         if (!ho) return false;
-        shape.rect = CRect::fromXYWH(ho->hoX - ho->hoImgXSpot, ho->hoY - ho->hoImgYSpot,
-                                     ho->hoImgWidth, ho->hoImgHeight);
+        shape.rect = ho->imageRect();
         shape.obstacle = static_cast<int16_t>((oc->ocFlags2 >> 4) & 3);
         shape.byRect = (oc->ocFlags2 & 0x4) != 0;
         shape.live = ho;
@@ -198,8 +199,8 @@ bool backdrop::paintShape(CColMask& mask, const BackdropShape& s, const CRect& r
     }
     if (s.obstacle == OBST_PLATFORM) {
         if (byRect)
-            mask.fillRectangle(r.left, r.top, r.right, std::min(r.top + PLATFORM_ROWS, r.bottom),
-                               2);
+            mask.fillRectangle(r.left, r.top, r.right,
+                               std::min(saturating::add(r.top, PLATFORM_ROWS), r.bottom), 2);
         else
             mask.orPlatformMask(*s.mask, r.left, r.top);
     }
@@ -221,7 +222,7 @@ void CRun::redrawBackdrop(CLayer& layer, CLO& lo, int32_t order, bool maskOnly, 
     CRect base = shape.rect;
     const int32_t ox = wrapX ? wrapOrigin(visible.left, rhFrame->leWidth) : 0;
     const int32_t oy = wrapY ? wrapOrigin(visible.top, rhFrame->leHeight) : 0;
-    base = CRect(base.left + ox, base.top + oy, base.right + ox, base.bottom + oy);
+    base = base.translated(ox, oy);
     const int32_t sx =
         wrapX ? seamShift(base.left, base.right, visible.left, visible.right, rhFrame->leWidth) : 0;
     const int32_t sy =
@@ -240,7 +241,7 @@ void CRun::redrawBackdrop(CLayer& layer, CLO& lo, int32_t order, bool maskOnly, 
         if (!needed[slot]) continue;
         const int32_t dx = (slot == 1 || slot == 3) ? sx : 0;
         const int32_t dy = (slot == 2 || slot == 3) ? sy : 0;
-        const CRect r(base.left + dx, base.top + dy, base.right + dx, base.bottom + dy);
+        const CRect r = base.translated(dx, dy);
         if (shape.obstacle == OBST_LADDER)
             y_Ladder_Add(lo.loLayer, r.left, r.top, r.right, r.bottom);
         if (paintMask) maskEmpty = paintShape(*rhFrame->colMask, shape, r, maskEmpty);

@@ -72,11 +72,9 @@ int backdrop::wrapCopies(const CRect& r, bool wrapX, bool wrapY, int32_t w, int3
     out[0] = r;
     const bool outX = wrapX && (r.left < 0 || r.right > w);
     const bool outY = wrapY && (r.top < 0 || r.bottom > h);
-    const int32_t dx = r.left < 0 ? w : -w;
-    const int32_t dy = r.top < 0 ? h : -h;
-    auto shifted = [&r](int32_t sx, int32_t sy) {
-        return CRect(r.left + sx, r.top + sy, r.right + sx, r.bottom + sy);
-    };
+    const int32_t dx = r.left < 0 ? w : saturating::sub(0, w);
+    const int32_t dy = r.top < 0 ? h : saturating::sub(0, h);
+    auto shifted = [&r](int32_t sx, int32_t sy) { return r.translated(sx, sy); };
     int n = 1;
     if (outX && outY) {
         out[n++] = shifted(dx, dy);
@@ -169,9 +167,9 @@ class LevelObjectWalk {
         // Every cell a pixel of the probe lies in; a level object is entered in each cell its
         // rectangle touches, so one that meets the probe is listed in one of these.
         const int32_t c0 = zones->columnOf(probe.left);
-        const int32_t c1 = zones->columnOf(std::max(probe.left, probe.right - 1));
+        const int32_t c1 = zones->columnOf(std::max(probe.left, saturating::sub(probe.right, 1)));
         const int32_t r0 = zones->rowOf(probe.top);
-        const int32_t r1 = zones->rowOf(std::max(probe.top, probe.bottom - 1));
+        const int32_t r1 = zones->rowOf(std::max(probe.top, saturating::sub(probe.bottom, 1)));
         for (int32_t r = r0; r <= r1; ++r)
             for (int32_t c = c0; c <= c1; ++c)
                 for (int32_t at : zones->cells[zones->cellIndex(c, r)])

@@ -18,7 +18,7 @@ constexpr int32_t REDRAW_SCROLL_REBUILD = 0x02, REDRAW_SCROLL_KEEP_MASK = 0x12;
 
 // A scroll position clamped into the level: the window never passes the far edge nor 0.
 int32_t clampToLevel(int32_t position, int32_t level, int32_t window) {
-    if (level < window + std::max(position, 0)) position = level - window;
+    if (level < int64_t{window} + std::max(position, 0)) position = saturating::sub(level, window);
     return std::max(position, 0);
 }
 
@@ -26,21 +26,21 @@ int32_t clampToLevel(int32_t position, int32_t level, int32_t window) {
 int32_t scaled(int32_t value, double coef, bool round) {
     if (coef == 1.0) return value;
     const double v = value * coef;
-    return static_cast<int32_t>(round ? std::round(v) : std::trunc(v));
+    return saturating::toInt32(round ? std::round(v) : std::trunc(v));
 }
 }  // namespace
 
 void CRun::setDisplay(int32_t x, int32_t y, int32_t layer, int32_t flags) {
-    float cx = static_cast<float>(x - rh3WindowSx / 2);
-    float cy = static_cast<float>(y - rh3WindowSy / 2);
+    float cx = static_cast<float>(int64_t{x} - rh3WindowSx / 2);
+    float cy = static_cast<float>(int64_t{y} - rh3WindowSy / 2);
     if (const CLayer* l = getLayer(layer)) {
         if (l->xCoef > 1.0)
             cx = static_cast<float>((cx - rhWindowX) / l->xCoef) + static_cast<float>(rhWindowX);
         if (l->yCoef > 1.0)
             cy = static_cast<float>((cy - rhWindowY) / l->yCoef) + static_cast<float>(rhWindowY);
     }
-    const int32_t px = clampToLevel(static_cast<int32_t>(cx), rhLevelSx, rh3WindowSx);
-    const int32_t py = clampToLevel(static_cast<int32_t>(cy), rhLevelSy, rh3WindowSy);
+    const int32_t px = clampToLevel(saturating::toInt32(cx), rhLevelSx, rh3WindowSx);
+    const int32_t py = clampToLevel(saturating::toInt32(cy), rhLevelSy, rh3WindowSy);
     if ((flags & 1) && px != rhWindowX) {
         rh3DisplayX = px;
         rh3Scrolling |= SCROLL_MOVE;
@@ -92,11 +92,11 @@ void CRun::scrollLevel() {
     CRunFrame& frame = *rhFrame;
     const int32_t oldX = scaled(frame.leLastScrlX, xCoef, true);
     const int32_t newX = scaled(rh3DisplayX, xCoef, true);
-    const int32_t movedX = std::abs(newX - oldX);
+    const int64_t movedX = std::abs(int64_t{newX} - oldX);
     if (oldX != newX) frame.leLastScrlX = rh3DisplayX;
     const int32_t oldY = scaled(frame.leLastScrlY, yCoef, false);
     const int32_t newY = scaled(rh3DisplayY, yCoef, false);
-    const int32_t movedY = std::abs(newY - oldY);
+    const int64_t movedY = std::abs(int64_t{newY} - oldY);
     if (oldY != newY) frame.leLastScrlY = rh3DisplayY;
     frame.leX = rh3DisplayX;
     frame.leY = rh3DisplayY;
@@ -140,20 +140,15 @@ void CRun::f_UpdateWindowPos(int32_t x, int32_t y) {
     rhWindowX = x;
     rhWindowY = y;
     spriteGen->setWindowPosition(x, y);
-    rh3XMinimum = x < ACTIVE_MARGIN_X ? rh3XMinimumKill : x - ACTIVE_MARGIN_X;
-    rh3YMinimum = y < ACTIVE_MARGIN_Y ? rh3YMinimumKill : y - ACTIVE_MARGIN_Y;
-    rh3XMaximum = x + rh3WindowSx + ACTIVE_MARGIN_X;
-    if (rh3XMaximum > rhLevelSx) rh3XMaximum = rh3XMaximumKill;
-    rh3YMaximum = y + rh3WindowSy + ACTIVE_MARGIN_Y;
-    if (rh3YMaximum > rhLevelSy) rh3YMaximum = rh3YMaximumKill;
+    setActiveArea(x, y);
     if (moved) rhObjectGrid.invalidate();
     for (auto& slot : rhObjectList) {
         CObject* ho = slot.get();
         if (!ho) continue;
         if (moved && (ho->hoOEFlags & CObject::OEFLAG_SCROLLINGINDEPENDANT)) {
             if (const CLayer* layer = getLayer(ho->hoLayer)) {
-                ho->hoX += layer->dx;
-                ho->hoY += layer->dy;
+                ho->hoX = saturating::add(ho->hoX, layer->dx);
+                ho->hoY = saturating::add(ho->hoY, layer->dy);
                 ho->wake();
             }
         }
@@ -168,6 +163,15 @@ void CRun::f_UpdateWindowPos(int32_t x, int32_t y) {
     }
     if (rhFrame)
         for (auto& layer : rhFrame->layers) layer->dx = layer->dy = 0;
+}
+
+void CRun::setActiveArea(int32_t x, int32_t y) {
+    rh3XMinimum = x < ACTIVE_MARGIN_X ? rh3XMinimumKill : x - ACTIVE_MARGIN_X;
+    rh3YMinimum = y < ACTIVE_MARGIN_Y ? rh3YMinimumKill : y - ACTIVE_MARGIN_Y;
+    rh3XMaximum = saturating::toInt32(int64_t{x} + rh3WindowSx + ACTIVE_MARGIN_X);
+    if (rh3XMaximum > rhLevelSx) rh3XMaximum = rh3XMaximumKill;
+    rh3YMaximum = saturating::toInt32(int64_t{y} + rh3WindowSy + ACTIVE_MARGIN_Y);
+    if (rh3YMaximum > rhLevelSy) rh3YMaximum = rh3YMaximumKill;
 }
 
 void CRun::f_ShowAllObjects(int32_t layerIndex, bool show) {

@@ -151,9 +151,10 @@ void CVRK::handle() {
 }
 
 void CVRK::modif() {
-    if (sprite && hoAdRunHeader && hoAdRunHeader->spriteGen)
-        hoAdRunHeader->spriteGen->modifOwnerDrawSprite(sprite, hoX, hoY, hoX + hoImgWidth,
-                                                       hoY + hoImgHeight);
+    if (!sprite || !hoAdRunHeader || !hoAdRunHeader->spriteGen) return;
+    const CRect box = CRect::fromXYWH(hoX, hoY, hoImgWidth, hoImgHeight);
+    hoAdRunHeader->spriteGen->modifOwnerDrawSprite(sprite, box.left, box.top, box.right,
+                                                   box.bottom);
 }
 
 void CVRK::spriteDraw(CRenderer* renderer, CSprite* drawn, CImageBank*, int x, int y) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "BankFixture.h"
 #include "base/Log.h"
 #include "graphics/CImage.h"
@@ -195,6 +197,21 @@ TEST(ImageBankInfo, RotatedAndScaledSizes) {
         EXPECT_EQ(i.xAP, c.expected.xAP);
         EXPECT_EQ(i.yAP, c.expected.yAP);
     }
+}
+
+// A scale that takes the image's sizes past the 32-bit range keeps them at the limit; each
+// field holds the low 16 bits of it, as every size of the info does.
+TEST(ImageBankInfo, HugeScalesStopAtTheLimits) {
+    constexpr int32_t kInt32Max = std::numeric_limits<int32_t>::max();
+    ImageBankFixture f(10, {3});
+    f.loadFrame({3});
+    const ImageInfo plain = f.bank.getImageInfoEx(3, 0, 1e9f, 1e9f);
+    ASSERT_TRUE(plain.isFound);
+    EXPECT_EQ(plain.width, static_cast<int16_t>(kInt32Max));
+    EXPECT_EQ(plain.height, static_cast<int16_t>(kInt32Max));
+    EXPECT_EQ(plain.xSpot, static_cast<int16_t>(kInt32Max));
+    EXPECT_TRUE(f.bank.getImageInfoEx(3, 30, 1e9f, -1e9f).isFound);
+    EXPECT_TRUE(f.bank.getImageInfoEx(3, 90, -1e9f, 1e9f).isFound);
 }
 
 TEST(ImageBankInfo, MarkedButUnloadedImageIsLoadedOnDemand) {

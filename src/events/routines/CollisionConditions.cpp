@@ -216,8 +216,8 @@ namespace {
 
 // The sides of the play area beyond which the object's box lies wholly (0: partly inside).
 int32_t sidesBeyond(const CRun& rh, const CObject& ho) {
-    const int32_t left = ho.getX() - ho.hoImgXSpot, top = ho.getY() - ho.hoImgYSpot;
-    return rh.quadran_In(left, top, left + ho.hoImgWidth, top + ho.hoImgHeight);
+    const CRect box = ho.imageRectAt(ho.getX(), ho.getY());
+    return rh.quadran_In(box.left, box.top, box.right, box.bottom);
 }
 
 }  // namespace

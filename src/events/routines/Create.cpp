@@ -11,6 +11,7 @@
 #include "app/COIList.h"
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
+#include "base/Saturating.h"
 #include "base/TextCase.h"
 #include "events/CEventProgram.h"
 #include "events/Routines.h"
@@ -94,11 +95,12 @@ bool readRelative(CRun* rh, const uint8_t* block, uint32_t request, PositionResu
     if (flags & POS_POLAR) {
         const int32_t d = (CRun::getDir(parent) + field<uint16_t>(block, position::OFF_ANGLE)) & 31;
         const int32_t distance = field<int16_t>(block, position::OFF_DISTANCE);
-        out.x += deltaX(distance, d);
-        out.y += deltaY(distance, d);
+        out.x = saturating::add(out.x, deltaX(distance, d));
+        out.y = saturating::add(out.y, deltaY(distance, d));
     } else {
-        out.x += field<int16_t>(block, position::OFF_X);
-        out.y += field<int16_t>(block, position::OFF_Y);
+        // The parent may stand at the 32-bit limits: the place stops there.
+        out.x = saturating::add(out.x, field<int16_t>(block, position::OFF_X));
+        out.y = saturating::add(out.y, field<int16_t>(block, position::OFF_Y));
     }
     if (request & position::WITH_DIRECTION) {
         if (flags & POS_NO_DIRECTION)
@@ -278,8 +280,8 @@ void addActionPoint(CRun* rh, const CObject& ho, int32_t& x, int32_t& y) {
     const ImageInfo info =
         rh->rhApp->imageBank->getImageInfoEx(c.rcImage, c.rcAngle, c.rcScaleX, c.rcScaleY);
     if (!info.isFound) return;
-    x += info.xAP - info.xSpot;
-    y += info.yAP - info.ySpot;
+    x = saturating::add(x, info.xAP - info.xSpot);
+    y = saturating::add(y, info.yAP - info.ySpot);
 }
 
 bool readPositionAt(tagEVT record, int n, CRun* rh, uint32_t request, PositionResult& out) {

@@ -97,16 +97,16 @@ void expObjDirection(CExpressionEvaluator& ev) {
     intOf(ev, [](const CObject& ho) { return CRun::getDir(&ho); });
 }
 void expObjLeft(CExpressionEvaluator& ev) {
-    intOf(ev, [](const CObject& ho) { return ho.getX() - ho.hoImgXSpot; });
+    intOf(ev, [](const CObject& ho) { return ho.imageRectAt(ho.getX(), ho.getY()).left; });
 }
 void expObjRight(CExpressionEvaluator& ev) {
-    intOf(ev, [](const CObject& ho) { return ho.getX() + ho.hoImgWidth - ho.hoImgXSpot; });
+    intOf(ev, [](const CObject& ho) { return ho.imageRectAt(ho.getX(), ho.getY()).right; });
 }
 void expObjTop(CExpressionEvaluator& ev) {
-    intOf(ev, [](const CObject& ho) { return ho.getY() - ho.hoImgYSpot; });
+    intOf(ev, [](const CObject& ho) { return ho.imageRectAt(ho.getX(), ho.getY()).top; });
 }
 void expObjBottom(CExpressionEvaluator& ev) {
-    intOf(ev, [](const CObject& ho) { return ho.getY() + ho.hoImgHeight - ho.hoImgYSpot; });
+    intOf(ev, [](const CObject& ho) { return ho.imageRectAt(ho.getX(), ho.getY()).bottom; });
 }
 void expObjX(CExpressionEvaluator& ev) {
     intOf(ev, [](const CObject& ho) { return ho.getX(); });

@@ -254,8 +254,8 @@ void CRunzqlist::createListIfNessecary() {
         if (table) {
             listView->frame = {0, 0, 1, 1};
         } else {
-            listView->frame = {double(ho->hoX - (rh ? rh->rhWindowX : 0)),
-                               double(ho->hoY - (rh ? rh->rhWindowY : 0)), double(ho->hoImgWidth),
+            listView->frame = {double(ho->hoX) - (rh ? rh->rhWindowX : 0),
+                               double(ho->hoY) - (rh ? rh->rhWindowY : 0), double(ho->hoImgWidth),
                                double(ho->hoImgHeight)};
             // The picker takes the height it is given: the object keeps its own.
             ho->controlScaleY = 1;
