@@ -9,8 +9,6 @@
 
 namespace {
 
-// An object spanning more cells than this on either axis goes to the overflow list.
-constexpr int64_t MAX_SPAN = 4;
 constexpr int32_t MIN_CELL = 32, MAX_CELL = 1024;
 constexpr int64_t MAX_CELLS = 65536;
 
@@ -20,6 +18,11 @@ int64_t floorDiv(int64_t a, int64_t b) {
 
 bool sameRect(const CRect& a, const CRect& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The hit test's own box test.
+bool overlaps(const CRect& a, const CRect& b) {
+    return a.left < b.right && a.right > b.left && a.top < b.bottom && a.bottom > b.top;
 }
 
 }  // namespace
@@ -64,20 +67,25 @@ CObjectGrid::Span CObjectGrid::cellSpan(int64_t a, int64_t b) const {
     return {saturating::toInt32(first), saturating::toInt32(last)};
 }
 
+// Takes the item at `at` out of the list (of cell (x, y), or the overflow list when x < 0) by
+// moving the last item into its place, and tells that item's entry where it went.
+void CObjectGrid::drop(std::vector<Item>& list, size_t at, int32_t x, int32_t y) {
+    const Item last = list.back();
+    list.pop_back();
+    if (at == list.size()) return;
+    list[at] = last;
+    Entry& moved = entries[static_cast<size_t>(last.slot)];
+    (x < 0 ? moved.at[0] : itemAt(moved, x, y)) = static_cast<uint16_t>(at);
+}
+
 void CObjectGrid::unfile(int32_t slot) {
     Entry& e = entry(slot);
     if (!e.object) return;
-    auto drop = [slot](std::vector<int16_t>& list) {
-        const auto it = std::find(list.begin(), list.end(), static_cast<int16_t>(slot));
-        if (it == list.end()) return;
-        *it = list.back();
-        list.pop_back();
-    };
     if (e.overflow)
-        drop(overflowList);
+        drop(overflowList, e.at[0], -1, -1);
     else
         for (int32_t y = e.y0; y <= e.y1; ++y)
-            for (int32_t x = e.x0; x <= e.x1; ++x) drop(cellAt(x, y));
+            for (int32_t x = e.x0; x <= e.x1; ++x) drop(cellAt(x, y), itemAt(e, x, y), x, y);
     e.object = nullptr;
     e.overflow = false;
     e.x1 = e.x0 - 1;
@@ -100,11 +108,18 @@ void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, i
         int64_t{sx.last} - sx.first >= MAX_SPAN || int64_t{sy.last} - sy.first >= MAX_SPAN;
     const int32_t x0 = std::clamp(sx.first, 0, cols - 1), x1 = std::clamp(sx.last, 0, cols - 1);
     const int32_t y0 = std::clamp(sy.first, 0, rows - 1), y1 = std::clamp(sy.last, 0, rows - 1);
-    // Most moves stay within the cells the object is filed in: only its rectangle changes (the
-    // order inside a cell does not matter, as queries sort what they pick).
+    // Most moves stay within the cells (or the overflow list) the object is filed in: only its
+    // rectangle changes, in its entry and its items.
+    if (e.object == o && overflow && e.overflow) {
+        e.rect = rect;
+        overflowList[e.at[0]].rect = rect;
+        return;
+    }
     if (e.object == o && !overflow && !e.overflow && x0 == e.x0 && x1 == e.x1 && y0 == e.y0 &&
         y1 == e.y1) {
         e.rect = rect;
+        for (int32_t y = e.y0; y <= e.y1; ++y)
+            for (int32_t x = e.x0; x <= e.x1; ++x) cellAt(x, y)[itemAt(e, x, y)].rect = rect;
         return;
     }
     unfile(slot);
@@ -112,15 +127,22 @@ void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, i
     e.rect = rect;
     if (overflow) {
         e.overflow = true;
-        overflowList.push_back(static_cast<int16_t>(slot));
+        e.at[0] = static_cast<uint16_t>(overflowList.size());
+        overflowList.push_back(Item{rect, static_cast<int16_t>(slot), 0, 0});
         return;
     }
     e.x0 = x0;
     e.x1 = x1;
     e.y0 = y0;
     e.y1 = y1;
+    const Item item{rect, static_cast<int16_t>(slot), static_cast<uint16_t>(x0),
+                    static_cast<uint16_t>(y0)};
     for (int32_t y = e.y0; y <= e.y1; ++y)
-        for (int32_t x = e.x0; x <= e.x1; ++x) cellAt(x, y).push_back(static_cast<int16_t>(slot));
+        for (int32_t x = e.x0; x <= e.x1; ++x) {
+            std::vector<Item>& list = cellAt(x, y);
+            itemAt(e, x, y) = static_cast<uint16_t>(list.size());
+            list.push_back(item);
+        }
 }
 
 // Lays the cells out for the level with a size of about twice the objects' typical size, and
@@ -179,42 +201,40 @@ const std::vector<CObject*>& CObjectGrid::candidates(
     }
     changed.clear();
 
-    if (++stamp == 0) {
-        for (Entry& e : entries) e.stamp = 0;
-        stamp = 1;
-    }
     picked.clear();
     auto take = [&](int16_t slot) {
-        Entry& e = entries[static_cast<size_t>(slot)];
-        if (e.stamp == stamp) return;
-        e.stamp = stamp;
+        const Entry& e = entries[static_cast<size_t>(slot)];
         if (static_cast<size_t>(slot) >= objects.size() ||
             objects[static_cast<size_t>(slot)].get() != e.object)
             return;
-        if (oil && (e.rank == 0 || e.object->hoOiList != oil)) return;
-        // The hit test's own box test, on the rectangle filed (the current one).
-        if (!(e.rect.left < rect.right && e.rect.right > rect.left && e.rect.top < rect.bottom &&
-              e.rect.bottom > rect.top))
-            return;
-        picked.push_back(slot);
+        if (!oil)
+            picked.push_back(Pick{static_cast<uint64_t>(slot), slot});
+        else if (e.rank != 0 && e.object->hoOiList == oil)
+            picked.push_back(Pick{e.rank, slot});
     };
     const Span sx = cellSpan(rect.left, rect.right);
     const Span sy = cellSpan(rect.top, rect.bottom);
     // A rectangle beyond the level still meets the objects filed in the border cells.
     const int32_t x0 = std::clamp(sx.first, 0, cols - 1), x1 = std::clamp(sx.last, 0, cols - 1);
     const int32_t y0 = std::clamp(sy.first, 0, rows - 1), y1 = std::clamp(sy.last, 0, rows - 1);
+    // The box test comes first, on the items' own rectangles (the current ones); an object
+    // filed in several cells is taken in the first of its cells within the query's range.
     for (int32_t y = y0; y <= y1; ++y)
         for (int32_t x = x0; x <= x1; ++x)
-            for (int16_t slot : cellAt(x, y)) take(slot);
-    for (int16_t slot : overflowList) take(slot);
+            for (const Item& it : cellAt(x, y))
+                if (overlaps(it.rect, rect) && std::max<int32_t>(it.x0, x0) == x &&
+                    std::max<int32_t>(it.y0, y0) == y)
+                    take(it.slot);
+    for (const Item& it : overflowList)
+        if (overlaps(it.rect, rect)) take(it.slot);
 
     if (oil)
-        std::sort(picked.begin(), picked.end(), [this](int16_t a, int16_t b) {
-            return entries[static_cast<size_t>(a)].rank > entries[static_cast<size_t>(b)].rank;
-        });
+        std::sort(picked.begin(), picked.end(),
+                  [](const Pick& a, const Pick& b) { return a.key > b.key; });
     else
-        std::sort(picked.begin(), picked.end());
+        std::sort(picked.begin(), picked.end(),
+                  [](const Pick& a, const Pick& b) { return a.key < b.key; });
     result.clear();
-    for (int16_t slot : picked) result.push_back(entries[static_cast<size_t>(slot)].object);
+    for (const Pick& p : picked) result.push_back(entries[static_cast<size_t>(p.slot)].object);
     return result;
 }

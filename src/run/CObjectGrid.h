@@ -49,37 +49,55 @@ class CObjectGrid {
     static CRect rectAt(const CObject& ho, int32_t x, int32_t y);
 
   private:
+    // A filing of an object in a cell or the overflow list: its rectangle and the first cell it
+    // is filed in, so that a query reads the cell's objects as one dense array and takes an
+    // object filed in several cells only in the first of them the query meets.
+    struct Item {
+        CRect rect{};
+        int16_t slot = 0;
+        uint16_t x0 = 0, y0 = 0;
+    };
+    // An object spanning more cells than this on either axis goes to the overflow list.
+    static constexpr int32_t MAX_SPAN = 4;
     struct Entry {
         CObject* object = nullptr;  // the object filed, compared with the list before use
         CRect rect{};               // the rectangle it was filed with
         int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // its cells, inclusive; none when x1 < x0
+        uint64_t rank = 0;  // its place in its object info's list; 0: not linked
+        // Where its items sit in its cells, row by row (or in the overflow list, first).
+        uint16_t at[MAX_SPAN * MAX_SPAN] = {};
         bool overflow = false;
         bool queued = false;
-        uint32_t stamp = 0;  // the last query that took it
-        uint64_t rank = 0;   // its place in its object info's list; 0: not linked
     };
     struct Span {
         int32_t first, last;
+    };
+    struct Pick {
+        uint64_t key;  // the rank in an object info's list, or the slot
+        int16_t slot;
     };
 
     void build(const std::vector<std::unique_ptr<CObject>>& objects, int32_t levelWidth,
                int32_t levelHeight);
     void refile(const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot);
     void unfile(int32_t slot);
+    uint16_t& itemAt(Entry& e, int32_t x, int32_t y) {
+        return e.at[(y - e.y0) * (e.x1 - e.x0 + 1) + (x - e.x0)];
+    }
+    void drop(std::vector<Item>& list, size_t at, int32_t x, int32_t y);
     Entry& entry(int32_t slot);
     Span cellSpan(int64_t a, int64_t b) const;
-    std::vector<int16_t>& cellAt(int32_t x, int32_t y) {
+    std::vector<Item>& cellAt(int32_t x, int32_t y) {
         return cells[static_cast<size_t>(y) * static_cast<size_t>(cols) + static_cast<size_t>(x)];
     }
 
     bool valid = false;
     int32_t levelW = -1, levelH = -1;
     int32_t cell = 0, cols = 0, rows = 0;
-    std::vector<std::vector<int16_t>> cells;
-    std::vector<int16_t> overflowList;
+    std::vector<std::vector<Item>> cells;
+    std::vector<Item> overflowList;
     std::vector<Entry> entries;
     std::vector<int16_t> changed;
-    std::vector<int16_t> picked;   // scratch of a query
+    std::vector<Pick> picked;      // scratch of a query
     std::vector<CObject*> result;  // scratch of a query
-    uint32_t stamp = 0;
 };

@@ -142,6 +142,42 @@ TEST_F(ObjectGrid, SameHitsInTheSameOrderAsTheWalk) {
     }
 }
 
+// Wide objects filed in several cells, and huge ones in the overflow list, stepping a few pixels
+// at a time: most steps keep their cells and only change the rectangles they are filed with,
+// some cross into other cells, and objects leave and join in between.
+TEST_F(ObjectGrid, SmallStepsOfObjectsInSeveralCells) {
+    std::mt19937 rng(7);
+    auto live = [this] {
+        std::vector<CObject*> out;
+        for (auto& ho : run().rhObjectList)
+            if (ho) out.push_back(ho.get());
+        return out;
+    };
+    // A tick shows every object at its image's size: then they are widened.
+    auto settleWide = [&] {
+        settle(rng);
+        for (CObject* ho : live())
+            ho->setWidth(rng() % 16 == 0 ? 900 : 20 + static_cast<int32_t>(rng() % 60));
+    };
+    for (int i = 0; i < 120; ++i) create(rng);
+    settleWide();
+    allHits(true);
+    for (int round = 0; round < 25; ++round) {
+        for (CObject* ho : live()) {
+            if (rng() % 40 == 0)
+                run().f_KillObject(ho->hoNumber, false);
+            else
+                ho->setPosition(ho->hoX + static_cast<int32_t>(rng() % 7) - 3,
+                                ho->hoY + static_cast<int32_t>(rng() % 7) - 3);
+        }
+        if (round % 5 == 4) {
+            for (int i = 0; i < 4; ++i) create(rng);
+            settleWide();
+        }
+        ASSERT_EQ(allHits(true), allHits(false)) << "round " << round;
+    }
+}
+
 // Objects written behind the grid's back (here the position fields) are found again from the
 // next tick on.
 TEST_F(ObjectGrid, UnannouncedMovesAreCaughtNextTick) {
