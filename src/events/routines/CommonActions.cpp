@@ -52,6 +52,9 @@ bool isConstantOperand(tagEXP first) {
 }
 
 void applyValue(CValue& target, const CValue& value, Change change) {
+    // An integer set, the commonest change, without a call.
+    if (change == Change::Set && value.getType() == CValue::TYPE_INT)
+        return target.forceInt(value.getInt());
     if (change == Change::Set) target.forceValue(value);
     if (change == Change::Add) target.add(value);
     if (change == Change::Sub) target.sub(value);
