@@ -416,6 +416,18 @@ class CEventProgram {
     // index. Defined in EventObjects.h.
     template <class Change>
     bool changeKeptObjectValues(tagEVT act, int32_t index, Change change);
+    // The object info of a plain object list whose selection is the one the last filter kept
+    // (its links not yet written, the actions' iteration not started) and whose instances' values
+    // at index all lie in its column store; null otherwise. Defined in EventObjects.h.
+    inline CObjInfo* keptValueColumns(int16_t oiList, int32_t index);
+    // `change` gets each object of such a selection that has values, in selection order, with
+    // the first of its values in the column store (the value at index i lies
+    // i * CValueColumns::CHUNK after it). Defined in EventObjects.h.
+    template <class Change>
+    void changeEachKept(CObjInfo& oil, Change change);
+    // The state the passes of a group's `actions` actions from `first` leave after each has
+    // reached every object of such a selection, one object per pass.
+    inline void endKeptPasses(CObjInfo& oil, tagEVT first, int actions);
 
   private:
     // EventObjects.h (inline): selection helpers of the filters.

@@ -11,6 +11,7 @@
 #include "events/CExpressionEvaluator.h"
 #include "events/EventRecords.h"
 #include "events/RoutineTables.h"
+#include "events/routines/CommonRoutines.h"
 #include "events/routines/ForEach.h"
 #include "extensions/CExtLoader.h"
 #include "run/CObjInfo.h"
@@ -275,8 +276,13 @@ void CEventProgram::call_Actions(tagEVT first) {
     rh2ActionLoopCount = 0;
     const int count = g.evgNAct();
     rh2LoneAction = count == 1 ? first.ptr : nullptr;
-    runActionPass(first, count, 0, tagEVT::ACTFLAGS_SKIP | tagEVT::ACTFLAGS_BAD, rhPtr,
-                  rh4ActionStart);
+    if (changeValuesTogether(first, count, rhPtr)) {
+        rh4ActionStart = first;
+        for (int i = 1; i < count; ++i) rh4ActionStart = rh4ActionStart.next();
+    } else {
+        runActionPass(first, count, 0, tagEVT::ACTFLAGS_SKIP | tagEVT::ACTFLAGS_BAD, rhPtr,
+                      rh4ActionStart);
+    }
     while (rh2ActionLoop) {
         rh2ActionLoop = false;
         ++rh2ActionLoopCount;

@@ -250,32 +250,53 @@ bool CEventProgram::changeKeptValues(tagEVT act, int32_t index, Change change) {
     return changeKeptObjectValues(act, index, [&change](CObject*, CValue& v) { change(v); });
 }
 
-template <class Change>
-bool CEventProgram::changeKeptObjectValues(tagEVT act, int32_t index, Change change) {
-    if (!act.ptr || act.ptr != rh2LoneAction) return false;
-    const int16_t oiList = act.evtOiList();
+inline CObjInfo* CEventProgram::keptValueColumns(int16_t oiList, int32_t index) {
     CObjInfo* oil = oiList < 0 ? nullptr : oiListAt(oiList);
     // The selection must be the one the last filter kept, unread since, over the instance
-    // arrays it indexes, with the action's iteration not started.
+    // arrays it indexes, with the actions' iteration not started.
     if (!oil || oil->oilLinkFrom != CObjInfo::KEPT_LINKS || oil->oilEventCount != rh2EventCount ||
         oil->oilActionCount == rh2ActionCount ||
         oil->oilInstancesBuiltAt != oil->oilInstanceChanges)
-        return false;
+        return nullptr;
     // Every instance's value at index lies in the column store, and is one of its values (no
     // instance has fewer values than the store is wide: none grows).
     const CValueColumns* store = oil->oilValueColumns.get();
     if (!store || oil->oilValuesApart || store->shortSlots() != 0 || index < 0 ||
         static_cast<size_t>(index) >= store->width())
-        return false;
+        return nullptr;
     const auto count = static_cast<size_t>(std::max(oil->oilNumOfSelected, 0));
-    const std::vector<uint32_t>& kept = oil->oilKeptScratch;
-    if (count == 0 || count > kept.size()) return false;
-    CValue* const* values = oil->oilInstanceColumnValues.data();
-    CObject* const* objects = oil->oilInstances.data();
-    const size_t offset = static_cast<size_t>(index) * CValueColumns::CHUNK;
-    // An instance without values is passed over, as the action passes over it.
+    if (count == 0 || count > oil->oilKeptScratch.size()) return nullptr;
+    return oil;
+}
+
+template <class Change>
+void CEventProgram::changeEachKept(CObjInfo& oil, Change change) {
+    const auto count = static_cast<size_t>(oil.oilNumOfSelected);
+    const uint32_t* const kept = oil.oilKeptScratch.data();
+    CValue* const* values = oil.oilInstanceColumnValues.data();
+    CObject* const* objects = oil.oilInstances.data();
+    // An instance without values is passed over, as the actions pass over it.
     for (size_t k = 0; k < count; ++k)
-        if (CValue* first = values[kept[k]]) change(objects[kept[k]], first[offset]);
-    endPassesAt(*oil, act, static_cast<int32_t>(count), oil->oilInstanceNumbers[kept[count - 1]]);
+        if (CValue* first = values[kept[k]]) change(objects[kept[k]], first);
+}
+
+inline void CEventProgram::endKeptPasses(CObjInfo& oil, tagEVT first, int actions) {
+    const auto count = static_cast<size_t>(oil.oilNumOfSelected);
+    endPassesAt(oil, first, oil.oilNumOfSelected,
+                oil.oilInstanceNumbers[oil.oilKeptScratch[count - 1]]);
+    // Every action found an object in each pass and none is asked to repeat.
+    tagEVT act = first.next();
+    for (int i = 1; i < actions; ++i, act = act.next())
+        act.setEvtFlags(act.evtFlags() & ~(tagEVT::ACTFLAGS_NOOBJECT | tagEVT::ACTFLAGS_REPEAT));
+}
+
+template <class Change>
+bool CEventProgram::changeKeptObjectValues(tagEVT act, int32_t index, Change change) {
+    if (!act.ptr || act.ptr != rh2LoneAction) return false;
+    CObjInfo* oil = keptValueColumns(act.evtOiList(), index);
+    if (!oil) return false;
+    const size_t offset = static_cast<size_t>(index) * CValueColumns::CHUNK;
+    changeEachKept(*oil, [&](CObject* ho, CValue* first) { change(ho, first[offset]); });
+    endKeptPasses(*oil, act, 1);
     return true;
 }

@@ -364,27 +364,33 @@ TEST(CompiledConditions, FlagsKeepWhatThePerObjectRoutinesKeep) {
             }
 }
 
+// The value actions and value compares of the hero (object list 0), and an expression of one
+// token reading it.
+E heroToken(int16_t number, std::optional<int16_t> index) {
+    E e;
+    objectToken(e, number, runfix::OI_HERO, 0, index);
+    return e;
+}
+EventRecord heroValueAction(int16_t number, int16_t index, const E& e) {
+    return action(TYPE_ACTIVE, number, {shortParam(CODE_SHORT, index), expressionParam(e)},
+                  runfix::OI_HERO);
+}
+EventRecord heroValueIs(int16_t index, const E& e, int16_t code) {
+    return condition(TYPE_ACTIVE, COMPARE_VALUE, {shortParam(CODE_SHORT, index), compare(e, code)},
+                     runfix::OI_HERO);
+}
+
 }  // namespace
 
 // Value actions and conditions with compiled expressions do what the evaluator's passes do: the
 // same game ticked with the compiled forms and without them ends with the same values.
 TEST(CompiledActions, ChangeTheValuesThePassesWithTheEvaluatorChange) {
     using runfix::OI_HERO;
-    auto own = [](int16_t number, std::optional<int16_t> index) {
-        E e;
-        objectToken(e, number, OI_HERO, 0, index);
-        return e;
-    };
+    const auto own = heroToken;
     E global;
     globalToken(global, 0);
-    auto set = [](int16_t number, int16_t index, const E& e) {
-        return action(TYPE_ACTIVE, number, {shortParam(CODE_SHORT, index), expressionParam(e)},
-                      OI_HERO);
-    };
-    auto valueIs = [](int16_t index, const E& e, int16_t code) {
-        return condition(TYPE_ACTIVE, COMPARE_VALUE,
-                         {shortParam(CODE_SHORT, index), compare(e, code)}, OI_HERO);
-    };
+    const auto set = heroValueAction;
+    const auto valueIs = heroValueIs;
     EventRecord always = condition(-1, -1);
     always.flags = tagEVT::EVFLAGS_ALWAYS;
     constexpr int16_t SET = 31, ADD = 32, SUB = 33;
@@ -447,4 +453,111 @@ TEST(CompiledActions, ChangeTheValuesThePassesWithTheEvaluatorChange) {
     // The game did change the values: B of the first hero is 3 * 2 + 1.
     ASSERT_EQ(withCompiled.size(), 40u);
     EXPECT_EQ(withCompiled[3], CValue(7).description());
+}
+
+// A group of value actions over a selection a filter kept runs as one loop per object: it ends
+// with the values the passes leave. The reference is the same group with a flag action after
+// it (which changes no value and keeps the passes' order) and without the compiled forms, so
+// that every action runs pass by pass through the evaluator.
+TEST(CompiledActions, RunsOfValueActionsChangeWhatThePassesChange) {
+    using runfix::OI_HERO;
+    constexpr int16_t SET = 31, ADD = 32, SUB = 33, FLAG_SET = 35;
+    constexpr int16_t A = 0, B = 1, C = 2, D = 3, BEYOND = 40;
+    const auto own = heroToken;
+    const auto value = heroValueAction;
+    const auto valueIs = heroValueIs;
+    const EventRecord flagOn =
+        action(TYPE_ACTIVE, FLAG_SET, {expressionParam(E().integer(31))}, OI_HERO);
+    E aTimesTwoPlusOne = own(NUMBER_VALUE, A);
+    aTimesTwoPlusOne.mul().integer(2).add().integer(1);
+    E bPlusA = own(NUMBER_VALUE, B);
+    bPlusA.add();
+    objectToken(bPlusA, NUMBER_VALUE, OI_HERO, 0, A);
+    E aMinusC = own(NUMBER_VALUE, A);
+    aMinusC.sub();
+    objectToken(aMinusC, NUMBER_VALUE, OI_HERO, 0, C);
+    E yPlusB = own(NUMBER_Y, std::nullopt);
+    yPlusB.add();
+    objectToken(yPlusB, NUMBER_VALUE, OI_HERO, 0, B);
+    E globalTimesThree;
+    globalToken(globalTimesThree, 0);
+    globalTimesThree.mul().integer(3);
+    E half = E().real(0.5);
+    struct Case {
+        const char* name;
+        std::vector<EventRecord> actions;
+        bool together;  // the group runs as one loop
+    };
+    const std::vector<Case> cases = {
+        {"constants", {value(SET, B, E().integer(7)), value(ADD, D, E().integer(-3))}, true},
+        {"a later action reads what an earlier one writes",
+         {value(SET, B, aTimesTwoPlusOne), value(ADD, B, bPlusA),
+          value(SUB, A, own(NUMBER_VALUE, B))},
+         true},
+        {"each writes what the next reads",
+         {value(ADD, A, E().integer(2)), value(SET, C, aTimesTwoPlusOne), value(SUB, A, aMinusC)},
+         true},
+        {"doubles and values of no object",
+         {value(ADD, A, half), value(SUB, C, globalTimesThree), value(SET, D, aMinusC)},
+         true},
+        {"a property and the same index twice",
+         {value(SET, B, yPlusB), value(ADD, B, E().integer(1).add().integer(4))},
+         true},
+        {"an action of another kind in between",
+         {value(SET, B, aTimesTwoPlusOne), flagOn, value(ADD, C, bPlusA)},
+         false},
+        {"an index beyond the values",
+         {value(SET, B, aTimesTwoPlusOne), value(SET, BEYOND, own(NUMBER_VALUE, B))},
+         false},
+        {"ten actions",
+         {value(ADD, A, E().integer(1)), value(SET, B, aTimesTwoPlusOne), value(ADD, C, bPlusA),
+          value(SUB, A, aMinusC), value(SET, D, yPlusB), value(ADD, B, half),
+          value(SUB, C, globalTimesThree), value(ADD, A, own(NUMBER_VALUE, D)),
+          value(SET, D, bPlusA), value(ADD, B, aMinusC)},
+         true},
+    };
+    // Value A > 0 keeps every hero, A = 5 one of them, A > 100 none.
+    const std::pair<const char*, EventRecord> selections[] = {
+        {"full", valueIs(A, E().integer(-100), 5)},
+        {"single", valueIs(A, E().integer(5), 0)},
+        {"empty", valueIs(A, E().integer(100), 5)},
+    };
+    for (const Case& c : cases)
+        for (const auto& [selectionName, filter] : selections) {
+            SCOPED_TRACE(std::string(c.name) + ", " + selectionName + " selection");
+            auto play = [&](bool reference) {
+                runfix::FrameLayout f;
+                for (int16_t i = 0; i < 4; ++i)
+                    f.objects.push_back({static_cast<int16_t>(10 + i), OI_HERO,
+                                         static_cast<int16_t>(10 + 90 * i),
+                                         static_cast<int16_t>(40 + i * 30), 0, 0, 0});
+                std::vector<EventRecord> actions = c.actions;
+                if (reference) actions.push_back(flagOn);
+                f.events = {eventGroup({alwaysCondition(filter)}, actions)};
+                runfix::RunHarness h(runfix::applicationBytes({f}));
+                EXPECT_TRUE(h.start());
+                if (reference) h.events().compiledExpressions.clear();
+                CRunApp& app = h.app;
+                if (!app.getGlobalValues()) app.initGlobal();
+                app.setGlobalValueAt(0, CValue(4));
+                const int32_t a[] = {3, -2, 5, 9}, cs[] = {3, 1, 2, 9};
+                for (int n = 0; n < 4; ++n) {
+                    h.object(n)->rov->rvValues[A].forceInt(a[n]);
+                    h.object(n)->rov->rvValues[C].forceInt(cs[n]);
+                }
+                h.tick();
+                const bool linksUnwritten =
+                    h.object(0)->hoOiList->oilLinkFrom == CObjInfo::KEPT_LINKS;
+                std::vector<std::string> values;
+                for (int n = 0; n < 4; ++n)
+                    for (int k = 0; k <= BEYOND; ++k)
+                        values.push_back(h.object(n)->rov->getValue(k).description());
+                return std::make_pair(values, linksUnwritten);
+            };
+            const auto [together, usedTheLoop] = play(false);
+            const auto [passes, referenceUsedTheLoop] = play(true);
+            EXPECT_EQ(together, passes);
+            EXPECT_FALSE(referenceUsedTheLoop);
+            EXPECT_EQ(usedTheLoop, c.together && std::string(selectionName) != "empty");
+        }
 }

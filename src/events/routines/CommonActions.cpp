@@ -2,10 +2,13 @@
 // values, strings and flags, ink effect, semi-transparency and the alpha and colour
 // coefficients. An object without the part an action writes is left unchanged.
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "base/IntMath.h"
+#include "events/EventObjects.h"
 #include "events/EventRecords.h"
+#include "events/RoutineTables.h"
 #include "events/routines/CommonRoutines.h"
 #include "events/routines/ConditionTools.h"
 #include "graphics/CRenderer.h"
@@ -27,6 +30,8 @@ constexpr int32_t MAX_STRINGS = MAX_VALUES;
 constexpr int32_t FLAG_SELECTOR_SET = 1;
 
 enum class Change { Set, Add, Sub };
+// The common action numbers of the alterable value actions.
+constexpr int16_t ACT_SET_VALUE = 31, ACT_ADD_VALUE = 32, ACT_SUB_VALUE = 33;
 
 // Grows the values so that index (not negative) is inside; false (nothing changed) when that
 // cannot be done. The values' size is rvNumberOfValues, read here beside the first values.
@@ -47,6 +52,9 @@ bool isConstantOperand(tagEXP first) {
 }
 
 void applyValue(CValue& target, const CValue& value, Change change) {
+    // An integer set, the commonest change, without a call.
+    if (change == Change::Set && value.getType() == CValue::TYPE_INT)
+        return target.forceInt(value.getInt());
     if (change == Change::Set) target.forceValue(value);
     if (change == Change::Add) target.add(value);
     if (change == Change::Sub) target.sub(value);
@@ -177,7 +185,107 @@ void changeAltValue(tagEVT act, CRun* rh, Change change) {
     applyValue(*target, rh->evaluator().get_EventExpressionAnyNoCopy(pValue), change);
 }
 
+// One action of a run of value actions over one selection: its change, the place of its value
+// in a column chunk, and the value it changes by: fixed for every object (a constant, or an
+// expression reading no object, evaluated once) or an expression of the object changed.
+struct ValueStep {
+    Change change = Change::Set;
+    size_t offset = 0;
+    CValue constant;
+    CompiledExpression* expression = nullptr;
+    const CValue* fixed = nullptr;
+};
+
+// The actions of a run evaluated and applied together; a longer run goes over the objects again
+// for each further chunk (the same result: see changeValuesTogether).
+constexpr int RUN_CHUNK = 8;
+
+bool isValueAction(tagEVT act, Change& change) {
+    if (!hasCommonRoutines(act.evtType())) return false;
+    const int16_t n = act.evtNum();
+    if (n < ACT_SET_VALUE || n > ACT_SUB_VALUE) return false;
+    change = n == ACT_SET_VALUE ? Change::Set : n == ACT_ADD_VALUE ? Change::Add : Change::Sub;
+    return true;
+}
+
+// The step of an action of a run on the kept selection of `oil` (null: found from the first
+// action): false when the action is not a value action at a constant index on that selection
+// with a constant or compiled value that reads no object but the one it changes. Nothing is
+// evaluated.
+bool stepOf(tagEVT act, CEventProgram& events, int16_t oiList, CObjInfo*& oil, ValueStep& step) {
+    if (act.evtOiList() != oiList ||
+        (act.evtFlags() & (tagEVT::ACTFLAGS_SKIP | tagEVT::ACTFLAGS_BAD)) ||
+        !isValueAction(act, step.change))
+        return false;
+    const eventParam pIndex = paramAt(act, 0);
+    const eventParam pValue = paramAt(act, 1);
+    if (pIndex.evpCode() == paramcode::VALUE_INDEX) return false;
+    const int32_t index = pIndex.dataShort(0);
+    CObjInfo* found = events.keptValueColumns(oiList, index);
+    if (!found || (oil && found != oil)) return false;
+    oil = found;
+    step.offset = static_cast<size_t>(index) * CValueColumns::CHUNK;
+    step.expression = nullptr;
+    const tagEXP first = pValue.firstToken();
+    if (paramcode::isExpression(pValue.evpCode()) && isConstantOperand(first)) {
+        step.constant = first.expCode() == expcode::LONG_CONST ? CValue(first.expLong())
+                                                               : CValue(first.expDouble());
+        step.fixed = &step.constant;
+        return true;
+    }
+    step.expression = events.compiledExpression(pValue);
+    step.fixed = nullptr;
+    return step.expression && (step.expression->objectFree() || step.expression->readsOnly(oiList));
+}
+
 }  // namespace
+
+// Each action of the run changes one value of the object it reaches and reads no object but
+// that one, so an object's values end the same whatever the other objects went through: the
+// order of the passes (each object, every action in turn) and the order of a loop per object
+// over the chunks of actions give the same values. A value read by a later action is the one
+// the earlier actions wrote on the same object, as in the passes.
+bool changeValuesTogether(tagEVT first, int count, CRun* rh) {
+    if (count < 2 || !rh || !rh->rhEvtProg) return false;
+    CEventProgram& events = *rh->rhEvtProg;
+    const int16_t oiList = first.evtOiList();
+    if (oiList < 0) return false;
+    CObjInfo* oil = nullptr;
+    ValueStep step;
+    tagEVT act = first;
+    for (int i = 0; i < count; ++i, act = act.next())
+        if (!stepOf(act, events, oiList, oil, step)) return false;
+    CExpressionEvaluator& ev = rh->evaluator();
+    std::array<ValueStep, RUN_CHUNK> steps;
+    act = first;
+    bool lastReadsObject = false;
+    for (int done = 0; done < count;) {
+        const int n = std::min(count - done, RUN_CHUNK);
+        for (int i = 0; i < n; ++i, act = act.next()) {
+            ValueStep& s = steps[static_cast<size_t>(i)];
+            stepOf(act, events, oiList, oil, s);
+            act.setEvtFlags(act.evtFlags() & ~tagEVT::ACTFLAGS_REPEAT);
+            if (s.expression && s.expression->objectFree()) s.fixed = &s.expression->evaluate(ev);
+        }
+        const ValueStep* const begin = steps.data();
+        const ValueStep* const end = begin + n;
+        events.changeEachKept(*oil, [&](const CObject* ho, CValue* values) {
+            for (const ValueStep* s = begin; s != end; ++s)
+                applyValue(values[s->offset],
+                           s->fixed ? *s->fixed : s->expression->evaluate(ev, ho, oiList),
+                           s->change);
+        });
+        done += n;
+        lastReadsObject = !steps[static_cast<size_t>(n - 1)].fixed;
+    }
+    events.endKeptPasses(*oil, first, count);
+    // The last pass's last action read its object when that object has values (an expression
+    // reading an object during actions leaves the request marked as not an action's).
+    const auto kept = static_cast<size_t>(oil->oilNumOfSelected);
+    if (lastReadsObject && oil->oilInstanceColumnValues[oil->oilKeptScratch[kept - 1]])
+        events.rh2EnablePick = false;
+    return true;
+}
 
 // A string is hidden or queued as its own destroy action does; any other object is queued once,
 // disappearing first when it shows something.

@@ -82,6 +82,13 @@ void actObjDestroy(tagEVT act, CRun* rh);
 void actObjHide(tagEVT act, CRun* rh);
 void actObjShow(tagEVT act, CRun* rh);
 void actObjFlash(tagEVT act, CRun* rh);
+// Every pass of a group of `count` (two or more) actions that all set, add to or subtract from
+// an alterable value at a constant index of the same object list, with a constant value or a
+// compiled expression reading no object but the one changed, over a selection a filter kept:
+// one loop over the objects, each action once per object in action order, with the values,
+// the actions' flags, the iteration and the runner left as the passes leave them. False, with
+// nothing done, for any other group: its actions then run pass by pass.
+bool changeValuesTogether(tagEVT first, int count, CRun* rh);
 void actObjSetAltValue(tagEVT act, CRun* rh);
 void actObjAddAltValue(tagEVT act, CRun* rh);
 void actObjSubAltValue(tagEVT act, CRun* rh);
