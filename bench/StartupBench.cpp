@@ -6,6 +6,12 @@
 //                           the player's; the counters give both averages and their ratio,
 //                           measured under the same load since the runs interleave.
 //   BM_Baseline_BareWindow  the bare window alone, for reference beside it.
+//   BM_StartUp_ManyObjectInfos  runs, alternately, `player --headless --ticks 1` on a game of
+//                           100 frames and 5,000 object infos and on one of a single frame and
+//                           its 50 object infos; the first frame is the same in both (its 50
+//                           actives and 20 events on 10 of them). Its time is the large game's;
+//                           the counters give both averages and their ratio.
+//   BM_Baseline_StartUp_FewObjectInfos  the small game alone.
 // Run with SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null; the children inherit them.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -14,10 +20,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "FrameEventsWriter.h"
+#include "GameWriter.h"
 
 extern char** environ;
 
@@ -66,12 +76,131 @@ const std::string& demoPath() {
     return demo.path;
 }
 
+std::vector<std::string> playerRun(const std::string& game) {
+    return {PLAYER_BINARY, "--headless", "--ticks", "1", "-q", game};
+}
+
 std::vector<std::string> playerRun() {
-    return {PLAYER_BINARY, "--headless", "--ticks", "1", "-q", demoPath()};
+    return playerRun(demoPath());
+}
+
+constexpr int kInfosPerFrame = 50;
+
+// `frames` frames, frame f placing its own 50 actives; the first frame's program compares value
+// A of its first 10 actives and sets value B, twice each.
+std::vector<uint8_t> objectInfoGame(int frames) {
+    constexpr int16_t TYPE_ACTIVE = 2, COMPARE_VALUE = -27, SET_VALUE = 31, CODE_INDEX = 50;
+    GameWriter game;
+    std::vector<int16_t> handles;
+    for (int i = 0; i < frames * kInfosPerFrame; ++i) {
+        const int16_t image = game.addImage(16, 16, static_cast<uint8_t>(i));
+        handles.push_back(game.addActive("Object " + std::to_string(i), {image}));
+    }
+    for (int f = 0; f < frames; ++f) {
+        GameFrame frame;
+        for (int k = 0; k < kInfosPerFrame; ++k)
+            frame.place(handles[static_cast<size_t>(f * kInfosPerFrame + k)], 12 * k, 9 * k);
+        if (f == 0) {
+            std::vector<GroupRecord> program;
+            for (int e = 0; e < 20; ++e) {
+                const int16_t oi = handles[static_cast<size_t>(e % 10)];
+                EventRecord compare = condition(
+                    TYPE_ACTIVE, COMPARE_VALUE,
+                    {shortParam(CODE_INDEX, 0), expressionParam(ExpressionWriter().integer(e))},
+                    oi);
+                EventRecord set = action(
+                    TYPE_ACTIVE, SET_VALUE,
+                    {shortParam(CODE_INDEX, 1), expressionParam(ExpressionWriter().integer(e))},
+                    oi);
+                program.push_back(eventGroup({compare}, {set}));
+            }
+            setFrameProgram(frame, program);
+        }
+        game.addFrame(frame);
+    }
+    return game.build();
+}
+
+// The two games of the object-info cases, written once into a temporary folder each.
+struct ObjectInfoGames {
+    ObjectInfoGames() {
+        namespace fs = std::filesystem;
+        const fs::path base =
+            fs::temp_directory_path() / ("startup-infos-" + std::to_string(getpid()));
+        folder = base;
+        auto write = [&](const std::string& name, int frames) -> std::string {
+            fs::create_directories(base / name);
+            const std::string path = (base / name / "Application.pxt").string();
+            const std::vector<uint8_t> bytes = objectInfoGame(frames);
+            FILE* out = std::fopen(path.c_str(), "wb");
+            const bool written =
+                out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+            const bool closed = out && std::fclose(out) == 0;
+            return written && closed ? path : std::string();
+        };
+        small = write("small", 1);
+        large = write("large", 100);
+    }
+    ~ObjectInfoGames() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    std::filesystem::path folder;
+    std::string small, large;  // empty when a game could not be written
+};
+
+const ObjectInfoGames& objectInfoGames() {
+    static const ObjectInfoGames games;
+    return games;
 }
 
 std::vector<std::string> bareWindowRun() {
     return {BARE_WINDOW_BINARY, "--headless"};
+}
+
+// One side of a timed pair: what runs, its counter's name and what a failure reports.
+struct Side {
+    std::vector<std::string> args;
+    const char* counter;
+    const char* failure;
+};
+
+// Runs the case and its baseline alternately in each iteration, so that both are measured
+// under the same load; the iteration time is the case's, and the counters give both averages
+// ("<counter>_ms") and their ratio.
+void runAlternately(benchmark::State& state, const Side& timed, const Side& baseline) {
+    double timedSeconds = 0, baselineSeconds = 0;
+    for (auto _ : state) {
+        const double base = timedRun(baseline.args);
+        const double run = timedRun(timed.args);
+        if (base < 0 || run < 0) {
+            state.SkipWithError(base < 0 ? baseline.failure : timed.failure);
+            break;
+        }
+        baselineSeconds += base;
+        timedSeconds += run;
+        state.SetIterationTime(run);
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    if (runs == 0 || baselineSeconds == 0) return;
+    state.counters[std::string(timed.counter) + "_ms"] = 1000 * timedSeconds / runs;
+    state.counters[std::string(baseline.counter) + "_ms"] = 1000 * baselineSeconds / runs;
+    state.counters["ratio"] = timedSeconds / baselineSeconds;
+}
+
+void runAlone(benchmark::State& state, const Side& side) {
+    for (auto _ : state) {
+        const double run = timedRun(side.args);
+        if (run < 0) {
+            state.SkipWithError(side.failure);
+            break;
+        }
+        state.SetIterationTime(run);
+    }
+}
+
+Side bareWindow() {
+    return {bareWindowRun(), "bare_window", "bare_window failed"};
 }
 
 void BM_StartUp(benchmark::State& state) {
@@ -79,37 +208,41 @@ void BM_StartUp(benchmark::State& state) {
         state.SkipWithError("the demo game could not be written");
         return;
     }
-    double playerSeconds = 0, bareSeconds = 0;
-    for (auto _ : state) {
-        const double bare = timedRun(bareWindowRun());
-        const double player = timedRun(playerRun());
-        if (bare < 0 || player < 0) {
-            state.SkipWithError(bare < 0 ? "bare_window failed" : "the player failed");
-            break;
-        }
-        bareSeconds += bare;
-        playerSeconds += player;
-        state.SetIterationTime(player);
-    }
-    const auto runs = static_cast<double>(state.iterations());
-    if (runs == 0 || bareSeconds == 0) return;
-    state.counters["player_ms"] = 1000 * playerSeconds / runs;
-    state.counters["bare_window_ms"] = 1000 * bareSeconds / runs;
-    state.counters["ratio"] = playerSeconds / bareSeconds;
+    runAlternately(state, {playerRun(), "player", "the player failed"}, bareWindow());
 }
 
 void BM_Baseline_BareWindow(benchmark::State& state) {
-    for (auto _ : state) {
-        const double bare = timedRun(bareWindowRun());
-        if (bare < 0) {
-            state.SkipWithError("bare_window failed");
-            break;
-        }
-        state.SetIterationTime(bare);
+    runAlone(state, bareWindow());
+}
+
+void BM_StartUp_ManyObjectInfos(benchmark::State& state) {
+    const ObjectInfoGames& games = objectInfoGames();
+    if (games.small.empty() || games.large.empty()) {
+        state.SkipWithError("the games could not be written");
+        return;
     }
+    runAlternately(state, {playerRun(games.large), "large", "the player failed"},
+                   {playerRun(games.small), "small", "the player failed"});
+}
+
+void BM_Baseline_StartUp_FewObjectInfos(benchmark::State& state) {
+    const ObjectInfoGames& games = objectInfoGames();
+    if (games.small.empty()) {
+        state.SkipWithError("the game could not be written");
+        return;
+    }
+    runAlone(state, {playerRun(games.small), "small", "the player failed"});
 }
 
 }  // namespace
 
 BENCHMARK(BM_StartUp)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Baseline_BareWindow)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUp_ManyObjectInfos)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_StartUp_FewObjectInfos)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);

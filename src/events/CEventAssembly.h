@@ -77,6 +77,11 @@ class CEventAssembly {
 
     // Steps 4 to 6: block layout, counting, sizes and filling.
     void layoutBlocks();
+    size_t conditionSlots(int type) const;
+    size_t objectBlockSlots(const CObjInfo& oil) const;
+    void addBlock(size_t size);
+    size_t blockOf(Pass pass, const CObjInfo& oil);
+    void placeUnlistedObjectInfos();
     std::optional<size_t> slotOf(size_t block, int32_t number) const;
     void listGroups(Pass pass);
     void rewriteSeparator(tagEVG group, tagEVT cnd, int32_t& firstSeparator);
@@ -105,9 +110,11 @@ class CEventAssembly {
     // The end of the scratch pairs in the program's colBuffer.
     size_t scratchEnd = 0;
     std::vector<StartLoop> startLoops;
-    // Per block of listPointers: its first slot and its number of slots.
+    // Per block of listPointers (the special types', then one per object info): its first slot
+    // and its number of slots; the slots laid out so far.
     std::vector<size_t> blockStart;
     std::vector<size_t> blockSize;
+    size_t slotsLaidOut = 0;
     // Entries counted per slot, then written per slot.
     std::vector<uint32_t> counts;
     std::vector<uint32_t> filled;

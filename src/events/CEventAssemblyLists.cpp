@@ -19,6 +19,8 @@ constexpr int16_t ACT_RUN_CHILD_EVENTS = 43;
 // An entry is two 32-bit offsets.
 constexpr size_t ENTRY_BYTES = 8;
 constexpr int TYPES_WITH_COUNTS = CEventProgram::NUM_CONDITION_TYPES;
+// The start of a block not laid out yet.
+constexpr size_t NO_BLOCK = std::numeric_limits<size_t>::max();
 
 bool isSeparator(int32_t code) {
     return code == syscode::OR || code == syscode::OR_LOGICAL;
@@ -28,35 +30,70 @@ bool isSeparator(int32_t code) {
 // The condition count of a type comes from the event header (types -7 to 9) or from the
 // extension; types without either have only the common conditions. Values from the file that are
 // negative count as none.
-void CEventAssembly::layoutBlocks() {
-    auto conditionsOf = [&](int type) -> size_t {
-        int32_t count = 0;
-        if (type >= objtype::FIRST && type < objtype::FIRST + TYPES_WITH_COUNTS)
-            count = ev.conditionCount(type);
-        else if (type >= objtype::FIRST_EXTENSION && run.rhApp && run.rhApp->extLoader)
-            count = run.rhApp->extLoader->getNumberOfConditions(type);
-        return static_cast<size_t>(std::max(count, 0));
-    };
-    blockStart.clear();
-    blockSize.clear();
-    size_t at = 0;
-    auto addBlock = [&](size_t size) {
-        blockStart.push_back(at);
-        blockSize.push_back(size);
-        at += size;
-    };
-    for (int type = objtype::FIRST; type < 0; ++type) addBlock(conditionsOf(type));
-    for (const auto& oil : run.rhOiList)
-        addBlock(conditionsOf(oil->oilType) + COMMON_CONDITION_SLOTS);
-    // The last condition of the last block falls one slot past its block.
-    ev.listPointers.assign(at + 1, 0);
-    counts.assign(at + 1, 0);
-    filled.assign(at + 1, 0);
+size_t CEventAssembly::conditionSlots(int type) const {
+    int32_t count = 0;
+    if (type >= objtype::FIRST && type < objtype::FIRST + TYPES_WITH_COUNTS)
+        count = ev.conditionCount(type);
+    else if (type >= objtype::FIRST_EXTENSION && run.rhApp && run.rhApp->extLoader)
+        count = run.rhApp->extLoader->getNumberOfConditions(type);
+    return static_cast<size_t>(std::max(count, 0));
 }
 
-// Condition -number uses slot number of its block; numbers outside the block have no list.
+size_t CEventAssembly::objectBlockSlots(const CObjInfo& oil) const {
+    return conditionSlots(oil.oilType) + COMMON_CONDITION_SLOTS;
+}
+
+// The special types' blocks come first. An object info gets its own block only when the
+// counting walk lists one of its conditions (blockOf), so that the layout grows with the
+// program rather than with the application's object infos; the others share one empty block
+// (placeUnlistedObjectInfos).
+void CEventAssembly::layoutBlocks() {
+    blockStart.clear();
+    blockSize.clear();
+    slotsLaidOut = 0;
+    for (int type = objtype::FIRST; type < 0; ++type) addBlock(conditionSlots(type));
+    blockStart.resize(SPECIAL_BLOCKS + run.rhOiList.size(), NO_BLOCK);
+    blockSize.resize(blockStart.size(), 0);
+    counts.assign(slotsLaidOut + 1, 0);
+}
+
+void CEventAssembly::addBlock(size_t size) {
+    blockStart.push_back(slotsLaidOut);
+    blockSize.push_back(size);
+    slotsLaidOut += size;
+}
+
+// The block of an object info, laid out after the last one on its first use by the counting
+// walk; the last condition of a block falls one slot past it, hence the extra count.
+size_t CEventAssembly::blockOf(Pass pass, const CObjInfo& oil) {
+    const size_t block = SPECIAL_BLOCKS + static_cast<size_t>(oil.oilIndex);
+    if (pass != Pass::Count || block >= blockStart.size() || blockStart[block] != NO_BLOCK)
+        return block;
+    blockStart[block] = slotsLaidOut;
+    blockSize[block] = objectBlockSlots(oil);
+    slotsLaidOut += blockSize[block];
+    counts.resize(slotsLaidOut + 1, 0);
+    return block;
+}
+
+// The object infos without a listed condition share one block of empty slots at the end, as
+// long as the largest of theirs: every lookup in it answers "no list", as an own block would.
+void CEventAssembly::placeUnlistedObjectInfos() {
+    size_t largest = 0;
+    for (size_t block = SPECIAL_BLOCKS; block < blockStart.size(); ++block) {
+        if (blockStart[block] != NO_BLOCK) continue;
+        blockStart[block] = slotsLaidOut;
+        blockSize[block] = objectBlockSlots(*run.rhOiList[block - SPECIAL_BLOCKS]);
+        largest = std::max(largest, blockSize[block]);
+    }
+    slotsLaidOut += largest;
+}
+
+// Condition -number uses slot number of its block; numbers outside the block, and object infos
+// not yet laid out, have no list.
 std::optional<size_t> CEventAssembly::slotOf(size_t block, int32_t number) const {
-    if (block >= blockStart.size() || number < 1 || static_cast<size_t>(number) > blockSize[block])
+    if (block >= blockStart.size() || blockStart[block] == NO_BLOCK || number < 1 ||
+        static_cast<size_t>(number) > blockSize[block])
         return std::nullopt;
     return blockStart[block] + static_cast<size_t>(number);
 }
@@ -111,8 +148,7 @@ void CEventAssembly::listCondition(Pass pass, tagEVG group, tagEVT cnd) {
     }
     if (type < objtype::ACTIVE) return;
     auto listFor = [&](const CObjInfo* oil) {
-        if (auto slot = slotOf(SPECIAL_BLOCKS + static_cast<size_t>(oil->oilIndex), number))
-            listInSlot(pass, *slot, g, c);
+        if (auto slot = slotOf(blockOf(pass, *oil), number)) listInSlot(pass, *slot, g, c);
     };
     const std::vector<CObjInfo*> own = objectInfos(cnd.evtOiList());
     for (const CObjInfo* oil : own) listFor(oil);
@@ -197,6 +233,10 @@ void CEventAssembly::openChildList(tagEVG group) {
 // Each list gets (entries + 1) entries, the last one its end; the always list and the child
 // lists come first.
 void CEventAssembly::allocateLists() {
+    placeUnlistedObjectInfos();
+    ev.listPointers.assign(slotsLaidOut + 1, 0);
+    counts.resize(slotsLaidOut + 1, 0);
+    filled.assign(slotsLaidOut + 1, 0);
     childAreaEnd = (static_cast<size_t>(alwaysAndChildCount) + 1) * ENTRY_BYTES;
     size_t offset = childAreaEnd;
     for (size_t slot = 0; slot < counts.size(); ++slot) {

@@ -82,7 +82,8 @@ class CObjInfo {
     int32_t oilLimitList = -1;  // first entry of its limit list in the program's buffer, -1 none
     int32_t oilWrap = 0;        // play-area wrap directions asked for by the events
     // Index (in 32-bit slots) of the object info's block of event lists in the program's
-    // listPointers: slot oilEvents / 4 + n holds the list offset of condition -n.
+    // listPointers: slot oilEvents / 4 + n holds the list offset of condition -n. Object infos
+    // the program names no condition of share one block of empty slots.
     uint32_t oilEvents = 0;
     // Iteration of actions and expressions over the instances (see CEventProgram): the action
     // number and pass at which it was last asked for, how it iterates (0 none, 1 one object,

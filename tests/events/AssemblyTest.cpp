@@ -5,6 +5,7 @@
 #include "app/CLOList.h"
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
+#include "events/CEventAssembly.h"
 #include "events/CLoop.h"
 #include "graphics/CSprite.h"
 
@@ -67,6 +68,34 @@ TEST(EventAssembly, CollisionIsListedOnceForEveryObjectInfoOfBothSides) {
             EXPECT_EQ(g.objectList(handle, 14), c.listed.count(handle) ? (Lists{{0, 0}}) : Lists{})
                 << "object info " << handle;
     }
+}
+
+// Only the object infos the program names get blocks of their own; the others share one empty
+// block, where every condition number answers "no list" as before.
+TEST(EventAssembly, ObjectInfosTheProgramNeverNamesHaveNoLists) {
+    AssembledGame g({group({objectCondition(CND_COMPARE, N)}), group({collision(C, M)}),
+                     group({objectCondition(CND_COMPARE, N)})});
+    ASSERT_TRUE(g.started);
+    g.assemble();
+    const CEventProgram& ev = g.events();
+    EXPECT_EQ(g.objectList(N, 20), (Lists{{0, 0}, {2, 0}}));
+    EXPECT_EQ(g.objectList(C, 14), (Lists{{1, 0}}));
+    EXPECT_EQ(g.objectList(M, 14), (Lists{{1, 0}}));
+    EXPECT_TRUE(g.objectList(N, 14).empty());
+    for (int16_t handle : {A, B, K}) {
+        SCOPED_TRACE(handle);
+        const CObjInfo& oil = g.oil(handle);
+        const int32_t slots =
+            ev.conditionCount(oil.oilType) + CEventAssembly::COMMON_CONDITION_SLOTS;
+        ASSERT_LT(oil.oilEvents / 4 + static_cast<uint32_t>(slots), ev.listPointers.size());
+        for (int32_t n = -slots - 2; n <= slots + 2; ++n) EXPECT_EQ(ev.listOffset(oil, n), 0u) << n;
+        EXPECT_EQ(oil.oilEvents, g.oil(A).oilEvents) << "one shared block";
+    }
+    // Assembled again (as after a fade-in), the program gets the same lists.
+    g.assemble();
+    EXPECT_EQ(g.objectList(N, 20), (Lists{{0, 0}, {2, 0}}));
+    EXPECT_EQ(g.objectList(M, 14), (Lists{{1, 0}}));
+    EXPECT_TRUE(g.objectList(A, 20).empty());
 }
 
 TEST(EventAssembly, CollisionRecordsBothSidesCollisionListsAndLimitFlags) {
