@@ -30,6 +30,13 @@ std::string readText(const std::filesystem::path& path) {
     return text.str();
 }
 
+// The first level is showing: its runner at the start and the coin before it.
+bool onFirstLevel(const Picture& p) {
+    const auto runner = runnerBox(p);
+    return p.width == kWidth && runner[2] != 0 && runner[0] < kStartX + 20 &&
+           coinAt(p, 160, kGroundTop - 16);
+}
+
 class DemoWindow : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -153,6 +160,18 @@ class DemoWindow : public ::testing::Test {
             << "the message box stays";
     }
 
+    // Answers the title's question, waits for the first level and focuses the game's window
+    // with the pointer over it; the window, none when the level never showed.
+    std::optional<WindowBox> focusFirstLevel() {
+        answerFirst();
+        if (!waitForPicture("level", onFirstLevel)) return std::nullopt;
+        const std::optional<WindowBox> w = gameWindow();
+        if (!w) return w;
+        x->moveMouse(w->x + w->width / 2, w->y + 40);
+        x->focus(*w);
+        return w;
+    }
+
     // Clicks at (gx, gy) of the game's window.
     void clickInWindow(int gx, int gy) {
         const std::optional<WindowBox> w = gameWindow();
@@ -184,13 +203,6 @@ class DemoWindow : public ::testing::Test {
 std::unique_ptr<XvfbServer> DemoWindow::server;
 std::filesystem::path DemoWindow::demo;
 bool DemoWindow::demoWritten = false;
-
-// The first level is showing: its runner at the start and the coin before it.
-bool onFirstLevel(const Picture& p) {
-    const auto runner = runnerBox(p);
-    return p.width == kWidth && runner[2] != 0 && runner[0] < kStartX + 20 &&
-           coinAt(p, 160, kGroundTop - 16);
-}
 
 TEST_F(DemoWindow, StartsAndAClickOnTheQuestionsButtonStartsTheFirstLevel) {
     answerFirst();
@@ -228,12 +240,8 @@ bool black(const Picture& p, int x, int y) {
 
 // The keyboard is a controller: the right arrow walks the runner right, Space makes it jump.
 TEST_F(DemoWindow, TheKeyboardSteersTheRunner) {
-    answerFirst();
-    ASSERT_TRUE(waitForPicture("level", onFirstLevel));
-    const std::optional<WindowBox> w = gameWindow();
+    const std::optional<WindowBox> w = focusFirstLevel();
     ASSERT_TRUE(w);
-    x->moveMouse(w->x + w->width / 2, w->y + 40);
-    x->focus(*w);
     x->key(XK_Right, true);
     const bool walked = waitForPicture(
         "walked", [](const Picture& p) { return runnerBox(p)[0] > kStartX + 60; }, 5);
@@ -281,12 +289,8 @@ class ManagedDemoWindow : public DemoWindow {
 // F11 fills the screen with the game, scaled and centred between black bars; F11 again gives
 // the window its size back.
 TEST_F(ManagedDemoWindow, F11FillsTheScreenAndF11AgainGivesTheWindowBack) {
-    answerFirst();
-    ASSERT_TRUE(waitForPicture("level", onFirstLevel));
-    const std::optional<WindowBox> w = gameWindow();
+    const std::optional<WindowBox> w = focusFirstLevel();
     ASSERT_TRUE(w);
-    x->moveMouse(w->x + w->width / 2, w->y + 40);
-    x->focus(*w);
     x->key(XK_F11, true);
     x->key(XK_F11, false);
     // 1400 x 1000 fits the game 2.08 times: 1333 pixels wide, 33 of bar on either side.
