@@ -5,6 +5,7 @@
 // 16 bytes (a type and one of an integer, a double or the text kept apart), so that arrays of
 // values pack four to a cache line.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -125,3 +126,10 @@ class CValue {
 };
 
 static_assert(sizeof(CValue) == 16, "a value packs four to a cache line");
+
+// The binary operators of expressions by their routine number (a token's code >> 17): 1 add,
+// 2 subtract, 3 multiply, 4 divide, 5 modulo, 6 power, 7 and, 8 or, 9 exclusive or.
+using CValueOperator = void (CValue::*)(const CValue&);
+inline constexpr std::array<CValueOperator, 10> valueOperators{
+    nullptr,      &CValue::add, &CValue::sub,    &CValue::mul,   &CValue::div,
+    &CValue::mod, &CValue::pow, &CValue::andLog, &CValue::orLog, &CValue::xorLog};

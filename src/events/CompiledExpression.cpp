@@ -37,26 +37,8 @@ void applyBinary(CValue& left, const CValue& right, uint8_t binary) {
                                     : intmath::wrapMul(a, b));
         return;
     }
-    switch (binary) {
-        case 1:
-            return left.add(right);
-        case 2:
-            return left.sub(right);
-        case 3:
-            return left.mul(right);
-        case 4:
-            return left.div(right);
-        case 5:
-            return left.mod(right);
-        case 6:
-            return left.pow(right);
-        case 7:
-            return left.andLog(right);
-        case 8:
-            return left.orLog(right);
-        default:
-            return left.xorLog(right);
-    }
+    const size_t op = binary >= 1 && binary < valueOperators.size() ? binary : 9;
+    (left.*valueOperators[op])(right);
 }
 
 }  // namespace

@@ -14,32 +14,10 @@ const CValue& right(CExpressionEvaluator& ev) {
     return ev.rh4Results[static_cast<size_t>(ev.rh4PosPile + 1)];
 }
 
-void opAdd(CExpressionEvaluator& ev) {
-    left(ev).add(right(ev));
-}
-void opSub(CExpressionEvaluator& ev) {
-    left(ev).sub(right(ev));
-}
-void opMul(CExpressionEvaluator& ev) {
-    left(ev).mul(right(ev));
-}
-void opDiv(CExpressionEvaluator& ev) {
-    left(ev).div(right(ev));
-}
-void opMod(CExpressionEvaluator& ev) {
-    left(ev).mod(right(ev));
-}
-void opPow(CExpressionEvaluator& ev) {
-    left(ev).pow(right(ev));
-}
-void opAnd(CExpressionEvaluator& ev) {
-    left(ev).andLog(right(ev));
-}
-void opOr(CExpressionEvaluator& ev) {
-    left(ev).orLog(right(ev));
-}
-void opXor(CExpressionEvaluator& ev) {
-    left(ev).xorLog(right(ev));
+// Binary operator n of CValue's table on the two result slots.
+template <size_t N>
+void applyOperator(CExpressionEvaluator& ev) {
+    (left(ev).*valueOperators[N])(right(ev));
 }
 
 // Negates the one operand that follows: -a * b is (-a) * b.
@@ -49,8 +27,9 @@ void opUnaryMinus(CExpressionEvaluator& ev) {
     ev.result().negate();
 }
 
-constexpr std::array<ExpRoutine, 10> binary{nullptr, opAdd, opSub, opMul, opDiv,
-                                            opMod,   opPow, opAnd, opOr,  opXor};
+constexpr std::array<ExpRoutine, 10> binary{
+    nullptr,          applyOperator<1>, applyOperator<2>, applyOperator<3>, applyOperator<4>,
+    applyOperator<5>, applyOperator<6>, applyOperator<7>, applyOperator<8>, applyOperator<9>};
 
 // At number / 2: only number 4 (the subtract code in operand position) has a routine.
 constexpr std::array<ExpRoutine, 10> unaryOperators{nullptr, nullptr, opUnaryMinus};
