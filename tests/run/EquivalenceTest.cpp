@@ -1,13 +1,14 @@
 // A whole game run for 600 ticks and compared with its recording (data/equivalence-600.txt): a
 // few hundred objects of every movement kind the events can reach (static, mouse, race car,
-// eight directions, two kinds of balls, path, platform and shots), animated, colliding with
-// each other, with backdrops and with the play area's sides, created and destroyed by the
-// events while the frame runs. Each line of the recording is one tick: the objects alive, those
-// destroyed in it (slot:creation id) and a hash per object info of every object's position,
-// image, animation frame, direction and values (the collision events count in the values);
-// every 200 ticks a full dump follows, one line per object. The random generator starts from
-// the frame's seed and the scripted joystick and mouse repeat a fixed pattern, so any change in
-// the order or the result of the tick's work shows as the first differing line.
+// eight directions, two kinds of balls, path, platform, shots, and the disappearing movement of
+// destroyed balls), animated, colliding with each other, with backdrops and with the play area's
+// sides, created and destroyed by the events while the frame runs. Each line of the recording is
+// one tick: the objects alive, those destroyed in it (slot:creation id) and a hash per object info
+// of every object's position, image, animation frame, direction and values (the collision events
+// count in the values); every 200 ticks a full dump follows, one line per object. The random
+// generator starts from the frame's seed and the scripted joystick and mouse repeat a fixed
+// pattern, so any change in the order or the result of the tick's work shows as the first differing
+// line.
 //
 // To record it anew (only when a change of behaviour is intended), run this test with
 // PLAYER_RECORD_EQUIVALENCE=1 in the environment: it writes the file under tests/run/data.
@@ -94,8 +95,9 @@ std::vector<uint8_t> equivalenceGame(Infos& oi) {
         pictureImage(game, solid(8, 8)), pictureImage(game, solid(10, 8), 2, 1),
         pictureImage(game, solid(8, 10), 1, 3), pictureImage(game, openCorner(8), 4, 4)};
     oi.target = game.addMover("Target", frames, {kind(0, {}, ANY_DIRECTION)});
+    // A ball hitting a target is destroyed through its disappearing animation.
     oi.ball = game.addMover("Ball", frames,
-                            {kind(4, objw::shortFields({30, 0, 2, 0, 0}), ANY_DIRECTION)});
+                            {kind(4, objw::shortFields({30, 0, 2, 0, 0}), ANY_DIRECTION)}, 0, true);
     oi.drifter = game.addMover("Drifter", frames,
                                {kind(4, objw::shortFields({12, 0, 8, 20, 0}), ANY_DIRECTION)});
     oi.car = game.addMover("Car", frames, {kind(2, objw::shortFields({50, 10, 10, 5, 0, 32, 1}))});
@@ -206,6 +208,7 @@ struct Coverage {
     int destroyed = 0, created = 0;
     std::map<int16_t, int> most;  // the most objects of each object info in a tick
     int64_t counted = 0;          // the values raised by the collision events
+    int disappearing = 0;         // objects seen playing their disappearing animation, per tick
 };
 
 // Runs the game and answers its recording, one line per tick plus the dumps.
@@ -237,6 +240,7 @@ std::vector<std::string> runGame(Infos& oi, Coverage& seen) {
             }
             const std::vector<int64_t> fields = fieldsOf(slot, *ho);
             ++count[ho->hoOi];
+            seen.disappearing += ho->roa && ho->roa->raAnimOn == CRAni::ANIM_DISAPPEAR;
             if (tick == kTicks && ho->rov)
                 for (int n = 0; n < 3; ++n) seen.counted += ho->rov->getValue(n).getInt();
             Hash& hash = perInfo[ho->hoOi];
@@ -283,6 +287,7 @@ TEST(Equivalence, SixHundredTicksOfAWholeGameMatchTheRecording) {
                          oi.pointer, oi.bullet})
         EXPECT_GT(seen.most[info], 0) << "object info " << info;
     EXPECT_GT(seen.created, 50);
+    EXPECT_GT(seen.disappearing, 10);
     if (std::getenv("PLAYER_RECORD_EQUIVALENCE")) {
         std::ofstream out(recordingPath());
         for (const std::string& line : lines) out << line << '\n';

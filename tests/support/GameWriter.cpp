@@ -92,7 +92,7 @@ int16_t GameWriter::addActive(const std::string& name, const std::vector<int16_t
 
 int16_t GameWriter::addMover(const std::string& name, const std::vector<int16_t>& images,
                              const std::vector<objw::MovementRecord>& movements,
-                             uint32_t extraFlags) {
+                             uint32_t extraFlags, bool disappears) {
     objw::ObjectCommonRecord oc;
     oc.oeFlags = kOESpriteAnimations | 0x0110 | extraFlags;  // and movements, values
     oc.flags2 = kFlags2VisibleAtStart;
@@ -101,8 +101,15 @@ int16_t GameWriter::addMover(const std::string& name, const std::vector<int16_t>
     objw::AnimDirRecord dir;
     dir.minSpeed = dir.maxSpeed = 50;
     dir.frames = images;
-    oc.animations =
-        objw::animationBlock(2, {{0, objw::AnimRecord{{0, dir}}}, {1, objw::AnimRecord{{0, dir}}}});
+    std::map<int, objw::AnimRecord> animations = {{0, objw::AnimRecord{{0, dir}}},
+                                                  {1, objw::AnimRecord{{0, dir}}}};
+    constexpr int kDisappearing = 4;
+    if (disappears) {
+        objw::AnimDirRecord once = dir;
+        once.repeat = 1;
+        animations[kDisappearing] = objw::AnimRecord{{0, once}};
+    }
+    oc.animations = objw::animationBlock(disappears ? kDisappearing + 1 : 2, animations);
     objw::ObjectInfoRecord oi;
     oi.type = kTypeActive;
     oi.name = name;

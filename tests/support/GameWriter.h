@@ -56,9 +56,11 @@ class GameWriter {
                       uint16_t flags = 0, bool shown = false, bool visibleAtStart = true);
     // A shown active with three alterable values, these movements, and animations 0 (stopped)
     // and 1 (walking) playing the images in turn at speed 50; extraFlags are added to its
-    // object flags (never sleeping, never killed).
+    // object flags (never sleeping, never killed). With disappears, it also has a disappearing
+    // animation playing the images once, which its destruction shows.
     int16_t addMover(const std::string& name, const std::vector<int16_t>& images,
-                     const std::vector<objw::MovementRecord>& movements, uint32_t extraFlags = 0);
+                     const std::vector<objw::MovementRecord>& movements, uint32_t extraFlags = 0,
+                     bool disappears = false);
     int16_t addCounter(const std::string& name, int32_t init, int32_t mini, int32_t maxi);
     // A counter (type 7), score (5) or lives (6) object with a sprite and this display record,
     // visible at the frame's start; the range is written for a counter only.
