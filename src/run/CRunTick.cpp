@@ -35,10 +35,12 @@ double nearest(double v) {
 // head of the object kFetchHead slots ahead, the parts of the one kFetchParts ahead, and what
 // the parts point to kFetchLeaves ahead. The fetches are hints: a slot that turns out empty,
 // or an object at rest in between, costs a wasted fetch and nothing else.
+// The helpers below are always inlined: a function that only fetches has no effect the
+// compiler must keep, and it drops the calls of such a function.
 constexpr int32_t kFetchHead = 12, kFetchParts = 6, kFetchLeaves = 3;
 
 // Every cache line of the n bytes at p.
-void fetchBytes(const void* p, size_t n) {
+[[gnu::always_inline]] inline void fetchBytes(const void* p, size_t n) {
     if (!p) return;
     const auto first = reinterpret_cast<uintptr_t>(p) & ~uintptr_t{63};
     const uintptr_t end = reinterpret_cast<uintptr_t>(p) + n;
@@ -49,7 +51,7 @@ void fetchBytes(const void* p, size_t n) {
 // The head of an object holds what the tick reads of it and the pointers to its parts.
 constexpr size_t kHeadBytes = 256;
 
-void fetchParts(const CObject* ho) {
+[[gnu::always_inline]] inline void fetchParts(const CObject* ho) {
     if (!ho) return;
     fetchBytes(ho->roc.get(), sizeof(CRCom));
     fetchBytes(ho->ros.get(), sizeof(CRSpr));
@@ -60,14 +62,15 @@ void fetchParts(const CObject* ho) {
 // What a movement kind's step reads: the base's fields and the kind's first ones.
 constexpr size_t kMovementBytes = 96;
 
-void fetchLeaves(const CObject* ho) {
+[[gnu::always_inline]] inline void fetchLeaves(const CObject* ho) {
     if (!ho) return;
     if (ho->rom) fetchBytes(ho->rom->rmMovement.get(), kMovementBytes);
     if (ho->roc) fetchBytes(ho->roc->rcSprite, kSpriteHotBytes);
 }
 
 // The three stages for the walk at `slot` of the run's object list.
-void fetchAhead(const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot) {
+[[gnu::always_inline]] inline void fetchAhead(const std::vector<std::unique_ptr<CObject>>& objects,
+                                              int32_t slot) {
     const auto at = [&](int32_t ahead) {
         const auto n = static_cast<size_t>(slot + ahead);
         return n < objects.size() ? objects[n].get() : nullptr;
