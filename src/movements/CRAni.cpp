@@ -105,14 +105,10 @@ bool CRAni::animations() {
     // Stored field by field from the box: a copy through a StepStart on the stack makes the
     // processor wait for its own stores.
     const CRect box = ho.imageRect();
-    rc->rcOldX = ho.hoX;
-    rc->rcOldY = ho.hoY;
-    rc->rcOldX1 = box.left;
-    rc->rcOldY1 = box.top;
-    rc->rcOldX2 = box.right;
-    rc->rcOldY2 = box.bottom;
-    rc->rcOldImage = rc->rcImage;
-    rc->rcOldAngle = rc->rcAngle;
+    rc->rcOldX = ho.hoX, rc->rcOldY = ho.hoY;
+    rc->rcOldX1 = box.left, rc->rcOldY1 = box.top;
+    rc->rcOldX2 = box.right, rc->rcOldY2 = box.bottom;
+    rc->rcOldImage = rc->rcImage, rc->rcOldAngle = rc->rcAngle;
     // Most objects show a still image: the step ends before the full one is set up.
     if (isSettled(*rc)) return false;
     return animIn(true);
