@@ -2,6 +2,7 @@
 // One entry of the display list: an image drawn with position, hot spot, scale, angle and ink,
 // or a rectangle drawn by its owner. Values set during a tick are pending until committed.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "graphics/RenderTypes.h"
@@ -54,27 +55,34 @@ class CSprite {
         return sprAngle != 0.0f || sprScaleX != 1.0f || sprScaleY != 1.0f;
     }
 
-    CSprite* objPrev = nullptr;  // towards the back
-    CSprite* objNext = nullptr;  // towards the front
+    // What a change during the tick, its box and its commit read and write come first, within
+    // 80 bytes: two cache lines wherever the sprite's block places it.
     CImageBank* bank = nullptr;
-    CRect rect;
     int32_t sprFlags = 0;
-    int16_t sprLayer = 0;  // frame layer × 2, plus 1 for ordinary (not background) sprites
-    float sprAngle = 0;    // degrees, [0, 360)
-    int32_t sprZOrder = 0;
+    float sprAngle = 0;  // degrees, [0, 360)
+    float sprScaleX = 1, sprScaleY = 1;
+    int16_t sprImg = 0, sprImgNew = 0;
+    bool sprCommitQueued = false;  // filed for the manager's next commit
+    int16_t sprLayer = 0;          // frame layer × 2, plus 1 for ordinary (not background) sprites
     int32_t sprX = 0, sprY = 0;
     int32_t sprX1 = 0, sprY1 = 0, sprX2 = 0, sprY2 = 0;  // x2 and y2 exclusive
     int32_t sprXnew = 0, sprYnew = 0;
     int32_t sprX1new = 0, sprY1new = 0, sprX2new = 0, sprY2new = 0;
-    int32_t sprX1z = -1, sprY1z = -1, sprX2z = 0, sprY2z = 0;  // never displayed: -1
-    float sprScaleX = 1, sprScaleY = 1;
-    int16_t sprTempImg = 0, sprTempAngle = 0;
-    float sprTempScaleX = 1, sprTempScaleY = 1;
-    int16_t sprImg = 0, sprImgNew = 0;
+    CSprite* objPrev = nullptr;  // towards the back
+    CSprite* objNext = nullptr;  // towards the front
+    CRect rect;
     IDrawable* sprRout = nullptr;
+    int32_t sprZOrder = 0;
+    int16_t sprTempImg = 0, sprTempAngle = 0;
+    int32_t sprX1z = -1, sprY1z = -1, sprX2z = 0, sprY2z = 0;  // never displayed: -1
+    float sprTempScaleX = 1, sprTempScaleY = 1;
     int32_t sprEffect = 0;
     int32_t sprEffectParam = 1;
     int32_t sprEffectShader = -1;
     int32_t sprBackColor = 0;
     CObject* sprExtraInfo = nullptr;  // the owner, not owned
 };
+
+// The first bytes of a sprite, which hold what the tick reads and writes of it.
+inline constexpr size_t kSpriteHotBytes = offsetof(CSprite, objPrev);
+static_assert(kSpriteHotBytes <= 80, "the sprite's tick fields fit in two cache lines");

@@ -15,6 +15,8 @@ float clampScale(float scale) {
 
 // The angle reduced to [0, 360); an undefined or infinite angle becomes 0.
 float reduceAngle(float angle) {
+    // Most angles are in range already, which the remainder would give back unchanged.
+    if (angle >= 0.0f && angle < 360.0f) return angle;
     if (!std::isfinite(angle)) return 0.0f;
     float a = std::fmod(angle, 360.0f);
     if (a < 0) a += 360.0f;
@@ -70,7 +72,7 @@ CSprite* CSpriteGen::winAllocSprite() {
     *sprite = CSprite(bank);
     linkAfter(sprite, lastSprite);
     lastSprite = sprite;
-    commitPending = true;
+    queueCommit(sprite);
     return sprite;
 }
 
@@ -147,7 +149,7 @@ CSprite* CSpriteGen::modifSprite(CSprite* s, int x, int y, int16_t image) {
     s->sprImgNew = image;
     s->updateBoundingBox();
     s->sprFlags |= CSprite::SPR_CHANGED;
-    commitPending = true;
+    queueCommit(s);
     return s;
 }
 
@@ -173,7 +175,7 @@ CSprite* CSpriteGen::modifSpriteEx(CSprite* s, int x, int y, int16_t image, floa
     if (antialias) s->sprFlags |= CSprite::SPR_ANTIALIAS;
     s->updateBoundingBox();
     s->sprFlags |= CSprite::SPR_CHANGED;
-    commitPending = true;
+    queueCommit(s);
     return s;
 }
 
@@ -184,7 +186,7 @@ CSprite* CSpriteGen::modifSpriteEffect(CSprite* s, int inkEffect, int inkEffectP
     s->sprEffectParam = inkEffectParam;
     s->sprEffectShader = effectShader;
     s->sprFlags |= CSprite::SPR_CHANGED;
-    commitPending = true;
+    queueCommit(s);
     const int low = inkEffect & 0xFFFF;
     bool invisible = (s->sprFlags & CSprite::SPR_INVISIBLE) != 0;
     if (low == 1) invisible = inkEffectParam == 128;
@@ -198,7 +200,7 @@ CSprite* CSpriteGen::modifOwnerDrawSprite(CSprite* s, int x1, int y1, int x2, in
     if (s == nullptr) return nullptr;
     s->sprX1new = x1, s->sprY1new = y1, s->sprX2new = x2, s->sprY2new = y2;
     s->sprFlags |= CSprite::SPR_CHANGED;
-    commitPending = true;
+    queueCommit(s);
     return s;
 }
 
@@ -211,7 +213,7 @@ void CSpriteGen::setSpriteScale(CSprite* s, float scaleX, float scaleY, bool res
     s->sprScaleX = scaleX;
     s->sprScaleY = scaleY;
     s->sprFlags |= CSprite::SPR_CHANGED | CSprite::SPR_RECALC;
-    commitPending = true;
+    queueCommit(s);
     s->sprFlags =
         resample ? (s->sprFlags | CSprite::SPR_RESAMPLE) : (s->sprFlags & ~CSprite::SPR_RESAMPLE);
     s->updateBoundingBox();
@@ -223,7 +225,7 @@ void CSpriteGen::setSpriteAngle(CSprite* s, float angle, bool antialias) {
     if (angle == s->sprAngle && antialias == s->getSpriteAngleAntiA()) return;
     s->sprAngle = angle;
     s->sprFlags |= CSprite::SPR_CHANGED | CSprite::SPR_RECALC;
-    commitPending = true;
+    queueCommit(s);
     s->sprFlags = antialias ? (s->sprFlags | CSprite::SPR_ANTIALIAS)
                             : (s->sprFlags & ~CSprite::SPR_ANTIALIAS);
     s->updateBoundingBox();
@@ -236,7 +238,7 @@ void CSpriteGen::showSprite(CSprite* s, bool show) {
     if (show) {
         s->sprFlags &= ~CSprite::SPR_HIDDEN;
         if ((s->sprFlags & CSprite::SPR_STATIC) != 0) s->sprFlags |= CSprite::SPR_CHANGED;
-        commitPending = true;
+        queueCommit(s);
         return;
     }
     if ((s->sprFlags & CSprite::SPR_HIDDEN) != 0) return;
@@ -246,13 +248,13 @@ void CSpriteGen::showSprite(CSprite* s, bool show) {
         return;
     }
     s->sprFlags |= CSprite::SPR_HIDDEN | CSprite::SPR_CHANGED;
-    commitPending = true;
+    queueCommit(s);
 }
 
 void CSpriteGen::activeSprite(CSprite* s, int mode, const CRect& /*rect*/) {
     using S = CSprite;
-    commitPending = true;
     if (s != nullptr) {
+        queueCommit(s);
         switch (mode) {
             case 0:
                 s->sprFlags |= S::SPR_STATIC | S::SPR_CHANGED;
@@ -274,6 +276,7 @@ void CSpriteGen::activeSprite(CSprite* s, int mode, const CRect& /*rect*/) {
         }
         return;
     }
+    commitAll = true;
     for (CSprite* p = firstSprite; p != nullptr; p = p->objNext) {
         const bool hidden = (p->sprFlags & S::SPR_HIDDEN) != 0;
         switch (mode) {
@@ -305,7 +308,8 @@ void CSpriteGen::delSprite(CSprite* s) {
     if (s == nullptr) return;
     s->sprFlags &= ~CSprite::SPR_COLLIDES;
     s->sprFlags |= CSprite::SPR_DELETED | CSprite::SPR_CHANGED;
-    commitPending = deletePending = true;
+    queueCommit(s);
+    deletePending = true;
     if ((s->sprFlags & (CSprite::SPR_STATIC | CSprite::SPR_HIDDEN)) == CSprite::SPR_STATIC)
         s->sprFlags &= ~CSprite::SPR_STATIC;
 }

@@ -89,9 +89,11 @@ class CSpriteGen {
     void killSprite(CSprite* sprite, bool fast);
     void recalcSpriteSurface(CSprite* sprite);
 
-    // The three passes of a tick. Clearing and committing walk the list only when a call of
-    // the manager deleted or changed a sprite since their last walk (the flags below): pending
-    // values and the deleted mark are written through the manager's calls, never directly.
+    // The three passes of a tick. Clearing walks the list only when a call of the manager
+    // deleted a sprite since its last walk; committing visits the sprites that a call of the
+    // manager changed since the last commit (the whole list after a change of every sprite):
+    // pending values and the deleted mark are written through the manager's calls, never
+    // directly.
     void spriteClear();
     void spriteUpdate();
     void spriteDraw(CRenderer& renderer) { winDrawSprites(renderer); }
@@ -148,6 +150,11 @@ class CSpriteGen {
     static constexpr size_t kBlockSize = 256;
     std::vector<std::unique_ptr<CSprite[]>> blocks;
     CSprite* freeSprites = nullptr;
-    bool commitPending = false;
+    // Files a sprite whose pending values a call changed for the next commit, once.
+    void queueCommit(CSprite* sprite);
+    // The sprites filed since the last commit, in filing order; a sprite freed meanwhile is
+    // still in its block, cleared, and commits nothing. commitAll: a change of every sprite.
+    std::vector<CSprite*> commitQueue;
+    bool commitAll = false;
     bool deletePending = false;
 };

@@ -19,24 +19,50 @@ void CSpriteGen::spriteClear() {
     }
 }
 
+namespace {
+// The commit waits on memory when many sprites moved: the fields it reads of the sprites a few
+// places ahead in the queue are fetched while one is committed.
+constexpr size_t kCommitFetchAhead = 8;
+}  // namespace
+
+void CSpriteGen::queueCommit(CSprite* sprite) {
+    if (sprite->sprCommitQueued) return;
+    sprite->sprCommitQueued = true;
+    commitQueue.push_back(sprite);
+}
+
 void CSpriteGen::spriteUpdate() {
-    // Committing is idempotent: after a pass, every pending value equals its committed one until
-    // a call of the manager writes a new one, and each such call sets commitPending.
-    if (!commitPending) return;
-    commitPending = false;
-    for (CSprite* s = firstSprite; s != nullptr; s = s->objNext) {
-        if ((s->sprFlags & CSprite::SPR_CHANGED) != 0) {
-            s->sprX = s->sprXnew;
-            s->sprY = s->sprYnew;
-            s->sprX1 = s->sprX1new, s->sprY1 = s->sprY1new;
-            s->sprX2 = s->sprX2new, s->sprY2 = s->sprY2new;
-            if ((s->sprFlags & CSprite::SPR_OWNERDRAW) == 0) s->sprImg = s->sprImgNew;
+    // Committing is idempotent: after a commit, every pending value equals its committed one
+    // until a call of the manager writes a new one, and each such call files its sprite (or,
+    // changing every sprite, asks for the whole list).
+    const auto commit = [this](CSprite& s) {
+        s.sprCommitQueued = false;
+        if ((s.sprFlags & CSprite::SPR_CHANGED) != 0) {
+            s.sprX = s.sprXnew;
+            s.sprY = s.sprYnew;
+            s.sprX1 = s.sprX1new, s.sprY1 = s.sprY1new;
+            s.sprX2 = s.sprX2new, s.sprY2 = s.sprY2new;
+            if ((s.sprFlags & CSprite::SPR_OWNERDRAW) == 0) s.sprImg = s.sprImgNew;
         }
-        if ((s->sprFlags & CSprite::SPR_RECALC) != 0) {
-            s->sprFlags &= ~CSprite::SPR_RECALC;
-            recalcSpriteSurface(s);
+        if ((s.sprFlags & CSprite::SPR_RECALC) != 0) {
+            s.sprFlags &= ~CSprite::SPR_RECALC;
+            recalcSpriteSurface(&s);
         }
+    };
+    if (commitAll) {
+        commitAll = false;
+        for (CSprite* s = firstSprite; s != nullptr; s = s->objNext) commit(*s);
     }
+    const size_t n = commitQueue.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kCommitFetchAhead < n) {
+            const auto* ahead = reinterpret_cast<const char*>(commitQueue[i + kCommitFetchAhead]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + kSpriteHotBytes - 1);
+        }
+        commit(*commitQueue[i]);
+    }
+    commitQueue.clear();
 }
 
 const CLayer* CSpriteGen::frameLayer(int index) const {

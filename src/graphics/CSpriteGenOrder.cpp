@@ -146,7 +146,7 @@ void CSpriteGen::setSpriteLayer(CSprite* s, int layer) {
         s->sprZOrder = before != nullptr && before->sprLayer == key ? before->sprZOrder + 1 : 1;
     }
     s->sprFlags |= CSprite::SPR_CHANGED;
-    commitPending = true;
+    queueCommit(s);
     if ((s->sprFlags & CSprite::SPR_HIDDEN) == 0) activeSprite(s, 1, CRect());
 }
 

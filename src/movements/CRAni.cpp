@@ -102,15 +102,13 @@ bool CRAni::animations() {
     CObject& ho = *hoPtr;
     CRCom* rc = ho.roc.get();
     if (!rc) return false;
-    const StepStart start = stepStartOf(ho, *rc);
-    rc->rcOldX = start.x;
-    rc->rcOldY = start.y;
-    rc->rcOldX1 = start.x1;
-    rc->rcOldY1 = start.y1;
-    rc->rcOldX2 = start.x2;
-    rc->rcOldY2 = start.y2;
-    rc->rcOldImage = start.image;
-    rc->rcOldAngle = start.angle;
+    // Stored field by field from the box: a copy through a StepStart on the stack makes the
+    // processor wait for its own stores.
+    const CRect box = ho.imageRect();
+    rc->rcOldX = ho.hoX, rc->rcOldY = ho.hoY;
+    rc->rcOldX1 = box.left, rc->rcOldY1 = box.top;
+    rc->rcOldX2 = box.right, rc->rcOldY2 = box.bottom;
+    rc->rcOldImage = rc->rcImage, rc->rcOldAngle = rc->rcAngle;
     // Most objects show a still image: the step ends before the full one is set up.
     if (isSettled(*rc)) return false;
     return animIn(true);

@@ -23,6 +23,11 @@ class CSlotSet {
         if (slot >= 0 && slot < room)
             words[static_cast<size_t>(slot / 64)] |= uint64_t{1} << (slot & 63);
     }
+    // A slot outside the room is ignored.
+    void remove(int32_t slot) {
+        if (slot >= 0 && slot < room)
+            words[static_cast<size_t>(slot / 64)] &= ~(uint64_t{1} << (slot & 63));
+    }
     bool contains(int32_t slot) const {
         return slot >= 0 && slot < room &&
                (words[static_cast<size_t>(slot / 64)] >> (slot & 63) & 1) != 0;

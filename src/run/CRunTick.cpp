@@ -9,6 +9,7 @@
 #include "app/CSysEvent.h"
 #include "base/Log.h"
 #include "events/CEventProgram.h"
+#include "graphics/CSprite.h"
 #include "run/CRun.h"
 #include "run/CVRK.h"
 
@@ -27,14 +28,56 @@ double nearest(double v) {
     return std::round(v);
 }
 
-// The handle walk waits on memory more than it computes: the head of the object a few slots
-// ahead is fetched while this one is handled (fetching its parts as well showed no gain).
-constexpr int32_t kFetchAhead = 8;
+// The handle walk waits on memory more than it computes: each object is reached through a
+// chain of pointers (the slot, the object's head, its parts, the movement kind and the sprite
+// they point to). The walk fetches that chain ahead in three stages, each reading only what an
+// earlier stage fetched, so that the loads of several objects overlap instead of queueing: the
+// head of the object kFetchHead slots ahead, the parts of the one kFetchParts ahead, and what
+// the parts point to kFetchLeaves ahead. The fetches are hints: a slot that turns out empty,
+// or an object at rest in between, costs a wasted fetch and nothing else.
+// The helpers below are always inlined: a function that only fetches has no effect the
+// compiler must keep, and it drops the calls of such a function.
+constexpr int32_t kFetchHead = 12, kFetchParts = 6, kFetchLeaves = 3;
 
-void fetchHead(const CObject* ho) {
+// Every cache line of the n bytes at p.
+[[gnu::always_inline]] inline void fetchBytes(const void* p, size_t n) {
+    if (!p) return;
+    const auto first = reinterpret_cast<uintptr_t>(p) & ~uintptr_t{63};
+    const uintptr_t end = reinterpret_cast<uintptr_t>(p) + n;
+    for (uintptr_t line = first; line < end; line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
+
+// The head of an object holds what the tick reads of it and the pointers to its parts.
+constexpr size_t kHeadBytes = 256;
+
+[[gnu::always_inline]] inline void fetchParts(const CObject* ho) {
     if (!ho) return;
-    for (int line = 0; line < 3; ++line)
-        __builtin_prefetch(reinterpret_cast<const char*>(ho) + 64 * line);
+    fetchBytes(ho->roc.get(), sizeof(CRCom));
+    fetchBytes(ho->ros.get(), sizeof(CRSpr));
+    fetchBytes(ho->rom.get(), sizeof(CRMvt));
+    fetchBytes(ho->roa.get(), sizeof(CRAni));
+}
+
+// What a movement kind's step reads: the base's fields and the kind's first ones.
+constexpr size_t kMovementBytes = 96;
+
+[[gnu::always_inline]] inline void fetchLeaves(const CObject* ho) {
+    if (!ho) return;
+    if (ho->rom) fetchBytes(ho->rom->rmMovement.get(), kMovementBytes);
+    if (ho->roc) fetchBytes(ho->roc->rcSprite, kSpriteHotBytes);
+}
+
+// The three stages for the walk at `slot` of the run's object list.
+[[gnu::always_inline]] inline void fetchAhead(const std::vector<std::unique_ptr<CObject>>& objects,
+                                              int32_t slot) {
+    const auto at = [&](int32_t ahead) {
+        const auto n = static_cast<size_t>(slot + ahead);
+        return n < objects.size() ? objects[n].get() : nullptr;
+    };
+    fetchBytes(at(kFetchHead), kHeadBytes);
+    fetchParts(at(kFetchParts));
+    fetchLeaves(at(kFetchLeaves));
 }
 }  // namespace
 
@@ -184,8 +227,7 @@ void CRun::mergePlayerInput() {
 void CRun::handleObjects() {
     beginRestCheck();
     rhObjectMarks.awake.drain([this](int32_t slot) {
-        if (slot + kFetchAhead < rhMaxObjects)
-            fetchHead(rhObjectList[static_cast<size_t>(slot + kFetchAhead)].get());
+        fetchAhead(rhObjectList, slot);
         CObject* ho = rhObjectList[static_cast<size_t>(slot)].get();
         if (!ho) return false;
         noteHandled(slot);
@@ -196,7 +238,12 @@ void CRun::handleObjects() {
         }
         // An object killed by its own handling has left its slot, and any object that took the
         // slot since is awake already.
-        return rhObjectList[static_cast<size_t>(slot)].get() == ho && !ho->isAtRest();
+        if (rhObjectList[static_cast<size_t>(slot)].get() != ho) return false;
+        // A handling that turned the object's change into its display updates leaves nothing
+        // for the pass over the changed objects: the slot leaves that pass now, while the
+        // object is in the cache (a new change files it again).
+        if (ho->roc && !ho->roc->rcChanged) rhObjectMarks.changed.remove(slot);
+        return !ho->isAtRest();
     });
     rh4ObjectCurCreate = rhMaxObjects;
     checkObjectsAtRest();

@@ -204,6 +204,36 @@ TEST_F(SpriteOrder, PendingValuesWaitForTheUpdate) {
     EXPECT_EQ(s->sprFlags & S::SPR_CHANGED, 0);
 }
 
+// The commit visits the sprites changed since the last one: every one of many moved sprites,
+// the last values of a sprite changed twice, and a sprite made in the place of one freed after
+// its change.
+TEST_F(SpriteOrder, CommitReachesEverySpriteChangedSinceTheLast) {
+    std::vector<CSprite*> sprites;
+    for (int i = 0; i < 40; ++i) sprites.push_back(add(i, 0, image, 0, i + 1));
+    gen.spriteUpdate();
+    for (CSprite* s : sprites) gen.modifSprite(s, s->sprX + 100, 7, image);
+    gen.modifSprite(sprites[3], 1, 2, image);
+    CSprite* gone = sprites[5];
+    gen.delSpriteFast(gone);
+    CSprite* reused = add(50, 60, image, 0, 99);
+    ASSERT_EQ(reused, gone) << "the freed place is taken again";
+    gen.modifSprite(reused, 51, 61, image);
+    gen.spriteUpdate();
+    for (int i = 0; i < 40; ++i) {
+        if (i == 3 || i == 5) continue;
+        EXPECT_EQ(sprites[static_cast<size_t>(i)]->sprX, i + 100) << i;
+        EXPECT_EQ(sprites[static_cast<size_t>(i)]->sprY, 7) << i;
+    }
+    EXPECT_EQ(sprites[3]->sprX, 1);
+    EXPECT_EQ(sprites[3]->sprY, 2);
+    EXPECT_EQ(reused->sprX, 51);
+    EXPECT_EQ(reused->sprY1, 56);
+    // Showing every sprite again commits the whole list.
+    gen.activeSprite(nullptr, 1, CRect());
+    gen.spriteUpdate();
+    EXPECT_EQ(reused->sprX, 51);
+}
+
 // The passes skip the list when nothing is pending; each change made after a quiet pass still
 // reaches the next one.
 TEST_F(SpriteOrder, ChangesAfterAQuietPassAreCommitted) {

@@ -64,6 +64,18 @@ TEST(SlotSet, VisitsInSlotOrderWithSlotsAddedOrKeptDuringTheWalk) {
     }
 }
 
+// Removing takes out that slot only, of its word and of the walk; slots outside the room and
+// slots not in the set are ignored.
+TEST(SlotSet, RemoveTakesOutOneSlot) {
+    CSlotSet set;
+    set.reset(200);
+    for (int32_t slot : {0, 1, 63, 64, 199}) set.add(slot);
+    for (int32_t slot : {1, 64, 2, -1, 200, 1000}) set.remove(slot);
+    EXPECT_FALSE(set.contains(1));
+    EXPECT_TRUE(set.contains(0));
+    EXPECT_EQ(walk(set), (std::vector<int32_t>{0, 63, 199}));
+}
+
 TEST(ObjectMarks, SettingTheChangedMarkFilesAndWakesItsSlotAndCopiesTakeTheValueOnly) {
     CObjectMarks marks;
     marks.reset(10);
