@@ -28,8 +28,21 @@ const CValue& CAltValues::zero() {
     return CRVal::zeroValue();
 }
 
+namespace {
+
+// n values: the first ones moved from `from` (which has `had`), the others integer 0; null for
+// none.
+std::unique_ptr<CValue[]> movedValues(std::unique_ptr<CValue[]> from, size_t had, size_t n) {
+    if (n == 0) return nullptr;
+    auto values = std::make_unique<CValue[]>(n);
+    for (size_t i = 0; i < had && i < n; ++i) values[i] = std::move(from[i]);
+    return values;
+}
+
+}  // namespace
+
 CValue& CAltValues::own(size_t i) {
-    if (more.empty()) more.resize(count - width);
+    if (!more) more = movedValues(nullptr, 0, count - width);
     return more[i - width];
 }
 
@@ -58,14 +71,14 @@ void CAltValues::release() {
     base = nullptr;
     width = 0;
     count = 0;
-    more.clear();
+    more.reset();
 }
 
 void CAltValues::resize(size_t n) {
     ensureStore();
     for (size_t i = n; i < count && i < width; ++i) (*this)[i] = CValue();
     // Values past the width not made yet stay so; made ones keep the count - width of them.
-    if (!more.empty()) more.resize(n > width ? n - width : 0);
+    if (more) more = movedValues(std::move(more), count - width, n > width ? n - width : 0);
     setCount(n);
 }
 
@@ -73,7 +86,8 @@ void CAltValues::assign(size_t n, const CValue& value) {
     ensureStore();
     for (size_t i = 0; i < width && i < std::max<size_t>(n, count); ++i)
         (*this)[i] = i < n ? value : CValue();
-    more.assign(n > width ? n - width : 0, value);
+    more = movedValues(nullptr, 0, n > width ? n - width : 0);
+    for (size_t i = width; i < n; ++i) more[i - width] = value;
     setCount(n);
 }
 
@@ -93,17 +107,24 @@ const std::string& CAltStrings::empty() {
 }
 
 void CAltStrings::set(size_t i, const std::string& text) {
-    if (i >= held.size()) {
+    if (i >= heldCount) {
         // An empty string past the kept ones is what they read already.
         if (text.empty()) return;
-        held.resize(i + 1);
+        hold(i + 1);
     }
     held[i] = text;
 }
 
 void CAltStrings::resize(size_t n) {
-    if (held.size() > n) held.resize(n);
+    if (heldCount > n) hold(n);
     count = static_cast<uint32_t>(n);
+}
+
+void CAltStrings::hold(size_t n) {
+    std::unique_ptr<std::string[]> strings = n ? std::make_unique<std::string[]>(n) : nullptr;
+    for (size_t i = 0; i < heldCount && i < n; ++i) strings[i] = std::move(held[i]);
+    held = std::move(strings);
+    heldCount = static_cast<uint32_t>(n);
 }
 
 const CValue& CRVal::zeroValue() {

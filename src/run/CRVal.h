@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,7 @@ class CAltValues {
     CValue& operator[](size_t i) { return i < width ? base[i * CValueColumns::CHUNK] : own(i); }
     const CValue& operator[](size_t i) const {
         if (i < width) return base[i * CValueColumns::CHUNK];
-        return i - width < more.size() ? more[i - width] : zero();
+        return more ? more[i - width] : zero();
     }
     // Keeps the values below n; new ones are integer 0.
     void resize(size_t n);
@@ -69,8 +70,8 @@ class CAltValues {
     uint32_t count = 0;
     bool countedShort = false;    // counted in the store's short slots (count < width)
     bool withoutColumns = false;  // placed with a store of no width: no store is made
-    // Empty, or the count - width values past the width.
-    std::vector<CValue> more;
+    // Null, or the count - width values past the width.
+    std::unique_ptr<CValue[]> more;
 };
 
 // An object's alterable strings: as many as the count, of which only those up to the last one
@@ -80,18 +81,21 @@ class CAltStrings {
   public:
     size_t size() const { return count; }
     // Index below size().
-    const std::string& operator[](size_t i) const { return i < held.size() ? held[i] : empty(); }
+    const std::string& operator[](size_t i) const { return i < heldCount ? held[i] : empty(); }
     // Index below size().
     void set(size_t i, const std::string& text);
     // Keeps the strings below n; new ones are empty.
     void resize(size_t n);
     // The strings kept: the first ones, up to the last one that is not empty (or more).
-    const std::vector<std::string>& kept() const { return held; }
+    std::span<const std::string> kept() const { return {held.get(), heldCount}; }
 
   private:
     static const std::string& empty();
+    // Keeps the first n strings kept (n at most heldCount) or adds empty ones.
+    void hold(size_t n);
 
-    std::vector<std::string> held;
+    std::unique_ptr<std::string[]> held;
+    uint32_t heldCount = 0;
     uint32_t count = 0;
 };
 
