@@ -51,18 +51,8 @@ E valueOf(int16_t oi, int16_t n) {
                      {low(oi), high(oi), 0xFF, 0xFF, low(n), high(n)});
 }
 
-// The heroes by x.
-std::vector<CObject*> heroes(RunHarness& h) {
-    std::vector<CObject*> list;
-    for (auto& ho : h.run().rhObjectList)
-        if (ho && ho->hoOi == OI_HERO) list.push_back(ho.get());
-    std::sort(list.begin(), list.end(), [](CObject* a, CObject* b) { return a->hoX < b->hoX; });
-    return list;
-}
 std::vector<int> column(RunHarness& h, int n) {
-    std::vector<int> values;
-    for (CObject* ho : heroes(h)) values.push_back(ho->rov->getValue(n).getInt());
-    return values;
+    return h.valuesByX(OI_HERO, n);
 }
 size_t storeWidth(RunHarness& h, int16_t oi) {
     const CObjInfo* oil = h.run().getOIListFromHandle(oi);
@@ -84,7 +74,7 @@ TEST(ValueColumnsGames, StoresAreAsWideAsTheNamedIndexesAndTheStartingValues) {
     ASSERT_TRUE(h.loaded && h.start());
     EXPECT_EQ(storeWidth(h, OI_HERO), 6u) << "value 5 named";
     EXPECT_EQ(storeWidth(h, OI_PLAIN), 9u) << "value 8 named in an expression";
-    const CRVal& hero = *heroes(h)[0]->rov;
+    const CRVal& hero = *h.objectsOf(OI_HERO)[0]->rov;
     EXPECT_EQ(hero.rvValues.size(), 26u);
     EXPECT_EQ(hero.getValue(2).getInt(), 40);
     EXPECT_EQ(hero.getValue(25).getInt(), 0);
