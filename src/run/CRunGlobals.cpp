@@ -32,8 +32,9 @@ std::optional<CSaveGlobalObject> saveObject(const CObject& ho) {
     if (!ho.rov) return std::nullopt;
     CSaveGlobalValues saved;
     saved.flags = ho.rov->rvValueFlags;
-    for (size_t i = 0; i < ho.rov->rvValues.size(); ++i)
-        saved.pValues.push_back(ho.rov->rvValues[i]);
+    // Read as constant: values past the columns that were never written are not made.
+    const CAltValues& values = ho.rov->rvValues;
+    for (size_t i = 0; i < values.size(); ++i) saved.pValues.push_back(values[i]);
     const CAltStrings& strings = ho.rov->rvStrings;
     saved.pStrings.assign(strings.size(), std::string());
     std::copy(strings.kept().begin(), strings.kept().end(), saved.pStrings.begin());
