@@ -1,6 +1,7 @@
 // Preparation of the loaded program before a frame runs, the scans made for other subsystems,
 // and the release of what a frame assembled.
 #include <algorithm>
+#include <optional>
 
 #include "events/CEventProgram.h"
 #include "run/CObjInfo.h"
@@ -153,9 +154,10 @@ void CEventProgram::nameValueColumns(std::span<CObjInfo* const> oiList) {
     };
     for (tagEVG g = firstGroup(); !g.isEnd(); g = g.next())
         forEachRecord(g, [&](tagEVT record) {
-            if (record.evtType() >= objtype::ACTIVE && namesValueIndex(record) &&
-                record.evtNParams() > 0 && record.firstParam().evpCode() != paramcode::VALUE_INDEX)
-                name(record.evtOi(), record.evtType(), record.firstParam().dataShort(0));
+            const std::optional<eventParam> index = findParam(record, 0, 2);
+            if (record.evtType() >= objtype::ACTIVE && namesValueIndex(record) && index &&
+                index->evpCode() != paramcode::VALUE_INDEX)
+                name(record.evtOi(), record.evtType(), index->dataShort(0));
             forEachParam(record, [&](eventParam p) {
                 if (!paramcode::isExpression(p.evpCode())) return;
                 for (tagEXP t = p.firstToken(); !t.isEnd(); t = t.next())
