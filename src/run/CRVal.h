@@ -17,7 +17,7 @@ struct CCreateObjectInfo;
 
 // The alterable values of an object, indexed as a vector: the first ones (as many as the
 // store is wide) live in a slot of a column store, which the instances of an object info share,
-// any beyond them in a vector of the object's own, made when one of them is first written
+// any beyond them in an array of the object's own, made when one of them is first written
 // (until then they read as integer 0). Values past the size are kept as integer 0, in the store
 // as well, so that a walk down a column reads 0 for an object that has fewer. A store of no
 // width holds nothing: all the values are the object's own.
