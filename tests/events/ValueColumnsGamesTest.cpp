@@ -8,6 +8,8 @@
 #include "../run/RunFixture.h"
 #include "EventWriter.h"
 #include "FrameEventsWriter.h"
+#include "GameWriter.h"
+#include "SelectionFixture.h"
 #include "run/CObjInfo.h"
 #include "run/CValueColumns.h"
 
@@ -135,4 +137,33 @@ TEST(ValueColumnsGames, ValuesSetPastTheColumnsAreSeenByTheConditions) {
         EXPECT_EQ(column(h, c.index), (std::vector<int>{9, 0}));
         EXPECT_EQ(column(h, 5), (std::vector<int>{1, 0}));
     }
+}
+
+// "A" carries qualifier 3, "B" qualifiers 3 and 9, "C" none: value 7 set through qualifier 3 and
+// value 11 read through qualifier 9 name the values of the object infos that carry them.
+TEST(ValueColumnsGames, AQualifierNamesTheValuesOfTheObjectInfosCarryingIt) {
+    using selfix::carrying;
+    using selfix::TYPE_ACTIVE;
+    const auto qualifier3 = static_cast<int16_t>(0x8003), qualifier9 = static_cast<int16_t>(0x8009);
+    GameWriter w;
+    const int16_t a = w.addObject(carrying("A", TYPE_ACTIVE, {3}));
+    const int16_t b = w.addObject(carrying("B", TYPE_ACTIVE, {3, 9}));
+    const int16_t c = w.addObject(carrying("C", TYPE_ACTIVE, {}));
+    GameFrame frame;
+    frame.place(a).place(b).place(c);
+    EventHeaderRecord header = *frame.events;
+    header.qualifiers = {{qualifier3, TYPE_ACTIVE}, {qualifier9, TYPE_ACTIVE}};
+    frame.events.reset();
+    const std::vector<GroupRecord> program{eventGroup(
+        {leftOf(c, 0)}, {setValue(qualifier3, constantIndex(7), 1),
+                         action(ACTIVE, SET_VALUE,
+                                {constantIndex(0), expressionParam(valueOf(qualifier9, 11))}, c)})};
+    frame.extraChunks.push_back(
+        {CRunFrame::CHUNK_FRAMEEVENTS, eventsChunkData(header, {programBytes(program)})});
+    w.addFrame(frame);
+    RunHarness h(w.build());
+    ASSERT_TRUE(h.loaded && h.start());
+    EXPECT_EQ(h.run().getOIListFromHandle(a)->oilNamedValues, 8u);
+    EXPECT_EQ(h.run().getOIListFromHandle(b)->oilNamedValues, 12u);
+    EXPECT_EQ(h.run().getOIListFromHandle(c)->oilNamedValues, 1u);
 }
