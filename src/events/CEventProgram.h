@@ -103,6 +103,10 @@ class CEventProgram {
     uint32_t getCollisionFlags();
     // Marks every sound named by a sample parameter for loading, with its flags.
     void enumSounds(CSoundBank& bank);
+    // Sets each object info's oilNamedValues from the alterable values the program's conditions,
+    // actions and expressions name by constant index for its objects (directly or through a
+    // qualifier), before any object is made.
+    void nameValueColumns(std::span<CObjInfo* const> oiList);
     // Frees the assembled lists (frame end, restart).
     void unBranchPrograms();
     // Frees everything the program holds for a frame, the loaded program included.

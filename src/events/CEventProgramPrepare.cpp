@@ -1,6 +1,10 @@
 // Preparation of the loaded program before a frame runs, the scans made for other subsystems,
 // and the release of what a frame assembled.
+#include <algorithm>
+#include <optional>
+
 #include "events/CEventProgram.h"
+#include "run/CObjInfo.h"
 #include "sound/CSoundBank.h"
 
 namespace {
@@ -114,6 +118,54 @@ uint32_t CEventProgram::getCollisionFlags() {
         if (p.dataShort(0) == 2) flags |= 2;
     });
     return flags;
+}
+
+namespace {
+
+// The common routines that take an alterable value index as their first parameter: the value
+// comparisons and the value actions (set, add, subtract, spread).
+bool namesValueIndex(tagEVT record) {
+    const int16_t n = record.evtNum();
+    if (record.isCondition()) return n == -27 || n == -42 || n == -43;
+    return n >= 31 && n <= 34;
+}
+
+// The object's alterable value expression, with its index after the object info and its list.
+constexpr int16_t EXP_ALT_VALUE = 16;
+
+}  // namespace
+
+void CEventProgram::nameValueColumns(std::span<CObjInfo* const> oiList) {
+    for (CObjInfo* oil : oiList) oil->oilNamedValues = 0;
+    // Whether an object reference (a handle, or a qualifier when negative) names an object info.
+    auto refersTo = [this](const CObjInfo& oil, int16_t oi, int16_t type) {
+        if (oi >= 0) return oil.oilOi == oi;
+        for (int16_t q : oil.oilRealQualifiers) {
+            const CLoadQualifiers& held = qualifiers[static_cast<size_t>(q)];
+            if (held.qOi == oi && held.qType == type) return true;
+        }
+        return false;
+    };
+    auto name = [&](int16_t oi, int16_t type, int32_t index) {
+        if (index < 0) return;
+        for (CObjInfo* oil : oiList)
+            if (refersTo(*oil, oi, type))
+                oil->oilNamedValues = std::max(oil->oilNamedValues, static_cast<size_t>(index) + 1);
+    };
+    for (tagEVG g = firstGroup(); !g.isEnd(); g = g.next())
+        forEachRecord(g, [&](tagEVT record) {
+            const std::optional<eventParam> index = findParam(record, 0, 2);
+            if (record.evtType() >= objtype::ACTIVE && namesValueIndex(record) && index &&
+                index->evpCode() != paramcode::VALUE_INDEX)
+                name(record.evtOi(), record.evtType(), index->dataShort(0));
+            forEachParam(record, [&](eventParam p) {
+                if (!paramcode::isExpression(p.evpCode())) return;
+                for (tagEXP t = p.firstToken(); !t.isEnd(); t = t.next())
+                    if (t.expType() >= objtype::ACTIVE && t.expNum() == EXP_ALT_VALUE &&
+                        t.expSize() >= tagEXP::HEADER_SIZE + 6)
+                        name(t.expOi(), t.expType(), t.expShort(tagEXP::HEADER_SIZE + 4));
+            });
+        });
 }
 
 void CEventProgram::enumSounds(CSoundBank& bank) {

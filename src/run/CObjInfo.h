@@ -63,6 +63,9 @@ class CObjInfo {
     // values: the one at index c is c * CValueColumns::CHUNK further), and whether some
     // instance keeps its values elsewhere (then only the values parts tell).
     std::shared_ptr<CValueColumns> oilValueColumns;
+    // One past the highest constant value index the frame's events name for the instances
+    // (0 when none): the store is made at least this wide, so that those walk down columns.
+    size_t oilNamedValues = 0;
     std::vector<CValue*> oilInstanceColumnValues;
     bool oilValuesApart = false;
     // Scratch of the filters over the instance list: the indexes of the instances kept (sized

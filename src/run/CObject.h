@@ -18,6 +18,7 @@
 #include "run/CRCom.h"
 #include "run/CRSpr.h"
 #include "run/CRVal.h"
+#include "run/CRareText.h"
 
 class CRun;
 class CObjInfo;
@@ -137,10 +138,23 @@ class CObject : public IDrawable {
     // changes, from outside the object's own handling, something that handling reads wakes it
     // (the changed mark of its common part does so by itself).
     bool isAtRest() const {
-        return hoBaseNoRepeat.empty() && hoPrevNoRepeat.empty() &&
+        return (!hoNoRepeat ||
+                (hoNoRepeat->hoBaseNoRepeat.empty() && hoNoRepeat->hoPrevNoRepeat.empty())) &&
                (!hoCallRoutine || handleChangesNothing());
     }
     void wake();
+
+    // The events (32-bit identifiers) that fired for the object in this game step and in the
+    // one before: an event that persists over consecutive steps fires once. Few objects have
+    // any: the lists are made the first time one is written.
+    struct NoRepeat {
+        std::vector<int32_t> hoBaseNoRepeat;
+        std::vector<int32_t> hoPrevNoRepeat;
+    };
+    NoRepeat& noRepeat() {
+        if (!hoNoRepeat) hoNoRepeat = std::make_unique<NoRepeat>();
+        return *hoNoRepeat;
+    }
 
     // The fields a selection walk, an action's iteration and a still object's tick read come
     // first, with the alterable values (null when the definition has none) and the no-repeat
@@ -164,17 +178,17 @@ class CObject : public IDrawable {
     int32_t hoX = 0, hoY = 0;
     int32_t hoImgXSpot = 0, hoImgYSpot = 0;
     int32_t hoImgWidth = 0, hoImgHeight = 0;
-    // The events (32-bit identifiers) that fired for the object in this game step and in the
-    // one before: an event that persists over consecutive steps fires once.
-    std::vector<int32_t> hoBaseNoRepeat;
-    std::vector<int32_t> hoPrevNoRepeat;
-    // At the start of each game step: this step's list becomes the previous one (their storage
-    // is kept, so that steady steps allocate nothing). Nothing is written when both are empty,
-    // as they are for most objects.
+    uint32_t hoIdentifier = 0;
+    std::unique_ptr<NoRepeat> hoNoRepeat;  // null until needed
+    // At the start of each game step: this step's no-repeat list becomes the previous one (their
+    // storage is kept, so that steady steps allocate nothing). Nothing is written when both are
+    // empty, as they are for most objects.
     void rotateNoRepeat() {
-        if (hoBaseNoRepeat.empty() && hoPrevNoRepeat.empty()) return;
-        hoPrevNoRepeat.swap(hoBaseNoRepeat);
-        hoBaseNoRepeat.clear();
+        if (!hoNoRepeat ||
+            (hoNoRepeat->hoBaseNoRepeat.empty() && hoNoRepeat->hoPrevNoRepeat.empty()))
+            return;
+        hoNoRepeat->hoPrevNoRepeat.swap(hoNoRepeat->hoBaseNoRepeat);
+        hoNoRepeat->hoBaseNoRepeat.clear();
     }
 
     int16_t hoHFII = -1;
@@ -189,9 +203,8 @@ class CObject : public IDrawable {
     int16_t hoLimitFlags = 0;
     int16_t hoNextQuickDisplay = static_cast<int16_t>(0x8000);
     int16_t hoPreviousQuickDisplay = static_cast<int16_t>(0x8000);
-    uint32_t hoIdentifier = 0;
     float controlScaleX = 1.0f, controlScaleY = 1.0f;
-    std::string hoMT_NodeName;
+    CRareText hoMT_NodeName;  // the last path node reached
     // The object's shader effect: by bank index (at creation, with the object info's stored
     // values) or by name (event actions; kept while the present instance's name contains it).
     // The program index, or -1.

@@ -12,7 +12,8 @@ const std::string emptyString;
 
 void CAltValues::place(std::shared_ptr<CValueColumns> shared, size_t n) {
     release();
-    if (shared) {
+    withoutColumns = shared && shared->width() == 0;
+    if (shared && !withoutColumns) {
         slot = shared->acquireSlot();
         if (slot != CValueColumns::NO_SLOT) {
             store = std::move(shared);
@@ -23,11 +24,34 @@ void CAltValues::place(std::shared_ptr<CValueColumns> shared, size_t n) {
     resize(n);
 }
 
+const CValue& CAltValues::zero() {
+    return CRVal::zeroValue();
+}
+
+namespace {
+
+// n values: the first ones moved from `from` (which has `had`), the others integer 0; null for
+// none.
+std::unique_ptr<CValue[]> movedValues(std::unique_ptr<CValue[]> from, size_t had, size_t n) {
+    if (n == 0) return nullptr;
+    auto values = std::make_unique<CValue[]>(n);
+    for (size_t i = 0; i < had && i < n; ++i) values[i] = std::move(from[i]);
+    return values;
+}
+
+}  // namespace
+
+CValue& CAltValues::own(size_t i) {
+    if (!more) more = movedValues(nullptr, 0, count - width);
+    return more[i - width];
+}
+
 void CAltValues::ensureStore() {
     if (store) {
-        width = store->width();
+        width = static_cast<uint32_t>(store->width());
         return;
     }
+    if (withoutColumns) return;
     store = std::make_shared<CValueColumns>(OWN_WIDTH);
     slot = store->acquireSlot();
     base = store->first(slot);
@@ -35,37 +59,41 @@ void CAltValues::ensureStore() {
 }
 
 void CAltValues::release() {
-    if (!store) return;
-    for (size_t i = 0; i < count && i < width; ++i) (*this)[i] = CValue();
-    if (countedShort) store->removeShortSlot();
+    if (store) {
+        for (size_t i = 0; i < count && i < width; ++i) (*this)[i] = CValue();
+        if (countedShort) store->removeShortSlot();
+        store->releaseSlot(slot);
+        store.reset();
+    }
     countedShort = false;
-    store->releaseSlot(slot);
-    store.reset();
+    withoutColumns = false;
     slot = CValueColumns::NO_SLOT;
     base = nullptr;
     width = 0;
     count = 0;
-    more.clear();
+    more.reset();
 }
 
 void CAltValues::resize(size_t n) {
     ensureStore();
     for (size_t i = n; i < count && i < width; ++i) (*this)[i] = CValue();
-    more.resize(n > width ? n - width : 0);
+    // Values past the width not made yet stay so; made ones keep the count - width of them.
+    if (more) more = movedValues(std::move(more), count - width, n > width ? n - width : 0);
     setCount(n);
 }
 
 void CAltValues::assign(size_t n, const CValue& value) {
     ensureStore();
-    for (size_t i = 0; i < width && i < std::max(n, count); ++i)
+    for (size_t i = 0; i < width && i < std::max<size_t>(n, count); ++i)
         (*this)[i] = i < n ? value : CValue();
-    more.assign(n > width ? n - width : 0, value);
+    more = movedValues(nullptr, 0, n > width ? n - width : 0);
+    for (size_t i = width; i < n; ++i) more[i - width] = value;
     setCount(n);
 }
 
 void CAltValues::setCount(size_t n) {
-    count = n;
-    const bool isShort = count < width;
+    count = static_cast<uint32_t>(n);
+    const bool isShort = store && count < width;
     if (isShort == countedShort) return;
     if (isShort)
         store->addShortSlot();
@@ -74,10 +102,47 @@ void CAltValues::setCount(size_t n) {
     countedShort = isShort;
 }
 
+const std::string& CAltStrings::empty() {
+    return emptyString;
+}
+
+void CAltStrings::set(size_t i, const std::string& text) {
+    if (i >= heldCount) {
+        // An empty string past the kept ones is what they read already.
+        if (text.empty()) return;
+        hold(i + 1);
+    }
+    held[i] = text;
+}
+
+void CAltStrings::resize(size_t n) {
+    if (heldCount > n) hold(n);
+    count = static_cast<uint32_t>(n);
+}
+
+void CAltStrings::hold(size_t n) {
+    std::unique_ptr<std::string[]> strings = n ? std::make_unique<std::string[]>(n) : nullptr;
+    for (size_t i = 0; i < heldCount && i < n; ++i) strings[i] = std::move(held[i]);
+    held = std::move(strings);
+    heldCount = static_cast<uint32_t>(n);
+}
+
 const CValue& CRVal::zeroValue() {
     static const CValue zero{};
     return zero;
 }
+
+namespace {
+
+// One past the last definition value that is not 0: the values at and after it start as 0.
+size_t startingValuesNeeded(const CDefValues* defValues) {
+    if (!defValues) return 0;
+    size_t n = defValues->values.size();
+    while (n > 0 && defValues->values[n - 1] == 0) --n;
+    return n;
+}
+
+}  // namespace
 
 void CRVal::initWithHO(CObject* ho, const CObjectCommon* oc, const CCreateObjectInfo&) {
     const CDefValues* defValues = oc ? oc->ocValues.get() : nullptr;
@@ -87,16 +152,21 @@ void CRVal::initWithHO(CObject* ho, const CObjectCommon* oc, const CCreateObject
     rvNumberOfStrings = std::max<int32_t>(MIN_STRINGS, defStrings ? defStrings->nStrings : 0);
     CObjInfo* oil = ho ? ho->hoOiList : nullptr;
     const auto n = static_cast<size_t>(rvNumberOfValues);
-    rvValues.place(oil ? oil->valueColumns(n) : nullptr, n);
-    rvStrings.assign(static_cast<size_t>(rvNumberOfStrings), std::string());
+    // Columns for the indexes the events name and the starting values that are not 0: the
+    // other values are read through the values part, which makes them when they are written.
+    const size_t columns =
+        std::max<size_t>(oil ? oil->oilNamedValues : 0, startingValuesNeeded(defValues));
+    rvValues.place(oil ? oil->valueColumns(columns) : nullptr, n);
+    rvStrings.resize(0);
+    rvStrings.resize(static_cast<size_t>(rvNumberOfStrings));
     if (defValues) {
         rvValueFlags = defValues->flags;
-        const size_t n = std::min(defValues->values.size(), rvValues.size());
-        for (size_t i = 0; i < n; ++i) rvValues[i].forceInt(defValues->values[i]);
+        const size_t count = std::min(startingValuesNeeded(defValues), rvValues.size());
+        for (size_t i = 0; i < count; ++i) rvValues[i].forceInt(defValues->values[i]);
     }
     if (defStrings) {
-        const size_t n = std::min(defStrings->strings.size(), rvStrings.size());
-        for (size_t i = 0; i < n; ++i) rvStrings[i] = defStrings->strings[i];
+        const size_t count = std::min(defStrings->strings.size(), rvStrings.size());
+        for (size_t i = 0; i < count; ++i) rvStrings.set(i, defStrings->strings[i]);
     }
 }
 
@@ -107,5 +177,5 @@ const std::string& CRVal::getString(int32_t index) const {
 
 void CRVal::setString(int32_t index, const std::string& text) {
     if (index < 0 || index >= static_cast<int32_t>(rvStrings.size())) return;
-    rvStrings[static_cast<size_t>(index)] = text;
+    rvStrings.set(static_cast<size_t>(index), text);
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,10 @@ struct CCreateObjectInfo;
 
 // The alterable values of an object, indexed as a vector: the first ones (as many as the
 // store is wide) live in a slot of a column store, which the instances of an object info share,
-// any beyond them in a vector of the object's own. Values past the size are kept as integer 0,
-// in the store as well, so that a walk down a column reads 0 for an object that has fewer.
+// any beyond them in an array of the object's own, made when one of them is first written
+// (until then they read as integer 0). Values past the size are kept as integer 0, in the store
+// as well, so that a walk down a column reads 0 for an object that has fewer. A store of no
+// width holds nothing: all the values are the object's own.
 class CAltValues {
   public:
     // The width of a store of the values' own, made when none was given.
@@ -32,24 +35,28 @@ class CAltValues {
     // own when none is given or it is full).
     void place(std::shared_ptr<CValueColumns> shared, size_t n);
     size_t size() const { return count; }
-    // Index below size().
-    CValue& operator[](size_t i) {
-        return i < width ? base[i * CValueColumns::CHUNK] : more[i - width];
-    }
+    // Index below size(). The writable one makes the values beyond the store's width when they
+    // are not made yet (all of them at once: a reference stays valid until the next resize).
+    CValue& operator[](size_t i) { return i < width ? base[i * CValueColumns::CHUNK] : own(i); }
     const CValue& operator[](size_t i) const {
-        return i < width ? base[i * CValueColumns::CHUNK] : more[i - width];
+        if (i < width) return base[i * CValueColumns::CHUNK];
+        return more ? more[i - width] : zero();
     }
     // Keeps the values below n; new ones are integer 0.
     void resize(size_t n);
     // n copies of a value.
     void assign(size_t n, const CValue& value);
-    // The store holding the first values and the value at index 0 in it; null before any value.
+    // The store holding the first values and the value at index 0 in it; null when there is
+    // none (before any value, or with a store of no width).
     const CValueColumns* columns() const { return store.get(); }
     const CValue* firstInColumns() const { return base; }
     CValue* firstInColumns() { return base; }
 
   private:
-    // A store of the values' own when they have none yet.
+    static const CValue& zero();
+    // The value at an index at or past the width, made with the others past it when needed.
+    CValue& own(size_t i);
+    // A store of the values' own when they have none yet (and were not placed without one).
     void ensureStore();
     // Sets every value to integer 0 and gives the slot back.
     void release();
@@ -57,16 +64,43 @@ class CAltValues {
     void setCount(size_t n);
 
     std::shared_ptr<CValueColumns> store;
-    uint32_t slot = CValueColumns::NO_SLOT;
     CValue* base = nullptr;  // the value at index 0 in the store
-    size_t width = 0;        // values kept in the store
-    size_t count = 0;
-    bool countedShort = false;  // counted in the store's short slots (count < width)
-    std::vector<CValue> more;
+    uint32_t slot = CValueColumns::NO_SLOT;
+    uint32_t width = 0;  // values kept in the store
+    uint32_t count = 0;
+    bool countedShort = false;    // counted in the store's short slots (count < width)
+    bool withoutColumns = false;  // placed with a store of no width: no store is made
+    // Null, or the count - width values past the width.
+    std::unique_ptr<CValue[]> more;
 };
 
-// The first line holds what reaching a value reads: where the values are and their count.
-class alignas(64) CRVal {
+// An object's alterable strings: as many as the count, of which only those up to the last one
+// that is not empty are kept (most objects have every string empty and keep none); the others
+// read as the empty string.
+class CAltStrings {
+  public:
+    size_t size() const { return count; }
+    // Index below size().
+    const std::string& operator[](size_t i) const { return i < heldCount ? held[i] : empty(); }
+    // Index below size().
+    void set(size_t i, const std::string& text);
+    // Keeps the strings below n; new ones are empty.
+    void resize(size_t n);
+    // The strings kept: the first ones, up to the last one that is not empty (or more).
+    std::span<const std::string> kept() const { return {held.get(), heldCount}; }
+
+  private:
+    static const std::string& empty();
+    // Keeps the first n strings kept (n at most heldCount) or adds empty ones.
+    void hold(size_t n);
+
+    std::unique_ptr<std::string[]> held;
+    uint32_t heldCount = 0;
+    uint32_t count = 0;
+};
+
+// What reaching a value reads comes first: where the values are and their count.
+class CRVal {
   public:
     static constexpr int32_t MIN_VALUES = 26;
     // The integer 0 read past the end of the values.
@@ -74,7 +108,8 @@ class alignas(64) CRVal {
     static constexpr int32_t MIN_STRINGS = 10;
 
     // At least 26 values and 10 strings; the definition's starting values, flags and strings.
-    // The values go into the column store of the object's object info when it has one.
+    // The values go into the column store of the object's object info when it has one, made as
+    // wide as the indexes the frame's events name for it and the definition's values need.
     void initWithHO(CObject* ho, const CObjectCommon* oc, const CCreateObjectInfo& cob);
     // The value at index; an integer 0 (not kept) past the end.
     const CValue& getValue(int32_t index) const {
@@ -89,7 +124,7 @@ class alignas(64) CRVal {
 
     CAltValues rvValues;
     int32_t rvValueFlags = 0;
-    std::vector<std::string> rvStrings;
+    CAltStrings rvStrings;
     int32_t rvNumberOfValues = 0;
     int32_t rvNumberOfStrings = 0;
 };

@@ -246,6 +246,7 @@ int CRun::prepareFrame() {
     std::vector<CObjInfo*> lists;
     for (auto& oil : rhOiList) lists.push_back(oil.get());
     if (rhEvtProg) rhEvtProg->prepareQualifierList(lists);
+    if (rhEvtProg) rhEvtProg->nameValueColumns(lists);
     if (rhFrame)
         for (auto& layer : rhFrame->layers) {
             layer->nZOrderMax = 1;

@@ -1,6 +1,7 @@
 // The global objects kept between frames: their state written into the application's store at
 // each frame end and written back into the same object infos' instances at each frame start.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -31,9 +32,12 @@ std::optional<CSaveGlobalObject> saveObject(const CObject& ho) {
     if (!ho.rov) return std::nullopt;
     CSaveGlobalValues saved;
     saved.flags = ho.rov->rvValueFlags;
-    for (size_t i = 0; i < ho.rov->rvValues.size(); ++i)
-        saved.pValues.push_back(ho.rov->rvValues[i]);
-    saved.pStrings = ho.rov->rvStrings;
+    // Read as constant: values past the columns that were never written are not made.
+    const CAltValues& values = ho.rov->rvValues;
+    for (size_t i = 0; i < values.size(); ++i) saved.pValues.push_back(values[i]);
+    const CAltStrings& strings = ho.rov->rvStrings;
+    saved.pStrings.assign(strings.size(), std::string());
+    std::copy(strings.kept().begin(), strings.kept().end(), saved.pStrings.begin());
     return saved;
 }
 
@@ -73,7 +77,7 @@ void loadValues(CObject& ho, const CSaveGlobalValues& saved) {
         rov.rvStrings.resize(saved.pStrings.size());
         rov.rvNumberOfStrings = static_cast<int32_t>(saved.pStrings.size());
     }
-    for (size_t i = 0; i < saved.pStrings.size(); ++i) rov.rvStrings[i] = saved.pStrings[i];
+    for (size_t i = 0; i < saved.pStrings.size(); ++i) rov.rvStrings.set(i, saved.pStrings[i]);
 }
 
 }  // namespace

@@ -198,6 +198,12 @@ struct RunHarness {
         for (CSprite* s : liveSprites()) list.push_back(s->sprZOrder);
         return list;
     }
+    // Alterable value n of each of the objects of an object info, by x.
+    std::vector<int> valuesByX(int16_t oi, int n) {
+        std::vector<int> values;
+        for (CObject* ho : objectsOf(oi)) values.push_back(ho->rov->getValue(n).getInt());
+        return values;
+    }
     static bool hidden(const CObject& ho) {
         return ho.roc && ho.roc->rcSprite && (ho.roc->rcSprite->sprFlags & CSprite::SPR_HIDDEN);
     }

@@ -61,11 +61,11 @@ int16_t imageOf(const CObject& ho) {
 }  // namespace
 
 bool checkNoRepeat(int32_t identifier, CObject& ho) {
-    std::vector<int32_t>& current = ho.hoBaseNoRepeat;
+    std::vector<int32_t>& current = ho.noRepeat().hoBaseNoRepeat;
     if (std::find(current.begin(), current.end(), identifier) != current.end()) return false;
     current.push_back(identifier);
     ho.wake();  // the tick rotates its lists
-    const std::vector<int32_t>& previous = ho.hoPrevNoRepeat;
+    const std::vector<int32_t>& previous = ho.noRepeat().hoPrevNoRepeat;
     return std::find(previous.begin(), previous.end(), identifier) == previous.end();
 }
 

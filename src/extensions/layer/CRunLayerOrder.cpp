@@ -166,8 +166,7 @@ void CRunLayer::lyrSortBy(int kind, int32_t defaultValue, int32_t altIndex) {
             if (owner->rov && altIndex >= 0 &&
                 static_cast<size_t>(altIndex) < owner->rov->rvValues.size())
                 // A value that is not a number, or beyond 32 bits, converts by doubleToInt.
-                r.sprAlt = intmath::doubleToInt(
-                    owner->rov->rvValues[static_cast<size_t>(altIndex)].getDouble());
+                r.sprAlt = intmath::doubleToInt(owner->rov->getValue(altIndex).getDouble());
         }
         if (!(s->sprFlags & (CSprite::SPR_HIDDEN | CSprite::SPR_HIDE_PENDING)))
             g->activeSprite(s, 1, CRect{});
