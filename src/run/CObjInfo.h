@@ -64,6 +64,7 @@ class CObjInfo {
     // instance keeps its values elsewhere (then only the values parts tell).
     std::shared_ptr<CValueColumns> oilValueColumns;
     std::vector<CValue*> oilInstanceColumnValues;
+    std::vector<int32_t*> oilInstanceFlags;  // each one's flags word in the store (or null)
     bool oilValuesApart = false;
     // Scratch of the filters over the instance list: the indexes of the instances kept (sized
     // to the instances, reused from one filter to the next). While oilLinkFrom is KEPT_LINKS

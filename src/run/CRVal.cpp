@@ -16,11 +16,18 @@ void CAltValues::place(std::shared_ptr<CValueColumns> shared, size_t n) {
         slot = shared->acquireSlot();
         if (slot != CValueColumns::NO_SLOT) {
             store = std::move(shared);
-            base = store->first(slot);
+            takeSlot();
         }
     }
     ensureStore();
     resize(n);
+}
+
+void CAltValues::takeSlot() {
+    base = store->first(slot);
+    int32_t* word = store->flags(slot);
+    *word = ownFlags;
+    flagWord = word;
 }
 
 void CAltValues::ensureStore() {
@@ -30,7 +37,7 @@ void CAltValues::ensureStore() {
     }
     store = std::make_shared<CValueColumns>(OWN_WIDTH);
     slot = store->acquireSlot();
-    base = store->first(slot);
+    takeSlot();
     width = OWN_WIDTH;
 }
 
@@ -39,6 +46,9 @@ void CAltValues::release() {
     for (size_t i = 0; i < count && i < width; ++i) (*this)[i] = CValue();
     if (countedShort) store->removeShortSlot();
     countedShort = false;
+    ownFlags = *flagWord;
+    *flagWord = 0;
+    flagWord = &ownFlags;
     store->releaseSlot(slot);
     store.reset();
     slot = CValueColumns::NO_SLOT;

@@ -43,6 +43,13 @@ class CAltValues {
     void resize(size_t n);
     // n copies of a value.
     void assign(size_t n, const CValue& value);
+    // The object's 32 flags: in the store beside its values while they hold a slot (a flags
+    // column, so that a test of a flag over the instances reads no values part), in a word of
+    // their own before.
+    int32_t& flags() { return *flagWord; }
+    const int32_t& flags() const { return *flagWord; }
+    // The flags word in the store; null before any value.
+    int32_t* flagsInColumns() { return store ? flagWord : nullptr; }
     // The store holding the first values and the value at index 0 in it; null before any value.
     const CValueColumns* columns() const { return store.get(); }
     const CValue* firstInColumns() const { return base; }
@@ -51,6 +58,8 @@ class CAltValues {
   private:
     // A store of the values' own when they have none yet.
     void ensureStore();
+    // The values and flags move into the held slot of the store.
+    void takeSlot();
     // Sets every value to integer 0 and gives the slot back.
     void release();
     // The new count, kept in the store's count of short slots.
@@ -63,6 +72,36 @@ class CAltValues {
     size_t count = 0;
     bool countedShort = false;  // counted in the store's short slots (count < width)
     std::vector<CValue> more;
+    int32_t ownFlags = 0;
+    int32_t* flagWord = &ownFlags;  // in the store while a slot is held
+};
+
+// The flags word of an object's values (CAltValues::flags), read and written as an integer.
+class CValueFlags {
+  public:
+    explicit CValueFlags(CAltValues& values) : values(values) {}
+    CValueFlags(const CValueFlags&) = delete;
+    CValueFlags& operator=(const CValueFlags&) = delete;
+    operator int32_t() const { return values.flags(); }
+    CValueFlags& operator=(int32_t f) {
+        values.flags() = f;
+        return *this;
+    }
+    CValueFlags& operator|=(int32_t f) {
+        values.flags() |= f;
+        return *this;
+    }
+    CValueFlags& operator&=(int32_t f) {
+        values.flags() &= f;
+        return *this;
+    }
+    CValueFlags& operator^=(int32_t f) {
+        values.flags() ^= f;
+        return *this;
+    }
+
+  private:
+    CAltValues& values;
 };
 
 // The first line holds what reaching a value reads: where the values are and their count.
@@ -88,7 +127,7 @@ class alignas(64) CRVal {
     void kill(bool fast) {}
 
     CAltValues rvValues;
-    int32_t rvValueFlags = 0;
+    CValueFlags rvValueFlags{rvValues};
     std::vector<std::string> rvStrings;
     int32_t rvNumberOfValues = 0;
     int32_t rvNumberOfStrings = 0;
