@@ -92,9 +92,12 @@ bool CEventProgram::filterInstances(CObjInfo& oil, Keep keep) {
     const std::vector<CObject*>& all = instancesOf(oil);
     CObject* const* objects = all.data();
     const size_t size = all.size();
-    // The objects lie apart in memory: each is asked for a few objects ahead.
+    // The objects lie apart in memory: each is asked for a few objects ahead, at the line of
+    // its position (which the compares of a property read most).
     return filterInstancesAt(oil, [&](size_t i) {
-        if (i + OBJECTS_AHEAD < size) __builtin_prefetch(objects[i + OBJECTS_AHEAD]);
+        if (i + OBJECTS_AHEAD < size) {
+            __builtin_prefetch(&objects[i + OBJECTS_AHEAD]->hoY);
+        }
         return keep(*objects[i]);
     });
 }

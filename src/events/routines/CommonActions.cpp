@@ -315,6 +315,12 @@ bool changeValuesTogether(tagEVT first, int count, CRun* rh) {
                                     firsts, s->offset, s->change);
                         continue;
                     }
+                    if (s->fixed->getType() == CValue::TYPE_INT) {
+                        const int32_t n = s->fixed->getInt();
+                        for (size_t k = 0; k < count; ++k)
+                            applyInt(firsts[k][s->offset], n, s->change);
+                        continue;
+                    }
                     for (size_t k = 0; k < count; ++k)
                         applyValue(firsts[k][s->offset], *s->fixed, s->change);
                 }
