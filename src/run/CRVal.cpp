@@ -25,9 +25,7 @@ void CAltValues::place(std::shared_ptr<CValueColumns> shared, size_t n) {
 
 void CAltValues::takeSlot() {
     base = store->first(slot);
-    int32_t* word = store->flags(slot);
-    *word = ownFlags;
-    flagWord = word;
+    *store->flags(slot) = ownFlags;
 }
 
 void CAltValues::ensureStore() {
@@ -46,9 +44,9 @@ void CAltValues::release() {
     for (size_t i = 0; i < count && i < width; ++i) (*this)[i] = CValue();
     if (countedShort) store->removeShortSlot();
     countedShort = false;
-    ownFlags = *flagWord;
-    *flagWord = 0;
-    flagWord = &ownFlags;
+    int32_t* word = store->flags(slot);
+    ownFlags = *word;
+    *word = 0;
     store->releaseSlot(slot);
     store.reset();
     slot = CValueColumns::NO_SLOT;

@@ -46,10 +46,10 @@ class CAltValues {
     // The object's 32 flags: in the store beside its values while they hold a slot (a flags
     // column, so that a test of a flag over the instances reads no values part), in a word of
     // their own before.
-    int32_t& flags() { return *flagWord; }
-    const int32_t& flags() const { return *flagWord; }
+    int32_t& flags() { return store ? *store->flags(slot) : ownFlags; }
+    int32_t flags() const { return store ? *store->flags(slot) : ownFlags; }
     // The flags word in the store; null before any value.
-    int32_t* flagsInColumns() { return store ? flagWord : nullptr; }
+    int32_t* flagsInColumns() { return store ? store->flags(slot) : nullptr; }
     // The store holding the first values and the value at index 0 in it; null before any value.
     const CValueColumns* columns() const { return store.get(); }
     const CValue* firstInColumns() const { return base; }
@@ -67,13 +67,12 @@ class CAltValues {
 
     std::shared_ptr<CValueColumns> store;
     uint32_t slot = CValueColumns::NO_SLOT;
+    int32_t ownFlags = 0;    // the flags while no slot is held
     CValue* base = nullptr;  // the value at index 0 in the store
     size_t width = 0;        // values kept in the store
     size_t count = 0;
     bool countedShort = false;  // counted in the store's short slots (count < width)
     std::vector<CValue> more;
-    int32_t ownFlags = 0;
-    int32_t* flagWord = &ownFlags;  // in the store while a slot is held
 };
 
 // The flags word of an object's values (CAltValues::flags), read and written as an integer.

@@ -35,7 +35,9 @@ class CValueColumns {
     CValue* first(uint32_t slot) { return &chunks[slot >> CHUNK_SHIFT][slot & (CHUNK - 1)]; }
     // The flags word of a held slot (0 when the slot is acquired), beside the words of the
     // chunk's other slots: a flags column.
-    int32_t* flags(uint32_t slot) { return &flagChunks[slot >> CHUNK_SHIFT][slot & (CHUNK - 1)]; }
+    int32_t* flags(uint32_t slot) const {
+        return &flagChunks[slot >> CHUNK_SHIFT][slot & (CHUNK - 1)];
+    }
     // The held slots whose holder has fewer values than the width (the values it lacks read as
     // 0 in the store, but are not its values): while there is none, every index below the width
     // is a value of every holder. The holders keep the count (CAltValues).
