@@ -197,6 +197,15 @@ class CEventProgram {
     // is filtered down the object info's column of that value.
     template <class KeepValue>
     bool filterSelectedValueAt(int16_t oiList, int32_t index, KeepValue keep);
+    // filterSelected down the column store of the object info: over a whole instance list or a
+    // kept selection whose instances' values all lie in the store, which holds index,
+    // `keepAt(ho, first, flags)` tests each instance with its value at index 0 and its flags
+    // word in the store (null: it has no values), `ho` not read unless `keepAt` reads it; along
+    // a chain `keepObject` tests each
+    // object; for any other selection `otherwise()` filters it. Defined in EventObjects.h.
+    template <class KeepAt, class KeepObject, class Otherwise>
+    bool filterColumns(int16_t oiList, int32_t index, KeepAt keepAt, KeepObject keepObject,
+                       Otherwise otherwise);
     // Every pass of an action that is its group's only action, run in one call from the
     // action's first pass: `apply` gets the object of each pass (as get_ActionObjects gives it)
     // and the action's flags, the iteration and the runner end as the passes leave them.
@@ -416,8 +425,8 @@ class CEventProgram {
     CompiledExpression* compiledExpression(eventParam param) {
         return compiledExpressions.find(param);
     }
-    // changeKeptValues with the object of each value: `change` gets the object and its value at
-    // index. Defined in EventObjects.h.
+    // changeKeptValues with the object of each value: `change` gets the object, its value at
+    // index 0 in the column store and its value at index. Defined in EventObjects.h.
     template <class Change>
     bool changeKeptObjectValues(tagEVT act, int32_t index, Change change);
     // The object info of a plain object list whose selection is the one the last filter kept
@@ -429,6 +438,12 @@ class CEventProgram {
     // i * CValueColumns::CHUNK after it). Defined in EventObjects.h.
     template <class Change>
     void changeEachKept(CObjInfo& oil, Change change);
+    // changeEachKept in batches: `change(objects, firsts, n)` gets at most N objects at a time
+    // with the first of their values in the column store, in selection order.
+    template <size_t N, class ChangeBatch>
+    void changeKeptInBatches(CObjInfo& oil, ChangeBatch change);
+    // keptValueColumns for an action that is its group's only action; null for any other.
+    inline CObjInfo* keptForLoneAction(tagEVT act, int32_t index);
     // The state the passes of a group's `actions` actions from `first` leave after each has
     // reached every object of such a selection, one object per pass.
     inline void endKeptPasses(CObjInfo& oil, tagEVT first, int actions);
@@ -440,6 +455,12 @@ class CEventProgram {
     // (CObjInfo::KEPT_LINKS) over instance arrays still current, with objects in it; null
     // otherwise. Defined in EventObjects.h.
     inline CObjInfo* keptSelection(int16_t oiList);
+    // How far ahead a walk over a dense array asks for the objects (or values parts) it will
+    // read.
+    static constexpr size_t OBJECTS_AHEAD = 32;
+    // The object info of a whole or kept selection (`kept` names it when kept) whose instances'
+    // values all lie in its column store, wider than index; null otherwise.
+    inline CObjInfo* denseColumns(int16_t oiList, int32_t index, CObjInfo*& kept);
     // filterSelected over such a selection: `keepAt` tests the instance at an index, and the
     // kept indexes are filtered in place, so that the selection stays one the filter kept.
     template <class KeepAt>

@@ -69,6 +69,7 @@ const std::vector<CObject*>& CEventProgram::instancesOf(CObjInfo& oil) {
     oil.oilInstanceNumbers.clear();
     oil.oilInstanceValues.clear();
     oil.oilInstanceColumnValues.clear();
+    oil.oilInstanceFlags.clear();
     oil.oilValuesApart = false;
     const size_t most = rhPtr ? rhPtr->rhObjectList.size() : 0;
     for (CObject* ho = objectAt(oil.oilObject); ho && oil.oilInstances.size() < most;
@@ -81,6 +82,7 @@ const std::vector<CObject*>& CEventProgram::instancesOf(CObjInfo& oil) {
         const bool inStore = store && store == oil.oilValueColumns.get();
         oil.oilInstanceColumnValues.push_back(inStore ? values->rvValues.firstInColumns()
                                                       : nullptr);
+        oil.oilInstanceFlags.push_back(inStore ? values->rvValues.flagsInColumns() : nullptr);
         if (values && !inStore) oil.oilValuesApart = true;
     }
     oil.oilInstancesBuiltAt = oil.oilInstanceChanges;

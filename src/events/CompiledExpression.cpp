@@ -1,5 +1,7 @@
 #include "events/CompiledExpression.h"
 
+#include <algorithm>
+
 #include "app/CRunApp.h"
 #include "base/IntMath.h"
 #include "events/CEventCheck.h"
@@ -8,6 +10,7 @@
 #include "events/RoutineTables.h"
 #include "run/CObject.h"
 #include "run/CRun.h"
+#include "run/CValueColumns.h"
 
 namespace {
 
@@ -46,8 +49,9 @@ void applyBinary(CValue& left, const CValue& right, uint8_t binary) {
 bool CompiledExpression::compile(eventParam param) {
     steps.clear();
     stack.clear();
+    batchStack.clear();
     depthNow = 0;
-    readsObjects = runsTokens = false;
+    readsObjects = runsTokens = integerSteps = false;
     if (!paramcode::isExpression(param.evpCode())) return false;
     tagEXP at = param.firstToken();
     if (!compileLevel(at, 0) || !at.isEnd() || steps.empty()) {
@@ -56,6 +60,11 @@ bool CompiledExpression::compile(eventParam param) {
         return false;
     }
     endToken = at.ptr;
+    integerSteps = std::all_of(steps.begin(), steps.end(), [](const Step& s) {
+        return s.op == Op::Int || s.op == Op::Value || s.op == Op::X || s.op == Op::Y ||
+               s.op == Op::Negate || (s.op == Op::Binary && s.binary >= 1 && s.binary <= 3);
+    });
+    batchStack.assign(integerSteps ? stack.size() * BATCH : 0, 0);
     return true;
 }
 
@@ -180,13 +189,88 @@ bool CompiledExpression::readsOnly(int16_t oiList) const {
 }
 
 const CObject* CompiledExpression::objectOf(CExpressionEvaluator& ev, const Step& s,
-                                            const CObject* subject, int16_t subjectOiList) const {
-    if (subject && s.oiList == subjectOiList) return subject;
+                                            const Subject& subject) const {
+    if (subject.object && s.oiList == subject.oiList) return subject.object;
     return ev.events ? ev.events->get_ExpressionObjects(s.oiList) : nullptr;
 }
 
-const CValue& CompiledExpression::evaluate(CExpressionEvaluator& ev, const CObject* subject,
-                                           int16_t subjectOiList) {
+// The alterable value a step reads (null: integer 0); the store's columns hold the same values
+// as the object's values part, integer 0 past its count.
+const CValue* CompiledExpression::valueOf(CExpressionEvaluator& ev, const Step& s,
+                                          const Subject& subject) const {
+    if (subject.columns && s.oiList == subject.oiList && s.number >= 0 &&
+        static_cast<size_t>(s.number) < subject.width)
+        return &subject.columns[static_cast<size_t>(s.number) * CValueColumns::CHUNK];
+    const CObject* ho = objectOf(ev, s, subject);
+    return ho && ho->rov ? &ho->rov->getValue(s.number) : nullptr;
+}
+
+bool CompiledExpression::evaluateIntBatch(CExpressionEvaluator& ev, const Batch& batch,
+                                          int32_t* results) {
+    if (!integerSteps || batch.count > BATCH) return false;
+    const size_t n = batch.count;
+    int32_t* top = batchStack.data();  // the place above the top, BATCH values a place
+    for (const Step& s : steps) {
+        switch (s.op) {
+            case Op::Int:
+                std::fill(top, top + n, s.number);
+                top += BATCH;
+                break;
+            case Op::Value: {
+                const bool own = s.oiList == batch.oiList && s.number >= 0 &&
+                                 static_cast<size_t>(s.number) < batch.width;
+                const size_t offset =
+                    own ? static_cast<size_t>(s.number) * CValueColumns::CHUNK : 0;
+                for (size_t k = 0; k < n; ++k) {
+                    const CValue* columns = batch.columns[k];
+                    const CValue* v = own && columns
+                                          ? &columns[offset]
+                                          : valueOf(ev, s, {batch.objects[k], batch.oiList});
+                    if (v && v->getType() != CValue::TYPE_INT) return false;
+                    top[k] = v ? v->getInt() : 0;
+                }
+                top += BATCH;
+                break;
+            }
+            case Op::X:
+            case Op::Y:
+                for (size_t k = 0; k < n; ++k) {
+                    const CObject* ho = objectOf(ev, s, {batch.objects[k], batch.oiList});
+                    top[k] = !ho ? 0 : s.op == Op::X ? ho->getX() : ho->getY();
+                }
+                top += BATCH;
+                break;
+            case Op::Negate: {
+                int32_t* operand = top - BATCH;
+                for (size_t k = 0; k < n; ++k) operand[k] = intmath::wrapNeg(operand[k]);
+                break;
+            }
+            default: {
+                top -= BATCH;
+                int32_t* left = top - BATCH;
+                if (s.binary == 1)
+                    for (size_t k = 0; k < n; ++k) left[k] = intmath::wrapAdd(left[k], top[k]);
+                else if (s.binary == 2)
+                    for (size_t k = 0; k < n; ++k) left[k] = intmath::wrapSub(left[k], top[k]);
+                else
+                    for (size_t k = 0; k < n; ++k) left[k] = intmath::wrapMul(left[k], top[k]);
+                break;
+            }
+        }
+    }
+    std::copy(batchStack.data(), batchStack.data() + n, results);
+    if (n > 0) stack.front().forceInt(results[n - 1]);
+    ev.rh4ExpToken = tagEXP(const_cast<uint8_t*>(endToken));
+    return true;
+}
+
+const CValue& CompiledExpression::evaluate(CExpressionEvaluator& ev, const Subject& subject) {
+    // Over integers as a batch of one.
+    int32_t n = 0;
+    if (integerSteps &&
+        evaluateIntBatch(ev, {&subject.object, &subject.columns, 1, subject.oiList, subject.width},
+                         &n))
+        return stack.front();
     CValue* top = stack.data();
     for (const Step& s : steps) {
         switch (s.op) {
@@ -208,8 +292,7 @@ const CValue& CompiledExpression::evaluate(CExpressionEvaluator& ev, const CObje
                 break;
             }
             case Op::Value: {
-                const CObject* ho = objectOf(ev, s, subject, subjectOiList);
-                const CValue* v = ho && ho->rov ? &ho->rov->getValue(s.number) : nullptr;
+                const CValue* v = valueOf(ev, s, subject);
                 if (!v || v->getType() == CValue::TYPE_INT)
                     (top++)->forceInt(v ? v->getInt() : 0);
                 else
@@ -217,12 +300,12 @@ const CValue& CompiledExpression::evaluate(CExpressionEvaluator& ev, const CObje
                 break;
             }
             case Op::X: {
-                const CObject* ho = objectOf(ev, s, subject, subjectOiList);
+                const CObject* ho = objectOf(ev, s, subject);
                 (top++)->forceInt(ho ? ho->getX() : 0);
                 break;
             }
             case Op::Y: {
-                const CObject* ho = objectOf(ev, s, subject, subjectOiList);
+                const CObject* ho = objectOf(ev, s, subject);
                 (top++)->forceInt(ho ? ho->getY() : 0);
                 break;
             }

@@ -30,11 +30,44 @@ class CompiledExpression {
     // object, the value needs nothing of the selection or the iteration.
     bool readsOnly(int16_t oiList) const;
 
-    // The value, as the evaluator gives it at the top level. A step reading an object of
-    // `subjectOiList` reads `subject` when there is one; any other asks the event program for the
-    // object its token refers to. The value stays valid until this expression is evaluated again.
+    // The object an expression is evaluated for: a step reading an object of `oiList` reads
+    // `object`, and its alterable values below `width` from `columns` when given (the object's
+    // value at index 0 in its object info's column store), without reaching the object.
+    struct Subject {
+        const CObject* object = nullptr;
+        int16_t oiList = -1;
+        const CValue* columns = nullptr;
+        size_t width = 0;
+    };
+
+    // The most subjects of a batch.
+    static constexpr size_t BATCH = 64;
+    // Subjects of one object list evaluated together: object k with its values at index 0 in
+    // the column store (null: read through the object), the store `width` values wide.
+    struct Batch {
+        const CObject* const* objects = nullptr;
+        const CValue* const* columns = nullptr;
+        size_t count = 0;  // at most BATCH
+        int16_t oiList = -1;
+        size_t width = 0;
+    };
+
+    // Every step of the batch's subjects at once, each step over all of them: the integer
+    // values in `results` (count of them) when every step is one evaluateInts runs and every
+    // value read is an integer; false otherwise, and the caller evaluates each subject. The
+    // steps read no object but the subject (readsOnly), so the order of the subjects does not
+    // change a value.
+    bool evaluateIntBatch(CExpressionEvaluator& ev, const Batch& batch, int32_t* results);
+
+    // The value, as the evaluator gives it at the top level. A step reading an object of the
+    // subject's object list reads the subject when there is one; any other asks the event
+    // program for the object its token refers to. The value stays valid until this expression
+    // is evaluated again.
+    const CValue& evaluate(CExpressionEvaluator& ev, const Subject& subject);
     const CValue& evaluate(CExpressionEvaluator& ev, const CObject* subject = nullptr,
-                           int16_t subjectOiList = -1);
+                           int16_t subjectOiList = -1) {
+        return evaluate(ev, Subject{subject, subjectOiList});
+    }
 
   private:
     enum class Op : uint8_t { Int, Double, String, Global, Value, X, Y, Token, Negate, Binary };
@@ -51,8 +84,9 @@ class CompiledExpression {
     bool compileOperand(tagEXP& at, int depth);
     bool compileToken(tagEXP& at, int depth);
     void push(Step step);
-    const CObject* objectOf(CExpressionEvaluator& ev, const Step& step, const CObject* subject,
-                            int16_t subjectOiList) const;
+    const CObject* objectOf(CExpressionEvaluator& ev, const Step& step,
+                            const Subject& subject) const;
+    const CValue* valueOf(CExpressionEvaluator& ev, const Step& step, const Subject& subject) const;
 
     std::vector<Step> steps;
     std::vector<CValue> stack;
@@ -60,6 +94,10 @@ class CompiledExpression {
     size_t depthNow = 0;
     bool readsObjects = false;
     bool runsTokens = false;
+    // Every step is an integer constant, a value, X or Y, a minus or a sum, difference or
+    // product (evaluateIntBatch can run them).
+    bool integerSteps = false;
+    std::vector<int32_t> batchStack;  // BATCH values per stack place
 };
 
 // The compiled expressions of an assembled program, found by their parameter.

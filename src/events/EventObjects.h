@@ -2,6 +2,7 @@
 // The event program's look-ups of object infos and objects, inline for the selection walks.
 
 #include <algorithm>
+#include <array>
 
 #include "events/CEventProgram.h"
 #include "run/CObjInfo.h"
@@ -89,7 +90,16 @@ bool CEventProgram::filterKeptAt(CObjInfo& oil, KeepAt keepAt) {
 template <class Keep>
 bool CEventProgram::filterInstances(CObjInfo& oil, Keep keep) {
     const std::vector<CObject*>& all = instancesOf(oil);
-    return filterInstancesAt(oil, [&](size_t i) { return keep(*all[i]); });
+    CObject* const* objects = all.data();
+    const size_t size = all.size();
+    // The objects lie apart in memory: each is asked for a few objects ahead, at the line of
+    // its position (which the compares of a property read most).
+    return filterInstancesAt(oil, [&](size_t i) {
+        if (i + OBJECTS_AHEAD < size) {
+            __builtin_prefetch(&objects[i + OBJECTS_AHEAD]->hoY);
+        }
+        return keep(*objects[i]);
+    });
 }
 
 inline void CEventProgram::settleKeptLinks(CObjInfo& oil) {
@@ -157,9 +167,8 @@ bool CEventProgram::filterSelectedValues(int16_t oiList, KeepValues keep) {
     CRVal* const* values = whole->oilInstanceValues.data();
     const size_t size = whole->oilInstanceValues.size();
     // The values parts lie apart in memory: each is asked for a few objects ahead.
-    constexpr size_t AHEAD = 12;
     return filterInstancesAt(*whole, [&](size_t i) {
-        if (i + AHEAD < size) __builtin_prefetch(values[i + AHEAD]);
+        if (i + OBJECTS_AHEAD < size) __builtin_prefetch(values[i + OBJECTS_AHEAD]);
         return keep(values[i]);
     });
 }
@@ -169,29 +178,45 @@ bool CEventProgram::filterSelectedValueAt(int16_t oiList, int32_t index, KeepVal
     auto byValues = [index, &keep](const CRVal* values) {
         return values && keep(values->getValue(index));
     };
-    // A whole instance list whose values all lie in its column store is filtered down the
-    // column; anything else through the values parts.
+    const size_t offset = index < 0 ? 0 : static_cast<size_t>(index) * CValueColumns::CHUNK;
+    return filterColumns(
+        oiList, index,
+        [offset, &keep](CObject*, const CValue* first, const int32_t*) {
+            return first && keep(first[offset]);
+        },
+        [&byValues](CObject& o) { return byValues(o.rov.get()); },
+        [&] { return filterSelectedValues(oiList, byValues); });
+}
+
+inline CObjInfo* CEventProgram::denseColumns(int16_t oiList, int32_t index, CObjInfo*& kept) {
     CObjInfo* whole = oiList & 0x8000 ? nullptr : wholeSelection(oiList);
-    CObjInfo* kept = whole ? nullptr : keptSelection(oiList);
+    kept = whole ? nullptr : keptSelection(oiList);
     CObjInfo* dense = whole ? whole : kept;
     if (dense) instancesOf(*dense);
     const CValueColumns* store = dense ? dense->oilValueColumns.get() : nullptr;
     if (!store || dense->oilValuesApart || index < 0 ||
         static_cast<size_t>(index) >= store->width())
-        return filterSelectedValues(oiList, byValues);
-    if (kept) {
-        const CValue* const* values = kept->oilInstanceColumnValues.data();
-        const size_t offset = static_cast<size_t>(index) * CValueColumns::CHUNK;
-        return filterKeptAt(*kept, [&](size_t i) { return values[i] && keep(values[i][offset]); });
-    }
+        return nullptr;
+    return dense;
+}
+
+template <class KeepAt, class KeepObject, class Otherwise>
+bool CEventProgram::filterColumns(int16_t oiList, int32_t index, KeepAt keepAt,
+                                  KeepObject keepObject, Otherwise otherwise) {
+    // A whole instance list or a kept selection whose values all lie in its column store is
+    // filtered down the columns; anything else by `otherwise`.
+    CObjInfo* kept = nullptr;
+    CObjInfo* dense = denseColumns(oiList, index, kept);
+    if (!dense) return otherwise();
+    const CValue* const* values = dense->oilInstanceColumnValues.data();
+    const int32_t* const* flags = dense->oilInstanceFlags.data();
+    CObject* const* objects = dense->oilInstances.data();
+    auto at = [&](size_t i) { return keepAt(objects[i], values[i], flags[i]); };
+    if (kept) return filterKeptAt(*kept, at);
     CObject* ho = evt_FirstObject(oiList);
     if (!ho || !rh2EventPrevOiList) return false;
-    if (whole != rh2EventPrevOiList)
-        return filterChain(*ho, [&byValues](CObject& o) { return byValues(o.rov.get()); });
-    const CValue* const* values = whole->oilInstanceColumnValues.data();
-    const size_t offset = static_cast<size_t>(index) * CValueColumns::CHUNK;
-    return filterInstancesAt(*whole,
-                             [&](size_t i) { return values[i] && keep(values[i][offset]); });
+    if (dense != rh2EventPrevOiList) return filterChain(*ho, keepObject);
+    return filterInstancesAt(*dense, at);
 }
 
 template <class Keep>
@@ -247,7 +272,8 @@ bool CEventProgram::runActionPasses(tagEVT act, Apply apply) {
 
 template <class Change>
 bool CEventProgram::changeKeptValues(tagEVT act, int32_t index, Change change) {
-    return changeKeptObjectValues(act, index, [&change](CObject*, CValue& v) { change(v); });
+    return changeKeptObjectValues(act, index,
+                                  [&change](CObject*, const CValue*, CValue& v) { change(v); });
 }
 
 inline CObjInfo* CEventProgram::keptValueColumns(int16_t oiList, int32_t index) {
@@ -280,6 +306,32 @@ void CEventProgram::changeEachKept(CObjInfo& oil, Change change) {
         if (CValue* first = values[kept[k]]) change(objects[kept[k]], first);
 }
 
+template <size_t N, class ChangeBatch>
+void CEventProgram::changeKeptInBatches(CObjInfo& oil, ChangeBatch change) {
+    const auto count = static_cast<size_t>(oil.oilNumOfSelected);
+    const uint32_t* const kept = oil.oilKeptScratch.data();
+    CValue* const* values = oil.oilInstanceColumnValues.data();
+    CObject* const* objects = oil.oilInstances.data();
+    std::array<CObject*, N> batchObjects;
+    std::array<CValue*, N> batchValues;
+    size_t n = 0;
+    for (size_t k = 0; k < count; ++k) {
+        CValue* first = values[kept[k]];
+        if (!first) continue;
+        batchObjects[n] = objects[kept[k]];
+        batchValues[n] = first;
+        if (++n < N) continue;
+        change(batchObjects.data(), batchValues.data(), n);
+        n = 0;
+    }
+    if (n > 0) change(batchObjects.data(), batchValues.data(), n);
+}
+
+inline CObjInfo* CEventProgram::keptForLoneAction(tagEVT act, int32_t index) {
+    if (!act.ptr || act.ptr != rh2LoneAction) return nullptr;
+    return keptValueColumns(act.evtOiList(), index);
+}
+
 inline void CEventProgram::endKeptPasses(CObjInfo& oil, tagEVT first, int actions) {
     const auto count = static_cast<size_t>(oil.oilNumOfSelected);
     endPassesAt(oil, first, oil.oilNumOfSelected,
@@ -292,11 +344,10 @@ inline void CEventProgram::endKeptPasses(CObjInfo& oil, tagEVT first, int action
 
 template <class Change>
 bool CEventProgram::changeKeptObjectValues(tagEVT act, int32_t index, Change change) {
-    if (!act.ptr || act.ptr != rh2LoneAction) return false;
-    CObjInfo* oil = keptValueColumns(act.evtOiList(), index);
+    CObjInfo* oil = keptForLoneAction(act, index);
     if (!oil) return false;
     const size_t offset = static_cast<size_t>(index) * CValueColumns::CHUNK;
-    changeEachKept(*oil, [&](CObject* ho, CValue* first) { change(ho, first[offset]); });
+    changeEachKept(*oil, [&](CObject* ho, CValue* first) { change(ho, first, first[offset]); });
     endKeptPasses(*oil, act, 1);
     return true;
 }

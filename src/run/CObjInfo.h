@@ -67,6 +67,7 @@ class CObjInfo {
     // (0 when none): the store is made at least this wide, so that those walk down columns.
     size_t oilNamedValues = 0;
     std::vector<CValue*> oilInstanceColumnValues;
+    std::vector<int32_t*> oilInstanceFlags;  // each one's flags word in the store (or null)
     bool oilValuesApart = false;
     // Scratch of the filters over the instance list: the indexes of the instances kept (sized
     // to the instances, reused from one filter to the next). While oilLinkFrom is KEPT_LINKS

@@ -17,7 +17,7 @@ void CAltValues::place(std::shared_ptr<CValueColumns> shared, size_t n) {
         slot = shared->acquireSlot();
         if (slot != CValueColumns::NO_SLOT) {
             store = std::move(shared);
-            base = store->first(slot);
+            takeSlot();
         }
     }
     ensureStore();
@@ -46,6 +46,11 @@ CValue& CAltValues::own(size_t i) {
     return more[i - width];
 }
 
+void CAltValues::takeSlot() {
+    base = store->first(slot);
+    *store->flags(slot) = ownFlags;
+}
+
 void CAltValues::ensureStore() {
     if (store) {
         width = static_cast<uint32_t>(store->width());
@@ -54,7 +59,7 @@ void CAltValues::ensureStore() {
     if (withoutColumns) return;
     store = std::make_shared<CValueColumns>(OWN_WIDTH);
     slot = store->acquireSlot();
-    base = store->first(slot);
+    takeSlot();
     width = OWN_WIDTH;
 }
 
@@ -62,6 +67,10 @@ void CAltValues::release() {
     if (store) {
         for (size_t i = 0; i < count && i < width; ++i) (*this)[i] = CValue();
         if (countedShort) store->removeShortSlot();
+        // The flags stay the object's own while it holds no slot.
+        int32_t* word = store->flags(slot);
+        ownFlags = *word;
+        *word = 0;
         store->releaseSlot(slot);
         store.reset();
     }

@@ -46,6 +46,13 @@ class CAltValues {
     void resize(size_t n);
     // n copies of a value.
     void assign(size_t n, const CValue& value);
+    // The object's 32 flags: in the store beside its values while they hold a slot (a flags
+    // column, so that a test of a flag over the instances reads no values part), in a word of
+    // their own before.
+    int32_t& flags() { return store ? *store->flags(slot) : ownFlags; }
+    int32_t flags() const { return store ? *store->flags(slot) : ownFlags; }
+    // The flags word in the store; null before any value.
+    int32_t* flagsInColumns() { return store ? store->flags(slot) : nullptr; }
     // The store holding the first values and the value at index 0 in it; null when there is
     // none (before any value, or with a store of no width).
     const CValueColumns* columns() const { return store.get(); }
@@ -58,6 +65,8 @@ class CAltValues {
     CValue& own(size_t i);
     // A store of the values' own when they have none yet (and were not placed without one).
     void ensureStore();
+    // The values and flags move into the held slot of the store.
+    void takeSlot();
     // Sets every value to integer 0 and gives the slot back.
     void release();
     // The new count, kept in the store's count of short slots.
@@ -66,7 +75,8 @@ class CAltValues {
     std::shared_ptr<CValueColumns> store;
     CValue* base = nullptr;  // the value at index 0 in the store
     uint32_t slot = CValueColumns::NO_SLOT;
-    uint32_t width = 0;  // values kept in the store
+    int32_t ownFlags = 0;  // the flags while no slot is held
+    uint32_t width = 0;    // values kept in the store
     uint32_t count = 0;
     bool countedShort = false;    // counted in the store's short slots (count < width)
     bool withoutColumns = false;  // placed with a store of no width: no store is made
@@ -99,6 +109,34 @@ class CAltStrings {
     uint32_t count = 0;
 };
 
+// The flags word of an object's values (CAltValues::flags), read and written as an integer.
+class CValueFlags {
+  public:
+    explicit CValueFlags(CAltValues& values) : values(values) {}
+    CValueFlags(const CValueFlags&) = delete;
+    CValueFlags& operator=(const CValueFlags&) = delete;
+    operator int32_t() const { return values.flags(); }
+    CValueFlags& operator=(int32_t f) {
+        values.flags() = f;
+        return *this;
+    }
+    CValueFlags& operator|=(int32_t f) {
+        values.flags() |= f;
+        return *this;
+    }
+    CValueFlags& operator&=(int32_t f) {
+        values.flags() &= f;
+        return *this;
+    }
+    CValueFlags& operator^=(int32_t f) {
+        values.flags() ^= f;
+        return *this;
+    }
+
+  private:
+    CAltValues& values;
+};
+
 // What reaching a value reads comes first: where the values are and their count.
 class CRVal {
   public:
@@ -123,7 +161,7 @@ class CRVal {
     void kill(bool fast) {}
 
     CAltValues rvValues;
-    int32_t rvValueFlags = 0;
+    CValueFlags rvValueFlags{rvValues};
     CAltStrings rvStrings;
     int32_t rvNumberOfValues = 0;
     int32_t rvNumberOfStrings = 0;

@@ -7,8 +7,10 @@ uint32_t CValueColumns::acquireSlot() {
         return slot;
     }
     if (slotsMade >= MAX_SLOTS || columnCount == 0) return NO_SLOT;
-    if ((slotsMade & (CHUNK - 1)) == 0)
+    if ((slotsMade & (CHUNK - 1)) == 0) {
         chunks.push_back(std::make_unique<CValue[]>(columnCount * CHUNK));
+        flagChunks.push_back(std::make_unique<int32_t[]>(CHUNK));
+    }
     return slotsMade++;
 }
 

@@ -29,10 +29,15 @@ class CValueColumns {
     size_t width() const { return columnCount; }
     // A slot whose values all read as integer 0; NO_SLOT when the store is full.
     uint32_t acquireSlot();
-    // Takes a slot back; its holder has set its values to integer 0 again.
+    // Takes a slot back; its holder has set its values and flags to 0 again.
     void releaseSlot(uint32_t slot);
     // The value at index 0 of a held slot; the one at index c is c * CHUNK values after it.
     CValue* first(uint32_t slot) { return &chunks[slot >> CHUNK_SHIFT][slot & (CHUNK - 1)]; }
+    // The flags word of a held slot (0 when the slot is acquired), beside the words of the
+    // chunk's other slots: a flags column.
+    int32_t* flags(uint32_t slot) const {
+        return &flagChunks[slot >> CHUNK_SHIFT][slot & (CHUNK - 1)];
+    }
     // The held slots whose holder has fewer values than the width (the values it lacks read as
     // 0 in the store, but are not its values): while there is none, every index below the width
     // is a value of every holder. The holders keep the count (CAltValues).
@@ -42,7 +47,8 @@ class CValueColumns {
 
   private:
     size_t columnCount;
-    std::vector<std::unique_ptr<CValue[]>> chunks;  // width * CHUNK values each
+    std::vector<std::unique_ptr<CValue[]>> chunks;       // width * CHUNK values each
+    std::vector<std::unique_ptr<int32_t[]>> flagChunks;  // CHUNK flags words each
     uint32_t slotsMade = 0;
     std::vector<uint32_t> freeSlots;
     size_t shortCount = 0;

@@ -308,18 +308,31 @@ TEST(CompiledConditions, KeepWhatThePerObjectRoutinesKeep) {
                                       objectCondition(0, COMPARE_X, {compare(o.e, code)})});
             }
             // Value A against value C of the selection's head, evaluated for each object and
-            // once.
-            for (int16_t index : {0, 2, 4})
-                for (uint8_t flags2 : {uint8_t{0}, ONCE}) {
-                    E other;
-                    objectToken(other, NUMBER_VALUE, 0, 0, index);
+            // once; against expressions of the head's values and position (over integers, and
+            // with value B, a double or a string).
+            std::vector<std::pair<std::string, E>> ofHead;
+            for (int16_t index : {0, 2, 4}) {
+                E other;
+                objectToken(other, NUMBER_VALUE, 0, 0, index);
+                ofHead.push_back({"value " + std::to_string(index), other});
+            }
+            E cPlusOne, minusCTimesTwo, bPlusOne, xMinusC;
+            objectToken(cPlusOne, NUMBER_VALUE, 0, 0, 2).add().integer(1);
+            objectToken(minusCTimesTwo.sub(), NUMBER_VALUE, 0, 0, 2).mul().integer(2);
+            objectToken(bPlusOne, NUMBER_VALUE, 0, 0, 1).add().integer(1);
+            objectToken(xMinusC, NUMBER_X, 0, 0, std::nullopt).sub();
+            objectToken(xMinusC, NUMBER_VALUE, 0, 0, 2);
+            ofHead.push_back({"C + 1", cPlusOne});
+            ofHead.push_back({"-C * 2", minusCTimesTwo});
+            ofHead.push_back({"B + 1", bPlusOne});
+            ofHead.push_back({"X - C", xMinusC});
+            for (const auto& [headName, other] : ofHead)
+                for (uint8_t flags2 : {uint8_t{0}, ONCE})
                     conditions.push_back(
-                        {"value A against another value of the head " + std::to_string(index) +
-                             (flags2 ? " once" : ""),
+                        {"value A against " + headName + " of the head" + (flags2 ? " once" : ""),
                          objectCondition(0, COMPARE_VALUE,
                                          {shortParam(CODE_SHORT, 0), compare(other, code)},
                                          flags2)});
-                }
             for (const auto& [name, condition] : conditions) {
                 const ConditionRun routine = runCondition(condition, start, false);
                 const ConditionRun loop = runCondition(condition, start, true);
@@ -453,6 +466,61 @@ TEST(CompiledActions, ChangeTheValuesThePassesWithTheEvaluatorChange) {
     // The game did change the values: B of the first hero is 3 * 2 + 1.
     ASSERT_EQ(withCompiled.size(), 40u);
     EXPECT_EQ(withCompiled[3], CValue(7).description());
+}
+
+// Over more objects than a batch of the compiled loops holds, with a double in some batches
+// (which are evaluated object by object), the lone value action and the runs of value
+// actions over a kept selection change what the evaluator's passes change.
+TEST(CompiledActions, BatchesOfManyObjectsChangeWhatThePassesChange) {
+    using runfix::OI_HERO;
+    constexpr int16_t SET = 31, ADD = 32, SUB = 33;
+    constexpr int16_t A = 0, B = 1, C = 2, D = 3;
+    constexpr int OBJECTS = 150;
+    const auto own = heroToken;
+    const auto value = heroValueAction;
+    const auto valueIs = heroValueIs;
+    E twiceAPlusOne = own(NUMBER_VALUE, A);
+    twiceAPlusOne.mul().integer(2).add().integer(1);
+    E aPlusX = own(NUMBER_VALUE, A);
+    aPlusX.add();
+    objectToken(aPlusX, NUMBER_X, OI_HERO, 0, std::nullopt);
+    E minusCTimesThree;
+    objectToken(minusCTimesThree.sub(), NUMBER_VALUE, OI_HERO, 0, C).mul().integer(3);
+    runfix::FrameLayout f;
+    for (int16_t i = 0; i < OBJECTS; ++i)
+        f.objects.push_back({static_cast<int16_t>(10 + i), OI_HERO,
+                             static_cast<int16_t>(10 + 3 * i), static_cast<int16_t>(40 + i), 0, 0,
+                             0});
+    f.events = {
+        eventGroup({alwaysCondition(valueIs(A, E().integer(0), 5))},
+                   {value(SET, B, twiceAPlusOne)}),
+        eventGroup({alwaysCondition(valueIs(A, E().integer(2), 1))},
+                   {value(ADD, C, aPlusX), value(SUB, D, minusCTimesThree)}),
+    };
+    auto play = [&](bool compiled) {
+        runfix::RunHarness h(runfix::applicationBytes({f}));
+        EXPECT_TRUE(h.start());
+        if (!compiled) h.events().compiledExpressions.clear();
+        for (int n = 0; n < OBJECTS; ++n) {
+            CValue& a = h.object(n)->rov->rvValues[A];
+            if (n == 140)
+                a.forceDouble(-0.5);
+            else
+                a.forceInt(n % 7 - 3);
+        }
+        for (int t = 0; t < 2; ++t) h.tick();
+        std::vector<std::string> values;
+        for (int n = 0; n < OBJECTS; ++n)
+            for (int k = 0; k <= D; ++k)
+                values.push_back(h.object(n)->rov->getValue(k).description());
+        return values;
+    };
+    const std::vector<std::string> withCompiled = play(true);
+    EXPECT_EQ(withCompiled, play(false));
+    // Object 6 has A = 3 > 0: B = 7; object 140 has A = -0.5: C = A + X is a double.
+    ASSERT_EQ(withCompiled.size(), 4u * OBJECTS);
+    EXPECT_EQ(withCompiled[4 * 6 + B], CValue(7).description());
+    EXPECT_EQ(withCompiled[4 * 140 + C].rfind("CValue double", 0), 0u);
 }
 
 // A group of value actions over a selection a filter kept runs as one loop per object: it ends

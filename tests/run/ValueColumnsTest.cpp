@@ -56,25 +56,35 @@ TEST(ValueColumns, ColumnsReadTheValuesAndZeroPastTheSize) {
     }
 }
 
-// Holders share the store without touching each other; a value keeps its place while the
-// store grows by many chunks; a slot given back comes again with every value integer 0.
+// Holders share the store without touching each other; a value and the flags keep their place
+// while the store grows by many chunks; a slot given back comes again with every value integer
+// 0 and no flag on. Flags set before the values have a slot move into it.
 TEST(ValueColumns, SlotsAreIndependentStableAndComeBackEmpty) {
     auto store = std::make_shared<CValueColumns>(3);
     std::vector<std::unique_ptr<CAltValues>> holders;
     holders.push_back(std::make_unique<CAltValues>());
+    holders[0]->flags() = 0x11;
     holders[0]->place(store, 3);
     CValue* first = &(*holders[0])[2];
     first->forceInt(-7);
+    const int32_t* firstFlags = holders[0]->flagsInColumns();
     for (int n = 1; n < 5 * static_cast<int>(CValueColumns::CHUNK); ++n) {
         holders.push_back(std::make_unique<CAltValues>());
         holders.back()->place(store, 3);
         (*holders.back())[2].forceInt(n);
         (*holders.back())[0].forceString("held");
+        holders.back()->flags() = n;
     }
     EXPECT_EQ(&(*holders[0])[2], first);
     EXPECT_EQ(first->getInt(), -7);
     EXPECT_EQ((*holders[40])[2].getInt(), 40);
     EXPECT_EQ(holders[0]->columns(), store.get());
+    ASSERT_NE(firstFlags, nullptr);
+    EXPECT_EQ(holders[0]->flagsInColumns(), firstFlags);
+    EXPECT_EQ(*firstFlags, 0x11);
+    EXPECT_EQ(holders[40]->flags(), 40);
+    EXPECT_EQ(holders[41]->flagsInColumns(), holders[40]->flagsInColumns() + 1)
+        << "the flags of a chunk's slots lie side by side";
     const CValue* given = holders[40]->firstInColumns();
     holders[40].reset();
     CAltValues again;
@@ -84,6 +94,7 @@ TEST(ValueColumns, SlotsAreIndependentStableAndComeBackEmpty) {
         EXPECT_EQ(again[i].getType(), CValue::TYPE_INT);
         EXPECT_EQ(again[i].getInt(), 0);
     }
+    EXPECT_EQ(again.flags(), 0);
 }
 
 // Values with no store, or whose store is full, get a store of their own and work the same.

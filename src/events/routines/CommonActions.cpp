@@ -60,6 +60,32 @@ void applyValue(CValue& target, const CValue& value, Change change) {
     if (change == Change::Sub) target.sub(value);
 }
 
+// applyValue with an integer value.
+void applyInt(CValue& target, int32_t n, Change change) {
+    if (change == Change::Set)
+        target.forceInt(n);
+    else if (change == Change::Add)
+        target.addInt(n);
+    else
+        target.subInt(n);
+}
+
+// An expression of the object it changes, evaluated for a batch of objects of a kept selection
+// (the first of each one's values in the column store) and applied at `offset` of each: for the
+// batch at once when it runs over integers, else object by object.
+void changeBatch(CExpressionEvaluator& ev, CompiledExpression& e,
+                 const CompiledExpression::Batch& b, CValue* const* firsts, size_t offset,
+                 Change change) {
+    std::array<int32_t, CompiledExpression::BATCH> results;
+    if (e.evaluateIntBatch(ev, b, results.data())) {
+        for (size_t k = 0; k < b.count; ++k) applyInt(firsts[k][offset], results[k], change);
+        return;
+    }
+    for (size_t k = 0; k < b.count; ++k)
+        applyValue(firsts[k][offset], e.evaluate(ev, {b.objects[k], b.oiList, firsts[k], b.width}),
+                   change);
+}
+
 // The value at index of the action's object after growing the values; null when it has none or
 // they cannot grow (nothing changes then).
 CValue* valueToChange(CObject& ho, int32_t index) {
@@ -117,7 +143,7 @@ void changeFlag(tagEVT act, CRun* rh, Change change) {
     CObject* ho = actionObject(act, rh);
     if (!ho) return;
     const int32_t n = rh->evaluator().get_EventExpressionInt(paramAt(act, 0));
-    if (ho->rov) change(ho->rov->rvValueFlags, int32_t{1} << (n & 31));
+    if (ho->rov) change(ho->rov->rvValues.flags(), int32_t{1} << (n & 31));
 }
 
 // After an ink change: the object is redrawn and its sprite takes the new ink.
@@ -150,15 +176,25 @@ bool changeByCompiled(tagEVT act, CRun* rh, int32_t index, CompiledExpression& e
     const int16_t oiList = act.evtOiList();
     if (oiList < 0 || !e.readsOnly(oiList)) return false;
     bool evaluated = false;
-    auto own = [&](const CObject* ho, CValue& v) {
-        applyValue(v, e.evaluate(ev, ho, oiList), change);
-        evaluated = true;
-    };
     auto apply = [&](CObject& ho) {
-        if (CValue* v = valueToChange(ho, index)) own(&ho, *v);
+        if (CValue* v = valueToChange(ho, index)) {
+            applyValue(*v, e.evaluate(ev, &ho, oiList), change);
+            evaluated = true;
+        }
     };
-    if (!events.changeKeptObjectValues(act, index, own) && !events.runActionPasses(act, apply))
+    if (CObjInfo* oil = events.keptForLoneAction(act, index)) {
+        // The objects the conditions kept, down the column store in batches.
+        const size_t width = oil->oilValueColumns->width();
+        const size_t offset = static_cast<size_t>(index) * CValueColumns::CHUNK;
+        events.changeKeptInBatches<CompiledExpression::BATCH>(
+            *oil, [&](CObject* const* objects, CValue* const* firsts, size_t n) {
+                changeBatch(ev, e, {objects, firsts, n, oiList, width}, firsts, offset, change);
+                evaluated = true;
+            });
+        events.endKeptPasses(*oil, act, 1);
+    } else if (!events.runActionPasses(act, apply)) {
         if (CObject* ho = events.get_ActionObjects(act)) apply(*ho);
+    }
     // An expression reading an object during actions leaves the request marked as not an
     // action's, as the evaluator's reading does.
     if (evaluated) events.rh2EnablePick = false;
@@ -269,12 +305,26 @@ bool changeValuesTogether(tagEVT first, int count, CRun* rh) {
         }
         const ValueStep* const begin = steps.data();
         const ValueStep* const end = begin + n;
-        events.changeEachKept(*oil, [&](const CObject* ho, CValue* values) {
-            for (const ValueStep* s = begin; s != end; ++s)
-                applyValue(values[s->offset],
-                           s->fixed ? *s->fixed : s->expression->evaluate(ev, ho, oiList),
-                           s->change);
-        });
+        const size_t width = oil->oilValueColumns->width();
+        // Each batch of objects takes the actions in turn.
+        events.changeKeptInBatches<CompiledExpression::BATCH>(
+            *oil, [&](CObject* const* objects, CValue* const* firsts, size_t count) {
+                for (const ValueStep* s = begin; s != end; ++s) {
+                    if (s->expression && !s->fixed) {
+                        changeBatch(ev, *s->expression, {objects, firsts, count, oiList, width},
+                                    firsts, s->offset, s->change);
+                        continue;
+                    }
+                    if (s->fixed->getType() == CValue::TYPE_INT) {
+                        const int32_t n = s->fixed->getInt();
+                        for (size_t k = 0; k < count; ++k)
+                            applyInt(firsts[k][s->offset], n, s->change);
+                        continue;
+                    }
+                    for (size_t k = 0; k < count; ++k)
+                        applyValue(firsts[k][s->offset], *s->fixed, s->change);
+                }
+            });
         done += n;
         lastReadsObject = !steps[static_cast<size_t>(n - 1)].fixed;
     }

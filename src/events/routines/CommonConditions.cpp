@@ -114,57 +114,111 @@ bool compareAltValuesWith(CRun* rh, int16_t oiList, int32_t index, const CValue&
     });
 }
 
+// Two values compared by the code; two integers without a call.
+template <int16_t Code>
+bool compareAny(const CValue& v, const CValue& w) {
+    if (v.getType() == CValue::TYPE_INT && w.getType() == CValue::TYPE_INT)
+        return compareByCode(v.getInt(), w.getInt(), Code);
+    return CExpressionEvaluator::compareValues(v, w, Code);
+}
+
 // The alterable value at a constant index of each object against an expression that reads the
 // object the condition's expressions read: the head of the selection, which is the object
 // tested until one is kept, then the first one kept. The expression reads nothing else, so its
-// value for the head is taken once.
+// value for the head is taken once; until then it is evaluated for each object tested, its
+// values read from the object info's columns beside the object's own.
+template <int16_t Code>
+bool keepAltValuesWithOwn(CRun* rh, int16_t oiList, int32_t index, CompiledExpression& e) {
+    CExpressionEvaluator& ev = rh->evaluator();
+    const size_t width = columnWidth(rh, oiList);
+    const CValue* headValue = nullptr;
+    auto test = [&](const CValue& v, const CompiledExpression::Subject& subject) {
+        const CValue& value = e.evaluate(ev, subject);
+        const bool keep = compareAny<Code>(v, value);
+        if (keep) headValue = &value;
+        return keep;
+    };
+    auto keepObject = [&](CObject& ho) {
+        if (index < 0 || !ho.rov) return false;
+        const CValue& v = ho.rov->getValue(index);
+        return headValue ? compareAny<Code>(v, *headValue) : test(v, {&ho, oiList});
+    };
+    const size_t offset = index < 0 ? 0 : static_cast<size_t>(index) * CValueColumns::CHUNK;
+    return rh->rhEvtProg->filterColumns(
+        oiList, index,
+        [&](CObject* ho, const CValue* first, const int32_t*) {
+            if (!first) return false;
+            const CValue& v = first[offset];
+            return headValue ? compareAny<Code>(v, *headValue)
+                             : test(v, {ho, oiList, first, width});
+        },
+        keepObject, [&] { return rh->rhEvtProg->filterSelected(oiList, keepObject); });
+}
+
 bool compareAltValuesWithOwn(CRun* rh, int16_t oiList, int32_t index, CompiledExpression& e,
                              int16_t code) {
-    CExpressionEvaluator& ev = rh->evaluator();
-    const CValue* headValue = nullptr;
-    return rh->rhEvtProg->filterSelected(oiList, [&](CObject& ho) {
-        if (index < 0 || !ho.rov) return false;
-        const CValue& value = headValue ? *headValue : e.evaluate(ev, &ho, oiList);
-        const bool keep = CExpressionEvaluator::compareValues(ho.rov->getValue(index), value, code);
-        if (keep && !headValue) headValue = &value;
-        return keep;
-    });
+    using Keep = bool (*)(CRun*, int16_t, int32_t, CompiledExpression&);
+    static constexpr std::array<Keep, 6> byCode{keepAltValuesWithOwn<0>, keepAltValuesWithOwn<1>,
+                                                keepAltValuesWithOwn<2>, keepAltValuesWithOwn<3>,
+                                                keepAltValuesWithOwn<4>, keepAltValuesWithOwn<5>};
+    if (code < 0 || code > 5)
+        return rh->rhEvtProg->filterSelected(oiList, [](CObject&) { return false; });
+    return byCode[static_cast<size_t>(code)](rh, oiList, index, e);
 }
 
 // Keeps the objects whose flag (number & 31) is `on`; an object without values has every flag
-// off.
+// off. Over a whole or kept selection the flags are read down the store's flags column.
 bool keepFlag(CRun* rh, int16_t oiList, int32_t number, bool on) {
     const uint32_t bit = 1u << (number & 31);
-    return rh->rhEvtProg->filterSelectedValues(oiList, [bit, on](const CRVal* values) {
+    auto byValues = [bit, on](const CRVal* values) {
         return (values && (static_cast<uint32_t>(values->rvValueFlags) & bit) != 0) == on;
-    });
+    };
+    CEventProgram& events = *rh->rhEvtProg;
+    return events.filterColumns(
+        oiList, 0,
+        [bit, on](CObject*, const CValue*, const int32_t* flags) {
+            return (flags && (static_cast<uint32_t>(*flags) & bit) != 0) == on;
+        },
+        [&byValues](CObject& ho) { return byValues(ho.rov.get()); },
+        [&] { return events.filterSelectedValues(oiList, byValues); });
 }
 
-// X or Y of each object against an expression. With one that reads no object, the position is
-// read from the object's level position and its layer's shift: the position on a layer is the
-// level position moved by the layer's scroll, the same for every object of the layer, so the
-// shift is taken once per layer from the first object on it.
-template <bool Vertical>
-bool comparePosition(tagEVT cnd, CRun* rh) {
-    const eventParam p = paramAt(cnd, 0);
-    CompiledExpression* e = objectFreeExpression(rh, p);
-    if (!e) return compareObjectsInt(cnd, rh, Vertical ? yOf : xOf);
-    const int32_t n = e->evaluate(rh->evaluator()).getInt();
-    const int16_t code = p.comparison();
+// X or Y of each object against a value, by the comparison code. The position is read from the
+// object's level position and its layer's shift: the position on a layer is the level position
+// moved by the layer's scroll, the same for every object of the layer, so the shift is taken
+// once per layer from the first object on it.
+template <bool Vertical, int16_t Code>
+bool keepPositions(CRun* rh, int16_t oiList, int32_t n) {
     constexpr size_t LAYERS = 8;
     std::array<int64_t, LAYERS> shift{};
     std::array<bool, LAYERS> known{};
-    return rh->rhEvtProg->filterSelected(cnd.evtOiList(), [&](CObject& ho) {
+    return rh->rhEvtProg->filterSelected(oiList, [&](CObject& ho) {
         const int32_t level = Vertical ? ho.hoY : ho.hoX;
         const auto layer = static_cast<size_t>(ho.hoLayer);
         if (ho.hoLayer < 0 || layer >= LAYERS)
-            return compareByCode(Vertical ? ho.getY() : ho.getX(), n, code);
+            return compareByCode(Vertical ? ho.getY() : ho.getX(), n, Code);
         if (!known[layer]) {
             shift[layer] = int64_t{Vertical ? ho.getY() : ho.getX()} - level;
             known[layer] = true;
         }
-        return compareByCode(static_cast<int32_t>(level + shift[layer]), n, code);
+        return compareByCode(static_cast<int32_t>(level + shift[layer]), n, Code);
     });
+}
+
+// X or Y of each object against an expression: one that reads no object is evaluated once and
+// compared in one loop made for each code; any other is evaluated for each object.
+template <bool Vertical>
+bool comparePosition(tagEVT cnd, CRun* rh) {
+    const eventParam p = paramAt(cnd, 0);
+    CompiledExpression* e = objectFreeExpression(rh, p);
+    const int16_t code = p.comparison();
+    if (!e || code < 0 || code > 5) return compareObjectsInt(cnd, rh, Vertical ? yOf : xOf);
+    using Keep = bool (*)(CRun*, int16_t, int32_t);
+    static constexpr std::array<Keep, 6> byCode{
+        keepPositions<Vertical, 0>, keepPositions<Vertical, 1>, keepPositions<Vertical, 2>,
+        keepPositions<Vertical, 3>, keepPositions<Vertical, 4>, keepPositions<Vertical, 5>};
+    return byCode[static_cast<size_t>(code)](rh, cnd.evtOiList(),
+                                             e->evaluate(rh->evaluator()).getInt());
 }
 
 }  // namespace

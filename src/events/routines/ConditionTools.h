@@ -65,6 +65,13 @@ inline CompiledExpression* objectFreeExpression(CRun* rh, eventParam param) {
     return e && e->objectFree() ? e : nullptr;
 }
 
+// The width of the column store of an object list's object info; 0 without one.
+inline size_t columnWidth(const CRun* rh, int16_t oiList) {
+    if (oiList < 0 || static_cast<size_t>(oiList) >= rh->rhOiList.size()) return 0;
+    const CObjInfo* oil = rh->rhOiList[static_cast<size_t>(oiList)].get();
+    return oil && oil->oilValueColumns ? oil->oilValueColumns->width() : 0;
+}
+
 // The value of an expression parameter for each object: with evaluate-once, taken once (a lone
 // constant read directly); otherwise evaluated at every call.
 class IntOperand {
