@@ -167,3 +167,28 @@ TEST(ValueColumnsGames, AQualifierNamesTheValuesOfTheObjectInfosCarryingIt) {
     EXPECT_EQ(h.run().getOIListFromHandle(b)->oilNamedValues, 12u);
     EXPECT_EQ(h.run().getOIListFromHandle(c)->oilNamedValues, 1u);
 }
+
+// A program that names flags of plain objects and none of their values gives them no store:
+// their flags are their own, and the flag test still keeps the object whose flag was set.
+TEST(ValueColumnsGames, FlagsOfObjectsWithoutAStoreAreSeenByTheConditions) {
+    constexpr int16_t FLAG_ON = -25, ACT_FLAG_ON = 35;
+    auto flag = [](int32_t n) { return expressionParam(E().integer(n), CODE_EXPRESSION, 0); };
+    FrameLayout f;
+    f.objects = {{10, OI_PLAIN, 100, 50, 0, 0, 0}, {11, OI_PLAIN, 200, 50, 0, 0, 0}};
+    f.events = {
+        eventGroup({leftOf(OI_PLAIN, 150)}, {action(ACTIVE, ACT_FLAG_ON, {flag(3)}, OI_PLAIN)}),
+        eventGroup({alwaysCondition(condition(ACTIVE, FLAG_ON, {flag(3)}, OI_PLAIN))},
+                   {action(ACTIVE, ACT_FLAG_ON, {flag(5)}, OI_PLAIN)}),
+    };
+    RunHarness h(applicationBytes({f}));
+    ASSERT_TRUE(h.loaded && h.start());
+    EXPECT_EQ(storeWidth(h, OI_PLAIN), 0u);
+    h.tick();
+    std::vector<CObject*> plain = h.objectsOf(OI_PLAIN);
+    std::sort(plain.begin(), plain.end(),
+              [](const CObject* a, const CObject* b) { return a->hoX < b->hoX; });
+    ASSERT_EQ(plain.size(), 2u);
+    ASSERT_TRUE(plain[0]->rov && plain[1]->rov);
+    EXPECT_EQ(static_cast<int32_t>(plain[0]->rov->rvValueFlags), (1 << 3) | (1 << 5));
+    EXPECT_EQ(static_cast<int32_t>(plain[1]->rov->rvValueFlags), 0);
+}
