@@ -38,24 +38,35 @@ void CObjectGrid::clear() {
     for (auto& c : cells) c.clear();
     overflowList.clear();
     entries.clear();
+    slots.clear();
+    queued.clear();
     changed.clear();
 }
 
-CObjectGrid::Entry& CObjectGrid::entry(int32_t slot) {
-    if (static_cast<size_t>(slot) >= entries.size()) entries.resize(static_cast<size_t>(slot) + 1);
-    return entries[static_cast<size_t>(slot)];
+void CObjectGrid::reach(int32_t slot) {
+    const size_t size = static_cast<size_t>(slot) + 1;
+    if (size <= entries.size()) return;
+    entries.resize(size);
+    slots.resize(size);
+    queued.resize(size);
 }
 
 void CObjectGrid::markChanged(int32_t slot) {
     if (!valid || slot < 0 || slot > INT16_MAX) return;
-    Entry& e = entry(slot);
-    if (e.queued) return;
-    e.queued = true;
+    reach(slot);
+    uint8_t& mark = queued[static_cast<size_t>(slot)];
+    if (mark) return;
+    mark = 1;
     changed.push_back(static_cast<int16_t>(slot));
 }
 
+// The items name the list the object is linked in: they are written again before the next
+// query.
 void CObjectGrid::setListRank(int32_t slot, uint64_t rank) {
-    if (slot >= 0 && slot <= INT16_MAX) entry(slot).rank = rank;
+    if (slot < 0 || slot > INT16_MAX) return;
+    reach(slot);
+    slots[static_cast<size_t>(slot)].rank = rank;
+    markChanged(slot);
 }
 
 // The cells an interval [a, b) may touch, unclamped. Rectangles a collision test compares are
@@ -79,14 +90,16 @@ void CObjectGrid::drop(std::vector<Item>& list, size_t at, int32_t x, int32_t y)
 }
 
 void CObjectGrid::unfile(int32_t slot) {
-    Entry& e = entry(slot);
-    if (!e.object) return;
+    reach(slot);
+    Slot& s = slots[static_cast<size_t>(slot)];
+    if (!s.object) return;
+    Entry& e = entries[static_cast<size_t>(slot)];
     if (e.overflow)
         drop(overflowList, e.at[0], -1, -1);
     else
         for (int32_t y = e.y0; y <= e.y1; ++y)
             for (int32_t x = e.x0; x <= e.x1; ++x) drop(cellAt(x, y), itemAt(e, x, y), x, y);
-    e.object = nullptr;
+    s.object = nullptr;
     e.overflow = false;
     e.x1 = e.x0 - 1;
 }
@@ -95,13 +108,17 @@ void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, i
     CObject* o = static_cast<size_t>(slot) < objects.size()
                      ? objects[static_cast<size_t>(slot)].get()
                      : nullptr;
-    Entry& e = entry(slot);
     if (!o) {
         unfile(slot);
         return;
     }
+    reach(slot);
+    Slot& s = slots[static_cast<size_t>(slot)];
+    Entry& e = entries[static_cast<size_t>(slot)];
     const CRect rect = rectAt(*o, o->hoX, o->hoY);
-    if (e.object == o && sameRect(e.rect, rect)) return;
+    const CObjInfo* list = s.rank != 0 ? o->hoOiList : nullptr;
+    const bool same = s.object == o;
+    if (same && sameRect(e.rect, rect) && e.list == list) return;
     const Span sx = cellSpan(rect.left, rect.right);
     const Span sy = cellSpan(rect.top, rect.bottom);
     const bool overflow =
@@ -110,32 +127,40 @@ void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, i
     const int32_t y0 = std::clamp(sy.first, 0, rows - 1), y1 = std::clamp(sy.last, 0, rows - 1);
     // Most moves stay within the cells (or the overflow list) the object is filed in: only its
     // rectangle changes, in its entry and its items.
-    if (e.object == o && overflow && e.overflow) {
+    if (same && overflow && e.overflow) {
         e.rect = rect;
-        overflowList[e.at[0]].rect = rect;
+        e.list = list;
+        Item& it = overflowList[e.at[0]];
+        it.rect = rect;
+        it.list = list;
         return;
     }
-    if (e.object == o && !overflow && !e.overflow && x0 == e.x0 && x1 == e.x1 && y0 == e.y0 &&
-        y1 == e.y1) {
+    if (same && !overflow && !e.overflow && x0 == e.x0 && x1 == e.x1 && y0 == e.y0 && y1 == e.y1) {
         e.rect = rect;
+        e.list = list;
         for (int32_t y = e.y0; y <= e.y1; ++y)
-            for (int32_t x = e.x0; x <= e.x1; ++x) cellAt(x, y)[itemAt(e, x, y)].rect = rect;
+            for (int32_t x = e.x0; x <= e.x1; ++x) {
+                Item& it = cellAt(x, y)[itemAt(e, x, y)];
+                it.rect = rect;
+                it.list = list;
+            }
         return;
     }
     unfile(slot);
-    e.object = o;
+    s.object = o;
     e.rect = rect;
+    e.list = list;
     if (overflow) {
         e.overflow = true;
         e.at[0] = static_cast<uint16_t>(overflowList.size());
-        overflowList.push_back(Item{rect, static_cast<int16_t>(slot), 0, 0});
+        overflowList.push_back(Item{rect, list, static_cast<int16_t>(slot), 0, 0});
         return;
     }
     e.x0 = x0;
     e.x1 = x1;
     e.y0 = y0;
     e.y1 = y1;
-    const Item item{rect, static_cast<int16_t>(slot), static_cast<uint16_t>(x0),
+    const Item item{rect, list, static_cast<int16_t>(slot), static_cast<uint16_t>(x0),
                     static_cast<uint16_t>(y0)};
     for (int32_t y = e.y0; y <= e.y1; ++y)
         for (int32_t x = e.x0; x <= e.x1; ++x) {
@@ -173,8 +198,8 @@ void CObjectGrid::build(const std::vector<std::unique_ptr<CObject>>& objects, in
     cells.resize(static_cast<size_t>(c * r));
     for (auto& list : cells) list.clear();
     overflowList.clear();
+    for (Slot& s : slots) s.object = nullptr;
     for (Entry& e : entries) {
-        e.object = nullptr;
         e.overflow = false;
         e.x1 = e.x0 - 1;
     }
@@ -188,29 +213,27 @@ const std::vector<CObject*>& CObjectGrid::candidates(
         valid = false;
     }
     if (!valid) {
-        for (int16_t slot : changed) entry(slot).queued = false;
+        for (int16_t slot : changed) queued[static_cast<size_t>(slot)] = 0;
         changed.clear();
-        if (entries.size() < objects.size()) entries.resize(objects.size());
+        if (!objects.empty()) reach(static_cast<int32_t>(objects.size()) - 1);
         for (size_t slot = 0; slot < entries.size(); ++slot)
             refile(objects, static_cast<int32_t>(slot));
         valid = true;
     }
     for (int16_t slot : changed) {
-        entry(slot).queued = false;
+        queued[static_cast<size_t>(slot)] = 0;
         refile(objects, slot);
     }
     changed.clear();
 
     picked.clear();
-    auto take = [&](int16_t slot) {
-        const Entry& e = entries[static_cast<size_t>(slot)];
-        if (static_cast<size_t>(slot) >= objects.size() ||
-            objects[static_cast<size_t>(slot)].get() != e.object)
-            return;
-        if (!oil)
-            picked.push_back(Pick{static_cast<uint64_t>(slot), slot});
-        else if (e.rank != 0 && e.object->hoOiList == oil)
-            picked.push_back(Pick{e.rank, slot});
+    // The items' lists filter first; only a slot taken is read.
+    auto take = [&](const Item& it) {
+        if (oil && it.list != oil) return;
+        const auto slot = static_cast<size_t>(it.slot);
+        const Slot& s = slots[slot];
+        if (slot >= objects.size() || objects[slot].get() != s.object) return;
+        picked.push_back(Pick{oil ? s.rank : static_cast<uint64_t>(slot), it.slot});
     };
     const Span sx = cellSpan(rect.left, rect.right);
     const Span sy = cellSpan(rect.top, rect.bottom);
@@ -224,9 +247,9 @@ const std::vector<CObject*>& CObjectGrid::candidates(
             for (const Item& it : cellAt(x, y))
                 if (overlaps(it.rect, rect) && std::max<int32_t>(it.x0, x0) == x &&
                     std::max<int32_t>(it.y0, y0) == y)
-                    take(it.slot);
+                    take(it);
     for (const Item& it : overflowList)
-        if (overlaps(it.rect, rect)) take(it.slot);
+        if (overlaps(it.rect, rect)) take(it);
 
     if (oil)
         std::sort(picked.begin(), picked.end(),
@@ -235,6 +258,6 @@ const std::vector<CObject*>& CObjectGrid::candidates(
         std::sort(picked.begin(), picked.end(),
                   [](const Pick& a, const Pick& b) { return a.key < b.key; });
     result.clear();
-    for (const Pick& p : picked) result.push_back(entries[static_cast<size_t>(p.slot)].object);
+    for (const Pick& p : picked) result.push_back(slots[static_cast<size_t>(p.slot)].object);
     return result;
 }
