@@ -4,6 +4,7 @@
 #include "run/CObjectGrid.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "run/CObject.h"
 
@@ -11,10 +12,6 @@ namespace {
 
 constexpr int32_t MIN_CELL = 32, MAX_CELL = 1024;
 constexpr int64_t MAX_CELLS = 65536;
-
-int64_t floorDiv(int64_t a, int64_t b) {
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
 
 bool sameRect(const CRect& a, const CRect& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -34,7 +31,7 @@ CRect CObjectGrid::rectAt(const CObject& ho, int32_t x, int32_t y) {
 void CObjectGrid::clear() {
     valid = false;
     levelW = levelH = -1;
-    cell = cols = rows = 0;
+    cell = cols = rows = cellShift = 0;
     for (auto& c : cells) c.clear();
     overflowList.clear();
     entries.clear();
@@ -74,7 +71,8 @@ void CObjectGrid::setListRank(int32_t slot, uint64_t rank) {
 // an interval whose end is not after its start too: the cells between a and b - 1 either way.
 CObjectGrid::Span CObjectGrid::cellSpan(int64_t a, int64_t b) const {
     const int64_t lo = std::min(a, b - 1), hi = std::max(a, b - 1);
-    const int64_t first = floorDiv(lo, cell), last = floorDiv(hi, cell);
+    // The cell size is a power of two: the arithmetic shift rounds toward minus infinity.
+    const int64_t first = lo >> cellShift, last = hi >> cellShift;
     return {saturating::toInt32(first), saturating::toInt32(last)};
 }
 
@@ -96,12 +94,12 @@ void CObjectGrid::unfile(int32_t slot) {
     Entry& e = entries[static_cast<size_t>(slot)];
     if (e.overflow)
         drop(overflowList, e.at[0], -1, -1);
-    else
+    else if (e.inCells)
         for (int32_t y = e.y0; y <= e.y1; ++y)
             for (int32_t x = e.x0; x <= e.x1; ++x) drop(cellAt(x, y), itemAt(e, x, y), x, y);
     s.object = nullptr;
     e.overflow = false;
-    e.x1 = e.x0 - 1;
+    e.inCells = false;
 }
 
 void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot) {
@@ -114,11 +112,11 @@ void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, i
     }
     reach(slot);
     Slot& s = slots[static_cast<size_t>(slot)];
-    Entry& e = entries[static_cast<size_t>(slot)];
     const CRect rect = rectAt(*o, o->hoX, o->hoY);
     const CObjInfo* list = s.rank != 0 ? o->hoOiList : nullptr;
     const bool same = s.object == o;
-    if (same && sameRect(e.rect, rect) && e.list == list) return;
+    Entry& e = entries[static_cast<size_t>(slot)];
+    if (same && sameRect(s.rect, rect) && e.list == list) return;
     const Span sx = cellSpan(rect.left, rect.right);
     const Span sy = cellSpan(rect.top, rect.bottom);
     const bool overflow =
@@ -126,29 +124,30 @@ void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, i
     const int32_t x0 = std::clamp(sx.first, 0, cols - 1), x1 = std::clamp(sx.last, 0, cols - 1);
     const int32_t y0 = std::clamp(sy.first, 0, rows - 1), y1 = std::clamp(sy.last, 0, rows - 1);
     // Most moves stay within the cells (or the overflow list) the object is filed in: only its
-    // rectangle changes, in its entry and its items.
+    // rectangle changes, in its slot and its items (their list too when that changed).
+    const bool relisted = e.list != list;
     if (same && overflow && e.overflow) {
-        e.rect = rect;
+        s.rect = rect;
         e.list = list;
         Item& it = overflowList[e.at[0]];
         it.rect = rect;
-        it.list = list;
+        if (relisted) it.list = list;
         return;
     }
-    if (same && !overflow && !e.overflow && x0 == e.x0 && x1 == e.x1 && y0 == e.y0 && y1 == e.y1) {
-        e.rect = rect;
+    if (same && !overflow && e.inCells && x0 == e.x0 && x1 == e.x1 && y0 == e.y0 && y1 == e.y1) {
+        s.rect = rect;
         e.list = list;
-        for (int32_t y = e.y0; y <= e.y1; ++y)
-            for (int32_t x = e.x0; x <= e.x1; ++x) {
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x) {
                 Item& it = cellAt(x, y)[itemAt(e, x, y)];
                 it.rect = rect;
-                it.list = list;
+                if (relisted) it.list = list;
             }
         return;
     }
     unfile(slot);
     s.object = o;
-    e.rect = rect;
+    s.rect = rect;
     e.list = list;
     if (overflow) {
         e.overflow = true;
@@ -156,17 +155,17 @@ void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, i
         overflowList.push_back(Item{rect, list, static_cast<int16_t>(slot), 0, 0});
         return;
     }
-    e.x0 = x0;
-    e.x1 = x1;
-    e.y0 = y0;
-    e.y1 = y1;
-    const Item item{rect, list, static_cast<int16_t>(slot), static_cast<uint16_t>(x0),
-                    static_cast<uint16_t>(y0)};
-    for (int32_t y = e.y0; y <= e.y1; ++y)
-        for (int32_t x = e.x0; x <= e.x1; ++x) {
-            std::vector<Item>& list = cellAt(x, y);
-            itemAt(e, x, y) = static_cast<uint16_t>(list.size());
-            list.push_back(item);
+    e.inCells = true;
+    e.x0 = static_cast<uint16_t>(x0);
+    e.x1 = static_cast<uint16_t>(x1);
+    e.y0 = static_cast<uint16_t>(y0);
+    e.y1 = static_cast<uint16_t>(y1);
+    const Item item{rect, list, static_cast<int16_t>(slot), e.x0, e.y0};
+    for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x) {
+            std::vector<Item>& c = cellAt(x, y);
+            itemAt(e, x, y) = static_cast<uint16_t>(c.size());
+            c.push_back(item);
         }
 }
 
@@ -191,6 +190,7 @@ void CObjectGrid::build(const std::vector<std::unique_ptr<CObject>>& objects, in
         r = (h + size - 1) / size;
     }
     cell = static_cast<int32_t>(size);
+    cellShift = std::countr_zero(static_cast<uint64_t>(size));
     cols = static_cast<int32_t>(c);
     rows = static_cast<int32_t>(r);
     levelW = levelWidth;
@@ -201,7 +201,7 @@ void CObjectGrid::build(const std::vector<std::unique_ptr<CObject>>& objects, in
     for (Slot& s : slots) s.object = nullptr;
     for (Entry& e : entries) {
         e.overflow = false;
-        e.x1 = e.x0 - 1;
+        e.inCells = false;
     }
 }
 

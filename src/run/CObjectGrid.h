@@ -63,19 +63,21 @@ class CObjectGrid {
     };
     // An object spanning more cells than this on either axis goes to the overflow list.
     static constexpr int32_t MAX_SPAN = 4;
-    // What a query reads of a slot it takes: the object filed there, compared with the list
-    // before use, and its place in its object info's list (0: not linked).
+    // What a query reads of a slot it takes, and the check of every slot compares: the object
+    // filed there (compared with the list before use), its place in its object info's list
+    // (0: not linked) and the rectangle it was filed with.
     struct Slot {
         CObject* object = nullptr;
         uint64_t rank = 0;
+        CRect rect{};
     };
-    // What refiling reads of a slot: its filing.
-    struct Entry {
-        CRect rect{};                              // the rectangle it was filed with
-        const CObjInfo* list = nullptr;            // the list its items name
-        int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // its cells, inclusive; none when x1 < x0
+    // The rest of a slot's filing, read when it is filed again: one cache line.
+    struct alignas(64) Entry {
+        const CObjInfo* list = nullptr;  // the list its items name
         // Where its items sit in its cells, row by row (or in the overflow list, first).
         uint16_t at[MAX_SPAN * MAX_SPAN] = {};
+        uint16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // its cells, inclusive, when inCells
+        bool inCells = false;
         bool overflow = false;
     };
     struct Span {
@@ -104,6 +106,7 @@ class CObjectGrid {
     bool valid = false;
     int32_t levelW = -1, levelH = -1;
     int32_t cell = 0, cols = 0, rows = 0;
+    int32_t cellShift = 0;  // cell is 1 << cellShift
     std::vector<std::vector<Item>> cells;
     std::vector<Item> overflowList;
     // By slot, side by side so that each is dense for the pass that reads it.
