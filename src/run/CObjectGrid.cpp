@@ -37,6 +37,7 @@ void CObjectGrid::clear() {
     entries.clear();
     slots.clear();
     queued.clear();
+    relist.clear();
     changed.clear();
 }
 
@@ -46,6 +47,7 @@ void CObjectGrid::reach(int32_t slot) {
     entries.resize(size);
     slots.resize(size);
     queued.resize(size);
+    relist.resize(size);
 }
 
 void CObjectGrid::markChanged(int32_t slot) {
@@ -63,6 +65,7 @@ void CObjectGrid::setListRank(int32_t slot, uint64_t rank) {
     if (slot < 0 || slot > INT16_MAX) return;
     reach(slot);
     slots[static_cast<size_t>(slot)].rank = rank;
+    relist[static_cast<size_t>(slot)] = 1;
     markChanged(slot);
 }
 
@@ -113,10 +116,14 @@ void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, i
     reach(slot);
     Slot& s = slots[static_cast<size_t>(slot)];
     const CRect rect = rectAt(*o, o->hoX, o->hoY);
-    const CObjInfo* list = s.rank != 0 ? o->hoOiList : nullptr;
+    // An object's list changes only with its rank: the check of every slot reads no more of the
+    // object than its rectangle.
     const bool same = s.object == o;
+    uint8_t& listChanged = relist[static_cast<size_t>(slot)];
+    if (same && !listChanged && sameRect(s.rect, rect)) return;
     Entry& e = entries[static_cast<size_t>(slot)];
-    if (same && sameRect(s.rect, rect) && e.list == list) return;
+    const CObjInfo* list = same && !listChanged ? e.list : s.rank != 0 ? o->hoOiList : nullptr;
+    listChanged = 0;
     const Span sx = cellSpan(rect.left, rect.right);
     const Span sy = cellSpan(rect.top, rect.bottom);
     const bool overflow =

@@ -96,7 +96,7 @@ class CObjectGrid {
         return e.at[(y - e.y0) * (e.x1 - e.x0 + 1) + (x - e.x0)];
     }
     void drop(std::vector<Item>& list, size_t at, int32_t x, int32_t y);
-    // Makes room for the slot in entries, slots and queued.
+    // Makes room for the slot in entries, slots, queued and relist.
     void reach(int32_t slot);
     Span cellSpan(int64_t a, int64_t b) const;
     std::vector<Item>& cellAt(int32_t x, int32_t y) {
@@ -113,6 +113,7 @@ class CObjectGrid {
     std::vector<Entry> entries;
     std::vector<Slot> slots;
     std::vector<uint8_t> queued;  // in changed
+    std::vector<uint8_t> relist;  // its list rank changed: the list its items name is read again
     std::vector<int16_t> changed;
     std::vector<Pick> picked;      // scratch of a query
     std::vector<CObject*> result;  // scratch of a query
