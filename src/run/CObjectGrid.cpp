@@ -36,8 +36,7 @@ void CObjectGrid::clear() {
     overflowList.clear();
     entries.clear();
     slots.clear();
-    queued.clear();
-    relist.clear();
+    marks.clear();
     changed.clear();
 }
 
@@ -46,16 +45,15 @@ void CObjectGrid::reach(int32_t slot) {
     if (size <= entries.size()) return;
     entries.resize(size);
     slots.resize(size);
-    queued.resize(size);
-    relist.resize(size);
+    marks.resize(size);
 }
 
 void CObjectGrid::markChanged(int32_t slot) {
     if (!valid || slot < 0 || slot > INT16_MAX) return;
     reach(slot);
-    uint8_t& mark = queued[static_cast<size_t>(slot)];
-    if (mark) return;
-    mark = 1;
+    uint8_t& mark = marks[static_cast<size_t>(slot)];
+    if (mark & QUEUED) return;
+    mark |= QUEUED;
     changed.push_back(static_cast<int16_t>(slot));
 }
 
@@ -65,7 +63,7 @@ void CObjectGrid::setListRank(int32_t slot, uint64_t rank) {
     if (slot < 0 || slot > INT16_MAX) return;
     reach(slot);
     slots[static_cast<size_t>(slot)].rank = rank;
-    relist[static_cast<size_t>(slot)] = 1;
+    marks[static_cast<size_t>(slot)] |= RELIST;
     markChanged(slot);
 }
 
@@ -119,11 +117,12 @@ void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, i
     // An object's list changes only with its rank: the check of every slot reads no more of the
     // object than its rectangle.
     const bool same = s.object == o;
-    uint8_t& listChanged = relist[static_cast<size_t>(slot)];
-    if (same && !listChanged && sameRect(s.rect, rect)) return;
+    uint8_t& mark = marks[static_cast<size_t>(slot)];
+    const bool listKnown = same && (mark & RELIST) == 0;
+    if (listKnown && sameRect(s.rect, rect)) return;
     Entry& e = entries[static_cast<size_t>(slot)];
-    const CObjInfo* list = same && !listChanged ? e.list : s.rank != 0 ? o->hoOiList : nullptr;
-    listChanged = 0;
+    const CObjInfo* list = listKnown ? e.list : s.rank != 0 ? o->hoOiList : nullptr;
+    mark &= static_cast<uint8_t>(~RELIST);
     const Span sx = cellSpan(rect.left, rect.right);
     const Span sy = cellSpan(rect.top, rect.bottom);
     const bool overflow =
@@ -220,7 +219,8 @@ const std::vector<CObject*>& CObjectGrid::candidates(
         valid = false;
     }
     if (!valid) {
-        for (int16_t slot : changed) queued[static_cast<size_t>(slot)] = 0;
+        for (int16_t slot : changed)
+            marks[static_cast<size_t>(slot)] &= static_cast<uint8_t>(~QUEUED);
         changed.clear();
         if (!objects.empty()) reach(static_cast<int32_t>(objects.size()) - 1);
         for (size_t slot = 0; slot < entries.size(); ++slot)
@@ -228,7 +228,7 @@ const std::vector<CObject*>& CObjectGrid::candidates(
         valid = true;
     }
     for (int16_t slot : changed) {
-        queued[static_cast<size_t>(slot)] = 0;
+        marks[static_cast<size_t>(slot)] &= static_cast<uint8_t>(~QUEUED);
         refile(objects, slot);
     }
     changed.clear();

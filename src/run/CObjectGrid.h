@@ -10,7 +10,13 @@
 // The grid holds slot numbers and checks each slot's object pointer against the object list
 // before using it, so an object destroyed without notice is never read. Filing is brought up to
 // date lazily: changed slots are queued (markChanged) and filed again at the next query, and a
-// full check of every slot can be asked for (invalidate).
+// full check of every slot can be asked for (invalidate). An object whose cells stay the same
+// has only its rectangle written again; one that changes cells is unfiled and filed anew.
+//
+// A query reads the items of its cells as dense arrays: each carries the rectangle and the
+// object info the object is linked in, so that the box test and the object-info filter load no
+// object; only a slot taken is read (its object and rank, from a dense per-slot array). Queries
+// allocate nothing once their scratch lists have grown.
 //
 // Queries give candidates, never hits: the caller's hit test decides. Their order is the order
 // of the plain walk: an object info's instances in instance-list order (newest first, as
@@ -96,7 +102,7 @@ class CObjectGrid {
         return e.at[(y - e.y0) * (e.x1 - e.x0 + 1) + (x - e.x0)];
     }
     void drop(std::vector<Item>& list, size_t at, int32_t x, int32_t y);
-    // Makes room for the slot in entries, slots, queued and relist.
+    // Makes room for the slot in entries, slots and marks.
     void reach(int32_t slot);
     Span cellSpan(int64_t a, int64_t b) const;
     std::vector<Item>& cellAt(int32_t x, int32_t y) {
@@ -112,8 +118,10 @@ class CObjectGrid {
     // By slot, side by side so that each is dense for the pass that reads it.
     std::vector<Entry> entries;
     std::vector<Slot> slots;
-    std::vector<uint8_t> queued;  // in changed
-    std::vector<uint8_t> relist;  // its list rank changed: the list its items name is read again
+    // By slot: QUEUED, it is in changed; RELIST, its list rank changed, so the list its items
+    // name is read again.
+    static constexpr uint8_t QUEUED = 1, RELIST = 2;
+    std::vector<uint8_t> marks;
     std::vector<int16_t> changed;
     std::vector<Pick> picked;      // scratch of a query
     std::vector<CObject*> result;  // scratch of a query
