@@ -4,6 +4,7 @@
 #include "run/CObjectGrid.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "run/CObject.h"
 
@@ -11,10 +12,6 @@ namespace {
 
 constexpr int32_t MIN_CELL = 32, MAX_CELL = 1024;
 constexpr int64_t MAX_CELLS = 65536;
-
-int64_t floorDiv(int64_t a, int64_t b) {
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
 
 bool sameRect(const CRect& a, const CRect& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -34,28 +31,40 @@ CRect CObjectGrid::rectAt(const CObject& ho, int32_t x, int32_t y) {
 void CObjectGrid::clear() {
     valid = false;
     levelW = levelH = -1;
-    cell = cols = rows = 0;
+    cell = cols = rows = cellShift = 0;
     for (auto& c : cells) c.clear();
     overflowList.clear();
     entries.clear();
+    slots.clear();
+    marks.clear();
     changed.clear();
 }
 
-CObjectGrid::Entry& CObjectGrid::entry(int32_t slot) {
-    if (static_cast<size_t>(slot) >= entries.size()) entries.resize(static_cast<size_t>(slot) + 1);
-    return entries[static_cast<size_t>(slot)];
+void CObjectGrid::reach(int32_t slot) {
+    const size_t size = static_cast<size_t>(slot) + 1;
+    if (size <= entries.size()) return;
+    entries.resize(size);
+    slots.resize(size);
+    marks.resize(size);
 }
 
 void CObjectGrid::markChanged(int32_t slot) {
     if (!valid || slot < 0 || slot > INT16_MAX) return;
-    Entry& e = entry(slot);
-    if (e.queued) return;
-    e.queued = true;
+    reach(slot);
+    uint8_t& mark = marks[static_cast<size_t>(slot)];
+    if (mark & QUEUED) return;
+    mark |= QUEUED;
     changed.push_back(static_cast<int16_t>(slot));
 }
 
+// The items name the list the object is linked in: they are written again before the next
+// query.
 void CObjectGrid::setListRank(int32_t slot, uint64_t rank) {
-    if (slot >= 0 && slot <= INT16_MAX) entry(slot).rank = rank;
+    if (slot < 0 || slot > INT16_MAX) return;
+    reach(slot);
+    slots[static_cast<size_t>(slot)].rank = rank;
+    marks[static_cast<size_t>(slot)] |= RELIST;
+    markChanged(slot);
 }
 
 // The cells an interval [a, b) may touch, unclamped. Rectangles a collision test compares are
@@ -63,7 +72,8 @@ void CObjectGrid::setListRank(int32_t slot, uint64_t rank) {
 // an interval whose end is not after its start too: the cells between a and b - 1 either way.
 CObjectGrid::Span CObjectGrid::cellSpan(int64_t a, int64_t b) const {
     const int64_t lo = std::min(a, b - 1), hi = std::max(a, b - 1);
-    const int64_t first = floorDiv(lo, cell), last = floorDiv(hi, cell);
+    // The cell size is a power of two: the arithmetic shift rounds toward minus infinity.
+    const int64_t first = lo >> cellShift, last = hi >> cellShift;
     return {saturating::toInt32(first), saturating::toInt32(last)};
 }
 
@@ -79,29 +89,40 @@ void CObjectGrid::drop(std::vector<Item>& list, size_t at, int32_t x, int32_t y)
 }
 
 void CObjectGrid::unfile(int32_t slot) {
-    Entry& e = entry(slot);
-    if (!e.object) return;
+    reach(slot);
+    Slot& s = slots[static_cast<size_t>(slot)];
+    if (!s.object) return;
+    Entry& e = entries[static_cast<size_t>(slot)];
     if (e.overflow)
         drop(overflowList, e.at[0], -1, -1);
-    else
+    else if (e.inCells)
         for (int32_t y = e.y0; y <= e.y1; ++y)
             for (int32_t x = e.x0; x <= e.x1; ++x) drop(cellAt(x, y), itemAt(e, x, y), x, y);
-    e.object = nullptr;
+    s.object = nullptr;
     e.overflow = false;
-    e.x1 = e.x0 - 1;
+    e.inCells = false;
 }
 
 void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot) {
     CObject* o = static_cast<size_t>(slot) < objects.size()
                      ? objects[static_cast<size_t>(slot)].get()
                      : nullptr;
-    Entry& e = entry(slot);
     if (!o) {
         unfile(slot);
         return;
     }
+    reach(slot);
+    Slot& s = slots[static_cast<size_t>(slot)];
     const CRect rect = rectAt(*o, o->hoX, o->hoY);
-    if (e.object == o && sameRect(e.rect, rect)) return;
+    // An object's list changes only with its rank: the check of every slot reads no more of the
+    // object than its rectangle.
+    const bool same = s.object == o;
+    uint8_t& mark = marks[static_cast<size_t>(slot)];
+    const bool listKnown = same && (mark & RELIST) == 0;
+    if (listKnown && sameRect(s.rect, rect)) return;
+    Entry& e = entries[static_cast<size_t>(slot)];
+    const CObjInfo* list = listKnown ? e.list : s.rank != 0 ? o->hoOiList : nullptr;
+    mark &= static_cast<uint8_t>(~RELIST);
     const Span sx = cellSpan(rect.left, rect.right);
     const Span sy = cellSpan(rect.top, rect.bottom);
     const bool overflow =
@@ -109,39 +130,48 @@ void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, i
     const int32_t x0 = std::clamp(sx.first, 0, cols - 1), x1 = std::clamp(sx.last, 0, cols - 1);
     const int32_t y0 = std::clamp(sy.first, 0, rows - 1), y1 = std::clamp(sy.last, 0, rows - 1);
     // Most moves stay within the cells (or the overflow list) the object is filed in: only its
-    // rectangle changes, in its entry and its items.
-    if (e.object == o && overflow && e.overflow) {
-        e.rect = rect;
-        overflowList[e.at[0]].rect = rect;
+    // rectangle changes, in its slot and its items (their list too when that changed).
+    const bool relisted = e.list != list;
+    if (same && overflow && e.overflow) {
+        s.rect = rect;
+        e.list = list;
+        Item& it = overflowList[e.at[0]];
+        it.rect = rect;
+        if (relisted) it.list = list;
         return;
     }
-    if (e.object == o && !overflow && !e.overflow && x0 == e.x0 && x1 == e.x1 && y0 == e.y0 &&
-        y1 == e.y1) {
-        e.rect = rect;
-        for (int32_t y = e.y0; y <= e.y1; ++y)
-            for (int32_t x = e.x0; x <= e.x1; ++x) cellAt(x, y)[itemAt(e, x, y)].rect = rect;
+    if (same && !overflow && e.inCells && x0 == e.x0 && x1 == e.x1 && y0 == e.y0 && y1 == e.y1) {
+        s.rect = rect;
+        e.list = list;
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x) {
+                Item& it = cellAt(x, y)[itemAt(e, x, y)];
+                it.rect = rect;
+                if (relisted) it.list = list;
+            }
         return;
     }
     unfile(slot);
-    e.object = o;
-    e.rect = rect;
+    s.object = o;
+    s.rect = rect;
+    e.list = list;
     if (overflow) {
         e.overflow = true;
         e.at[0] = static_cast<uint16_t>(overflowList.size());
-        overflowList.push_back(Item{rect, static_cast<int16_t>(slot), 0, 0});
+        overflowList.push_back(Item{rect, list, static_cast<int16_t>(slot), 0, 0});
         return;
     }
-    e.x0 = x0;
-    e.x1 = x1;
-    e.y0 = y0;
-    e.y1 = y1;
-    const Item item{rect, static_cast<int16_t>(slot), static_cast<uint16_t>(x0),
-                    static_cast<uint16_t>(y0)};
-    for (int32_t y = e.y0; y <= e.y1; ++y)
-        for (int32_t x = e.x0; x <= e.x1; ++x) {
-            std::vector<Item>& list = cellAt(x, y);
-            itemAt(e, x, y) = static_cast<uint16_t>(list.size());
-            list.push_back(item);
+    e.inCells = true;
+    e.x0 = static_cast<uint16_t>(x0);
+    e.x1 = static_cast<uint16_t>(x1);
+    e.y0 = static_cast<uint16_t>(y0);
+    e.y1 = static_cast<uint16_t>(y1);
+    const Item item{rect, list, static_cast<int16_t>(slot), e.x0, e.y0};
+    for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x) {
+            std::vector<Item>& c = cellAt(x, y);
+            itemAt(e, x, y) = static_cast<uint16_t>(c.size());
+            c.push_back(item);
         }
 }
 
@@ -166,6 +196,7 @@ void CObjectGrid::build(const std::vector<std::unique_ptr<CObject>>& objects, in
         r = (h + size - 1) / size;
     }
     cell = static_cast<int32_t>(size);
+    cellShift = std::countr_zero(static_cast<uint64_t>(size));
     cols = static_cast<int32_t>(c);
     rows = static_cast<int32_t>(r);
     levelW = levelWidth;
@@ -173,10 +204,10 @@ void CObjectGrid::build(const std::vector<std::unique_ptr<CObject>>& objects, in
     cells.resize(static_cast<size_t>(c * r));
     for (auto& list : cells) list.clear();
     overflowList.clear();
+    for (Slot& s : slots) s.object = nullptr;
     for (Entry& e : entries) {
-        e.object = nullptr;
         e.overflow = false;
-        e.x1 = e.x0 - 1;
+        e.inCells = false;
     }
 }
 
@@ -188,29 +219,28 @@ const std::vector<CObject*>& CObjectGrid::candidates(
         valid = false;
     }
     if (!valid) {
-        for (int16_t slot : changed) entry(slot).queued = false;
+        for (int16_t slot : changed)
+            marks[static_cast<size_t>(slot)] &= static_cast<uint8_t>(~QUEUED);
         changed.clear();
-        if (entries.size() < objects.size()) entries.resize(objects.size());
+        if (!objects.empty()) reach(static_cast<int32_t>(objects.size()) - 1);
         for (size_t slot = 0; slot < entries.size(); ++slot)
             refile(objects, static_cast<int32_t>(slot));
         valid = true;
     }
     for (int16_t slot : changed) {
-        entry(slot).queued = false;
+        marks[static_cast<size_t>(slot)] &= static_cast<uint8_t>(~QUEUED);
         refile(objects, slot);
     }
     changed.clear();
 
     picked.clear();
-    auto take = [&](int16_t slot) {
-        const Entry& e = entries[static_cast<size_t>(slot)];
-        if (static_cast<size_t>(slot) >= objects.size() ||
-            objects[static_cast<size_t>(slot)].get() != e.object)
-            return;
-        if (!oil)
-            picked.push_back(Pick{static_cast<uint64_t>(slot), slot});
-        else if (e.rank != 0 && e.object->hoOiList == oil)
-            picked.push_back(Pick{e.rank, slot});
+    // The items' lists filter first; only a slot taken is read.
+    auto take = [&](const Item& it) {
+        if (oil && it.list != oil) return;
+        const auto slot = static_cast<size_t>(it.slot);
+        const Slot& s = slots[slot];
+        if (slot >= objects.size() || objects[slot].get() != s.object) return;
+        picked.push_back(Pick{oil ? s.rank : static_cast<uint64_t>(slot), it.slot});
     };
     const Span sx = cellSpan(rect.left, rect.right);
     const Span sy = cellSpan(rect.top, rect.bottom);
@@ -224,9 +254,9 @@ const std::vector<CObject*>& CObjectGrid::candidates(
             for (const Item& it : cellAt(x, y))
                 if (overlaps(it.rect, rect) && std::max<int32_t>(it.x0, x0) == x &&
                     std::max<int32_t>(it.y0, y0) == y)
-                    take(it.slot);
+                    take(it);
     for (const Item& it : overflowList)
-        if (overlaps(it.rect, rect)) take(it.slot);
+        if (overlaps(it.rect, rect)) take(it);
 
     if (oil)
         std::sort(picked.begin(), picked.end(),
@@ -235,6 +265,6 @@ const std::vector<CObject*>& CObjectGrid::candidates(
         std::sort(picked.begin(), picked.end(),
                   [](const Pick& a, const Pick& b) { return a.key < b.key; });
     result.clear();
-    for (const Pick& p : picked) result.push_back(entries[static_cast<size_t>(p.slot)].object);
+    for (const Pick& p : picked) result.push_back(slots[static_cast<size_t>(p.slot)].object);
     return result;
 }

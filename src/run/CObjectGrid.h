@@ -10,7 +10,13 @@
 // The grid holds slot numbers and checks each slot's object pointer against the object list
 // before using it, so an object destroyed without notice is never read. Filing is brought up to
 // date lazily: changed slots are queued (markChanged) and filed again at the next query, and a
-// full check of every slot can be asked for (invalidate).
+// full check of every slot can be asked for (invalidate). An object whose cells stay the same
+// has only its rectangle written again; one that changes cells is unfiled and filed anew.
+//
+// A query reads the items of its cells as dense arrays: each carries the rectangle and the
+// object info the object is linked in, so that the box test and the object-info filter load no
+// object; only a slot taken is read (its object and rank, from a dense per-slot array). Queries
+// allocate nothing once their scratch lists have grown.
 //
 // Queries give candidates, never hits: the caller's hit test decides. Their order is the order
 // of the plain walk: an object info's instances in instance-list order (newest first, as
@@ -35,6 +41,7 @@ class CObjectGrid {
     void markChanged(int32_t slot);
     // The slot's object joined its object info's instance list at the head (rank: a count that
     // grows with each insertion), or left it (rank 0).
+    // Its filing is written again before the next query.
     void setListRank(int32_t slot, uint64_t rank);
 
     // The candidates that may overlap rect: the instances of oil linked in its list, in list
@@ -49,25 +56,35 @@ class CObjectGrid {
     static CRect rectAt(const CObject& ho, int32_t x, int32_t y);
 
   private:
-    // A filing of an object in a cell or the overflow list: its rectangle and the first cell it
-    // is filed in, so that a query reads the cell's objects as one dense array and takes an
-    // object filed in several cells only in the first of them the query meets.
+    // A filing of an object in a cell or the overflow list: everything a query's walk reads
+    // before it takes a candidate, so that the walk reads the cell's items as one dense array
+    // and loads no object it does not take. The rectangle is the object's current one; list is
+    // the object info whose instance list holds the object (null while it is in none); an
+    // object filed in several cells is taken only in the first of them the query meets (x0, y0).
     struct Item {
         CRect rect{};
+        const CObjInfo* list = nullptr;
         int16_t slot = 0;
         uint16_t x0 = 0, y0 = 0;
     };
     // An object spanning more cells than this on either axis goes to the overflow list.
     static constexpr int32_t MAX_SPAN = 4;
-    struct Entry {
-        CObject* object = nullptr;  // the object filed, compared with the list before use
-        CRect rect{};               // the rectangle it was filed with
-        int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // its cells, inclusive; none when x1 < x0
-        uint64_t rank = 0;  // its place in its object info's list; 0: not linked
+    // What a query reads of a slot it takes, and the check of every slot compares: the object
+    // filed there (compared with the list before use), its place in its object info's list
+    // (0: not linked) and the rectangle it was filed with.
+    struct Slot {
+        CObject* object = nullptr;
+        uint64_t rank = 0;
+        CRect rect{};
+    };
+    // The rest of a slot's filing, read when it is filed again: one cache line.
+    struct alignas(64) Entry {
+        const CObjInfo* list = nullptr;  // the list its items name
         // Where its items sit in its cells, row by row (or in the overflow list, first).
         uint16_t at[MAX_SPAN * MAX_SPAN] = {};
+        uint16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // its cells, inclusive, when inCells
+        bool inCells = false;
         bool overflow = false;
-        bool queued = false;
     };
     struct Span {
         int32_t first, last;
@@ -85,7 +102,8 @@ class CObjectGrid {
         return e.at[(y - e.y0) * (e.x1 - e.x0 + 1) + (x - e.x0)];
     }
     void drop(std::vector<Item>& list, size_t at, int32_t x, int32_t y);
-    Entry& entry(int32_t slot);
+    // Makes room for the slot in entries, slots and marks.
+    void reach(int32_t slot);
     Span cellSpan(int64_t a, int64_t b) const;
     std::vector<Item>& cellAt(int32_t x, int32_t y) {
         return cells[static_cast<size_t>(y) * static_cast<size_t>(cols) + static_cast<size_t>(x)];
@@ -94,9 +112,16 @@ class CObjectGrid {
     bool valid = false;
     int32_t levelW = -1, levelH = -1;
     int32_t cell = 0, cols = 0, rows = 0;
+    int32_t cellShift = 0;  // cell is 1 << cellShift
     std::vector<std::vector<Item>> cells;
     std::vector<Item> overflowList;
+    // By slot, side by side so that each is dense for the pass that reads it.
     std::vector<Entry> entries;
+    std::vector<Slot> slots;
+    // By slot: QUEUED, it is in changed; RELIST, its list rank changed, so the list its items
+    // name is read again.
+    static constexpr uint8_t QUEUED = 1, RELIST = 2;
+    std::vector<uint8_t> marks;
     std::vector<int16_t> changed;
     std::vector<Pick> picked;      // scratch of a query
     std::vector<CObject*> result;  // scratch of a query
