@@ -253,12 +253,14 @@ TEST(Player, RunsAtTheGamesFrameRateUnlessFast) {
 
 // The resident peak of one run of the player in kilobytes, from the kernel's account of the
 // child; -1 when it did not end with status 0. The sanitizer's quarantine of freed memory is
-// turned off in the child: it would grow with the run by itself.
+// turned off in the child: it would grow with the run by itself. So is its leak check at exit,
+// which this measure does not need: its scan of the GL driver's threads can fail by itself
+// ("Tracer caught signal 11") and end a sound run with an error status.
 long peakResidentKb(const std::vector<std::string>& args) {
     std::vector<char*> argv = {const_cast<char*>(PLAYER_BINARY)};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    std::string asan = "quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
+    std::string asan = "quarantine_size_mb=0:thread_local_quarantine_size_kb=0:detect_leaks=0";
     if (const char* outer = std::getenv("ASAN_OPTIONS")) asan = std::string(outer) + ":" + asan;
     const pid_t child = fork();
     if (child == 0) {
