@@ -73,9 +73,7 @@ class CSprite {
     CRect rect;
     IDrawable* sprRout = nullptr;
     int32_t sprZOrder = 0;
-    int16_t sprTempImg = 0, sprTempAngle = 0;
     int32_t sprX1z = -1, sprY1z = -1, sprX2z = 0, sprY2z = 0;  // never displayed: -1
-    float sprTempScaleX = 1, sprTempScaleY = 1;
     int32_t sprEffect = 0;
     int32_t sprEffectParam = 1;
     int32_t sprEffectShader = -1;
