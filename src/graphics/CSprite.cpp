@@ -39,9 +39,8 @@ int32_t CSprite::setSpriteColFlag(int32_t value) {
     return old;
 }
 
-CRect CSprite::getSpriteRect() {
-    rect = CRect(sprX1new, sprY1new, sprX2new, sprY2new);
-    return rect;
+CRect CSprite::getSpriteRect() const {
+    return CRect(sprX1new, sprY1new, sprX2new, sprY2new);
 }
 
 void CSprite::updateBoundingBox() {
@@ -116,3 +115,5 @@ void CSprite::draw(CRenderer& renderer) {
                                       sprAngle, sprScaleX, sprScaleY, sprEffect, sprEffectParam);
     if (sprEffectShader != -1) renderer.clearEffectShader();
 }
+
+static_assert(sizeof(CSprite) <= 152, "a sprite stays within 152 bytes");

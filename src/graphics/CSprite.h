@@ -44,8 +44,8 @@ class CSprite {
     int32_t setSpriteColFlag(int32_t value);
     bool getSpriteScaleResample() const { return (sprFlags & SPR_RESAMPLE) != 0; }
     bool getSpriteAngleAntiA() const { return (sprFlags & SPR_ANTIALIAS) != 0; }
-    // The pending box, also copied into rect.
-    CRect getSpriteRect();
+    // The pending box.
+    CRect getSpriteRect() const;
     // The pending box from the pending position and image, angle and scales.
     void updateBoundingBox();
     // Draws an image sprite at its committed position.
@@ -70,12 +70,9 @@ class CSprite {
     int32_t sprX1new = 0, sprY1new = 0, sprX2new = 0, sprY2new = 0;
     CSprite* objPrev = nullptr;  // towards the back
     CSprite* objNext = nullptr;  // towards the front
-    CRect rect;
     IDrawable* sprRout = nullptr;
     int32_t sprZOrder = 0;
-    int16_t sprTempImg = 0, sprTempAngle = 0;
     int32_t sprX1z = -1, sprY1z = -1, sprX2z = 0, sprY2z = 0;  // never displayed: -1
-    float sprTempScaleX = 1, sprTempScaleY = 1;
     int32_t sprEffect = 0;
     int32_t sprEffectParam = 1;
     int32_t sprEffectShader = -1;

@@ -245,3 +245,5 @@ void CMoveBall::setXPosition(int32_t x) {
 void CMoveBall::setYPosition(int32_t y) {
     moveToY(y, true);
 }
+
+static_assert(sizeof(CMoveBall) <= 64, "the ball movement stays within 64 bytes");

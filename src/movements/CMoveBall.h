@@ -7,9 +7,10 @@
 #include <array>
 #include <cstdint>
 
+#include "base/PartPool.h"
 #include "movements/CMove.h"
 
-class CMoveBall : public CMove {
+class CMoveBall : public CMove, public PooledPart<CMoveBall> {
   public:
     // Blocked-corner bits of the bounce table's rows.
     static constexpr int32_t CORNER_TOPLEFT = 1, CORNER_TOPRIGHT = 2, CORNER_BOTTOMRIGHT = 4,
@@ -35,14 +36,16 @@ class CMoveBall : public CMove {
     // The straight-line protection's turn of a number-of-directions code, before its sign.
     static int32_t securityTurn(int32_t angles);
 
-    int32_t MB_Angles = 0;
-    int32_t MB_Securite = 0;  // straight bounces allowed before a turn; 12: never turned
-    int32_t MB_SecuCpt = 0;
-    int32_t MB_Bounce = 0;  // randomness, 0 to 100
-    int32_t MB_Speed = 0;   // speed x 256
-    int32_t MB_MaskBounce = ~3;
-    int32_t MB_LastBounce = -1;
+    // The definition's settings (16-bit in the file) and the small fields sit in the movement
+    // base's tail padding: the movement fits in 64 bytes.
+    int8_t MB_MaskBounce = ~3;
     bool MB_Blocked = false;  // the last bounce found no free direction
+    int16_t MB_Angles = 0;
+    int16_t MB_Bounce = 0;    // randomness, 0 to 100
+    int16_t MB_Securite = 0;  // straight bounces allowed before a turn; 12: never turned
+    int32_t MB_SecuCpt = 0;
+    int32_t MB_Speed = 0;  // speed x 256
+    int32_t MB_LastBounce = -1;
 
   private:
     // The direction of a bounce from the corners around the ball; false when none is free.

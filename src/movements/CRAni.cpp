@@ -430,3 +430,5 @@ void CRAni::anim_Restart() {
     raAnimOn = -1;
     animIn(false);
 }
+
+static_assert(sizeof(CRAni) <= 88, "the animation part stays within 88 bytes");

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 
+#include "base/PartPool.h"
+
 class CObject;
 class CRCom;
 class CAnim;
 class CAnimDir;
 
-class CRAni {
+class CRAni : public PooledPart<CRAni> {
   public:
     // Animation numbers with a fixed role.
     static constexpr int ANIM_STOPPED = 0;
@@ -58,20 +60,22 @@ class CRAni {
     void extAnimations(int32_t source);
     void anim_Restart();
 
-    // What a step of a still object reads comes first.
-    CObject* hoPtr = nullptr;        // not owned
-    int32_t raRoutineAnimation = 0;  // 0 normal, 1 appearing, 2 disappearing, -1 starting
-    int32_t raAnimForced = 0;        // forced value + 1; 0 when not forced
-    int32_t raAnimDirForced = 0;
+    // What a step of a still object reads comes first. Directions (0 to 31, or -1), the
+    // routine and the speed range of a direction record (bytes in the file) are kept narrow:
+    // the part fits in 88 bytes.
+    CObject* hoPtr = nullptr;  // not owned
+    int32_t raAnimForced = 0;  // forced value + 1; 0 when not forced
     int32_t raAnimSpeedForced = 0;
-    bool raAnimStopped = false;
     int32_t raAnimOn = -1;
-    const CAnim* raAnimOffset = nullptr;  // owned by the definition
-    int32_t raAnimDir = -1;
-    int32_t raAnimPreviousDir = -1;
+    int8_t raRoutineAnimation = 0;  // 0 normal, 1 appearing, 2 disappearing, -1 starting
+    int8_t raAnimDirForced = 0;
+    int8_t raAnimDir = -1;
+    int8_t raAnimPreviousDir = -1;
+    const CAnim* raAnimOffset = nullptr;        // owned by the definition
     const CAnimDir* raAnimDirOffset = nullptr;  // owned by the definition
+    bool raAnimStopped = false;
+    int16_t raAnimMinSpeed = -1, raAnimMaxSpeed = 0, raAnimDeltaSpeed = 0;
     int32_t raAnimSpeed = -1;
-    int32_t raAnimMinSpeed = -1, raAnimMaxSpeed = 0, raAnimDeltaSpeed = 0;
     int32_t raAnimCounter = 0;  // a new frame every 100
     int32_t raAnimDelta = 0;
     int32_t raAnimRepeat = 0;  // loops still to play; 0 endless

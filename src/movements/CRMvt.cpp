@@ -176,3 +176,5 @@ int32_t CRMvt::dirAtStart(CObject* ho, uint32_t mask, int32_t dir) {
     }
     return 0;
 }
+
+static_assert(sizeof(CRMvt) <= 32, "the movement part stays within 32 bytes");

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/PartPool.h"
 #include "movements/CMove.h"
 
 class CObject;
@@ -16,7 +17,25 @@ class CObjectCommon;
 class CMoveDef;
 struct CCreateObjectInfo;
 
-class CRMvt {
+// The movements replaced during a step, kept until it returns: few objects ever have one, so
+// the list is one pointer wide and made on the first.
+class CRetiredMoves {
+  public:
+    bool empty() const { return !list || list->empty(); }
+    size_t size() const { return list ? list->size() : 0; }
+    void clear() {
+        if (list) list->clear();
+    }
+    void push_back(std::unique_ptr<CMove> move) {
+        if (!list) list = std::make_unique<std::vector<std::unique_ptr<CMove>>>();
+        list->push_back(std::move(move));
+    }
+
+  private:
+    std::unique_ptr<std::vector<std::unique_ptr<CMove>>> list;
+};
+
+class CRMvt : public PooledPart<CRMvt> {
   public:
     // Run-time movement types and the type whose module is looked up.
     static constexpr int32_t MVTYPE_STATIC = 0;
@@ -53,15 +72,16 @@ class CRMvt {
     // an empty mask).
     static int32_t dirAtStart(CObject* ho, uint32_t mask, int32_t dir);
 
-    int32_t rmMvtNum = 0;
+    // Ordered without holes: 32 bytes.
     std::unique_ptr<CMove> rmMovement;
     // Movements replaced since the last step began; at most a few, freed after the step.
-    std::vector<std::unique_ptr<CMove>> rmRetired;
+    CRetiredMoves rmRetired;
+    int32_t rmMvtNum = 0;
+    int32_t rmReverse = 0;      // 1 while a race car drives backwards
+    uint16_t rmEventFlags = 0;  // 1 entered, 2 left the play area during the last step
     uint8_t rmWrapping = 0;     // play-area sides the object wraps across: 1 l, 2 r, 4 t, 8 b
     bool rmMoveFlag = false;    // the movement changed during this step: the step ends
-    int32_t rmReverse = 0;      // 1 while a race car drives backwards
     bool rmBouncing = false;    // set by a bounce until the kind's next step
-    uint16_t rmEventFlags = 0;  // 1 entered, 2 left the play area during the last step
 
   private:
     // Puts the current movement (if any) on the retire list and makes m current.

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/PartPool.h"
 #include "graphics/CFontInfo.h"
 #include "graphics/EffectHolder.h"
 #include "graphics/IDrawable.h"
@@ -222,7 +223,7 @@ class CObject : public IDrawable {
 };
 
 // The active object: shown by a plain image sprite, handled through its sprite part.
-class CActive : public CObject {
+class CActive : public CObject, public PooledPart<CActive> {
   public:
     void handle() override;
     bool handleChangesNothing() const override;

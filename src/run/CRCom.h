@@ -4,12 +4,13 @@
 
 #include <cstdint>
 
+#include "base/PartPool.h"
 #include "run/CObjectMarks.h"
 
 class CSprite;
 
 // The fields lie without holes: the old image and angle share the first line with the current.
-class CRCom {
+class CRCom : public PooledPart<CRCom> {
   public:
     // Starts with no image, natural scale, no angle and no movement.
     void init();
@@ -31,7 +32,6 @@ class CRCom {
     int32_t rcOldX = 0, rcOldY = 0;
     int32_t rcOldDir = 0;
     int32_t rcOldX1 = 0, rcOldY1 = 0, rcOldX2 = 0, rcOldY2 = 0;
-    int32_t rcFadeIn = 0, rcFadeOut = 0;
     bool rcCheckCollides = false;
     bool rcCMoveChanged = false;
 };

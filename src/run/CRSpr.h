@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "base/PartPool.h"
+
 struct CRect;
 class CObject;
 class CLayer;
@@ -12,7 +14,7 @@ class CSpriteGen;
 class CSprite;
 struct CCreateObjectInfo;
 
-class CRSpr {
+class CRSpr : public PooledPart<CRSpr> {
   public:
     // rsFlags bits.
     static constexpr int16_t RSFLAG_HIDDEN = 0x1;
