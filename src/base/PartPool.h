@@ -4,7 +4,9 @@
 // through its freed slots, so a slot costs its size and no heap header, the parts of one kind
 // of consecutive objects sit together, and making or destroying one costs a few instructions. A
 // slot stays where it is for the life of its object; a freed slot is reused by the next object
-// of the class, and a slab whose slots are all free goes back to the heap.
+// of the class, and a slab whose slots are all free goes back to the heap, but for one kept
+// spare, so that a class whose only object is made and destroyed again and again (a shot each
+// tick) does not take a slab from the heap and give it back each time.
 // The run's objects are made and destroyed on the run's thread only, so the pool takes no lock.
 // Under AddressSanitizer a free slot is poisoned, so a use after destruction is still reported.
 //
@@ -49,8 +51,14 @@ class PartPool {
                                              ~std::uintptr_t{kSlabBytes - 1});
         if (slab->live-- == kSlots) link(slab);
         if (slab->live == 0) {
-            // An empty slab goes back to the heap, so that a frame's memory goes with it.
+            // An empty slab goes back to the heap, so that a frame's memory goes with it; the
+            // first one is kept as the spare.
             unlink(slab);
+            if (spare == nullptr) {
+                PART_POOL_POISON(slab + 1, kSlabBytes - sizeof(Slab));
+                spare = slab;
+                return;
+            }
             PART_POOL_UNPOISON(slab, kSlabBytes);
             ::operator delete (slab, std::align_val_t{kSlabBytes});
             return;
@@ -83,7 +91,10 @@ class PartPool {
     static_assert(kSlots > 1, "a slab holds several slots");
 
     static void newSlab() {
-        auto* slab = static_cast<Slab*>(::operator new (kSlabBytes, std::align_val_t{kSlabBytes}));
+        Slab* slab = spare;
+        spare = nullptr;
+        if (slab == nullptr)
+            slab = static_cast<Slab*>(::operator new (kSlabBytes, std::align_val_t{kSlabBytes}));
         *slab = Slab{nullptr, nullptr, nullptr, 0, 0};
         PART_POOL_POISON(reinterpret_cast<unsigned char*>(slab) + kHeader, kSlabBytes - kHeader);
         link(slab);
@@ -105,6 +116,8 @@ class PartPool {
 
     // The slabs with a free slot, the one most recently given one first.
     static inline Slab* open = nullptr;
+    // An empty slab kept for the next one needed.
+    static inline Slab* spare = nullptr;
 };
 
 template <typename T>
