@@ -275,7 +275,7 @@ struct ShapeFrame {
             const PlainObject o = initialObject(counts[info]++, ho->hoX);
             ho->rov->rvValues[VALUE_A].forceInt(o.a);
             ho->rov->rvValues[VALUE_C].forceInt(o.c);
-            ho->rov->rvValueFlags = static_cast<int32_t>(o.flags);
+            ho->rov->rvValueFlags() = static_cast<int32_t>(o.flags);
         }
     }
     CFile file;
@@ -298,7 +298,7 @@ bool sameAsByHand(Shape shape, CRun& rh, int infos) {
             PlainObject& o = copies[static_cast<size_t>(number)];
             o.a = ho->rov->rvValues[VALUE_A].getInt();
             o.c = ho->rov->rvValues[VALUE_C].getInt();
-            o.flags = static_cast<uint32_t>(ho->rov->rvValueFlags);
+            o.flags = static_cast<uint32_t>(ho->rov->rvValueFlags());
             o.x = ho->hoX;
             byInfo[static_cast<size_t>(k)].push_back(&o);
             number = ho->hoNumNext;

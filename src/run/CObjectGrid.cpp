@@ -36,6 +36,8 @@ void CObjectGrid::clear() {
     overflowList.clear();
     entries.clear();
     slots.clear();
+    wideAt.clear();
+    wideFree.clear();
     marks.clear();
     changed.clear();
 }
@@ -98,6 +100,10 @@ void CObjectGrid::unfile(int32_t slot) {
     else if (e.inCells)
         for (int32_t y = e.y0; y <= e.y1; ++y)
             for (int32_t x = e.x0; x <= e.x1; ++x) drop(cellAt(x, y), itemAt(e, x, y), x, y);
+    if (e.wide != NOT_WIDE) {
+        wideFree.push_back(e.wide);
+        e.wide = NOT_WIDE;
+    }
     s.object = nullptr;
     e.overflow = false;
     e.inCells = false;
@@ -166,6 +172,15 @@ void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, i
     e.x1 = static_cast<uint16_t>(x1);
     e.y0 = static_cast<uint16_t>(y0);
     e.y1 = static_cast<uint16_t>(y1);
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > INLINE_ITEMS) {
+        if (wideFree.empty()) {
+            e.wide = static_cast<uint32_t>(wideAt.size());
+            wideAt.emplace_back();
+        } else {
+            e.wide = wideFree.back();
+            wideFree.pop_back();
+        }
+    }
     const Item item{rect, list, static_cast<int16_t>(slot), e.x0, e.y0};
     for (int32_t y = y0; y <= y1; ++y)
         for (int32_t x = x0; x <= x1; ++x) {
@@ -208,7 +223,10 @@ void CObjectGrid::build(const std::vector<std::unique_ptr<CObject>>& objects, in
     for (Entry& e : entries) {
         e.overflow = false;
         e.inCells = false;
+        e.wide = NOT_WIDE;
     }
+    wideAt.clear();
+    wideFree.clear();
 }
 
 const std::vector<CObject*>& CObjectGrid::candidates(

@@ -22,6 +22,7 @@
 // of the plain walk: an object info's instances in instance-list order (newest first, as
 // instances are linked at the head of their list), or every object in slot order.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -77,15 +78,20 @@ class CObjectGrid {
         uint64_t rank = 0;
         CRect rect{};
     };
-    // The rest of a slot's filing, read when it is filed again: one cache line.
-    struct alignas(64) Entry {
+    // The rest of a slot's filing, read when it is filed again. Where its items sit in its
+    // cells, row by row (or in the overflow list, first), is kept here for an object within 2 x 2
+    // cells, the common case, and in a row of wideAt for a wider one.
+    static constexpr uint32_t NOT_WIDE = UINT32_MAX;
+    static constexpr int32_t INLINE_ITEMS = 4;
+    struct Entry {
         const CObjInfo* list = nullptr;  // the list its items name
-        // Where its items sit in its cells, row by row (or in the overflow list, first).
-        uint16_t at[MAX_SPAN * MAX_SPAN] = {};
+        uint16_t at[INLINE_ITEMS] = {};
+        uint32_t wide = NOT_WIDE;                 // its row of wideAt, or NOT_WIDE
         uint16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // its cells, inclusive, when inCells
         bool inCells = false;
         bool overflow = false;
     };
+    using WideAt = std::array<uint16_t, MAX_SPAN * MAX_SPAN>;
     struct Span {
         int32_t first, last;
     };
@@ -99,7 +105,8 @@ class CObjectGrid {
     void refile(const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot);
     void unfile(int32_t slot);
     uint16_t& itemAt(Entry& e, int32_t x, int32_t y) {
-        return e.at[(y - e.y0) * (e.x1 - e.x0 + 1) + (x - e.x0)];
+        const auto i = static_cast<size_t>((y - e.y0) * (e.x1 - e.x0 + 1) + (x - e.x0));
+        return e.wide == NOT_WIDE ? e.at[i] : wideAt[e.wide][i];
     }
     void drop(std::vector<Item>& list, size_t at, int32_t x, int32_t y);
     // Makes room for the slot in entries, slots and marks.
@@ -118,6 +125,9 @@ class CObjectGrid {
     // By slot, side by side so that each is dense for the pass that reads it.
     std::vector<Entry> entries;
     std::vector<Slot> slots;
+    // The item positions of the objects filed in more than 2 x 2 cells, and the rows free.
+    std::vector<WideAt> wideAt;
+    std::vector<uint32_t> wideFree;
     // By slot: QUEUED, it is in changed; RELIST, its list rank changed, so the list its items
     // name is read again.
     static constexpr uint8_t QUEUED = 1, RELIST = 2;

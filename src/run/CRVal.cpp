@@ -156,7 +156,7 @@ size_t startingValuesNeeded(const CDefValues* defValues) {
 void CRVal::initWithHO(CObject* ho, const CObjectCommon* oc, const CCreateObjectInfo&) {
     const CDefValues* defValues = oc ? oc->ocValues.get() : nullptr;
     const CDefStrings* defStrings = oc ? oc->ocStrings.get() : nullptr;
-    rvValueFlags = 0;
+    rvValueFlags() = 0;
     rvNumberOfValues = std::max<int32_t>(MIN_VALUES, defValues ? defValues->nValues : 0);
     rvNumberOfStrings = std::max<int32_t>(MIN_STRINGS, defStrings ? defStrings->nStrings : 0);
     CObjInfo* oil = ho ? ho->hoOiList : nullptr;
@@ -169,7 +169,7 @@ void CRVal::initWithHO(CObject* ho, const CObjectCommon* oc, const CCreateObject
     rvStrings.resize(0);
     rvStrings.resize(static_cast<size_t>(rvNumberOfStrings));
     if (defValues) {
-        rvValueFlags = defValues->flags;
+        rvValueFlags() = defValues->flags;
         const size_t count = std::min(startingValuesNeeded(defValues), rvValues.size());
         for (size_t i = 0; i < count; ++i) rvValues[i].forceInt(defValues->values[i]);
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/PartPool.h"
 #include "events/CValue.h"
 #include "run/CValueColumns.h"
 
@@ -109,36 +110,9 @@ class CAltStrings {
     uint32_t count = 0;
 };
 
-// The flags word of an object's values (CAltValues::flags), read and written as an integer.
-class CValueFlags {
-  public:
-    explicit CValueFlags(CAltValues& values) : values(values) {}
-    CValueFlags(const CValueFlags&) = delete;
-    CValueFlags& operator=(const CValueFlags&) = delete;
-    operator int32_t() const { return values.flags(); }
-    CValueFlags& operator=(int32_t f) {
-        values.flags() = f;
-        return *this;
-    }
-    CValueFlags& operator|=(int32_t f) {
-        values.flags() |= f;
-        return *this;
-    }
-    CValueFlags& operator&=(int32_t f) {
-        values.flags() &= f;
-        return *this;
-    }
-    CValueFlags& operator^=(int32_t f) {
-        values.flags() ^= f;
-        return *this;
-    }
-
-  private:
-    CAltValues& values;
-};
-
-// What reaching a value reads comes first: where the values are and their count.
-class CRVal {
+// What reaching a value reads comes first: where the values are and their count. Every object
+// with values has one: the part takes its slot from the part pool.
+class CRVal : public PooledPart<CRVal> {
   public:
     static constexpr int32_t MIN_VALUES = 26;
     // The integer 0 read past the end of the values.
@@ -160,8 +134,11 @@ class CRVal {
     void setString(int32_t index, const std::string& text);
     void kill(bool fast) {}
 
+    // The object's 32 flags (kept with its values: CAltValues::flags).
+    int32_t& rvValueFlags() { return rvValues.flags(); }
+    int32_t rvValueFlags() const { return rvValues.flags(); }
+
     CAltValues rvValues;
-    CValueFlags rvValueFlags{rvValues};
     CAltStrings rvStrings;
     int32_t rvNumberOfValues = 0;
     int32_t rvNumberOfStrings = 0;

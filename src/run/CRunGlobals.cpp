@@ -31,7 +31,7 @@ std::optional<CSaveGlobalObject> saveObject(const CObject& ho) {
         return CSaveGlobalText{text->rsTextBuffer, text->rsMini};
     if (!ho.rov) return std::nullopt;
     CSaveGlobalValues saved;
-    saved.flags = ho.rov->rvValueFlags;
+    saved.flags = ho.rov->rvValueFlags();
     // Read as constant: values past the columns that were never written are not made.
     const CAltValues& values = ho.rov->rvValues;
     for (size_t i = 0; i < values.size(); ++i) saved.pValues.push_back(values[i]);
@@ -66,7 +66,7 @@ void loadText(CObject& ho, const CSaveGlobalText& saved) {
 void loadValues(CObject& ho, const CSaveGlobalValues& saved) {
     if (!ho.rov) return;
     CRVal& rov = *ho.rov;
-    rov.rvValueFlags = saved.flags;
+    rov.rvValueFlags() = saved.flags;
     if (rov.rvValues.size() != saved.pValues.size()) {
         rov.rvValues.resize(saved.pValues.size());
         rov.rvNumberOfValues = static_cast<int32_t>(saved.pValues.size());

@@ -359,7 +359,7 @@ TEST(CommonConditions, FilterTestsFlagsThenValuesInOrder) {
     }
     ObjectGame g;
     ASSERT_TRUE(g.started);
-    g.at(100).rov->rvValueFlags = 0x2;
+    g.at(100).rov->rvValueFlags() = 0x2;
     EXPECT_TRUE(
         g.poll(objectCondition(g.QUAL_ACTIVES, -25, {{CODE_FILTER, filterData(0x2, 0x2, {})}})));
     EXPECT_EQ(g.selectedX(g.QUAL_ACTIVES), Xs{100}) << "flag on with a filter";

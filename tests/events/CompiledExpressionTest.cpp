@@ -165,7 +165,7 @@ struct CompiledFixture : ObjectGame {
     static void setValues(CObject& ho, std::initializer_list<CValue> values, int32_t flags) {
         int k = 0;
         for (const CValue& v : values) ho.rov->rvValues[static_cast<size_t>(k++)].forceValue(v);
-        ho.rov->rvValueFlags = flags;
+        ho.rov->rvValueFlags() = flags;
     }
     int16_t heroList = 0;
 };
@@ -451,7 +451,7 @@ TEST(CompiledActions, ChangeTheValuesThePassesWithTheEvaluatorChange) {
             CObject* ho = h.object(n);
             ho->rov->rvValues[0].forceInt(a[n]);
             ho->rov->rvValues[2].forceInt(c[n]);
-            ho->rov->rvValueFlags = n % 2 == 0 ? 1 : 0;
+            ho->rov->rvValueFlags() = n % 2 == 0 ? 1 : 0;
         }
         for (int t = 0; t < 3; ++t) h.tick();
         std::vector<std::string> values;

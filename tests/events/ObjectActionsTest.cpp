@@ -137,8 +137,8 @@ TEST(FlagActions, NumbersWrapAtThirtyTwo) {
         ObjectGame g;
         ASSERT_TRUE(g.started);
         actOn(g, g.at(10), c.action, c.params);
-        EXPECT_EQ(g.at(10).rov->rvValueFlags, c.flags) << c.name;
-        EXPECT_EQ(g.at(50).rov->rvValueFlags, 0x5) << c.name;
+        EXPECT_EQ(g.at(10).rov->rvValueFlags(), c.flags) << c.name;
+        EXPECT_EQ(g.at(50).rov->rvValueFlags(), 0x5) << c.name;
     }
 }
 

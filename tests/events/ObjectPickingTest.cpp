@@ -337,7 +337,7 @@ TEST(PickConditions, PickRandomDrawsOnceAmongTheCandidates) {
     filter[4] = filter[8] = 0x2;
     EXPECT_FALSE(g.poll(objectCondition(list, CND_PICK_RANDOM, {{CODE_FILTER, filter}})));
     // With hero 100 the only one with flag 1, a draw either picks it or fails.
-    g.at(100).rov->rvValueFlags = 0x2;
+    g.at(100).rov->rvValueFlags() = 0x2;
     int picked = 0, failed = 0;
     for (uint16_t seed = 0; seed < 30; ++seed) {
         g.nextEvent();

@@ -189,6 +189,6 @@ TEST(ValueColumnsGames, FlagsOfObjectsWithoutAStoreAreSeenByTheConditions) {
               [](const CObject* a, const CObject* b) { return a->hoX < b->hoX; });
     ASSERT_EQ(plain.size(), 2u);
     ASSERT_TRUE(plain[0]->rov && plain[1]->rov);
-    EXPECT_EQ(static_cast<int32_t>(plain[0]->rov->rvValueFlags), (1 << 3) | (1 << 5));
-    EXPECT_EQ(static_cast<int32_t>(plain[1]->rov->rvValueFlags), 0);
+    EXPECT_EQ(static_cast<int32_t>(plain[0]->rov->rvValueFlags()), (1 << 3) | (1 << 5));
+    EXPECT_EQ(static_cast<int32_t>(plain[1]->rov->rvValueFlags()), 0);
 }

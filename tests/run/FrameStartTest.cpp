@@ -40,7 +40,7 @@ TEST(FrameStart, CreatesLevelObjectsWithTheirValuesAndStrings) {
     EXPECT_EQ(values.getValue(25).getInt(), 0);
     EXPECT_EQ(values.getValue(30).getInt(), 0);
     EXPECT_EQ(values.rvValues.size(), 26u);
-    EXPECT_EQ(values.rvValueFlags, 5);
+    EXPECT_EQ(values.rvValueFlags(), 5);
     EXPECT_EQ(values.rvNumberOfStrings, 10);
     EXPECT_EQ(values.getString(1), "south");
     EXPECT_EQ(values.getString(12), "");

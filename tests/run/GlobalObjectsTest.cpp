@@ -79,7 +79,7 @@ TEST(GlobalObjects, CounterAndValuesAreKeptIntoTheNextFrame) {
     newest.rvValues.resize(40);
     newest.rvValues[30].forceInt(9);
     newest.rvValues[0].forceDouble(0.5);
-    newest.rvValueFlags = 0x6;
+    newest.rvValueFlags() = 0x6;
     newest.setString(0, "kept");
     g.object(g.keeper, 1).rov->rvValues[0].forceInt(77);
     g.nextFrame();
@@ -95,7 +95,7 @@ TEST(GlobalObjects, CounterAndValuesAreKeptIntoTheNextFrame) {
     EXPECT_EQ(values.getValue(30).getInt(), 9);
     EXPECT_EQ(values.getValue(35).getType(), CValue::TYPE_INT) << "slots never written";
     EXPECT_EQ(values.getValue(35).getInt(), 0);
-    EXPECT_EQ(values.rvValueFlags, 0x6);
+    EXPECT_EQ(values.rvValueFlags(), 0x6);
     EXPECT_EQ(values.getString(0), "kept");
     EXPECT_FALSE(g.object(g.bareKeeper).rov) << "an instance without values takes none";
     EXPECT_EQ(g.object(g.activeScore).rov->getValue(0).getInt(), 1) << "another type";

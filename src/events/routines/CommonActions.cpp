@@ -388,8 +388,8 @@ void actObjSetFlagFromExpr(tagEVT act, CRun* rh) {
     const int32_t value = ev.get_EventExpressionInt(paramAt(act, 2));
     if (!ho->rov) return;
     const int32_t bit = int32_t{1} << (n & 31);
-    ho->rov->rvValueFlags &= ~bit;
-    if (value != 0) ho->rov->rvValueFlags |= bit;
+    ho->rov->rvValueFlags() &= ~bit;
+    if (value != 0) ho->rov->rvValueFlags() |= bit;
 }
 
 void actObjHide(tagEVT act, CRun* rh) {

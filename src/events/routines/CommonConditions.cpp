@@ -59,7 +59,7 @@ bool testFilter(const uint8_t* filter, CObject& ho, bool allowGlobals) {
     const auto flags = evbytes::get<uint32_t>(filter);
     const auto mask = evbytes::get<uint32_t>(filter + 4);
     const auto wanted = evbytes::get<uint32_t>(filter + 8);
-    if (mask != 0 && (static_cast<uint32_t>(ho.rov->rvValueFlags) & mask) != wanted) return false;
+    if (mask != 0 && (static_cast<uint32_t>(ho.rov->rvValueFlags()) & mask) != wanted) return false;
     for (int k = 0; k < 4; ++k) {
         const uint32_t test = flags >> (4 * k);
         if (!(test & 1)) return true;
@@ -171,7 +171,7 @@ bool compareAltValuesWithOwn(CRun* rh, int16_t oiList, int32_t index, CompiledEx
 bool keepFlag(CRun* rh, int16_t oiList, int32_t number, bool on) {
     const uint32_t bit = 1u << (number & 31);
     auto byValues = [bit, on](const CRVal* values) {
-        return (values && (static_cast<uint32_t>(values->rvValueFlags) & bit) != 0) == on;
+        return (values && (static_cast<uint32_t>(values->rvValueFlags()) & bit) != 0) == on;
     };
     CEventProgram& events = *rh->rhEvtProg;
     return events.filterColumns(
@@ -398,5 +398,5 @@ int32_t levelObjectValueOf(const CObject& ho) {
 }
 
 bool flagIsOn(const CObject& ho, int32_t number) {
-    return ho.rov && (ho.rov->rvValueFlags & (1u << (number & 31))) != 0;
+    return ho.rov && (ho.rov->rvValueFlags() & (1u << (number & 31))) != 0;
 }
