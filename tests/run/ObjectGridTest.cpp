@@ -30,6 +30,12 @@ struct ObjectGrid : public ::testing::Test {
         ASSERT_TRUE(g->ok);
     }
     CRun& run() { return g->run(); }
+    std::vector<CObject*> live() {
+        std::vector<CObject*> out;
+        for (auto& ho : run().rhObjectList)
+            if (ho) out.push_back(ho.get());
+        return out;
+    }
 
     void create(std::mt19937& rng) {
         const int16_t oi = ois[rng() % ois.size()];
@@ -55,10 +61,7 @@ struct ObjectGrid : public ::testing::Test {
     // Changes through the paths that say so: moves (some beyond the level), sizes (some huge),
     // creations and destructions.
     void mutate(std::mt19937& rng) {
-        std::vector<CObject*> live;
-        for (auto& ho : run().rhObjectList)
-            if (ho) live.push_back(ho.get());
-        for (CObject* ho : live) {
+        for (CObject* ho : live()) {
             switch (rng() % 10) {
                 case 0:
                     ho->setPosition(static_cast<int32_t>(rng() % 900) - 130,
@@ -147,12 +150,6 @@ TEST_F(ObjectGrid, SameHitsInTheSameOrderAsTheWalk) {
 // some cross into other cells, and objects leave and join in between.
 TEST_F(ObjectGrid, SmallStepsOfObjectsInSeveralCells) {
     std::mt19937 rng(7);
-    auto live = [this] {
-        std::vector<CObject*> out;
-        for (auto& ho : run().rhObjectList)
-            if (ho) out.push_back(ho.get());
-        return out;
-    };
     // A tick shows every object at its image's size: then they are widened.
     auto settleWide = [&] {
         settle(rng);
@@ -173,6 +170,39 @@ TEST_F(ObjectGrid, SmallStepsOfObjectsInSeveralCells) {
         if (round % 5 == 4) {
             for (int i = 0; i < 4; ++i) create(rng);
             settleWide();
+        }
+        ASSERT_EQ(allHits(true), allHits(false)) << "round " << round;
+    }
+}
+
+// Objects 3 and 4 cells a side (cells of the small images' size), whose item positions the grid
+// keeps apart from their slot's entry, stepping across cells, shrinking to 2 x 2 cells or fewer
+// and growing again, destroyed and made in between.
+TEST_F(ObjectGrid, StepsOfObjectsSpanningThreeAndFourCells) {
+    std::mt19937 rng(11);
+    auto resize = [&](CObject& ho) {
+        ho.setWidth(static_cast<int32_t>(rng() % 130));
+        ho.setHeight(static_cast<int32_t>(rng() % 130));
+    };
+    for (int i = 0; i < 150; ++i) create(rng);
+    settle(rng);
+    allHits(true);  // the cells are laid out for the images' size
+    for (CObject* ho : live()) resize(*ho);
+    for (int round = 0; round < 30; ++round) {
+        for (CObject* ho : live()) {
+            const uint32_t r = rng() % 20;
+            if (r == 0)
+                run().f_KillObject(ho->hoNumber, false);
+            else if (r < 4)
+                resize(*ho);
+            else
+                ho->setPosition(ho->hoX + static_cast<int32_t>(rng() % 19) - 9,
+                                ho->hoY + static_cast<int32_t>(rng() % 19) - 9);
+        }
+        if (round % 6 == 5) {
+            for (int i = 0; i < 8; ++i) create(rng);
+            settle(rng);
+            for (CObject* ho : live()) resize(*ho);
         }
         ASSERT_EQ(allHits(true), allHits(false)) << "round " << round;
     }
