@@ -44,10 +44,15 @@ void CObjectGrid::clear() {
 
 void CObjectGrid::reach(int32_t slot) {
     const size_t size = static_cast<size_t>(slot) + 1;
-    if (size <= entries.size()) return;
-    entries.resize(size);
+    if (size <= slots.size()) return;
     slots.resize(size);
     marks.resize(size);
+}
+
+CObjectGrid::Entry& CObjectGrid::entryOf(int32_t slot) {
+    const auto i = static_cast<size_t>(slot);
+    if (i >= entries.size()) entries.resize(i + 1);
+    return entries[i];
 }
 
 void CObjectGrid::markChanged(int32_t slot) {
@@ -126,7 +131,7 @@ void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, i
     uint8_t& mark = marks[static_cast<size_t>(slot)];
     const bool listKnown = same && (mark & RELIST) == 0;
     if (listKnown && sameRect(s.rect, rect)) return;
-    Entry& e = entries[static_cast<size_t>(slot)];
+    Entry& e = entryOf(slot);
     const CObjInfo* list = listKnown ? e.list : s.rank != 0 ? o->hoOiList : nullptr;
     mark &= static_cast<uint8_t>(~RELIST);
     const Span sx = cellSpan(rect.left, rect.right);
@@ -241,7 +246,7 @@ const std::vector<CObject*>& CObjectGrid::candidates(
             marks[static_cast<size_t>(slot)] &= static_cast<uint8_t>(~QUEUED);
         changed.clear();
         if (!objects.empty()) reach(static_cast<int32_t>(objects.size()) - 1);
-        for (size_t slot = 0; slot < entries.size(); ++slot)
+        for (size_t slot = 0; slot < slots.size(); ++slot)
             refile(objects, static_cast<int32_t>(slot));
         valid = true;
     }

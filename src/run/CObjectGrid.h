@@ -109,8 +109,11 @@ class CObjectGrid {
         return e.wide == NOT_WIDE ? e.at[i] : wideAt[e.wide][i];
     }
     void drop(std::vector<Item>& list, size_t at, int32_t x, int32_t y);
-    // Makes room for the slot in entries, slots and marks.
+    // Makes room for the slot in slots and marks.
     void reach(int32_t slot);
+    // The slot's entry, made when the slot is first filed: a frame that asks no query files
+    // nothing and keeps no entries.
+    Entry& entryOf(int32_t slot);
     Span cellSpan(int64_t a, int64_t b) const;
     std::vector<Item>& cellAt(int32_t x, int32_t y) {
         return cells[static_cast<size_t>(y) * static_cast<size_t>(cols) + static_cast<size_t>(x)];
