@@ -45,7 +45,7 @@ void CMovePath::initMovement(CObject* ho, const CMoveDef* def) {
     MT_YStart = ho->hoY;
     MT_Direction = false;
     MT_Pause = 0;
-    ho->hoMark1 = 0;
+    ho->editPathMarks().hoMark1 = 0;
     if (MT_Movement) {
         rc.rcMinSpeed = MT_Movement->mtMinSpeed;
         rc.rcMaxSpeed = MT_Movement->mtMaxSpeed;
@@ -70,7 +70,7 @@ void CMovePath::move() {
     CObject& ho = *hoPtr;
     CRun& run = *ho.hoAdRunHeader;
     CRCom& rc = *ho.roc;
-    ho.hoMark1 = 0;
+    ho.editPathMarks().hoMark1 = 0;
     rc.rcAnim = 1;
     animate();
 
@@ -138,8 +138,8 @@ bool CMovePath::mtMove(int64_t distance) {
     if (rm.rmMoveFlag) return true;
 
     ++MT_StepChanges;
-    ho.hoMark1 = run.rhLoopCount;
-    ho.hoMT_NodeName.clear();
+    ho.editPathMarks().hoMark1 = run.rhLoopCount;
+    ho.editPathMarks().hoMT_NodeName.clear();
     MT_Calculs = 0;
     const int32_t n = MT_MoveNumber;
     if (MT_Direction) {
@@ -147,7 +147,7 @@ bool CMovePath::mtMove(int64_t distance) {
             mtMessages();
             return mtTheEnd();
         }
-        ho.hoMT_NodeName = step(n).mdName;
+        ho.editPathMarks().hoMT_NodeName = step(n).mdName;
         MT_Pause = step(n).mdPause;
         if (n >= 1) {
             mtGoArriere(n - 1);
@@ -161,7 +161,7 @@ bool CMovePath::mtMove(int64_t distance) {
 
     const int32_t m = n + 1;
     if (m < stepCount()) {
-        ho.hoMT_NodeName = step(m).mdName;
+        ho.editPathMarks().hoMT_NodeName = step(m).mdName;
         if (isNamed(m, MT_GotoNode)) {
             MT_MoveNumber = m;
             mtMessages();
@@ -172,11 +172,11 @@ bool CMovePath::mtMove(int64_t distance) {
         return rm.rmMoveFlag;
     }
 
-    ho.hoMark2 = run.rhLoopCount;
+    ho.editPathMarks().hoMark2 = run.rhLoopCount;
     MT_MoveNumber = m;
     if (MT_Movement->mtReverse != 0) {
         MT_Direction = true;
-        ho.hoMT_NodeName = step(n).mdName;
+        ho.editPathMarks().hoMT_NodeName = step(n).mdName;
         mtGoArriere(n);
     } else {
         mtReposAtEnd();
@@ -237,11 +237,11 @@ void CMovePath::mtBranche() {
 void CMovePath::mtMessages() {
     CObject& ho = *hoPtr;
     CRun& run = *ho.hoAdRunHeader;
-    if (ho.hoMark1 == run.rhLoopCount) {
+    if (ho.pathMarks().hoMark1 == run.rhLoopCount) {
         run.raiseEvent(&ho, movehelp::eventCode(EVENT_NODE, ho.hoType), 0);
         run.raiseEvent(&ho, movehelp::eventCode(EVENT_NODE_NAMED, ho.hoType), 0);
     }
-    if (ho.hoMark2 == run.rhLoopCount)
+    if (ho.pathMarks().hoMark2 == run.rhLoopCount)
         run.raiseEvent(&ho, movehelp::eventCode(EVENT_END, ho.hoType), 0);
 }
 
@@ -343,9 +343,9 @@ void CMovePath::mtBranchNode(std::string_view name) {
             mtGoArriere(node);
         else
             mtGoAvant(node);
-        ho.hoMark1 = run.rhLoopCount;
-        ho.hoMT_NodeName = step(node).mdName;
-        ho.hoMark2 = 0;
+        ho.editPathMarks().hoMark1 = run.rhLoopCount;
+        ho.editPathMarks().hoMT_NodeName = step(node).mdName;
+        ho.editPathMarks().hoMark2 = 0;
         mtMessages();
     }
     ho.rom->rmMoveFlag = true;

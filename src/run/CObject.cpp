@@ -36,6 +36,11 @@ void CObject::resume() {
     if (hoAdRunHeader) hoAdRunHeader->resume();
 }
 
+const CObject::PathMarks& CObject::pathMarks() const {
+    static const PathMarks none;
+    return hoPathMarks ? *hoPathMarks : none;
+}
+
 std::string CObject::description() const {
     const std::string name = hoOiList ? hoOiList->oilName : std::string();
     return name + " [" + std::to_string(hoX) + "," + std::to_string(hoY) + "]";

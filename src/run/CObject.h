@@ -19,7 +19,6 @@
 #include "run/CRCom.h"
 #include "run/CRSpr.h"
 #include "run/CRVal.h"
-#include "run/CRareText.h"
 
 class CRun;
 class CObjInfo;
@@ -192,11 +191,24 @@ class CObject : public IDrawable {
         hoNoRepeat->hoBaseNoRepeat.clear();
     }
 
+    // What a path movement keeps of the nodes it reaches: the loop count at which it last
+    // reached a node (hoMark1) and the end of its path (hoMark2), and the last node's name.
+    // Most objects never move on a path: the part is made when first written, and reads 0 and
+    // the empty name before.
+    struct PathMarks {
+        int32_t hoMark1 = 0, hoMark2 = 0;
+        std::string hoMT_NodeName;
+    };
+    const PathMarks& pathMarks() const;
+    PathMarks& editPathMarks() {
+        if (!hoPathMarks) hoPathMarks = std::make_unique<PathMarks>();
+        return *hoPathMarks;
+    }
+
     int16_t hoHFII = -1;
     int16_t hoOi = 0;
     int16_t hoType = 0;
-    uint16_t hoCreationId = 0;  // 1 to 65535; 0 once destroyed
-    int32_t hoMark1 = 0, hoMark2 = 0;
+    uint16_t hoCreationId = 0;          // 1 to 65535; 0 once destroyed
     CObjectCommon* hoCommon = nullptr;  // not owned
     int32_t hoCalculX = 0, hoCalculY = 0;
     CRect hoRect;
@@ -205,7 +217,7 @@ class CObject : public IDrawable {
     int16_t hoNextQuickDisplay = static_cast<int16_t>(0x8000);
     int16_t hoPreviousQuickDisplay = static_cast<int16_t>(0x8000);
     float controlScaleX = 1.0f, controlScaleY = 1.0f;
-    CRareText hoMT_NodeName;  // the last path node reached
+    std::unique_ptr<PathMarks> hoPathMarks;  // null until needed
     // The object's shader effect: by bank index (at creation, with the object info's stored
     // values) or by name (event actions; kept while the present instance's name contains it).
     // The program index, or -1.

@@ -382,7 +382,8 @@ TEST(CommonConditions, PathNodeIsSeenInItsLoopAndTheNext) {
         g.run().rhLoopCount = 8;
         CObject& ho = g.at(50);
         ho.roc->rcMovementType = 5;
-        (c.number == -20 ? ho.hoMark1 : ho.hoMark2) = g.run().rhLoopCount;
+        (c.number == -20 ? ho.editPathMarks().hoMark1 : ho.editPathMarks().hoMark2) =
+            g.run().rhLoopCount;
         g.run().rhLoopCount += c.loopsLater;
         const int16_t list = g.index(g.hero);
         EXPECT_EQ(g.poll(objectCondition(list, c.number, {})), c.seen) << c.number << c.loopsLater;
@@ -391,7 +392,7 @@ TEST(CommonConditions, PathNodeIsSeenInItsLoopAndTheNext) {
     ObjectGame g;
     ASSERT_TRUE(g.started);
     g.run().rhLoopCount = 8;
-    g.at(50).hoMark1 = g.run().rhLoopCount;
+    g.at(50).editPathMarks().hoMark1 = g.run().rhLoopCount;
     EXPECT_FALSE(g.poll(objectCondition(g.index(g.hero), -20, {})))
         << "a mark counts only for an object on a path";
 }
@@ -403,8 +404,8 @@ TEST(CommonConditions, NamedNodeComparesWithCase) {
     g.run().rhLoopCount = 8;
     CObject& ho = g.at(10);
     ho.roc->rcMovementType = 5;
-    ho.hoMark1 = g.run().rhLoopCount;
-    ho.hoMT_NodeName = "Gate";
+    ho.editPathMarks().hoMark1 = g.run().rhLoopCount;
+    ho.editPathMarks().hoMT_NodeName = "Gate";
     const int16_t list = g.index(g.hero);
     EXPECT_TRUE(g.poll(objectCondition(list, -35, {compare(E().textIndex(0), 0)})));
     EXPECT_EQ(g.selectedX(list), Xs{10});

@@ -46,8 +46,8 @@ TEST(PathMove, StepsCarryTheirTimeOverNodesAndEndWithoutLoop) {
     EXPECT_EQ(positions(g, 4), (Positions{{108, 100}, {112, 104}, {112, 112}, {112, 112}}));
     auto& mv = g.movement<CMovePath>();
     EXPECT_EQ(mv.MT_Speed, 0);
-    EXPECT_EQ(mv.rmStopSpeed, 0);      // ended, not stopped
-    EXPECT_NE(g.object().hoMark2, 0);  // the end of the path was reached
+    EXPECT_EQ(mv.rmStopSpeed, 0);                  // ended, not stopped
+    EXPECT_NE(g.object().pathMarks().hoMark2, 0);  // the end of the path was reached
 }
 
 TEST(PathMove, LoopWithRepositionJumpsBackToTheStart) {
@@ -114,7 +114,7 @@ TEST(PathMove, GotoNodeStopsAtTheNamedNode) {
     mv.mtGotoNode("gate");
     const Positions p = positions(g, 3);
     EXPECT_EQ(p, (Positions{{108, 100}, {108, 100}, {108, 100}}));
-    EXPECT_EQ(g.object().hoMT_NodeName, "Gate");
+    EXPECT_EQ(g.object().pathMarks().hoMT_NodeName, "Gate");
     EXPECT_EQ(mv.MT_Speed, 0);
 }
 

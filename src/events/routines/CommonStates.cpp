@@ -62,7 +62,8 @@ bool markIsRecent(const CObject& ho, int32_t mark) {
 }
 
 bool nodeNameIs(const CObject& ho, const std::string& name) {
-    return !ho.hoMT_NodeName.empty() && text::compareCanonical(ho.hoMT_NodeName, name) == 0;
+    const std::string& node = ho.pathMarks().hoMT_NodeName;
+    return !node.empty() && text::compareCanonical(node, name) == 0;
 }
 
 }  // namespace
@@ -133,18 +134,18 @@ bool cndObjAnimOverEvent(tagEVT cnd, CRun* rh, CObject* trigger) {
 
 bool cndObjNodeReached(tagEVT cnd, CRun* rh, CObject*) {
     return filterSelection(rh, cnd.evtOiList(),
-                           [](CObject& ho) { return markIsRecent(ho, ho.hoMark1); });
+                           [](CObject& ho) { return markIsRecent(ho, ho.pathMarks().hoMark1); });
 }
 
 bool cndObjPathEndReached(tagEVT cnd, CRun* rh, CObject*) {
     return filterSelection(rh, cnd.evtOiList(),
-                           [](CObject& ho) { return markIsRecent(ho, ho.hoMark2); });
+                           [](CObject& ho) { return markIsRecent(ho, ho.pathMarks().hoMark2); });
 }
 
 bool cndObjNamedNodeReached(tagEVT cnd, CRun* rh, CObject*) {
     CExpressionEvaluator& ev = rh->evaluator();
     return filterSelection(rh, cnd.evtOiList(), [&](CObject& ho) {
-        if (!markIsRecent(ho, ho.hoMark1)) return false;
+        if (!markIsRecent(ho, ho.pathMarks().hoMark1)) return false;
         return nodeNameIs(ho, ev.get_EventExpressionStringNoCopy(paramAt(cnd, 0)));
     });
 }
