@@ -86,7 +86,11 @@ class PartPool {
     static constexpr std::size_t kAlign = alignof(T) > alignof(Slot) ? alignof(T) : alignof(Slot);
     static constexpr std::size_t kSize = sizeof(T) > sizeof(Slot) ? sizeof(T) : sizeof(Slot);
     static constexpr std::size_t kSlotSize = (kSize + kAlign - 1) / kAlign * kAlign;
-    static constexpr std::size_t kHeader = (sizeof(Slab) + kAlign - 1) / kAlign * kAlign;
+    // The slots start on a cache line, so that a class laid out for its cache lines (the hot
+    // fields first, a size that is a multiple of the line) keeps them in every slot.
+    static constexpr std::size_t kLine = 64;
+    static constexpr std::size_t kHeader = (sizeof(Slab) + kLine - 1) / kLine * kLine;
+    static_assert(kHeader % kAlign == 0, "the first slot is aligned for its class");
     static constexpr std::size_t kSlots = (kSlabBytes - kHeader) / kSlotSize;
     static_assert(kSlots > 1, "a slab holds several slots");
 

@@ -60,6 +60,20 @@ TEST(PartPool, PartsKeepTheirSlotsThroughChurn) {
             << "consecutive parts sit together";
 }
 
+// A class of three cache lines: every slot starts on a line, so its hot first fields share
+// the lines they were laid out for.
+struct LinePart : PooledPart<LinePart> {
+    int64_t words[24] = {};
+};
+
+TEST(PartPool, SlotsOfAClassOfWholeLinesStartOnALine) {
+    std::vector<std::unique_ptr<LinePart>> parts;
+    for (int i = 0; i < 3000; ++i) {
+        parts.push_back(std::make_unique<LinePart>());
+        ASSERT_EQ(reinterpret_cast<uintptr_t>(parts.back().get()) % 64, 0u) << "part " << i;
+    }
+}
+
 TEST(PartPool, AnotherSizeGoesToTheHeap) {
     auto bigger = std::make_unique<BiggerPart>();
     bigger->extra = 5;
