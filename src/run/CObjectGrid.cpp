@@ -31,7 +31,7 @@ CRect CObjectGrid::rectAt(const CObject& ho, int32_t x, int32_t y) {
 void CObjectGrid::clear() {
     valid = false;
     levelW = levelH = -1;
-    cell = cols = rows = cellShift = 0;
+    cols = rows = cellShift = 0;
     for (auto& c : cells) c.clear();
     overflowList.clear();
     entries.clear();
@@ -215,7 +215,6 @@ void CObjectGrid::build(const std::vector<std::unique_ptr<CObject>>& objects, in
         c = (w + size - 1) / size;
         r = (h + size - 1) / size;
     }
-    cell = static_cast<int32_t>(size);
     cellShift = std::countr_zero(static_cast<uint64_t>(size));
     cols = static_cast<int32_t>(c);
     rows = static_cast<int32_t>(r);
@@ -237,7 +236,7 @@ void CObjectGrid::build(const std::vector<std::unique_ptr<CObject>>& objects, in
 const std::vector<CObject*>& CObjectGrid::candidates(
     const std::vector<std::unique_ptr<CObject>>& objects, int32_t levelWidth, int32_t levelHeight,
     const CRect& rect, const CObjInfo* oil) {
-    if (levelWidth != levelW || levelHeight != levelH || cell == 0) {
+    if (levelWidth != levelW || levelHeight != levelH || cols == 0) {
         build(objects, levelWidth, levelHeight);
         valid = false;
     }

@@ -121,8 +121,8 @@ class CObjectGrid {
 
     bool valid = false;
     int32_t levelW = -1, levelH = -1;
-    int32_t cell = 0, cols = 0, rows = 0;
-    int32_t cellShift = 0;  // cell is 1 << cellShift
+    int32_t cols = 0, rows = 0;  // none before the cells are laid out
+    int32_t cellShift = 0;       // a cell is 1 << cellShift a side
     std::vector<std::vector<Item>> cells;
     std::vector<Item> overflowList;
     // By slot, side by side so that each is dense for the pass that reads it.

@@ -30,19 +30,20 @@ const CValue& CAltValues::zero() {
 
 namespace {
 
-// n values: the first ones moved from `from` (which has `had`), the others integer 0; null for
-// none.
-std::unique_ptr<CValue[]> movedValues(std::unique_ptr<CValue[]> from, size_t had, size_t n) {
+// n elements: the first ones moved from `from` (which has `had`), the others made anew; null
+// for none.
+template <class T>
+std::unique_ptr<T[]> movedInto(std::unique_ptr<T[]> from, size_t had, size_t n) {
     if (n == 0) return nullptr;
-    auto values = std::make_unique<CValue[]>(n);
-    for (size_t i = 0; i < had && i < n; ++i) values[i] = std::move(from[i]);
-    return values;
+    auto elements = std::make_unique<T[]>(n);
+    for (size_t i = 0; i < had && i < n; ++i) elements[i] = std::move(from[i]);
+    return elements;
 }
 
 }  // namespace
 
 CValue& CAltValues::own(size_t i) {
-    if (!more) more = movedValues(nullptr, 0, count - width);
+    if (!more) more = movedInto<CValue>(nullptr, 0, count - width);
     return more[i - width];
 }
 
@@ -87,7 +88,7 @@ void CAltValues::resize(size_t n) {
     ensureStore();
     for (size_t i = n; i < count && i < width; ++i) (*this)[i] = CValue();
     // Values past the width not made yet stay so; made ones keep the count - width of them.
-    if (more) more = movedValues(std::move(more), count - width, n > width ? n - width : 0);
+    if (more) more = movedInto(std::move(more), count - width, n > width ? n - width : 0);
     setCount(n);
 }
 
@@ -95,7 +96,7 @@ void CAltValues::assign(size_t n, const CValue& value) {
     ensureStore();
     for (size_t i = 0; i < width && i < std::max<size_t>(n, count); ++i)
         (*this)[i] = i < n ? value : CValue();
-    more = movedValues(nullptr, 0, n > width ? n - width : 0);
+    more = movedInto<CValue>(nullptr, 0, n > width ? n - width : 0);
     for (size_t i = width; i < n; ++i) more[i - width] = value;
     setCount(n);
 }
@@ -130,9 +131,7 @@ void CAltStrings::resize(size_t n) {
 }
 
 void CAltStrings::hold(size_t n) {
-    std::unique_ptr<std::string[]> strings = n ? std::make_unique<std::string[]>(n) : nullptr;
-    for (size_t i = 0; i < heldCount && i < n; ++i) strings[i] = std::move(held[i]);
-    held = std::move(strings);
+    held = movedInto(std::move(held), heldCount, n);
     heldCount = static_cast<uint32_t>(n);
 }
 

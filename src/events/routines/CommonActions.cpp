@@ -143,7 +143,7 @@ void changeFlag(tagEVT act, CRun* rh, Change change) {
     CObject* ho = actionObject(act, rh);
     if (!ho) return;
     const int32_t n = rh->evaluator().get_EventExpressionInt(paramAt(act, 0));
-    if (ho->rov) change(ho->rov->rvValues.flags(), int32_t{1} << (n & 31));
+    if (ho->rov) change(ho->rov->rvValueFlags(), int32_t{1} << (n & 31));
 }
 
 // After an ink change: the object is redrawn and its sprite takes the new ink.
