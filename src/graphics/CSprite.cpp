@@ -44,6 +44,28 @@ CRect CSprite::getSpriteRect() const {
 }
 
 void CSprite::updateBoundingBox() {
+    const CImage* image = bank != nullptr ? bank->getImageFromHandle(sprImgNew) : nullptr;
+    if (image == nullptr) {
+        setPlainBox(0, 0, 1, 1);
+        return;
+    }
+    const bool noSpot = (sprFlags & SPR_NOHOTSPOT) != 0;
+    const int32_t hx = noSpot ? 0 : image->xSpot, hy = noSpot ? 0 : image->ySpot;
+    // Most sprites are neither scaled nor turned: their box is the image's at the position.
+    if (!isTransformed()) {
+        setPlainBox(hx, hy, image->width, image->height);
+        return;
+    }
+    setTransformedBox(hx, hy, image->width, image->height);
+}
+
+void CSprite::setPlainBox(int32_t hx, int32_t hy, int32_t w, int32_t h) {
+    const int64_t x1 = int64_t{sprXnew} - hx, y1 = int64_t{sprYnew} - hy;
+    sprX1new = saturating::toInt32(x1), sprY1new = saturating::toInt32(y1);
+    sprX2new = saturating::toInt32(x1 + w), sprY2new = saturating::toInt32(y1 + h);
+}
+
+void CSprite::setTransformedBox(int32_t hx, int32_t hy, int32_t w, int32_t h) {
     // In 64 bits, each edge then kept at the 32-bit limits: a position near them plus a size
     // would overflow.
     const int64_t xn = sprXnew, yn = sprYnew;
@@ -51,14 +73,6 @@ void CSprite::updateBoundingBox() {
         sprX1new = saturating::toInt32(x1), sprY1new = saturating::toInt32(y1);
         sprX2new = saturating::toInt32(x2), sprY2new = saturating::toInt32(y2);
     };
-    const CImage* image = bank != nullptr ? bank->getImageFromHandle(sprImgNew) : nullptr;
-    if (image == nullptr) {
-        setBox(xn, yn, xn + 1, yn + 1);
-        return;
-    }
-    const bool noSpot = (sprFlags & SPR_NOHOTSPOT) != 0;
-    int32_t hx = noSpot ? 0 : image->xSpot, hy = noSpot ? 0 : image->ySpot;
-    int32_t w = image->width, h = image->height;
     const float fx = sprScaleX, fy = sprScaleY;
     if (sprAngle == 0.0f) {
         const int64_t x1 = fx != 1.0f ? xn - roundBox(fx * static_cast<float>(hx)) : xn - hx;

@@ -48,6 +48,10 @@ class CSprite {
     CRect getSpriteRect() const;
     // The pending box from the pending position and image, angle and scales.
     void updateBoundingBox();
+    // The pending box of an unscaled, unturned image of that hot spot and size at the pending
+    // position: the position minus the hot spot, plus the size, each edge summed in 64 bits and
+    // kept at the 32-bit limits.
+    void setPlainBox(int32_t xSpot, int32_t ySpot, int32_t width, int32_t height);
     // Draws an image sprite at its committed position.
     void draw(CRenderer& renderer);
     // Turned or scaled.
@@ -78,6 +82,12 @@ class CSprite {
     int32_t sprEffectShader = -1;
     int32_t sprBackColor = 0;
     CObject* sprExtraInfo = nullptr;  // the owner, not owned
+
+  private:
+    // The pending box of a scaled or turned image, kept apart so that the plain box's path
+    // stays short.
+    [[gnu::noinline]] void setTransformedBox(int32_t xSpot, int32_t ySpot, int32_t width,
+                                             int32_t height);
 };
 
 // The first bytes of a sprite, which hold what the tick reads and writes of it.

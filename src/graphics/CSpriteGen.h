@@ -151,7 +151,11 @@ class CSpriteGen {
     std::vector<std::unique_ptr<CSprite[]>> blocks;
     CSprite* freeSprites = nullptr;
     // Files a sprite whose pending values a call changed for the next commit, once.
-    void queueCommit(CSprite* sprite);
+    void queueCommit(CSprite* sprite) {
+        if (sprite->sprCommitQueued) return;
+        sprite->sprCommitQueued = true;
+        commitQueue.push_back(sprite);
+    }
     // The sprites filed since the last commit, in filing order; a sprite freed meanwhile is
     // still in its block, cleared, and commits nothing. commitAll: a change of every sprite.
     std::vector<CSprite*> commitQueue;

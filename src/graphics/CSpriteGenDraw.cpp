@@ -25,12 +25,6 @@ namespace {
 constexpr size_t kCommitFetchAhead = 8;
 }  // namespace
 
-void CSpriteGen::queueCommit(CSprite* sprite) {
-    if (sprite->sprCommitQueued) return;
-    sprite->sprCommitQueued = true;
-    commitQueue.push_back(sprite);
-}
-
 void CSpriteGen::spriteUpdate() {
     // Committing is idempotent: after a commit, every pending value equals its committed one
     // until a call of the manager writes a new one, and each such call files its sprite (or,

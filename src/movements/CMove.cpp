@@ -17,6 +17,23 @@ namespace {
 constexpr double MAX_DISTANCE = 2048.0 * 2048.0;
 }  // namespace
 
+inline void CMove::moveSlice(int32_t s, int32_t dir) {
+    CObject& ho = *hoPtr;
+    // 16.16 positions; the arithmetic shift floors, so negative positions keep a fraction
+    // between 0 and 65535.
+    int64_t x = static_cast<int64_t>(ho.hoX) * 65536 + (ho.hoCalculX & 0xFFFF);
+    int64_t y = static_cast<int64_t>(ho.hoY) * 65536 + (ho.hoCalculY & 0xFFFF);
+    x += static_cast<int64_t>(cosinus32[static_cast<size_t>(dir)]) * s;
+    y += static_cast<int64_t>(sinus32[static_cast<size_t>(dir)]) * s;
+    ho.hoX = static_cast<int32_t>(x >> 16);
+    ho.hoCalculX = static_cast<int32_t>(x & 0xFFFF);
+    ho.hoY = static_cast<int32_t>(y >> 16);
+    ho.hoCalculY = static_cast<int32_t>(y & 0xFFFF);
+    // The collision pass that follows every slice files an object with common parts again
+    // before anything reads the grid; only an object without them is filed here.
+    if (ho.hoAdRunHeader && !ho.roc) ho.hoAdRunHeader->objectRectChanged(ho.hoNumber);
+}
+
 bool CMove::newMake_Move(int32_t speed, int32_t dir) {
     CObject& ho = *hoPtr;
     CRun& rh = *ho.hoAdRunHeader;
@@ -28,6 +45,7 @@ bool CMove::newMake_Move(int32_t speed, int32_t dir) {
         rh.newHandle_Collisions(&ho);
         return false;
     }
+    if (rom) rom->rmStepMoved = true;
     dir &= 31;
     int32_t distance = speed * 32;
     if (rh.rhFrame && (rh.rhFrame->leFlags & CRunFrame::LEF_TIMEDMVTS)) {
@@ -56,21 +74,6 @@ bool CMove::newMake_Move(int32_t speed, int32_t dir) {
     if (cut()) return true;
     rh.rhVBLObjet = 0;
     return false;
-}
-
-void CMove::moveSlice(int32_t s, int32_t dir) {
-    CObject& ho = *hoPtr;
-    // 16.16 positions; the arithmetic shift floors, so negative positions keep a fraction
-    // between 0 and 65535.
-    int64_t x = static_cast<int64_t>(ho.hoX) * 65536 + (ho.hoCalculX & 0xFFFF);
-    int64_t y = static_cast<int64_t>(ho.hoY) * 65536 + (ho.hoCalculY & 0xFFFF);
-    x += static_cast<int64_t>(cosinus32[static_cast<size_t>(dir)]) * s;
-    y += static_cast<int64_t>(sinus32[static_cast<size_t>(dir)]) * s;
-    ho.hoX = static_cast<int32_t>(x >> 16);
-    ho.hoCalculX = static_cast<int32_t>(x & 0xFFFF);
-    ho.hoY = static_cast<int32_t>(y >> 16);
-    ho.hoCalculY = static_cast<int32_t>(y & 0xFFFF);
-    if (ho.hoAdRunHeader) ho.hoAdRunHeader->objectRectChanged(ho.hoNumber);
 }
 
 void CMove::moveAtStart(const CMoveDef* def) {

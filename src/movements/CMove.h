@@ -60,7 +60,23 @@ class CMove {
     // One slice of a step: 2048 units of 1/256 pixel per table unit, at most 8 pixels.
     static constexpr int32_t SLICE = 2048;
 
+    // The kinds the holder steps without a virtual call: each is a final class that names its
+    // kind at construction. Other: any other class, stepped through its virtual functions.
+    enum class Kind : uint8_t {
+        Other,
+        Static,
+        Mouse,
+        Race,
+        Generic,
+        Ball,
+        Path,
+        Platform,
+        Disappear,
+        Bullet
+    };
+
     CMove() = default;
+    explicit CMove(Kind kind) : rmKind(kind) {}
     virtual ~CMove() = default;
     CMove(const CMove&) = delete;
     CMove& operator=(const CMove&) = delete;
@@ -123,7 +139,8 @@ class CMove {
     // The run's collision counter after this movement's last step: when it still holds that
     // value, a stop or bounce now answers this object's own collision.
     uint16_t rmCollisionCount = 0;
-    int32_t rmStopSpeed = 0;  // non-zero: a ball, mouse or path movement is stopped
+    const Kind rmKind = Kind::Other;  // in the padding after the count
+    int32_t rmStopSpeed = 0;          // non-zero: a ball, mouse or path movement is stopped
     static constexpr int32_t STOPPED = 0x8000;  // in rmStopSpeed, with the speed it had
     int32_t rmAccValue = 0, rmDecValue = 0;
     uint8_t rmOpt = 0;  // bit 0: precise back-out of obstacles
@@ -146,8 +163,9 @@ class CMove {
     bool moveToY(int32_t y, bool checkCollides);
 
   private:
-    // Moves the 16.16 position by one slice of s units in direction dir.
-    void moveSlice(int32_t s, int32_t dir);
+    // Moves the 16.16 position by one slice of s units in direction dir. Inlined in the step,
+    // which runs it once or more for every moving object each tick.
+    [[gnu::always_inline]] inline void moveSlice(int32_t s, int32_t dir);
     // Backs out of the obstacle of the event being handled: the halving search first, or the
     // table alone.
     void approach(bool halving, bool flag);

@@ -10,8 +10,9 @@
 #include "base/PartPool.h"
 #include "movements/CMove.h"
 
-class CMoveBall : public CMove, public PooledPart<CMoveBall> {
+class CMoveBall final : public CMove, public PooledPart<CMoveBall> {
   public:
+    CMoveBall() : CMove(Kind::Ball) {}
     // Blocked-corner bits of the bounce table's rows.
     static constexpr int32_t CORNER_TOPLEFT = 1, CORNER_TOPRIGHT = 2, CORNER_BOTTOMRIGHT = 4,
                              CORNER_BOTTOMLEFT = 8;

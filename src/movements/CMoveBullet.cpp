@@ -15,7 +15,7 @@ constexpr int32_t TYPE_SHOT_BODY = 9;
 constexpr float PHYSICS_SCALE = 0.2f;
 }  // namespace
 
-CMoveBullet::CMoveBullet() = default;
+CMoveBullet::CMoveBullet() : CMove(Kind::Bullet) {}
 CMoveBullet::~CMoveBullet() = default;
 
 void CMoveBullet::showShot(bool show) {

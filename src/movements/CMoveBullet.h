@@ -11,7 +11,7 @@
 class CRunMBase;
 class CPhysicsBody;
 
-class CMoveBullet : public CMove {
+class CMoveBullet final : public CMove {
   public:
     CMoveBullet();
     ~CMoveBullet() override;

@@ -4,8 +4,9 @@
 
 #include "movements/CMove.h"
 
-class CMoveDisappear : public CMove {
+class CMoveDisappear final : public CMove {
   public:
+    CMoveDisappear() : CMove(Kind::Disappear) {}
     void initMovement(CObject* ho, const CMoveDef* def) override { hoPtr = ho; }
     void move() override;
     void setXPosition(int32_t x) override { moveToX(x, false); }

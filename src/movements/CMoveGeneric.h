@@ -7,8 +7,9 @@
 
 #include "movements/CMove.h"
 
-class CMoveGeneric : public CMove {
+class CMoveGeneric final : public CMove {
   public:
+    CMoveGeneric() : CMove(Kind::Generic) {}
     void initMovement(CObject* ho, const CMoveDef* def) override;
     void move() override;
     void bounce() override;

@@ -4,8 +4,9 @@
 
 #include "movements/CMove.h"
 
-class CMoveMouse : public CMove {
+class CMoveMouse final : public CMove {
   public:
+    CMoveMouse() : CMove(Kind::Mouse) {}
     void initMovement(CObject* ho, const CMoveDef* def) override;
     void move() override;
     void stop() override;

@@ -13,8 +13,9 @@
 class CMoveDefPath;
 class CPathStep;
 
-class CMovePath : public CMove {
+class CMovePath final : public CMove {
   public:
+    CMovePath() : CMove(Kind::Path) {}
     // A game step that enters more path steps than this ends there: a looping path whose steps
     // are all of length 0 would otherwise never use up its time.
     static constexpr int32_t MAX_STEP_CHANGES = 1024;

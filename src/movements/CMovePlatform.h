@@ -8,8 +8,9 @@
 
 #include "movements/CMove.h"
 
-class CMovePlatform : public CMove {
+class CMovePlatform final : public CMove {
   public:
+    CMovePlatform() : CMove(Kind::Platform) {}
     // States.
     static constexpr int32_t MPTYPE_WALK = 0, MPTYPE_CLIMB = 1, MPTYPE_JUMP = 2, MPTYPE_FALL = 3,
                              MPTYPE_CROUCH = 4, MPTYPE_UNCROUCH = 5;

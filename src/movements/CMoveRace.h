@@ -6,8 +6,9 @@
 
 #include "movements/CMove.h"
 
-class CMoveRace : public CMove {
+class CMoveRace final : public CMove {
   public:
+    CMoveRace() : CMove(Kind::Race) {}
     void initMovement(CObject* ho, const CMoveDef* def) override;
     void move() override;
     void stop() override;

@@ -6,8 +6,9 @@
 
 #include "movements/CMove.h"
 
-class CMoveStatic : public CMove {
+class CMoveStatic final : public CMove {
   public:
+    CMoveStatic() : CMove(Kind::Static) {}
     void initMovement(CObject* ho, const CMoveDef* def) override;
     void move() override;
     // At rest until a position change asks for its collisions to be tested.

@@ -50,6 +50,36 @@ std::unique_ptr<CMove> makeMovement(int32_t type) {
     }
 }
 
+// Calls visit with the movement as its own final class when its kind names one, so that the
+// kind's functions are called directly (and the small ones inlined), else as a CMove.
+template <class Visit>
+decltype(auto) visitKind(CMove& m, Visit&& visit) {
+    using K = CMove::Kind;
+    switch (m.rmKind) {
+        case K::Static:
+            return visit(static_cast<CMoveStatic&>(m));
+        case K::Mouse:
+            return visit(static_cast<CMoveMouse&>(m));
+        case K::Race:
+            return visit(static_cast<CMoveRace&>(m));
+        case K::Generic:
+            return visit(static_cast<CMoveGeneric&>(m));
+        case K::Ball:
+            return visit(static_cast<CMoveBall&>(m));
+        case K::Path:
+            return visit(static_cast<CMovePath&>(m));
+        case K::Platform:
+            return visit(static_cast<CMovePlatform&>(m));
+        case K::Disappear:
+            return visit(static_cast<CMoveDisappear&>(m));
+        case K::Bullet:
+            return visit(static_cast<CMoveBullet&>(m));
+        case K::Other:
+            break;
+    }
+    return visit(m);
+}
+
 // The definition list of the object's definition, or null.
 const CMoveDefList* definitions(const CObjectCommon* oc) {
     return oc ? oc->ocMovements.get() : nullptr;
@@ -137,12 +167,18 @@ void CRMvt::kill(bool) {
 }
 
 void CRMvt::move() {
+    rmStepMoved = false;
     if (rmMovement) {
         inStep = true;
-        rmMovement->move();
+        visitKind(*rmMovement, [](auto& m) { m.move(); });
         inStep = false;
     }
     rmRetired.clear();
+}
+
+bool CRMvt::isAtRest() const {
+    if (!rmRetired.empty()) return false;
+    return !rmMovement || visitKind(*rmMovement, [](const auto& m) { return m.isAtRest(); });
 }
 
 void CRMvt::switchTo(CObject* ho, int32_t n) {

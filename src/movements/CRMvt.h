@@ -64,7 +64,7 @@ class CRMvt : public PooledPart<CRMvt> {
     // The per-tick step; frees the retired movements when the current one returns.
     void move();
     // Whether the step would change nothing: nothing to free, and a movement at rest (or none).
-    bool isAtRest() const { return rmRetired.empty() && (!rmMovement || rmMovement->isAtRest()); }
+    bool isAtRest() const;
     void nextMovement(CObject* ho);
     void previousMovement(CObject* ho);
     void selectMovement(CObject* ho, int32_t number);
@@ -82,6 +82,10 @@ class CRMvt : public PooledPart<CRMvt> {
     uint8_t rmWrapping = 0;     // play-area sides the object wraps across: 1 l, 2 r, 4 t, 8 b
     bool rmMoveFlag = false;    // the movement changed during this step: the step ends
     bool rmBouncing = false;    // set by a bounce until the kind's next step
+    // The last step moved the object: the rest check answers from it that the object is not at
+    // rest, without asking the movement (an object left awake is handled once more, which
+    // changes nothing when it is at rest after all).
+    bool rmStepMoved = false;
 
   private:
     // Puts the current movement (if any) on the retire list and makes m current.

@@ -268,13 +268,14 @@ void CActive::handle() {
     if (ros) ros->handle();
     if (roc && roc->rcChanged) {
         roc->rcChanged = false;
-        modif();
+        // No class derives from the active: its own update, called directly.
+        CActive::modif();
     }
 }
 
 bool CActive::handleChangesNothing() const {
     if (roc && roc->rcChanged) return false;
-    if (rom && !rom->isAtRest()) return false;
+    if (rom && (rom->rmStepMoved || !rom->isAtRest())) return false;
     if (roa && !roa->isAtRest()) return false;
     return !ros || ros->isAtRest();
 }

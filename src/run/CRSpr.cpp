@@ -138,7 +138,7 @@ void CRSpr::handle() {
     if (ho.roc && ho.roc->rcPlayer != 0) return;
     const CLayer* layer = ho.hoAdRunHeader->getLayer(ho.hoLayer);
     if (!layer) return;
-    switch (activityOf(*layer, ho.imageRect())) {
+    switch (activityOf(*layer)) {
         case Activity::Handled:
             return;
         case Activity::Sleeps:
@@ -157,7 +157,7 @@ bool CRSpr::isAtRest() const {
     if (rsFlags & RSFLAG_SLEEPING) return !wakesUp(layer);
     if ((ho.hoFlags & (CObject::HOF_FADEIN | CObject::HOF_FADEOUT)) || rsFlash != 0) return false;
     if ((ho.roc && ho.roc->rcPlayer != 0) || !layer) return true;
-    return activityOf(*layer, ho.imageRect()) == Activity::Handled;
+    return activityOf(*layer) == Activity::Handled;
 }
 
 void CRSpr::blink() {
@@ -173,17 +173,18 @@ void CRSpr::blink() {
     }
 }
 
-CRSpr::Activity CRSpr::activityOf(const CLayer& layer, const CRect& r) const {
+CRSpr::Activity CRSpr::activityOf(const CLayer& layer) const {
     const CObject& ho = *hoPtr;
     if (ho.hoOEFlags & CObject::OEFLAG_NEVERSLEEP) {
         const CRun& rh = *ho.hoAdRunHeader;
         if ((ho.hoOEFlags & CObject::OEFLAG_NEVERKILL) ||
             !(rh.rhApp->hdr2Options & OPT_DESTROY_FAR_OBJECTS) ||
-            CRect::intersects(r, layer.killRect))
+            CRect::intersects(ho.imageRect(), layer.killRect))
             return Activity::Handled;
         return Activity::Destroyed;
     }
     // Most objects may sleep and are inside the handled area: nothing more to decide.
+    const CRect r = ho.imageRect();
     if (CRect::intersects(r, layer.handleRect)) return Activity::Handled;
     if (CRect::intersects(r, layer.killRect)) return Activity::Sleeps;
     return (ho.hoOEFlags & CObject::OEFLAG_NEVERKILL) ? Activity::Handled : Activity::Destroyed;

@@ -6,7 +6,6 @@
 
 #include "base/PartPool.h"
 
-struct CRect;
 class CObject;
 class CLayer;
 class CObjectCommon;
@@ -71,11 +70,12 @@ class CRSpr : public PooledPart<CRSpr> {
     int16_t rsSpriteType = 0;  // 0 image sprite, 1 owner-drawn
 
   private:
-    // What the object's place asks for (r: its rectangle): to be handled as it is, to sleep
-    // outside the handled area of its layer, or to be destroyed far from the window. An object
-    // that never sleeps is destroyed only far from it, and only when the application says so.
+    // What the object's place asks for: to be handled as it is, to sleep outside the handled
+    // area of its layer, or to be destroyed far from the window. An object that never sleeps is
+    // destroyed only far from it, and only when the application says so; its rectangle is
+    // computed only when the answer depends on it.
     enum class Activity { Handled, Sleeps, Destroyed };
-    Activity activityOf(const CLayer& layer, const CRect& r) const;
+    Activity activityOf(const CLayer& layer) const;
     // A sleeping object wakes up back inside the handled area of its layer.
     bool wakesUp(const CLayer* layer) const;
     void blink();

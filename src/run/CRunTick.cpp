@@ -39,24 +39,26 @@ double nearest(double v) {
 // compiler must keep, and it drops the calls of such a function.
 constexpr int32_t kFetchHead = 12, kFetchParts = 6, kFetchLeaves = 3;
 
-// Every cache line of the n bytes at p.
-[[gnu::always_inline]] inline void fetchBytes(const void* p, size_t n) {
+// Every cache line of the N bytes at p: one fetch every 64 bytes from p, and one at the last
+// byte for the line that a start inside a line leaves. N is a constant, so the fetches are a
+// few straight instructions.
+template <size_t N>
+[[gnu::always_inline]] inline void fetchBytes(const void* p) {
     if (!p) return;
-    const auto first = reinterpret_cast<uintptr_t>(p) & ~uintptr_t{63};
-    const uintptr_t end = reinterpret_cast<uintptr_t>(p) + n;
-    for (uintptr_t line = first; line < end; line += 64)
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
+    const auto* bytes = static_cast<const char*>(p);
+    for (size_t at = 0; at < N; at += 64) __builtin_prefetch(bytes + at);
+    __builtin_prefetch(bytes + N - 1);
 }
 
 // The head of an object holds what the tick reads of it and the pointers to its parts.
-constexpr size_t kHeadBytes = 256;
+constexpr size_t kHeadBytes = sizeof(CObject);
 
 [[gnu::always_inline]] inline void fetchParts(const CObject* ho) {
     if (!ho) return;
-    fetchBytes(ho->roc.get(), sizeof(CRCom));
-    fetchBytes(ho->ros.get(), sizeof(CRSpr));
-    fetchBytes(ho->rom.get(), sizeof(CRMvt));
-    fetchBytes(ho->roa.get(), sizeof(CRAni));
+    fetchBytes<sizeof(CRCom)>(ho->roc.get());
+    fetchBytes<sizeof(CRSpr)>(ho->ros.get());
+    fetchBytes<sizeof(CRMvt)>(ho->rom.get());
+    fetchBytes<sizeof(CRAni)>(ho->roa.get());
 }
 
 // What a movement kind's step reads: the base's fields and the kind's first ones.
@@ -64,8 +66,8 @@ constexpr size_t kMovementBytes = 96;
 
 [[gnu::always_inline]] inline void fetchLeaves(const CObject* ho) {
     if (!ho) return;
-    if (ho->rom) fetchBytes(ho->rom->rmMovement.get(), kMovementBytes);
-    if (ho->roc) fetchBytes(ho->roc->rcSprite, kSpriteHotBytes);
+    if (ho->rom) fetchBytes<kMovementBytes>(ho->rom->rmMovement.get());
+    if (ho->roc) fetchBytes<kSpriteHotBytes>(ho->roc->rcSprite);
 }
 
 // The three stages for the walk at `slot` of the run's object list.
@@ -75,7 +77,7 @@ constexpr size_t kMovementBytes = 96;
         const auto n = static_cast<size_t>(slot + ahead);
         return n < objects.size() ? objects[n].get() : nullptr;
     };
-    fetchBytes(at(kFetchHead), kHeadBytes);
+    fetchBytes<kHeadBytes>(at(kFetchHead));
     fetchParts(at(kFetchParts));
     fetchLeaves(at(kFetchLeaves));
 }

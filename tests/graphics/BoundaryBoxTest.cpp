@@ -98,6 +98,47 @@ TEST(BoundaryArithmetic, SpriteBoxesAtTheLimits) {
     }
 }
 
+// The box of a plain sprite (neither scaled nor turned) is the position minus the hot spot,
+// plus the size. The general path gives an axis that it does not scale the same edges: the
+// plain box's left and right edges are those of the box scaled only vertically, its top and
+// bottom those of the box scaled only horizontally, for hot spots inside, on and outside the
+// image and positions at the limits.
+TEST(BoundaryArithmetic, PlainSpriteBoxesMatchTheGeneralPath) {
+    spritefixture::SpriteFixture f;
+    const std::vector<std::string> rows(6, "##########");  // 10 x 6
+    constexpr int16_t kSpotMax = std::numeric_limits<int16_t>::max();
+    constexpr int16_t kSpotMin = std::numeric_limits<int16_t>::min();
+    const struct {
+        int16_t x, y;
+    } spots[] = {{0, 0}, {2, 3}, {10, 6}, {-4, -7}, {kSpotMax, kSpotMin}, {kSpotMin, kSpotMax}};
+    const int32_t positions[] = {kMax, kMin, kMax - 9, kMin + 9, kNear, -kNear, 0, 17};
+    auto boxOf = [&](int16_t image, int32_t x, int32_t y, float scaleX, float scaleY) {
+        CSprite* s = f.add(0, 0, image, 0, 1);
+        f.gen.modifSpriteEx(s, x, y, image, scaleX, scaleY, false, 0, false);
+        const CRect box(s->sprX1new, s->sprY1new, s->sprX2new, s->sprY2new);
+        f.gen.delSprite(s);
+        return box;
+    };
+    for (const auto& spot : spots) {
+        const int16_t image = f.addImage(rows, spot.x, spot.y);
+        for (int32_t x : positions)
+            for (int32_t y : positions) {
+                SCOPED_TRACE(testing::Message()
+                             << "spot " << spot.x << ", " << spot.y << " at " << x << ", " << y);
+                const CRect plain = boxOf(image, x, y, 1, 1);
+                const int64_t left = int64_t{x} - spot.x, top = int64_t{y} - spot.y;
+                EXPECT_EQ(plain,
+                          CRect(saturating::toInt32(left), saturating::toInt32(top),
+                                saturating::toInt32(left + 10), saturating::toInt32(top + 6)));
+                const CRect tall = boxOf(image, x, y, 1, 2), wide = boxOf(image, x, y, 2, 1);
+                EXPECT_EQ(plain.left, tall.left);
+                EXPECT_EQ(plain.right, tall.right);
+                EXPECT_EQ(plain.top, wide.top);
+                EXPECT_EQ(plain.bottom, wide.bottom);
+            }
+    }
+}
+
 TEST(BoundaryArithmetic, CollisionMaskEdgesAtTheLimits) {
     for (int32_t end : {kMin, kMin + 1, 0, kNear, kMax}) {
         SCOPED_TRACE(end);
