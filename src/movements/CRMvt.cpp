@@ -111,6 +111,8 @@ void CRMvt::replaceMovement(std::unique_ptr<CMove> m) {
             rmMovement.reset();
     }
     rmMovement = std::move(m);
+    // What the old movement's step did says nothing of the new one's.
+    rmStepMoved = false;
 }
 
 void CRMvt::initMovement(int32_t n, CObject* ho, CObjectCommon* oc, CCreateObjectInfo* cob,
