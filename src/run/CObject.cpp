@@ -300,3 +300,5 @@ int32_t CObject::checkOrCreateEffectIfNeededByIndex(int32_t index, int32_t param
 int32_t CObject::checkOrCreateEffectIfNeededByName(std::string_view name, int32_t parameter) {
     return hoEffect.byName(hoAdRunHeader ? hoAdRunHeader->rhApp : nullptr, name, parameter);
 }
+
+static_assert(sizeof(CActive) <= 192, "an active stays within three cache lines");
