@@ -291,7 +291,7 @@ void CRAni::computeDelta(int32_t speed) {
     raAnimDelta = static_cast<int32_t>(std::min<int64_t>(raAnimMinSpeed + gained, raAnimMaxSpeed));
 }
 
-bool CRAni::advanceFrames(int32_t& frame) {
+inline bool CRAni::advanceFrames(int32_t& frame) {
     CRun* run = hoPtr->hoAdRunHeader;
     int32_t delta = raAnimDelta;
     if (run && run->rhFrame && (run->rhFrame->leFlags & CRunFrame::LEF_TIMEDMVTS)) {
@@ -340,7 +340,7 @@ bool CRAni::endSequence(int32_t counter) {
     return true;
 }
 
-void CRAni::showFrame(CRCom& rc, int32_t frame) {
+inline void CRAni::showFrame(CRCom& rc, int32_t frame) {
     if (frame < 0 || frame >= recordFrames()) return;
     raAnimFrame = frame;
     markChanged();
