@@ -93,8 +93,7 @@ bool CImageBank::preLoad() {
     useCount.assign(static_cast<size_t>(slots), 0);
     useCountCopy.assign(static_cast<size_t>(slots), 0);
     images.clear();
-    nHandlesTotal = nHandlesReel;
-    handleToIndex.assign(static_cast<size_t>(nHandlesTotal), -1);
+    clearHandles(nHandlesReel);
     return true;
 }
 
@@ -106,6 +105,25 @@ void CImageBank::cleanMemory() {
 bool CImageBank::hasRecord(int16_t handle) const {
     return handle >= 0 && handle < nHandlesReel &&
            offsetsToImages[static_cast<size_t>(handle)] != 0;
+}
+
+void CImageBank::clearHandles(int32_t count) {
+    nHandlesTotal = count;
+    handleToIndex.assign(static_cast<size_t>(count), -1);
+    byHandle.assign(static_cast<size_t>(count), StoredImage{});
+}
+
+void CImageBank::fileImage(int16_t handle, int16_t slot) {
+    if (handle < 0 || handle >= static_cast<int32_t>(handleToIndex.size())) return;
+    handleToIndex[static_cast<size_t>(handle)] = slot;
+    CImage* image = slot >= 0 ? images[static_cast<size_t>(slot)].get() : nullptr;
+    StoredImage& entry = byHandle[static_cast<size_t>(handle)];
+    if (!image) {
+        entry = StoredImage{};
+        return;
+    }
+    entry = {image,        image->width, image->height, image->xSpot,
+             image->ySpot, image->xAP,   image->yAP};
 }
 
 int16_t CImageBank::indexOfHandle(int16_t handle) const {
@@ -161,11 +179,9 @@ void CImageBank::load() {
     // Images added at run time do not carry over into the next frame.
     for (auto& image : images) release(image);
     images = std::move(table);
-    handleToIndex.assign(static_cast<size_t>(nHandlesReel), -1);
+    clearHandles(nHandlesReel);
     for (size_t k = 0; k < images.size(); ++k)
-        if (images[k])
-            handleToIndex[static_cast<size_t>(images[k]->handle)] = static_cast<int16_t>(k);
-    nHandlesTotal = nHandlesReel;
+        if (images[k]) fileImage(images[k]->handle, static_cast<int16_t>(k));
     if (runApp->file) runApp->file->seek(saved);  // whoever walks the file keeps its place
 }
 
@@ -185,12 +201,6 @@ void CImageBank::unloadLoaded() {
         if (v == 0 && getImageFromHandle(static_cast<int16_t>(h)))
             delImage(static_cast<int16_t>(h));
     }
-}
-
-CImage* CImageBank::getImageFromHandle(int16_t handle) const {
-    if (handle < 0 || handle >= nHandlesTotal) return nullptr;
-    const int16_t index = indexOfHandle(handle);
-    return index >= 0 ? images[static_cast<size_t>(index)].get() : nullptr;
 }
 
 CImage* CImageBank::getImageFromIndex(int16_t index) const {
@@ -223,7 +233,7 @@ void CImageBank::loadImageByHandle(int16_t handle) {
     image->isPrunable = false;
     const size_t slot = firstEmptySlot();
     images[slot] = std::move(image);
-    handleToIndex[static_cast<size_t>(handle)] = static_cast<int16_t>(slot);
+    fileImage(handle, static_cast<int16_t>(slot));
 }
 
 void CImageBank::loadImageList(const int16_t* handles, int count) {
@@ -241,7 +251,7 @@ void CImageBank::delImage(int16_t handle) {
     if (--image->useCount > 0) return;
     const int16_t index = indexOfHandle(handle);
     release(images[static_cast<size_t>(index)]);
-    handleToIndex[static_cast<size_t>(handle)] = -1;
+    fileImage(handle, -1);
 }
 
 void CImageBank::removeImageByHandle(int16_t handle) {
@@ -251,7 +261,7 @@ void CImageBank::removeImageByHandle(int16_t handle) {
     if (image->useCount != 0) --image->useCount;
     if (image->useCount != 0) return;
     release(images[static_cast<size_t>(indexOfHandle(handle))]);
-    handleToIndex[static_cast<size_t>(handle)] = -1;
+    fileImage(handle, -1);
 }
 
 int16_t CImageBank::addImage(CImage& source, int16_t xSpot, int16_t ySpot, int16_t xAP, int16_t yAP,
@@ -270,6 +280,7 @@ int16_t CImageBank::addImage(CImage& source, int16_t xSpot, int16_t ySpot, int16
         h = nHandlesTotal;
         nHandlesTotal += kGrowStep;
         handleToIndex.resize(static_cast<size_t>(nHandlesTotal), -1);
+        byHandle.resize(static_cast<size_t>(nHandlesTotal));
     }
     const size_t slot = firstEmptySlot();
     auto image = std::make_unique<CImage>(runApp);
@@ -281,7 +292,7 @@ int16_t CImageBank::addImage(CImage& source, int16_t xSpot, int16_t ySpot, int16
     image->yAP = yAP;
     image->useCount = count;
     images[slot] = std::move(image);
-    handleToIndex[static_cast<size_t>(h)] = static_cast<int16_t>(slot);
+    fileImage(static_cast<int16_t>(h), static_cast<int16_t>(slot));
     return static_cast<int16_t>(h);
 }
 

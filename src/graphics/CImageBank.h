@@ -45,10 +45,45 @@ class CImageBank : public IImageUseCounts {
     void loadUnloaded() override {}
     void unloadLoaded() override;
 
-    CImage* getImageFromHandle(int16_t handle) const;
+    // What the look-ups read of the image filed under a handle, in a dense table by handle: the
+    // image, null where the bank holds none, and its size, hot spot and action point as stored
+    // (getImageInfoEx of an image neither turned nor scaled answers them kept to 16 bits). An
+    // image's size and spots are set before it is filed and stay while it is filed; the entry is
+    // written whenever an image is filed under its handle or taken out.
+    struct StoredImage {
+        CImage* image = nullptr;  // owned by the bank
+        int32_t width = 0, height = 0;
+        int16_t xSpot = 0, ySpot = 0, xAP = 0, yAP = 0;
+    };
+    // The handle's entry; null for a handle outside the table. An image the bank does not hold
+    // yet is not loaded: getImageInfoEx loads it.
+    const StoredImage* storedImage(int16_t handle) const {
+        return handle >= 0 && handle < static_cast<int32_t>(byHandle.size())
+                   ? &byHandle[static_cast<size_t>(handle)]
+                   : nullptr;
+    }
+    // Inline, with the common case of getImageInfoEx: the animation and the sprites ask for
+    // them whenever an object shows another frame.
+    CImage* getImageFromHandle(int16_t handle) const {
+        const StoredImage* entry = storedImage(handle);
+        return entry ? entry->image : nullptr;
+    }
     // Nothing in the player calls it; it belongs to the class's documented operations.
     CImage* getImageFromIndex(int16_t index) const;
-    ImageInfo getImageInfoEx(int16_t handle, float angle, float scaleX, float scaleY);
+    // An image the bank does not hold is loaded first when the frame marked it.
+    ImageInfo getImageInfoEx(int16_t handle, float angle, float scaleX, float scaleY) {
+        const StoredImage* entry = storedImage(handle);
+        if (!entry || !entry->image) return loadImageInfo(handle, angle, scaleX, scaleY);
+        if (angle == 0.0f && scaleX == 1.0f && scaleY == 1.0f)
+            return {true,
+                    static_cast<int16_t>(entry->width),
+                    static_cast<int16_t>(entry->height),
+                    entry->xSpot,
+                    entry->ySpot,
+                    entry->xAP,
+                    entry->yAP};
+        return turnedInfo(*entry, angle, scaleX, scaleY);
+    }
 
     // Single images for extensions and shader effects.
     void loadImageByHandle(int16_t handle);
@@ -75,6 +110,15 @@ class CImageBank : public IImageUseCounts {
     CMask* secondMask = nullptr;
 
   private:
+    // The size, spots and action point of the entry's image turned and scaled.
+    static ImageInfo turnedInfo(const StoredImage& entry, float angle, float scaleX, float scaleY);
+    // getImageInfoEx for a handle without an image: loaded when it has a record the frame marked.
+    ImageInfo loadImageInfo(int16_t handle, float angle, float scaleX, float scaleY);
+    // Files the image of slot images[slot] under the handle (slot -1: none); handles past the
+    // table are never filed.
+    void fileImage(int16_t handle, int16_t slot);
+    // Every handle empty, for `count` handles.
+    void clearHandles(int32_t count);
     bool hasRecord(int16_t handle) const;
     // Takes an image out of the bank: its texture is removed from the renderer first.
     void release(std::unique_ptr<CImage>& slot);
@@ -86,6 +130,7 @@ class CImageBank : public IImageUseCounts {
     int32_t nHandlesTotal = 0;
     std::vector<uint64_t> offsetsToImages;
     std::vector<int16_t> handleToIndex;
+    std::vector<StoredImage> byHandle;
     std::vector<int16_t> useCount;
     std::vector<int16_t> useCountCopy;
 };

@@ -21,19 +21,20 @@ int64_t roundBySign(float factor, float product) {
 
 }  // namespace
 
-ImageInfo CImageBank::getImageInfoEx(int16_t handle, float angle, float scaleX, float scaleY) {
+ImageInfo CImageBank::loadImageInfo(int16_t handle, float angle, float scaleX, float scaleY) {
+    if (!hasRecord(handle) || useCount[static_cast<size_t>(handle)] == 0) return {};
+    loadImageByHandle(handle);
+    const StoredImage* entry = storedImage(handle);
+    return entry && entry->image ? turnedInfo(*entry, angle, scaleX, scaleY) : ImageInfo{};
+}
+
+ImageInfo CImageBank::turnedInfo(const StoredImage& entry, float angle, float scaleX,
+                                 float scaleY) {
     ImageInfo info;
-    CImage* image = getImageFromHandle(handle);
-    if (!image) {
-        if (!hasRecord(handle) || useCount[static_cast<size_t>(handle)] == 0) return info;
-        loadImageByHandle(handle);
-        image = getImageFromHandle(handle);
-        if (!image) return info;
-    }
     // In 64 bits: the sums of turned sizes below pass the 32-bit range at large scales. Each
     // field keeps the low 16 bits of its value, as it did.
-    int64_t w = image->width, h = image->height;
-    int64_t xSpot = image->xSpot, ySpot = image->ySpot, xAP = image->xAP, yAP = image->yAP;
+    int64_t w = entry.width, h = entry.height;
+    int64_t xSpot = entry.xSpot, ySpot = entry.ySpot, xAP = entry.xAP, yAP = entry.yAP;
     if (scaleX != 1.0f) {
         xSpot = truncated(static_cast<float>(xSpot) * scaleX);
         xAP = truncated(static_cast<float>(xAP) * scaleX);

@@ -109,9 +109,15 @@ bool CRAni::animations() {
     rc->rcOldX1 = box.left, rc->rcOldY1 = box.top;
     rc->rcOldX2 = box.right, rc->rcOldY2 = box.bottom;
     rc->rcOldImage = rc->rcImage, rc->rcOldAngle = rc->rcAngle;
-    // Most objects show a still image: the step ends before the full one is set up.
-    if (isSettled(*rc)) return false;
-    return animIn(true);
+    // Most objects keep their animation and direction from one tick to the next: the step
+    // goes straight to the frame counter, as animIn would after finding both unchanged (and a
+    // still image ends it there).
+    const int32_t speed = stepSpeed(*rc);
+    const int32_t animation = wantedAnimation(*rc, speed);
+    if (animation != raAnimOn) return animIn(true);
+    if (!raAnimOffset) return false;
+    if (wantedDir(*rc) != raAnimDir) return animIn(true);
+    return stepFrames(*rc, speed, animation, false, true);
 }
 
 bool CRAni::isAtRest() const {
@@ -207,6 +213,10 @@ bool CRAni::animIn(bool advance) {
         }
     }
 
+    return stepFrames(rc, speed, animation, rotated, advance);
+}
+
+bool CRAni::stepFrames(CRCom& rc, int32_t speed, int32_t animation, bool rotated, bool advance) {
     if (!advance && raAnimFrameForced == 0) return false;
     if (!rotated && raAnimNumberOfFrame == 0 && animation != ANIM_DISAPPEAR) return false;
     if (speed != raAnimSpeed) computeDelta(speed);
@@ -218,7 +228,7 @@ bool CRAni::animIn(bool advance) {
         frame = raAnimFrame;
         if (!advanceFrames(frame)) return false;
     }
-    showFrame(frame);
+    showFrame(rc, frame);
     return false;
 }
 
@@ -281,7 +291,7 @@ void CRAni::computeDelta(int32_t speed) {
     raAnimDelta = static_cast<int32_t>(std::min<int64_t>(raAnimMinSpeed + gained, raAnimMaxSpeed));
 }
 
-bool CRAni::advanceFrames(int32_t& frame) {
+inline bool CRAni::advanceFrames(int32_t& frame) {
     CRun* run = hoPtr->hoAdRunHeader;
     int32_t delta = raAnimDelta;
     if (run && run->rhFrame && (run->rhFrame->leFlags & CRunFrame::LEF_TIMEDMVTS)) {
@@ -330,9 +340,8 @@ bool CRAni::endSequence(int32_t counter) {
     return true;
 }
 
-void CRAni::showFrame(int32_t frame) {
+inline void CRAni::showFrame(CRCom& rc, int32_t frame) {
     if (frame < 0 || frame >= recordFrames()) return;
-    CRCom& rc = *hoPtr->roc;
     raAnimFrame = frame;
     markChanged();
     const int16_t image = raAnimDirOffset->adFrames[static_cast<size_t>(frame)];

@@ -105,7 +105,11 @@ class CRAni : public PooledPart<CRAni> {
     // Ends the sequence on its last frame; false when the step must stop (the event ran).
     bool endSequence(int32_t counter);
     void computeDelta(int32_t speed);
+    // The step once the animation and the direction are resolved (rotated: the record was
+    // just taken for an automatic rotation): the frame counter, or the forced frame, and the
+    // frame shown.
+    bool stepFrames(CRCom& rc, int32_t speed, int32_t animation, bool rotated, bool advance);
     // Plays the frame counter; false when the step must stop.
     bool advanceFrames(int32_t& frame);
-    void showFrame(int32_t frame);
+    void showFrame(CRCom& rc, int32_t frame);
 };

@@ -46,12 +46,6 @@ std::string CObject::description() const {
     return name + " [" + std::to_string(hoX) + "," + std::to_string(hoY) + "]";
 }
 
-CRect CObject::imageRectAt(int32_t x, int32_t y) const {
-    const int64_t left = int64_t{x} - hoImgXSpot, top = int64_t{y} - hoImgYSpot;
-    return {saturating::toInt32(left), saturating::toInt32(top),
-            saturating::toInt32(left + hoImgWidth), saturating::toInt32(top + hoImgHeight)};
-}
-
 int32_t CObject::getX() const {
     const CLayer* layer = hoAdRunHeader ? hoAdRunHeader->getLayer(hoLayer) : nullptr;
     if (!layer) return hoX;
@@ -177,13 +171,25 @@ void CObject::setSpriteFlag(int16_t flag, bool on) {
 void CObject::updateImageInfo() {
     CImageBank* bank = hoAdRunHeader ? hoAdRunHeader->rhApp->imageBank.get() : nullptr;
     if (!roc || !bank) return;
-    const ImageInfo info =
-        bank->getImageInfoEx(roc->rcImage, roc->rcAngle, roc->rcScaleX, roc->rcScaleY);
-    if (!info.isFound) return;
-    hoImgWidth = info.width;
-    hoImgHeight = info.height;
-    hoImgXSpot = info.xSpot;
-    hoImgYSpot = info.ySpot;
+    const CRCom& rc = *roc;
+    // An image neither turned nor scaled, as most are: its stored entry, read without going
+    // through an ImageInfo (a returned one reaches these stores through memory).
+    const CImageBank::StoredImage* stored = bank->storedImage(rc.rcImage);
+    if (stored && stored->image && rc.rcAngle == 0.0f && rc.rcScaleX == 1.0f &&
+        rc.rcScaleY == 1.0f) {
+        hoImgWidth = static_cast<int16_t>(stored->width);
+        hoImgHeight = static_cast<int16_t>(stored->height);
+        hoImgXSpot = stored->xSpot;
+        hoImgYSpot = stored->ySpot;
+    } else {
+        const ImageInfo info =
+            bank->getImageInfoEx(rc.rcImage, rc.rcAngle, rc.rcScaleX, rc.rcScaleY);
+        if (!info.isFound) return;
+        hoImgWidth = info.width;
+        hoImgHeight = info.height;
+        hoImgXSpot = info.xSpot;
+        hoImgYSpot = info.ySpot;
+    }
     rectChanged(*this);
 }
 
@@ -295,3 +301,5 @@ int32_t CObject::checkOrCreateEffectIfNeededByIndex(int32_t index, int32_t param
 int32_t CObject::checkOrCreateEffectIfNeededByName(std::string_view name, int32_t parameter) {
     return hoEffect.byName(hoAdRunHeader ? hoAdRunHeader->rhApp : nullptr, name, parameter);
 }
+
+static_assert(sizeof(CActive) <= 192, "an active stays within three cache lines");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/PartPool.h"
+#include "base/Saturating.h"
 #include "graphics/CFontInfo.h"
 #include "graphics/EffectHolder.h"
 #include "graphics/IDrawable.h"
@@ -97,8 +98,14 @@ class CObject : public IDrawable {
     virtual void setFontColor(int32_t color) {}
 
     // The box of the current image with its hot spot at (x, y), or at (hoX, hoY): each edge
-    // computed in 64 bits, then kept at the nearest 32-bit limit.
-    CRect imageRectAt(int32_t x, int32_t y) const;
+    // computed in 64 bits, then kept at the nearest 32-bit limit. Inline: the animation, the
+    // sprite and the movements ask for it every tick, and a box returned from a call reaches
+    // the caller's stores through memory.
+    CRect imageRectAt(int32_t x, int32_t y) const {
+        const int64_t left = int64_t{x} - hoImgXSpot, top = int64_t{y} - hoImgYSpot;
+        return {saturating::toInt32(left), saturating::toInt32(top),
+                saturating::toInt32(left + hoImgWidth), saturating::toInt32(top + hoImgHeight)};
+    }
     CRect imageRect() const { return imageRectAt(hoX, hoY); }
 
     // Position in the object's layer coordinates, and back.

@@ -21,18 +21,23 @@ ImageRecord solid(int16_t handle, int16_t w, int16_t h, uint8_t r = 10) {
 // A bank of `slots` handles with a record for each handle given.
 struct ImageBankFixture : BankFixture {
     ImageBankFixture(int16_t slots, const std::vector<int16_t>& handles)
-        : BankFixture(CImageBank::CHUNK_IMAGES, data(slots, handles)), bank(&app) {
+        : ImageBankFixture(records(handles), slots) {}
+    // A bank of these records.
+    ImageBankFixture(const std::vector<ImageRecord>& records, int16_t slots)
+        : BankFixture(CImageBank::CHUNK_IMAGES, bankwriters::imageBankData(slots, records)),
+          bank(&app) {
         EXPECT_TRUE(bank.preLoad());
     }
-    static std::vector<uint8_t> data(int16_t slots, const std::vector<int16_t>& handles) {
-        std::vector<ImageRecord> records;
+    // 20 x 10 images with their hot spot at (10, 5).
+    static std::vector<ImageRecord> records(const std::vector<int16_t>& handles) {
+        std::vector<ImageRecord> list;
         for (int16_t h : handles) {
             auto r = solid(h, 20, 10);
             r.xSpot = 10;
             r.ySpot = 5;
-            records.push_back(r);
+            list.push_back(r);
         }
-        return bankwriters::imageBankData(slots, records);
+        return list;
     }
     void loadFrame(const std::vector<int16_t>& marks) {
         bank.resetToLoad();
@@ -223,6 +228,79 @@ TEST(ImageBankInfo, MarkedButUnloadedImageIsLoadedOnDemand) {
     EXPECT_EQ(f.bank.getImageFromHandle(4), nullptr);
     EXPECT_TRUE(f.bank.getImageInfoEx(4, 0, 1, 1).isFound);
     EXPECT_NE(f.bank.getImageFromHandle(4), nullptr);
+}
+
+// The bank answers the look-ups from a table by handle: after every way an image is filed or
+// taken out, the table answers what the image filed under the handle says, as the walk from
+// handle to slot to image does.
+TEST(ImageBankInfo, HandleTableFollowsEveryFiling) {
+    std::vector<ImageRecord> records;
+    for (int16_t h : {1, 2, 4}) {
+        ImageRecord r = solid(h, static_cast<int16_t>(10 + h), static_cast<int16_t>(20 - h));
+        r.xSpot = h;
+        r.ySpot = static_cast<int16_t>(2 * h);
+        r.xAP = static_cast<int16_t>(-h);
+        r.yAP = static_cast<int16_t>(3 * h);
+        records.push_back(r);
+    }
+    ImageBankFixture f(records, 6);
+    auto expectTable = [&](const char* after) {
+        SCOPED_TRACE(after);
+        for (int32_t h = -2; h < f.bank.getNHandlesTotal() + 2; ++h) {
+            const auto handle = static_cast<int16_t>(h);
+            CImage* image = f.bank.getImageFromIndex(f.bank.indexOfHandle(handle));
+            EXPECT_EQ(f.bank.getImageFromHandle(handle), image) << "handle " << h;
+            if (!image) continue;
+            const ImageInfo plain = f.bank.getImageInfoEx(handle, 0, 1, 1);
+            const ImageInfo scaled = f.bank.getImageInfoEx(handle, 0, 2, 3);
+            const ImageInfo expected[] = {
+                {true, static_cast<int16_t>(image->width), static_cast<int16_t>(image->height),
+                 image->xSpot, image->ySpot, image->xAP, image->yAP},
+                {true, static_cast<int16_t>(2 * image->width),
+                 static_cast<int16_t>(3 * image->height), static_cast<int16_t>(2 * image->xSpot),
+                 static_cast<int16_t>(3 * image->ySpot), static_cast<int16_t>(2 * image->xAP),
+                 static_cast<int16_t>(3 * image->yAP)}};
+            const ImageInfo* got[] = {&plain, &scaled};
+            for (int k = 0; k < 2; ++k) {
+                const ImageInfo& g = *got[k];
+                const ImageInfo& e = expected[k];
+                EXPECT_TRUE(g.isFound && g.width == e.width && g.height == e.height &&
+                            g.xSpot == e.xSpot && g.ySpot == e.ySpot && g.xAP == e.xAP &&
+                            g.yAP == e.yAP)
+                    << "handle " << h << (k == 0 ? " plain: " : " scaled: ") << g.width << " x "
+                    << g.height << ", spot " << g.xSpot << "," << g.ySpot << ", action point "
+                    << g.xAP << "," << g.yAP;
+            }
+        }
+    };
+    expectTable("before any frame");
+    f.loadFrame({1, 2});
+    expectTable("a frame load");
+    f.bank.loadImageByHandle(4);
+    expectTable("a single load");
+    f.bank.removeImageByHandle(4);
+    expectTable("its release");
+    CImage first(5, 7), second(9, 3);
+    const int16_t added = f.bank.addImage(first, 1, 2, 3, 4, 1);
+    ASSERT_GE(added, 6);
+    ASSERT_GE(f.bank.addImage(first, 0, 0, 0, 0, 1), 6);
+    expectTable("run-time images");
+    f.bank.delImage(added);
+    expectTable("a run-time image deleted");
+    // Another image of other spots takes the freed handle: its answers are the new image's.
+    ASSERT_EQ(f.bank.addImage(second, 8, 1, 0, 2, 1), added);
+    expectTable("the handle taken again");
+    const ImageInfo again = f.bank.getImageInfoEx(added, 0, 1, 1);
+    EXPECT_EQ(again.width, 9);
+    EXPECT_EQ(again.xSpot, 8);
+    f.bank.copyUseCount();
+    f.bank.enumerate(2);  // a discarded object's marks
+    f.bank.unloadLoaded();
+    ASSERT_EQ(f.bank.getImageFromHandle(2), nullptr);
+    expectTable("a discarded object's images");
+    f.loadFrame({4});
+    expectTable("the next frame's load");
+    EXPECT_EQ(f.bank.getImageFromHandle(added), nullptr);
 }
 
 // Directories that must be refused, each with a log line.

@@ -2,9 +2,16 @@
 // sequence with a repeat count raises the animation-over event once.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+#include <string>
+
 #include "FrameEventsWriter.h"
 #include "GameWriter.h"
 #include "RunFixture.h"
+#include "graphics/CImage.h"
+#include "graphics/CImageBank.h"
+#include "movements/CAnimHeader.h"
 
 namespace {
 
@@ -15,16 +22,21 @@ constexpr uint16_t kVisibleAtStart = 0x0008;
 constexpr int16_t kCodeAnimation = 10;
 constexpr uint32_t kAnimationOverCode = 0xFFFE0002u;  // (-2 << 16) | active
 
-// One active showing two images of different sizes and hot spots in turn.
+// One active showing two images of different sizes and hot spots in turn (or, made empty,
+// the images and animations a test adds).
 struct AnimatedGame {
+    AnimatedGame() = default;
     explicit AnimatedGame(objw::AnimDirRecord dir, GameFrame f = {}) {
         small = spotImage(10, 6, 5, 3);
         big = spotImage(30, 20, 15, 18);
         dir.frames = {small, big};
+        addSpinner(objw::animationBlock(1, {{0, objw::AnimRecord{{0, dir}}}}), std::move(f));
+    }
+    void addSpinner(objw::Bytes animations, GameFrame f = {}) {
         objw::ObjectCommonRecord oc;
         oc.oeFlags = kOESpriteAnimations;
         oc.flags2 = kVisibleAtStart;
-        oc.animations = objw::animationBlock(1, {{0, objw::AnimRecord{{0, dir}}}});
+        oc.animations = std::move(animations);
         objw::ObjectInfoRecord oi;
         oi.name = "Spinner";
         oi.definition = objw::objectCommon(oc);
@@ -112,6 +124,97 @@ TEST(AnimationRun, TimedGainIsBounded) {
     EXPECT_GE(ra.raAnimFrame, 0);
     EXPECT_LT(ra.raAnimFrame, 2);
     EXPECT_LE(ra.raAnimCounter, 100);
+}
+
+// The object keeps the size and hot spot of the image it shows, and the bank answers from its
+// table by handle: after whatever changes the image or the way it is shown, both hold what the
+// image filed under the handle says at the object's angle and scale now.
+TEST(AnimationRun, ImageInfoFollowsEveryChange) {
+    AnimatedGame g;
+    const int16_t a = g.spotImage(10, 6, 5, 3), b = g.spotImage(30, 20, 15, 18);
+    const int16_t c = g.spotImage(12, 40, 0, 39), d = g.spotImage(7, 9, 6, 1);
+    const objw::AnimDirRecord right{.minSpeed = 50, .maxSpeed = 50, .frames = {a, b}};
+    const objw::AnimDirRecord up{.minSpeed = 100, .maxSpeed = 100, .frames = {d, c, a}};
+    const objw::AnimDirRecord walk{.minSpeed = 100, .maxSpeed = 100, .frames = {c, d}};
+    g.addSpinner(objw::animationBlock(
+        2, {{0, objw::AnimRecord{{0, right}, {8, up}}}, {1, objw::AnimRecord{{0, walk}}}}));
+    RunHarness h(g.game.build());
+    ASSERT_TRUE(h.loaded);
+    ASSERT_TRUE(h.start());
+    CObject* ho = h.object(0);
+    ASSERT_TRUE(ho && ho->roa && ho->roc);
+    CImageBank& bank = *h.app.imageBank;
+    std::set<int16_t> shown;
+    // What the image says, found the old way (the handle's slot, then the image there).
+    auto expectInfo = [&](const std::string& when, bool ofTheRecord = true) {
+        const CRCom& rc = *ho->roc;
+        const CImage* image = bank.getImageFromIndex(bank.indexOfHandle(rc.rcImage));
+        ASSERT_NE(image, nullptr) << when;
+        shown.insert(rc.rcImage);
+        const bool plain = rc.rcAngle == 0.0f && rc.rcScaleX == 1.0f && rc.rcScaleY == 1.0f;
+        const ImageInfo e =
+            plain ? ImageInfo{true, static_cast<int16_t>(image->width),
+                              static_cast<int16_t>(image->height), image->xSpot, image->ySpot}
+                  : bank.getImageInfoEx(rc.rcImage, rc.rcAngle, rc.rcScaleX, rc.rcScaleY);
+        EXPECT_TRUE(ho->hoImgWidth == e.width && ho->hoImgHeight == e.height &&
+                    ho->hoImgXSpot == e.xSpot && ho->hoImgYSpot == e.ySpot)
+            << when << ": image " << rc.rcImage << " kept as " << ho->hoImgWidth << " x "
+            << ho->hoImgHeight << " at " << ho->hoImgXSpot << "," << ho->hoImgYSpot << ", is "
+            << e.width << " x " << e.height << " at " << e.xSpot << "," << e.ySpot;
+        const CRect box = ho->imageRect();
+        EXPECT_TRUE(box.left == ho->hoX - e.xSpot && box.top == ho->hoY - e.ySpot &&
+                    box.right == box.left + e.width && box.bottom == box.top + e.height)
+            << when;
+        const CRAni& ra = *ho->roa;
+        if (ofTheRecord && ra.raAnimDirOffset) {
+            EXPECT_EQ(rc.rcImage, ra.raAnimDirOffset->adFrames.at(ra.raAnimFrame)) << when;
+        }
+    };
+    struct Step {
+        const char* what;
+        std::function<void(CObject&)> change;
+    };
+    const Step steps[] = {
+        {"the start", [](CObject&) {}},
+        {"another direction", [](CObject& o) { o.roc->rcDir = 8; }},
+        {"a forced direction", [](CObject& o) { o.roa->animDir_Force(0); }},
+        {"a forced animation", [](CObject& o) { o.roa->animation_Force(1); }},
+        {"a forced frame", [](CObject& o) { o.roa->animFrame_Force(1); }},
+        {"a scale", [](CObject& o) { o.setScale(2.0f, 0.5f, false); }},
+        {"an angle", [](CObject& o) { o.setAngle(30.0f, false); }},
+        {"the frame restored", [](CObject& o) { o.roa->animFrame_Restore(); }},
+        {"the animation restored", [](CObject& o) { o.roa->animation_Restore(); }},
+        {"speed 0", [](CObject& o) { o.roa->animSpeed_Force(0); }},
+        {"the direction restored", [](CObject& o) { o.roa->animDir_Restore(); }},
+        {"natural scale and angle",
+         [](CObject& o) {
+             o.setScale(1.0f, 1.0f, false);
+             o.setAngle(0.0f, false);
+         }},
+        {"the speed restored", [](CObject& o) { o.roa->animSpeed_Restore(); }},
+    };
+    for (const Step& step : steps) {
+        step.change(*ho);
+        expectInfo(std::string(step.what) + ", at once");
+        for (int t = 1; t <= 3; ++t) {
+            h.tick();
+            expectInfo(std::string(step.what) + ", tick " + std::to_string(t));
+        }
+    }
+    EXPECT_EQ(shown, (std::set<int16_t>{a, b, c, d}));
+    // The image under the handle the object shows is replaced by one of other spots.
+    CImage first(5, 7), second(9, 3);
+    const int16_t added = bank.addImage(first, 1, 2, 3, 4, 1);
+    ASSERT_GE(added, 0);
+    ho->roc->rcImage = added;
+    ho->updateImageInfo();
+    expectInfo("a run-time image", false);
+    bank.delImage(added);
+    ASSERT_EQ(bank.addImage(second, 8, 1, 0, 2, 1), added);
+    ho->updateImageInfo();
+    expectInfo("the run-time image replaced", false);
+    EXPECT_EQ(ho->hoImgWidth, 9);
+    EXPECT_EQ(ho->hoImgXSpot, 8);
 }
 
 }  // namespace
