@@ -17,7 +17,7 @@ using cndtools::compareByCode;
 
 namespace {
 
-constexpr size_t BLOCK = 128;
+constexpr size_t BLOCK = 256;
 static_assert(BLOCK % CValueColumns::CHUNK == 0, "a block of the whole list starts a chunk");
 // The layers whose shift a position test keeps (as the single filter does).
 constexpr size_t LAYERS = 8;
@@ -241,8 +241,9 @@ void CEventProgram::findConditionRuns() {
         tagEVT record = g.firstCondition();
         tagEVT start(nullptr);
         int length = 0;
+        // A lone condition keeps its own filter, which is as fast over one test.
         auto close = [&] {
-            if (length > 0) conditionRuns[start.ptr] = static_cast<uint8_t>(length);
+            if (length > 1) conditionRuns[start.ptr] = static_cast<uint8_t>(length);
             length = 0;
         };
         for (int i = 0; i < g.evgNCond(); ++i, record = record.next()) {
