@@ -25,6 +25,7 @@ void CEventProgram::assemblePrograms() {
 void CEventAssembly::assemble() {
     resetObjectInfos();
     resolveRecords();
+    ev.findConditionRuns();
     setGroupFlags();
     renumbering = numberForEachLoops();
     layoutBlocks();
@@ -53,6 +54,7 @@ void CEventAssembly::resetObjectInfos() {
     ev.rh4TimerEventsBase = nullptr;
     ev.colBuffer.clear();
     ev.compiledExpressions.clear();
+    ev.conditionRuns.clear();
     convertStrings = ev.allocatedStrings.empty();
 }
 

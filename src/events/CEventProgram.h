@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/CArrayList.h"
@@ -425,6 +426,14 @@ class CEventProgram {
     CompiledExpression* compiledExpression(eventParam param) {
         return compiledExpressions.find(param);
     }
+    // CEventConditionRuns.cpp: the runs of a group's conditions that test properties of the
+    // instances of one plain object list against operands of no object (isColumnTest), found
+    // once the expressions are compiled: the first condition of each run of two or more with
+    // the run's length (at most MAX_RUN). Dropped with the assembled lists; a lone condition and
+    // a run not found are evaluated condition by condition.
+    static constexpr int MAX_RUN = 8;
+    std::unordered_map<const uint8_t*, uint8_t> conditionRuns;
+    void findConditionRuns();
     // changeKeptValues with the object of each value: `change` gets the object, its value at
     // index 0 in the column store and its value at index. Defined in EventObjects.h.
     template <class Change>
@@ -545,6 +554,25 @@ class CEventProgram {
     bool evaluatePlainGroup(const uint32_t*& entry, CObject* trigger);
     bool evaluateOrGroup(const uint32_t*& entry, CObject* trigger);
     bool evaluateOrBlock(tagEVT first, CObject* trigger);
+    // The conditions of a group from `cnd` on, `count` of them, the first with `trigger`: false
+    // at the first that is false. `cnd` is left on the last one evaluated. A run of conditions
+    // found by findConditionRuns is one pass over the instances (evaluateConditionRun).
+    bool evaluateConditions(tagEVT& cnd, int count, CObject* trigger);
+    // The conditions of a run from `first` (`count` of them) tested together on each instance of
+    // a whole or kept selection, in one pass: the last one's answer, and the selection and walk
+    // they leave evaluated one after the other; -1, with nothing changed, when the selection or
+    // an operand does not allow it.
+    int evaluateConditionRun(tagEVT first, int count);
+    // Whether instance i of an object info holds slot i of its column store for every i
+    // (FORWARD), slot size - 1 - i (REVERSE), or neither: known once for each build of the
+    // instance arrays, in slotOrders by object-info index.
+    struct SlotOrder {
+        enum Order : uint8_t { NONE, FORWARD, REVERSE };
+        uint32_t builtAt = UINT32_MAX;
+        Order order = NONE;
+    };
+    std::vector<SlotOrder> slotOrders;
+    SlotOrder::Order slotOrderOf(CObjInfo& oil);
 
     // CEventTimers.cpp.
     const uint32_t* takeStartOfFrameList();

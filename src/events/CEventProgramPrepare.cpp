@@ -186,6 +186,7 @@ void CEventProgram::unBranchPrograms() {
     rhEventAlways = nullptr;
     rh4TimerEventsBase = nullptr;
     compiledExpressions.clear();
+    conditionRuns.clear();
 }
 
 void CEventProgram::freeAssembledData() {

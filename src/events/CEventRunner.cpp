@@ -129,6 +129,24 @@ bool CEventProgram::evaluateCondition(tagEVT cnd, CObject* trigger) {
     return conditionDispatch[type](cnd, rhPtr, nullptr);
 }
 
+bool CEventProgram::evaluateConditions(tagEVT& cnd, int count, CObject* trigger) {
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) cnd = cnd.next();
+        const auto run = i == 0 && trigger ? conditionRuns.end() : conditionRuns.find(cnd.ptr);
+        if (run != conditionRuns.end() && i + run->second <= count) {
+            const int answer = evaluateConditionRun(cnd, run->second);
+            if (answer >= 0) {
+                for (int k = 1; k < run->second; ++k) cnd = cnd.next();
+                i += run->second - 1;
+                if (answer == 0) return false;
+                continue;
+            }
+        }
+        if (!evaluateCondition(cnd, i == 0 ? trigger : nullptr)) return false;
+    }
+    return true;
+}
+
 void CEventProgram::computeEventList(const uint32_t* list, CObject* trigger) {
     if (!list || !rhPtr) return;
     rh3DoStop = false;
@@ -157,11 +175,7 @@ bool CEventProgram::evaluatePlainGroup(const uint32_t*& entry, CObject* trigger)
     rh4ConditionsFalse = false;
     if (g.evgNCond() == 0) return false;
     tagEVT cnd = g.firstCondition();
-    if (!evaluateCondition(cnd, trigger)) return false;
-    for (int i = 1; i < g.evgNCond(); ++i) {
-        cnd = cnd.next();
-        if (!evaluateCondition(cnd, nullptr)) return false;
-    }
+    if (!evaluateConditions(cnd, g.evgNCond(), trigger)) return false;
     if (rh3DoStop) {
         // A collision condition asked for the stop actions of the object that raised it.
         if (trigger && trigger != globalTrigger()) call_Stops(cnd.next(), trigger);
@@ -221,12 +235,11 @@ void CEventProgram::computeEventFastLoopList(const uint32_t* list) {
         if (g.evgNCond() == 0) continue;
         // The first condition is the on-loop condition that brought the group here.
         tagEVT cnd = g.firstCondition();
-        bool holds = true;
-        for (int i = 1; holds && i < g.evgNCond(); ++i) {
+        if (g.evgNCond() > 1) {
             cnd = cnd.next();
-            holds = evaluateCondition(cnd, nullptr);
+            if (!evaluateConditions(cnd, g.evgNCond() - 1, nullptr)) continue;
         }
-        if (holds) call_Actions(cnd.next());
+        call_Actions(cnd.next());
     }
 }
 

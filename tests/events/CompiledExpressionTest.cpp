@@ -629,3 +629,136 @@ TEST(CompiledActions, RunsOfValueActionsChangeWhatThePassesChange) {
             EXPECT_EQ(usedTheLoop, c.together && std::string(selectionName) != "empty");
         }
 }
+
+// Runs of conditions on the values, flags and positions of one object info are tested in one
+// pass over the instances: they keep what the same conditions keep one by one (with the runs
+// not found), and what the per-object routines keep (without the compiled forms either). Over
+// 300 heroes (more than two blocks of the pass), with a double value among them, a value past
+// the column store and negated members (whose routines do not read the flag), OR groups, a
+// condition on another object info between two of the heroes', and selections left full,
+// single, empty or kept by an earlier condition.
+TEST(CompiledConditions, RunsOfConditionsKeepWhatTheConditionsOneByOneKeep) {
+    using runfix::OI_HERO;
+    using runfix::OI_PLAIN;
+    constexpr int16_t ADD = 32, COMPARE_Y = -16, CND_OR = -24, CND_OR_LOGICAL = -25;
+    constexpr int16_t A = 0, B = 1, C = 2, PAST = 300;
+    constexpr int HEROES = 300, PLAINS = 12;
+    const auto valueIs = heroValueIs;
+    auto aIs = [&](int16_t code, int32_t k) { return valueIs(A, E().integer(k), code); };
+    auto on = [](int16_t oi, int16_t number, int32_t flag) {
+        return condition(TYPE_ACTIVE, number, {compare(E().integer(flag), 0)}, oi);
+    };
+    auto position = [](int16_t number, int16_t code, int32_t k) {
+        return condition(TYPE_ACTIVE, number, {compare(E().integer(k), code)}, OI_HERO);
+    };
+    auto negated = [](EventRecord r) {
+        r.flags2 |= NOT;
+        return r;
+    };
+    E global;
+    globalToken(global, 0);
+    const E cOfHead = heroToken(NUMBER_VALUE, C);
+    E cPlus300 = heroToken(NUMBER_VALUE, C);
+    cPlus300.add().integer(300);
+    const EventRecord orSeparator = condition(-1, CND_OR);
+    const EventRecord orLogical = condition(-1, CND_OR_LOGICAL);
+    struct Case {
+        const char* name;
+        std::vector<EventRecord> conditions;
+    };
+    const std::vector<Case> cases = {
+        {"a value and a flag", {aIs(5, 4), on(OI_HERO, FLAG_ON, 3)}},
+        {"a flag and a value", {on(OI_HERO, FLAG_ON, 3), aIs(5, 4)}},
+        {"every kind",
+         {on(OI_HERO, FLAG_OFF, 3), aIs(2, 6), position(COMPARE_X, 3, 400),
+          position(COMPARE_Y, 4, 100), valueIs(C, E().integer(0), 1)}},
+        {"negated members", {negated(aIs(0, 3)), negated(on(OI_HERO, FLAG_ON, 3))}},
+        {"a double operand", {valueIs(A, E().real(2.5), 3), on(OI_HERO, FLAG_ON, 35)}},
+        {"a global operand", {valueIs(A, global, 4), valueIs(C, global, 3)}},
+        {"a double value among the values", {aIs(1, 2), valueIs(A, E().real(2.5), 0)}},
+        {"a value past the store", {aIs(4, 0), valueIs(PAST, E().integer(1), 0)}},
+        {"a string operand", {aIs(4, 0), valueIs(A, E().textIndex(0), 1)}},
+        {"another object info in between",
+         {aIs(5, 2), valueIs(A, E().integer(3), 4), on(OI_PLAIN, FLAG_ON, 3),
+          on(OI_HERO, FLAG_ON, 3), aIs(3, 8)}},
+        {"a single object", {aIs(0, 77), on(OI_HERO, FLAG_OFF, 30)}},
+        {"empty after the first", {aIs(5, 100), on(OI_HERO, FLAG_OFF, 3)}},
+        {"empty at the last", {aIs(3, 5), on(OI_HERO, FLAG_ON, 3), position(COMPARE_X, 3, -1)}},
+        {"every object", {aIs(4, -1000), on(OI_HERO, FLAG_OFF, 31)}},
+        {"kept by an earlier condition",
+         {valueIs(A, cOfHead, 1), aIs(3, 7), on(OI_HERO, FLAG_ON, 3)}},
+        {"walked by an earlier condition",
+         {condition(TYPE_ACTIVE, COMPARE_X, {compare(cPlus300, 3)}, OI_HERO), aIs(3, 7),
+          on(OI_HERO, FLAG_ON, 3)}},
+        {"an OR group",
+         {aIs(0, 3), on(OI_HERO, FLAG_ON, 3), orSeparator, aIs(5, 7), position(COMPARE_X, 3, 100)}},
+        {"a logical OR group",
+         {aIs(0, 3), on(OI_HERO, FLAG_ON, 3), orLogical, aIs(5, 100), position(COMPARE_X, 3, 100)}},
+        {"more than a run holds",
+         {aIs(4, 1), aIs(4, 2), aIs(2, 8), aIs(1, 5), on(OI_HERO, FLAG_ON, 3), aIs(1, 6),
+          valueIs(C, E().integer(1), 4), position(COMPARE_X, 3, 600), aIs(1, 7),
+          on(OI_HERO, FLAG_OFF, 9)}},
+    };
+    // 0: as assembled; 1: without the runs; 2: without the runs and the compiled forms.
+    auto play = [&](const Case& c, int reference) {
+        runfix::FrameLayout f;
+        for (int16_t i = 0; i < HEROES; ++i)
+            f.objects.push_back({static_cast<int16_t>(10 + i), OI_HERO,
+                                 static_cast<int16_t>((i * 7) % 640),
+                                 static_cast<int16_t>((i * 13) % 480), 0, 0, 0});
+        for (int16_t i = 0; i < PLAINS; ++i)
+            f.objects.push_back(
+                {static_cast<int16_t>(400 + i), OI_PLAIN, static_cast<int16_t>(i), 0, 0, 0, 0});
+        std::vector<EventRecord> conditions = c.conditions;
+        conditions.front() = alwaysCondition(conditions.front());
+        for (size_t k = 1; k < conditions.size(); ++k)
+            if (conditions[k - 1].type == -1) conditions[k] = alwaysCondition(conditions[k]);
+        f.events = {eventGroup(conditions, {heroValueAction(ADD, B, E().integer(1))})};
+        runfix::RunHarness h(runfix::applicationBytes({f}));
+        EXPECT_TRUE(h.start());
+        if (reference == 0) {
+            EXPECT_FALSE(h.events().conditionRuns.empty());
+        }
+        if (reference >= 1) h.events().conditionRuns.clear();
+        if (reference >= 2) h.events().compiledExpressions.clear();
+        CRunApp& app = h.app;
+        if (!app.getGlobalValues()) app.initGlobal();
+        app.setGlobalValueAt(0, CValue(4));
+        int hero = 0, plain = 0;
+        for (int n = 0; h.object(n); ++n) {
+            CRVal& values = *h.object(n)->rov;
+            if (h.object(n)->hoOi == OI_PLAIN) {
+                values.rvValueFlags() = plain++ % 3 == 0 ? 0x8 : 0;
+                continue;
+            }
+            const int i = hero++;
+            if (i == 150)
+                values.rvValues[A].forceDouble(2.5);
+            else
+                values.rvValues[A].forceInt(i == 200 ? 77 : i % 10);
+            values.rvValues[C].forceInt((i / 10) % 10);
+            values.rvValueFlags() = (i % 2 ? 0x8 : 0) | (i % 3 ? 0x200 : 0);
+            if (values.rvValues.size() > PAST) values.rvValues[PAST].forceInt(i % 4 == 0);
+        }
+        std::vector<int32_t> b;
+        for (int n = 0; h.object(n); ++n) b.push_back(h.object(n)->rov->getValue(B).getInt());
+        h.tick();
+        // What the action added to each object.
+        for (int n = 0; h.object(n); ++n)
+            b[static_cast<size_t>(n)] =
+                h.object(n)->rov->getValue(B).getInt() - b[static_cast<size_t>(n)];
+        return b;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<int32_t> together = play(c, 0);
+        EXPECT_EQ(together, play(c, 1));
+        EXPECT_EQ(together, play(c, 2));
+        ASSERT_EQ(together.size(), size_t{HEROES + PLAINS});
+    }
+    // The cases select: the first keeps the heroes with A > 4 and flag 3 on.
+    const std::vector<int32_t> first = play(cases.front(), 0);
+    EXPECT_EQ(first[7], 1);
+    EXPECT_EQ(first[8], 0);
+    EXPECT_EQ(first[3], 0);
+}

@@ -5,6 +5,7 @@
 #include "app/CLOList.h"
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
+#include "events/ColumnTest.h"
 #include "events/EventRecords.h"
 #include "events/routines/CommonRoutines.h"
 #include "events/routines/ConditionTools.h"
@@ -12,6 +13,15 @@
 using namespace cndtools;
 
 namespace {
+
+// The numbers of the common conditions a run of column tests takes.
+constexpr int16_t CND_COMPARE_Y = -16, CND_COMPARE_X = -17, CND_FLAG_OFF = -24, CND_FLAG_ON = -25,
+                  CND_COMPARE_VALUE = -27, CND_COMPARE_VALUE_CONST = -42,
+                  CND_COMPARE_VALUE_CONST_2 = -43;
+
+bool isComparisonCode(int16_t code) {
+    return code >= 0 && code <= 5;
+}
 
 // An alterable index: the integer expression of a parameter of the given code, else the
 // parameter's 16-bit constant.
@@ -399,4 +409,85 @@ int32_t levelObjectValueOf(const CObject& ho) {
 
 bool flagIsOn(const CObject& ho, int32_t number) {
     return ho.rov && (ho.rov->rvValueFlags() & (1u << (number & 31))) != 0;
+}
+
+bool isColumnTest(tagEVT cnd, CEventProgram& events) {
+    if (cnd.evtType() < objtype::ACTIVE || cnd.evtOiList() < 0) return false;
+    const eventParam first = paramAt(cnd, 0);
+    auto objectFree = [&events](eventParam p) {
+        const CompiledExpression* e = events.compiledExpression(p);
+        return e && e->objectFree();
+    };
+    switch (cnd.evtNum()) {
+        case CND_COMPARE_VALUE: {
+            const eventParam value = paramAt(cnd, 1);
+            return first.evpCode() != paramcode::VALUE_INDEX && first.dataShort(0) >= 0 &&
+                   isComparisonCode(value.comparison()) && objectFree(value);
+        }
+        case CND_COMPARE_VALUE_CONST:
+        case CND_COMPARE_VALUE_CONST_2: {
+            const eventParam value = paramAt(cnd, 1);
+            const int32_t token = value.firstToken().expCode();
+            return first.dataShort(0) >= 0 && isComparisonCode(value.comparison()) &&
+                   (token == expcode::LONG_CONST || token == expcode::DOUBLE_CONST);
+        }
+        case CND_FLAG_ON:
+            return first.evpCode() != CODE_OBJECT_FILTER && objectFree(first);
+        case CND_FLAG_OFF:
+            return objectFree(first);
+        case CND_COMPARE_X:
+        case CND_COMPARE_Y:
+            return isComparisonCode(first.comparison()) && objectFree(first);
+        default:
+            return false;
+    }
+}
+
+bool readColumnTest(tagEVT cnd, CRun* rh, ColumnTest& test) {
+    const eventParam first = paramAt(cnd, 0);
+    CExpressionEvaluator& ev = rh->evaluator();
+    // The operand's value; null when it has no compiled form any more.
+    auto operand = [&](eventParam p) -> const CValue* {
+        CompiledExpression* e = rh->rhEvtProg->compiledExpression(p);
+        return e ? &e->evaluate(ev) : nullptr;
+    };
+    switch (cnd.evtNum()) {
+        case CND_COMPARE_VALUE:
+        case CND_COMPARE_VALUE_CONST:
+        case CND_COMPARE_VALUE_CONST_2: {
+            const eventParam p = paramAt(cnd, 1);
+            test.index = first.dataShort(0);
+            test.code = p.comparison();
+            const tagEXP token = p.firstToken();
+            if (cnd.evtNum() != CND_COMPARE_VALUE) {
+                const bool integer = token.expCode() == expcode::LONG_CONST;
+                test.kind = integer ? ColumnTest::Kind::ValueInt : ColumnTest::Kind::ValueDouble;
+                if (integer)
+                    test.n = token.expLong();
+                else
+                    test.x = token.expDouble();
+                return true;
+            }
+            const CValue* value = operand(p);
+            if (!value || value->getType() == CValue::TYPE_STRING) return false;
+            test.kind = value->getType() == CValue::TYPE_INT ? ColumnTest::Kind::ValueInt
+                                                             : ColumnTest::Kind::ValueDouble;
+            test.n = value->getInt();
+            test.x = value->getDouble();
+            return true;
+        }
+        default: {
+            const CValue* value = operand(first);
+            if (!value) return false;
+            test.n = value->getInt();
+            if (cnd.evtNum() == CND_FLAG_ON || cnd.evtNum() == CND_FLAG_OFF) {
+                test.kind = ColumnTest::Kind::Flag;
+                test.on = cnd.evtNum() == CND_FLAG_ON;
+                return true;
+            }
+            test.kind = cnd.evtNum() == CND_COMPARE_X ? ColumnTest::Kind::X : ColumnTest::Kind::Y;
+            test.code = first.comparison();
+            return true;
+        }
+    }
 }

@@ -11,6 +11,8 @@ class CRun;
 class CObject;
 class CRVal;
 class CExpressionEvaluator;
+class CEventProgram;
+struct ColumnTest;
 
 // A property of an object read by the compare drivers.
 using IntProperty = int32_t (*)(const CObject& ho);
@@ -34,6 +36,14 @@ constexpr int OBJECT_FILTER_SIZE = 12 + 4 * 16;
 // True for an object whose box is not strictly inside the window shrunk by the first
 // parameter's margin (NOT clear), or that is inside (NOT set).
 bool testObjectWindowMargin(tagEVT cnd, CRun* rh, CObject& ho);
+
+// The common conditions that test one property of each object of a plain object list against
+// an operand that reads no object (an alterable value at a constant index, a flag, X or Y):
+// whether a record has that shape, decided once for the assembled program, and the test it
+// makes now, its operand evaluated. False when the operand has a type the test does not take
+// (a string): the condition then runs as its routine.
+bool isColumnTest(tagEVT cnd, CEventProgram& events);
+bool readColumnTest(tagEVT cnd, CRun* rh, ColumnTest& test);
 
 // Whether the object has alterable values and flag (number & 31) on.
 bool flagIsOn(const CObject& ho, int32_t number);
