@@ -193,6 +193,16 @@ void CObjectGrid::move(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
         e.list = list;
     }
     const int32_t ox0 = e.x0, ox1 = e.x1, oy0 = e.y0, oy1 = e.y1;
+    if (ox0 == c.x0 && ox1 == c.x1 && oy0 == c.y0 && oy1 == c.y1) {
+        // The same cells, the common case: only the rectangle (and the list) change.
+        for (int32_t y = oy0; y <= oy1; ++y)
+            for (int32_t x = ox0; x <= ox1; ++x) {
+                Item& it = cellAt(g, x, y)[itemAt(e, x, y)];
+                it.rect = rect;
+                it.list = list;
+            }
+        return;
+    }
     const int32_t width = c.x1 - c.x0 + 1;
     auto inNew = [&c](int32_t x, int32_t y) {
         return x >= c.x0 && x <= c.x1 && y >= c.y0 && y <= c.y1;
@@ -378,9 +388,21 @@ void CObjectGrid::pick(const std::vector<std::unique_ptr<CObject>>& objects, con
         if (slot >= objects.size() || objects[slot].get() != s.object) return;
         picked.push_back(Pick{byRank ? s.rank : static_cast<uint64_t>(slot), it.slot});
     };
+    if (g.cells.empty()) {
+        for (const Item& it : g.overflow)
+            if (overlaps(it.rect, rect)) take(it);
+        return;
+    }
+    // The cells' items are fetched together before the walk waits for the first of them.
+    for (int32_t y = range.y0; y <= range.y1; ++y) {
+        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(cols);
+        for (int32_t x = range.x0; x <= range.x1; ++x)
+            if (const auto& cell = g.cells[row + static_cast<size_t>(x)]; !cell.empty())
+                __builtin_prefetch(cell.data());
+    }
     // The box test comes first, on the items' own rectangles (the current ones); an object
     // filed in several cells is taken in the first of its cells within the query's range.
-    if (!g.cells.empty())
+    {
         for (int32_t y = range.y0; y <= range.y1; ++y) {
             const size_t row = static_cast<size_t>(y) * static_cast<size_t>(cols);
             for (int32_t x = range.x0; x <= range.x1; ++x)
@@ -389,6 +411,7 @@ void CObjectGrid::pick(const std::vector<std::unique_ptr<CObject>>& objects, con
                         std::max<int32_t>(it.y0, range.y0) == y)
                         take(it);
         }
+    }
     for (const Item& it : g.overflow)
         if (overlaps(it.rect, rect)) take(it);
 }

@@ -256,8 +256,8 @@ TEST_F(ObjectGridOfThreeInfos, ObjectInfosWithManyObjectsInCellsOfTheirOwn) {
         if (ho->hoOi == ois[0] && rng() % 10 != 0) run().f_KillObject(ho->hoNumber, false);
     createOf(1, 240);
     for (int round = 4; round < 10; ++round) {
+        if (round % 2 == 1) createOf(2, 60);  // C grows by steps past the threshold
         check(round);
-        if (round % 2 == 1) createOf(2, 40);  // C grows by steps past the threshold
     }
     EXPECT_FALSE(own(0));
     EXPECT_TRUE(own(1));
