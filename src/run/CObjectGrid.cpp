@@ -165,8 +165,7 @@ void CObjectGrid::file(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
     if (c.overflow) {
         e.overflow = true;
         e.at[0] = static_cast<uint16_t>(g.overflow.size());
-        g.overflow.push_back(Item{rect, slots[static_cast<size_t>(slot)].object, list,
-                                  static_cast<int16_t>(slot), 0, 0});
+        g.overflow.push_back(Item{rect, list, static_cast<int16_t>(slot), 0, 0});
         return;
     }
     const size_t cellCount = static_cast<size_t>(cols) * static_cast<size_t>(rows);
@@ -177,9 +176,7 @@ void CObjectGrid::file(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
     e.y0 = static_cast<uint16_t>(c.y0);
     e.y1 = static_cast<uint16_t>(c.y1);
     setWide(e, (c.x1 - c.x0 + 1) * (c.y1 - c.y0 + 1) > INLINE_ITEMS);
-    const Item item{rect, slots[static_cast<size_t>(slot)].object,
-                    list, static_cast<int16_t>(slot),
-                    e.x0, e.y0};
+    const Item item{rect, list, static_cast<int16_t>(slot), e.x0, e.y0};
     for (int32_t y = c.y0; y <= c.y1; ++y)
         for (int32_t x = c.x0; x <= c.x1; ++x) {
             std::vector<Item>& cell = cellAt(g, x, y);
@@ -225,9 +222,7 @@ void CObjectGrid::move(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
     e.x1 = static_cast<uint16_t>(c.x1);
     e.y0 = static_cast<uint16_t>(c.y0);
     e.y1 = static_cast<uint16_t>(c.y1);
-    const Item item{rect, slots[static_cast<size_t>(slot)].object,
-                    list, static_cast<int16_t>(slot),
-                    e.x0, e.y0};
+    const Item item{rect, list, static_cast<int16_t>(slot), e.x0, e.y0};
     for (int32_t y = c.y0; y <= c.y1; ++y)
         for (int32_t x = c.x0; x <= c.x1; ++x) {
             std::vector<Item>& cell = cellAt(g, x, y);
@@ -272,7 +267,7 @@ void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, i
             countList(list, 1);
             e.list = list;
         }
-        groups[group].overflow[e.at[0]] = Item{rect, o, list, static_cast<int16_t>(slot), 0, 0};
+        groups[group].overflow[e.at[0]] = Item{rect, list, static_cast<int16_t>(slot), 0, 0};
         return;
     }
     if (same && e.group == group && !c.overflow && e.inCells) {
@@ -383,15 +378,17 @@ void CObjectGrid::build(const std::vector<std::unique_ptr<CObject>>& objects, in
 }
 
 void CObjectGrid::pick(const std::vector<std::unique_ptr<CObject>>& objects, const Group& g,
-                       const CRect& rect, const Cells& range, bool filter, uint16_t key) {
+                       const CRect& rect, const Cells& range, bool filter, uint16_t key,
+                       bool byRank) {
     // The items' lists filter first; only a slot taken is read.
     auto take = [&](const Item& it) {
         if (filter && it.list != key) return;
         const auto slot = static_cast<size_t>(it.slot);
-        if (slot >= objects.size() || objects[slot].get() != it.object) return;
-        picked.push_back(Pick{0, it.object, it.slot});
+        const Slot& s = slots[slot];
+        if (slot >= objects.size() || objects[slot].get() != s.object) return;
+        picked.push_back(Pick{byRank ? s.rank : static_cast<uint64_t>(slot), it.slot});
         // The caller's hit test reads the object next.
-        __builtin_prefetch(it.object);
+        __builtin_prefetch(s.object);
     };
     if (g.cells.empty()) {
         for (const Item& it : g.overflow)
@@ -399,7 +396,12 @@ void CObjectGrid::pick(const std::vector<std::unique_ptr<CObject>>& objects, con
         return;
     }
     // The cells' items are fetched together before the walk waits for the first of them.
-    prefetchCells(g, range);
+    for (int32_t y = range.y0; y <= range.y1; ++y) {
+        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(cols);
+        for (int32_t x = range.x0; x <= range.x1; ++x)
+            if (const auto& cell = g.cells[row + static_cast<size_t>(x)]; !cell.empty())
+                __builtin_prefetch(cell.data());
+    }
     // The box test comes first, on the items' own rectangles (the current ones); an object
     // filed in several cells is taken in the first of its cells within the query's range.
     {
@@ -414,16 +416,6 @@ void CObjectGrid::pick(const std::vector<std::unique_ptr<CObject>>& objects, con
     }
     for (const Item& it : g.overflow)
         if (overlaps(it.rect, rect)) take(it);
-}
-
-void CObjectGrid::prefetchCells(const Group& g, const Cells& range) const {
-    if (g.cells.empty()) return;
-    for (int32_t y = range.y0; y <= range.y1; ++y) {
-        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(cols);
-        for (int32_t x = range.x0; x <= range.x1; ++x)
-            if (const auto& cell = g.cells[row + static_cast<size_t>(x)]; !cell.empty())
-                __builtin_prefetch(cell.data());
-    }
 }
 
 const std::vector<CObject*>& CObjectGrid::candidates(
@@ -449,22 +441,15 @@ const std::vector<CObject*>& CObjectGrid::candidates(
     if (oil) {
         const uint16_t key = listKey(oil);
         const uint16_t group = groupOf(key);
-        pick(objects, groups[group], rect, range, group == 0, key);
+        pick(objects, groups[group], rect, range, group == 0, key, true);
+        std::sort(picked.begin(), picked.end(),
+                  [](const Pick& a, const Pick& b) { return a.key > b.key; });
     } else {
-        for (const Group& g : groups) pick(objects, g, rect, range, false, 0);
-    }
-    // The order needs the keys only when there are several.
-    if (picked.size() > 1) {
-        for (Pick& p : picked)
-            p.key = oil ? slots[static_cast<size_t>(p.slot)].rank : static_cast<uint64_t>(p.slot);
-        if (oil)
-            std::sort(picked.begin(), picked.end(),
-                      [](const Pick& a, const Pick& b) { return a.key > b.key; });
-        else
-            std::sort(picked.begin(), picked.end(),
-                      [](const Pick& a, const Pick& b) { return a.key < b.key; });
+        for (const Group& g : groups) pick(objects, g, rect, range, false, 0, false);
+        std::sort(picked.begin(), picked.end(),
+                  [](const Pick& a, const Pick& b) { return a.key < b.key; });
     }
     result.clear();
-    for (const Pick& p : picked) result.push_back(p.object);
+    for (const Pick& p : picked) result.push_back(slots[static_cast<size_t>(p.slot)].object);
     return result;
 }

@@ -16,8 +16,7 @@
 //
 // A query reads the items of its cells as dense arrays: each carries the rectangle and the
 // object info the object is linked in, so that the box test and the object-info filter load no
-// object; only the rank of a slot taken is read, from a dense per-slot array, and only when the
-// query takes more than one. An object
+// object; only a slot taken is read (its object and rank, from a dense per-slot array). An object
 // info with many objects for the level's cells files them in cells of its own, so that a query
 // about one object info reads the items of that one only. Queries allocate nothing once their
 // scratch lists have grown.
@@ -72,7 +71,6 @@ class CObjectGrid {
     // (x0, y0).
     struct Item {
         CRect rect{};
-        CObject* object = nullptr;  // compared with the object list before use
         uint16_t list = 0;
         int16_t slot = 0;
         uint16_t x0 = 0, y0 = 0;
@@ -118,7 +116,6 @@ class CObjectGrid {
     };
     struct Pick {
         uint64_t key;  // the rank in an object info's list, or the slot
-        CObject* object;
         int16_t slot;
     };
     // The cells an object covers, clamped to the level, and whether it is too wide for them.
@@ -164,11 +161,10 @@ class CObjectGrid {
     std::vector<Item>& cellAt(Group& g, int32_t x, int32_t y) {
         return g.cells[static_cast<size_t>(y) * static_cast<size_t>(cols) + static_cast<size_t>(x)];
     }
-    void prefetchCells(const Group& g, const Cells& range) const;
     // Adds the candidates of one group within the query's cells (and its overflow list); only
     // items of list `key` when filter is set.
     void pick(const std::vector<std::unique_ptr<CObject>>& objects, const Group& g,
-              const CRect& rect, const Cells& range, bool filter, uint16_t key);
+              const CRect& rect, const Cells& range, bool filter, uint16_t key, bool byRank);
 
     bool valid = false;
     int32_t levelW = -1, levelH = -1;
