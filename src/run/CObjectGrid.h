@@ -99,6 +99,8 @@ class CObjectGrid {
         bool inCells = false;
         bool overflow = false;
     };
+    // A filing costs an entry per object and an item per cell it covers.
+    static_assert(sizeof(Item) == 24 && sizeof(Entry) == 28);
     using WideAt = std::array<uint16_t, MAX_SPAN * MAX_SPAN>;
     // A set of cells and an overflow list. Group 0 files the objects of every object info
     // without a group of its own, and those in no list; an object info with many objects for the
