@@ -377,6 +377,16 @@ void CObjectGrid::build(const std::vector<std::unique_ptr<CObject>>& objects, in
     decideGroups(counts);
 }
 
+void CObjectGrid::prefetchCells(const Group& g, const Cells& range) const {
+    if (g.cells.empty()) return;
+    for (int32_t y = range.y0; y <= range.y1; ++y) {
+        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(cols);
+        for (int32_t x = range.x0; x <= range.x1; ++x)
+            if (const auto& cell = g.cells[row + static_cast<size_t>(x)]; !cell.empty())
+                __builtin_prefetch(cell.data());
+    }
+}
+
 void CObjectGrid::pick(const std::vector<std::unique_ptr<CObject>>& objects, const Group& g,
                        const CRect& rect, const Cells& range, bool filter, uint16_t key,
                        bool byRank) {
@@ -396,12 +406,7 @@ void CObjectGrid::pick(const std::vector<std::unique_ptr<CObject>>& objects, con
         return;
     }
     // The cells' items are fetched together before the walk waits for the first of them.
-    for (int32_t y = range.y0; y <= range.y1; ++y) {
-        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(cols);
-        for (int32_t x = range.x0; x <= range.x1; ++x)
-            if (const auto& cell = g.cells[row + static_cast<size_t>(x)]; !cell.empty())
-                __builtin_prefetch(cell.data());
-    }
+    prefetchCells(g, range);
     // The box test comes first, on the items' own rectangles (the current ones); an object
     // filed in several cells is taken in the first of its cells within the query's range.
     {
@@ -430,6 +435,12 @@ const std::vector<CObject*>& CObjectGrid::candidates(
         checkAll(objects, decideGroups(listFiled));
         valid = true;
     }
+    const Cells range = cellsOf(rect);
+    const uint16_t key = listKey(oil);
+    const uint16_t group = groupOf(key);
+    // The cells asked about are fetched while the changed objects are filed (the asking object
+    // among them, most often in other cells of the same place).
+    if (oil && !changed.empty()) prefetchCells(groups[group], range);
     for (int16_t slot : changed) {
         marks[static_cast<size_t>(slot)] &= static_cast<uint8_t>(~QUEUED);
         refile(objects, slot);
@@ -437,10 +448,7 @@ const std::vector<CObject*>& CObjectGrid::candidates(
     changed.clear();
 
     picked.clear();
-    const Cells range = cellsOf(rect);
     if (oil) {
-        const uint16_t key = listKey(oil);
-        const uint16_t group = groupOf(key);
         pick(objects, groups[group], rect, range, group == 0, key, true);
         std::sort(picked.begin(), picked.end(),
                   [](const Pick& a, const Pick& b) { return a.key > b.key; });

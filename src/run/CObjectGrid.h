@@ -163,6 +163,8 @@ class CObjectGrid {
     std::vector<Item>& cellAt(Group& g, int32_t x, int32_t y) {
         return g.cells[static_cast<size_t>(y) * static_cast<size_t>(cols) + static_cast<size_t>(x)];
     }
+    // Starts fetching the items of the group's cells in the range.
+    void prefetchCells(const Group& g, const Cells& range) const;
     // Adds the candidates of one group within the query's cells (and its overflow list); only
     // items of list `key` when filter is set.
     void pick(const std::vector<std::unique_ptr<CObject>>& objects, const Group& g,
