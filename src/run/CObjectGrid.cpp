@@ -6,12 +6,17 @@
 #include <algorithm>
 #include <bit>
 
+#include "run/CObjInfo.h"
 #include "run/CObject.h"
 
 namespace {
 
 constexpr int32_t MIN_CELL = 32, MAX_CELL = 1024;
 constexpr int64_t MAX_CELLS = 65536;
+// An object info gets a group of its own from this many objects, and at least one for every
+// OWN_PER_CELLS cells (its cells then cost no more than a few bytes per object); it gives it up
+// below half of either, so that a count going up and down by one does not move it each tick.
+constexpr int64_t OWN_MIN = 32, OWN_PER_CELLS = 4;
 
 bool sameRect(const CRect& a, const CRect& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -28,12 +33,19 @@ CRect CObjectGrid::rectAt(const CObject& ho, int32_t x, int32_t y) {
     return ho.imageRectAt(x, y);
 }
 
+// A frame has at most 32768 object infos (their handles are 16-bit), so every key is its own.
+uint16_t CObjectGrid::listKey(const CObjInfo* oil) {
+    if (!oil) return 0;
+    return static_cast<uint16_t>(std::clamp<int32_t>(oil->oilIndex, 0, UINT16_MAX - 1) + 1);
+}
+
 void CObjectGrid::clear() {
     valid = false;
     levelW = levelH = -1;
     cols = rows = cellShift = 0;
-    for (auto& c : cells) c.clear();
-    overflowList.clear();
+    groups.clear();
+    groupOfList.clear();
+    listFiled.clear();
     entries.clear();
     slots.clear();
     wideAt.clear();
@@ -74,6 +86,11 @@ void CObjectGrid::setListRank(int32_t slot, uint64_t rank) {
     markChanged(slot);
 }
 
+void CObjectGrid::countList(uint16_t list, int32_t by) {
+    if (list >= listFiled.size()) listFiled.resize(size_t{list} + 1);
+    listFiled[list] += by;
+}
+
 // The cells an interval [a, b) may touch, unclamped. Rectangles a collision test compares are
 // taken as the hit test takes them (left < other right and right > other left), which holds for
 // an interval whose end is not after its start too: the cells between a and b - 1 either way.
@@ -84,7 +101,16 @@ CObjectGrid::Span CObjectGrid::cellSpan(int64_t a, int64_t b) const {
     return {saturating::toInt32(first), saturating::toInt32(last)};
 }
 
-// Takes the item at `at` out of the list (of cell (x, y), or the overflow list when x < 0) by
+// A rectangle beyond the level meets the objects filed in the border cells.
+CObjectGrid::Cells CObjectGrid::cellsOf(const CRect& rect) const {
+    const Span sx = cellSpan(rect.left, rect.right);
+    const Span sy = cellSpan(rect.top, rect.bottom);
+    return {std::clamp(sx.first, 0, cols - 1), std::clamp(sx.last, 0, cols - 1),
+            std::clamp(sy.first, 0, rows - 1), std::clamp(sy.last, 0, rows - 1),
+            int64_t{sx.last} - sx.first >= MAX_SPAN || int64_t{sy.last} - sy.first >= MAX_SPAN};
+}
+
+// Takes the item at `at` out of the list (of cell (x, y), or an overflow list when x < 0) by
 // moving the last item into its place, and tells that item's entry where it went.
 void CObjectGrid::drop(std::vector<Item>& list, size_t at, int32_t x, int32_t y) {
     const Item last = list.back();
@@ -95,23 +121,120 @@ void CObjectGrid::drop(std::vector<Item>& list, size_t at, int32_t x, int32_t y)
     (x < 0 ? moved.at[0] : itemAt(moved, x, y)) = static_cast<uint16_t>(at);
 }
 
+// Gives the entry a row of wideAt, or gives its row back.
+void CObjectGrid::setWide(Entry& e, bool wide) {
+    if (wide == (e.wide != NOT_WIDE)) return;
+    if (!wide) {
+        wideFree.push_back(e.wide);
+        e.wide = NOT_WIDE;
+    } else if (wideFree.empty()) {
+        e.wide = static_cast<uint32_t>(wideAt.size());
+        wideAt.emplace_back();
+    } else {
+        e.wide = wideFree.back();
+        wideFree.pop_back();
+    }
+}
+
 void CObjectGrid::unfile(int32_t slot) {
     reach(slot);
     Slot& s = slots[static_cast<size_t>(slot)];
     if (!s.object) return;
     Entry& e = entries[static_cast<size_t>(slot)];
+    Group& g = groups[e.group];
     if (e.overflow)
-        drop(overflowList, e.at[0], -1, -1);
+        drop(g.overflow, e.at[0], -1, -1);
     else if (e.inCells)
         for (int32_t y = e.y0; y <= e.y1; ++y)
-            for (int32_t x = e.x0; x <= e.x1; ++x) drop(cellAt(x, y), itemAt(e, x, y), x, y);
-    if (e.wide != NOT_WIDE) {
-        wideFree.push_back(e.wide);
-        e.wide = NOT_WIDE;
-    }
+            for (int32_t x = e.x0; x <= e.x1; ++x) drop(cellAt(g, x, y), itemAt(e, x, y), x, y);
+    setWide(e, false);
+    countList(e.list, -1);
+    --g.filed;
     s.object = nullptr;
     e.overflow = false;
     e.inCells = false;
+}
+
+void CObjectGrid::file(Entry& e, int32_t slot, const CRect& rect, uint16_t list, uint16_t group,
+                       const Cells& c) {
+    Group& g = groups[group];
+    e.list = list;
+    e.group = group;
+    countList(list, 1);
+    ++g.filed;
+    if (c.overflow) {
+        e.overflow = true;
+        e.at[0] = static_cast<uint16_t>(g.overflow.size());
+        g.overflow.push_back(Item{rect, list, static_cast<int16_t>(slot), 0, 0});
+        return;
+    }
+    const size_t cellCount = static_cast<size_t>(cols) * static_cast<size_t>(rows);
+    if (g.cells.size() != cellCount) g.cells.resize(cellCount);
+    e.inCells = true;
+    e.x0 = static_cast<uint16_t>(c.x0);
+    e.x1 = static_cast<uint16_t>(c.x1);
+    e.y0 = static_cast<uint16_t>(c.y0);
+    e.y1 = static_cast<uint16_t>(c.y1);
+    setWide(e, (c.x1 - c.x0 + 1) * (c.y1 - c.y0 + 1) > INLINE_ITEMS);
+    const Item item{rect, list, static_cast<int16_t>(slot), e.x0, e.y0};
+    for (int32_t y = c.y0; y <= c.y1; ++y)
+        for (int32_t x = c.x0; x <= c.x1; ++x) {
+            std::vector<Item>& cell = cellAt(g, x, y);
+            itemAt(e, x, y) = static_cast<uint16_t>(cell.size());
+            cell.push_back(item);
+        }
+}
+
+void CObjectGrid::move(Entry& e, int32_t slot, const CRect& rect, uint16_t list, const Cells& c) {
+    Group& g = groups[e.group];
+    if (e.list != list) {
+        countList(e.list, -1);
+        countList(list, 1);
+        e.list = list;
+    }
+    const int32_t ox0 = e.x0, ox1 = e.x1, oy0 = e.y0, oy1 = e.y1;
+    if (ox0 == c.x0 && ox1 == c.x1 && oy0 == c.y0 && oy1 == c.y1) {
+        // The same cells, the common case: only the rectangle (and the list) change.
+        for (int32_t y = oy0; y <= oy1; ++y)
+            for (int32_t x = ox0; x <= ox1; ++x) {
+                Item& it = cellAt(g, x, y)[itemAt(e, x, y)];
+                it.rect = rect;
+                it.list = list;
+            }
+        return;
+    }
+    const int32_t width = c.x1 - c.x0 + 1;
+    auto inNew = [&c](int32_t x, int32_t y) {
+        return x >= c.x0 && x <= c.x1 && y >= c.y0 && y <= c.y1;
+    };
+    // The positions in the cells both spans share, in the order of the new span.
+    WideAt kept{};
+    for (int32_t y = oy0; y <= oy1; ++y)
+        for (int32_t x = ox0; x <= ox1; ++x) {
+            const uint16_t at = itemAt(e, x, y);
+            if (inNew(x, y))
+                kept[static_cast<size_t>((y - c.y0) * width + (x - c.x0))] = at;
+            else
+                drop(cellAt(g, x, y), at, x, y);
+        }
+    setWide(e, width * (c.y1 - c.y0 + 1) > INLINE_ITEMS);
+    e.x0 = static_cast<uint16_t>(c.x0);
+    e.x1 = static_cast<uint16_t>(c.x1);
+    e.y0 = static_cast<uint16_t>(c.y0);
+    e.y1 = static_cast<uint16_t>(c.y1);
+    const Item item{rect, list, static_cast<int16_t>(slot), e.x0, e.y0};
+    for (int32_t y = c.y0; y <= c.y1; ++y)
+        for (int32_t x = c.x0; x <= c.x1; ++x) {
+            std::vector<Item>& cell = cellAt(g, x, y);
+            uint16_t& at = itemAt(e, x, y);
+            if (x >= ox0 && x <= ox1 && y >= oy0 && y <= oy1) {
+                at = kept[static_cast<size_t>((y - c.y0) * width + (x - c.x0))];
+                cell[at] = item;
+            } else {
+                at = static_cast<uint16_t>(cell.size());
+                cell.push_back(item);
+            }
+        }
 }
 
 void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot) {
@@ -125,85 +248,104 @@ void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, i
     reach(slot);
     Slot& s = slots[static_cast<size_t>(slot)];
     const CRect rect = rectAt(*o, o->hoX, o->hoY);
-    // An object's list changes only with its rank: the check of every slot reads no more of the
-    // object than its rectangle.
+    // An object's list changes only with its rank.
     const bool same = s.object == o;
     uint8_t& mark = marks[static_cast<size_t>(slot)];
     const bool listKnown = same && (mark & RELIST) == 0;
-    if (listKnown && sameRect(s.rect, rect)) return;
     Entry& e = entryOf(slot);
-    const CObjInfo* list = listKnown ? e.list : s.rank != 0 ? o->hoOiList : nullptr;
+    const uint16_t list = listKnown ? e.list : s.rank != 0 ? listKey(o->hoOiList) : 0;
+    const uint16_t group = groupOf(list);
+    if (listKnown && e.group == group && sameRect(s.rect, rect)) return;
     mark &= static_cast<uint8_t>(~RELIST);
-    const Span sx = cellSpan(rect.left, rect.right);
-    const Span sy = cellSpan(rect.top, rect.bottom);
-    const bool overflow =
-        int64_t{sx.last} - sx.first >= MAX_SPAN || int64_t{sy.last} - sy.first >= MAX_SPAN;
-    const int32_t x0 = std::clamp(sx.first, 0, cols - 1), x1 = std::clamp(sx.last, 0, cols - 1);
-    const int32_t y0 = std::clamp(sy.first, 0, rows - 1), y1 = std::clamp(sy.last, 0, rows - 1);
-    // Most moves stay within the cells (or the overflow list) the object is filed in: only its
-    // rectangle changes, in its slot and its items (their list too when that changed).
-    const bool relisted = e.list != list;
-    if (same && overflow && e.overflow) {
-        s.rect = rect;
-        e.list = list;
-        Item& it = overflowList[e.at[0]];
-        it.rect = rect;
-        if (relisted) it.list = list;
+    const Cells c = cellsOf(rect);
+    s.rect = rect;
+    // Most moves stay within the cells (or the overflow list) the object is filed in, or move
+    // to a neighbouring cell: only the items of the cells it leaves or enters move.
+    if (same && e.group == group && c.overflow && e.overflow) {
+        if (e.list != list) {
+            countList(e.list, -1);
+            countList(list, 1);
+            e.list = list;
+        }
+        groups[group].overflow[e.at[0]] = Item{rect, list, static_cast<int16_t>(slot), 0, 0};
         return;
     }
-    if (same && !overflow && e.inCells && x0 == e.x0 && x1 == e.x1 && y0 == e.y0 && y1 == e.y1) {
-        s.rect = rect;
-        e.list = list;
-        for (int32_t y = y0; y <= y1; ++y)
-            for (int32_t x = x0; x <= x1; ++x) {
-                Item& it = cellAt(x, y)[itemAt(e, x, y)];
-                it.rect = rect;
-                if (relisted) it.list = list;
-            }
+    if (same && e.group == group && !c.overflow && e.inCells) {
+        move(e, slot, rect, list, c);
         return;
     }
     unfile(slot);
     s.object = o;
     s.rect = rect;
-    e.list = list;
-    if (overflow) {
-        e.overflow = true;
-        e.at[0] = static_cast<uint16_t>(overflowList.size());
-        overflowList.push_back(Item{rect, list, static_cast<int16_t>(slot), 0, 0});
-        return;
-    }
-    e.inCells = true;
-    e.x0 = static_cast<uint16_t>(x0);
-    e.x1 = static_cast<uint16_t>(x1);
-    e.y0 = static_cast<uint16_t>(y0);
-    e.y1 = static_cast<uint16_t>(y1);
-    if ((x1 - x0 + 1) * (y1 - y0 + 1) > INLINE_ITEMS) {
-        if (wideFree.empty()) {
-            e.wide = static_cast<uint32_t>(wideAt.size());
-            wideAt.emplace_back();
-        } else {
-            e.wide = wideFree.back();
-            wideFree.pop_back();
-        }
-    }
-    const Item item{rect, list, static_cast<int16_t>(slot), e.x0, e.y0};
-    for (int32_t y = y0; y <= y1; ++y)
-        for (int32_t x = x0; x <= x1; ++x) {
-            std::vector<Item>& c = cellAt(x, y);
-            itemAt(e, x, y) = static_cast<uint16_t>(c.size());
-            c.push_back(item);
-        }
+    file(e, slot, rect, list, group, c);
 }
 
-// Lays the cells out for the level with a size of about twice the objects' typical size, and
-// files every object.
+bool CObjectGrid::decideGroups(const std::vector<int32_t>& counts) {
+    const int64_t cellCount = int64_t{cols} * rows;
+    if (groups.empty()) groups.emplace_back();
+    if (groupOfList.size() < counts.size()) groupOfList.resize(counts.size());
+    bool changedAny = false;
+    for (size_t list = 1; list < counts.size(); ++list) {
+        const int64_t n = counts[list];
+        uint16_t& group = groupOfList[list];
+        const bool own = group != 0;
+        const bool wanted = own ? n * 2 >= OWN_MIN && n * 2 * OWN_PER_CELLS >= cellCount
+                                : n >= OWN_MIN && n * OWN_PER_CELLS >= cellCount;
+        if (wanted == own) continue;
+        changedAny = true;
+        if (own) {
+            // Its objects leave the group in the check that follows; the group is then free.
+            groups[group].owner = 0;
+            group = 0;
+            continue;
+        }
+        size_t g = 1;
+        while (g < groups.size() && (groups[g].owner != 0 || groups[g].filed != 0)) ++g;
+        if (g == groups.size()) {
+            if (g > UINT16_MAX) continue;
+            groups.emplace_back();
+        }
+        groups[g].owner = static_cast<uint16_t>(list);
+        group = static_cast<uint16_t>(g);
+    }
+    return changedAny;
+}
+
+void CObjectGrid::checkAll(const std::vector<std::unique_ptr<CObject>>& objects, bool regroup) {
+    for (int16_t slot : changed) marks[static_cast<size_t>(slot)] &= static_cast<uint8_t>(~QUEUED);
+    changed.clear();
+    if (!objects.empty()) reach(static_cast<int32_t>(objects.size()) - 1);
+    const size_t n = slots.size();
+    for (size_t slot = 0; slot < n; ++slot) {
+        // The common case first, on the slot's record and the object's rectangle alone.
+        const CObject* o = slot < objects.size() ? objects[slot].get() : nullptr;
+        const Slot& s = slots[slot];
+        if (!regroup && o == s.object &&
+            (!o || ((marks[slot] & RELIST) == 0 && sameRect(s.rect, rectAt(*o, o->hoX, o->hoY)))))
+            continue;
+        refile(objects, static_cast<int32_t>(slot));
+    }
+    if (regroup)
+        for (size_t g = 1; g < groups.size(); ++g)
+            if (groups[g].owner == 0 && groups[g].filed == 0) {
+                groups[g].cells = {};
+                groups[g].overflow = {};
+            }
+}
+
+// Lays the cells out for the level with a size of about twice the objects' typical size, gives
+// the object infos with many objects their groups, and files every object.
 void CObjectGrid::build(const std::vector<std::unique_ptr<CObject>>& objects, int32_t levelWidth,
                         int32_t levelHeight) {
     int64_t total = 0, count = 0;
+    std::vector<int32_t> counts;
     for (const auto& o : objects)
         if (o) {
             total += std::clamp<int64_t>(std::max(o->hoImgWidth, o->hoImgHeight), 1, MAX_CELL);
             ++count;
+            const uint16_t list = listKey(o->hoOiList);
+            if (list >= counts.size()) counts.resize(size_t{list} + 1);
+            ++counts[list];
         }
     const int64_t typical = count > 0 ? total / count : MIN_CELL;
     int64_t size = MIN_CELL;
@@ -220,9 +362,10 @@ void CObjectGrid::build(const std::vector<std::unique_ptr<CObject>>& objects, in
     rows = static_cast<int32_t>(r);
     levelW = levelWidth;
     levelH = levelHeight;
-    cells.resize(static_cast<size_t>(c * r));
-    for (auto& list : cells) list.clear();
-    overflowList.clear();
+    groups.clear();
+    groups.emplace_back();
+    groupOfList.clear();
+    listFiled.clear();
     for (Slot& s : slots) s.object = nullptr;
     for (Entry& e : entries) {
         e.overflow = false;
@@ -231,6 +374,53 @@ void CObjectGrid::build(const std::vector<std::unique_ptr<CObject>>& objects, in
     }
     wideAt.clear();
     wideFree.clear();
+    decideGroups(counts);
+}
+
+void CObjectGrid::prefetchCells(const Group& g, const Cells& range) const {
+    if (g.cells.empty()) return;
+    for (int32_t y = range.y0; y <= range.y1; ++y) {
+        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(cols);
+        for (int32_t x = range.x0; x <= range.x1; ++x)
+            if (const auto& cell = g.cells[row + static_cast<size_t>(x)]; !cell.empty())
+                __builtin_prefetch(cell.data());
+    }
+}
+
+void CObjectGrid::pick(const std::vector<std::unique_ptr<CObject>>& objects, const Group& g,
+                       const CRect& rect, const Cells& range, bool filter, uint16_t key,
+                       bool byRank) {
+    // The items' lists filter first; only a slot taken is read.
+    auto take = [&](const Item& it) {
+        if (filter && it.list != key) return;
+        const auto slot = static_cast<size_t>(it.slot);
+        const Slot& s = slots[slot];
+        if (slot >= objects.size() || objects[slot].get() != s.object) return;
+        picked.push_back(Pick{byRank ? s.rank : static_cast<uint64_t>(slot), it.slot});
+        // The caller's hit test reads the object next.
+        __builtin_prefetch(s.object);
+    };
+    if (g.cells.empty()) {
+        for (const Item& it : g.overflow)
+            if (overlaps(it.rect, rect)) take(it);
+        return;
+    }
+    // The cells' items are fetched together before the walk waits for the first of them.
+    prefetchCells(g, range);
+    // The box test comes first, on the items' own rectangles (the current ones); an object
+    // filed in several cells is taken in the first of its cells within the query's range.
+    {
+        for (int32_t y = range.y0; y <= range.y1; ++y) {
+            const size_t row = static_cast<size_t>(y) * static_cast<size_t>(cols);
+            for (int32_t x = range.x0; x <= range.x1; ++x)
+                for (const Item& it : g.cells[row + static_cast<size_t>(x)])
+                    if (overlaps(it.rect, rect) && std::max<int32_t>(it.x0, range.x0) == x &&
+                        std::max<int32_t>(it.y0, range.y0) == y)
+                        take(it);
+        }
+    }
+    for (const Item& it : g.overflow)
+        if (overlaps(it.rect, rect)) take(it);
 }
 
 const std::vector<CObject*>& CObjectGrid::candidates(
@@ -238,17 +428,19 @@ const std::vector<CObject*>& CObjectGrid::candidates(
     const CRect& rect, const CObjInfo* oil) {
     if (levelWidth != levelW || levelHeight != levelH || cols == 0) {
         build(objects, levelWidth, levelHeight);
-        valid = false;
-    }
-    if (!valid) {
-        for (int16_t slot : changed)
-            marks[static_cast<size_t>(slot)] &= static_cast<uint8_t>(~QUEUED);
-        changed.clear();
-        if (!objects.empty()) reach(static_cast<int32_t>(objects.size()) - 1);
-        for (size_t slot = 0; slot < slots.size(); ++slot)
-            refile(objects, static_cast<int32_t>(slot));
+        checkAll(objects, false);
+        valid = true;
+    } else if (!valid) {
+        // The groups follow the counts of the filing the check starts from.
+        checkAll(objects, decideGroups(listFiled));
         valid = true;
     }
+    const Cells range = cellsOf(rect);
+    const uint16_t key = listKey(oil);
+    const uint16_t group = groupOf(key);
+    // The cells asked about are fetched while the changed objects are filed (the asking object
+    // among them, most often in other cells of the same place).
+    if (oil && !changed.empty()) prefetchCells(groups[group], range);
     for (int16_t slot : changed) {
         marks[static_cast<size_t>(slot)] &= static_cast<uint8_t>(~QUEUED);
         refile(objects, slot);
@@ -256,36 +448,15 @@ const std::vector<CObject*>& CObjectGrid::candidates(
     changed.clear();
 
     picked.clear();
-    // The items' lists filter first; only a slot taken is read.
-    auto take = [&](const Item& it) {
-        if (oil && it.list != oil) return;
-        const auto slot = static_cast<size_t>(it.slot);
-        const Slot& s = slots[slot];
-        if (slot >= objects.size() || objects[slot].get() != s.object) return;
-        picked.push_back(Pick{oil ? s.rank : static_cast<uint64_t>(slot), it.slot});
-    };
-    const Span sx = cellSpan(rect.left, rect.right);
-    const Span sy = cellSpan(rect.top, rect.bottom);
-    // A rectangle beyond the level still meets the objects filed in the border cells.
-    const int32_t x0 = std::clamp(sx.first, 0, cols - 1), x1 = std::clamp(sx.last, 0, cols - 1);
-    const int32_t y0 = std::clamp(sy.first, 0, rows - 1), y1 = std::clamp(sy.last, 0, rows - 1);
-    // The box test comes first, on the items' own rectangles (the current ones); an object
-    // filed in several cells is taken in the first of its cells within the query's range.
-    for (int32_t y = y0; y <= y1; ++y)
-        for (int32_t x = x0; x <= x1; ++x)
-            for (const Item& it : cellAt(x, y))
-                if (overlaps(it.rect, rect) && std::max<int32_t>(it.x0, x0) == x &&
-                    std::max<int32_t>(it.y0, y0) == y)
-                    take(it);
-    for (const Item& it : overflowList)
-        if (overlaps(it.rect, rect)) take(it);
-
-    if (oil)
+    if (oil) {
+        pick(objects, groups[group], rect, range, group == 0, key, true);
         std::sort(picked.begin(), picked.end(),
                   [](const Pick& a, const Pick& b) { return a.key > b.key; });
-    else
+    } else {
+        for (const Group& g : groups) pick(objects, g, rect, range, false, 0, false);
         std::sort(picked.begin(), picked.end(),
                   [](const Pick& a, const Pick& b) { return a.key < b.key; });
+    }
     result.clear();
     for (const Pick& p : picked) result.push_back(slots[static_cast<size_t>(p.slot)].object);
     return result;

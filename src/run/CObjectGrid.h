@@ -11,12 +11,15 @@
 // before using it, so an object destroyed without notice is never read. Filing is brought up to
 // date lazily: changed slots are queued (markChanged) and filed again at the next query, and a
 // full check of every slot can be asked for (invalidate). An object whose cells stay the same
-// has only its rectangle written again; one that changes cells is unfiled and filed anew.
+// has only its rectangle written again; one that moves to other cells has its items dropped from
+// the cells it leaves and added to those it enters, and rewritten in place in the others.
 //
 // A query reads the items of its cells as dense arrays: each carries the rectangle and the
 // object info the object is linked in, so that the box test and the object-info filter load no
-// object; only a slot taken is read (its object and rank, from a dense per-slot array). Queries
-// allocate nothing once their scratch lists have grown.
+// object; only a slot taken is read (its object and rank, from a dense per-slot array). An object
+// info with many objects for the level's cells files them in cells of its own, so that a query
+// about one object info reads the items of that one only. Queries allocate nothing once their
+// scratch lists have grown.
 //
 // Queries give candidates, never hits: the caller's hit test decides. Their order is the order
 // of the plain walk: an object info's instances in instance-list order (newest first, as
@@ -52,19 +55,23 @@ class CObjectGrid {
                                             int32_t levelWidth, int32_t levelHeight,
                                             const CRect& rect, const CObjInfo* oil);
 
+    // Whether the object info's objects are filed in cells of their own.
+    bool hasOwnCells(const CObjInfo& oil) const { return groupOf(listKey(&oil)) != 0; }
+
     // The object's rectangle with its current hot spot and size placed at (x, y), clamped to
     // the 32-bit range.
     static CRect rectAt(const CObject& ho, int32_t x, int32_t y);
 
   private:
-    // A filing of an object in a cell or the overflow list: everything a query's walk reads
+    // A filing of an object in a cell or an overflow list: everything a query's walk reads
     // before it takes a candidate, so that the walk reads the cell's items as one dense array
     // and loads no object it does not take. The rectangle is the object's current one; list is
-    // the object info whose instance list holds the object (null while it is in none); an
-    // object filed in several cells is taken only in the first of them the query meets (x0, y0).
+    // the key of the object info whose instance list holds the object (0 while it is in none);
+    // an object filed in several cells is taken only in the first of them the query meets
+    // (x0, y0).
     struct Item {
         CRect rect{};
-        const CObjInfo* list = nullptr;
+        uint16_t list = 0;
         int16_t slot = 0;
         uint16_t x0 = 0, y0 = 0;
     };
@@ -78,20 +85,34 @@ class CObjectGrid {
         uint64_t rank = 0;
         CRect rect{};
     };
-    // The rest of a slot's filing, read when it is filed again. Where its items sit in its
-    // cells, row by row (or in the overflow list, first), is kept here for an object within 2 x 2
-    // cells, the common case, and in a row of wideAt for a wider one.
+    // The rest of a slot's filing, read when it is filed again: the key of the list its items
+    // name, the group they are in, and where they sit in its cells, row by row (or in the
+    // overflow list, first). The positions are kept here for an object within 2 x 2 cells, the
+    // common case, and in a row of wideAt for a wider one.
     static constexpr uint32_t NOT_WIDE = UINT32_MAX;
     static constexpr int32_t INLINE_ITEMS = 4;
     struct Entry {
-        const CObjInfo* list = nullptr;  // the list its items name
+        uint16_t list = 0, group = 0;
         uint16_t at[INLINE_ITEMS] = {};
         uint32_t wide = NOT_WIDE;                 // its row of wideAt, or NOT_WIDE
         uint16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // its cells, inclusive, when inCells
         bool inCells = false;
         bool overflow = false;
     };
+    // A filing costs an entry per object and an item per cell it covers.
+    static_assert(sizeof(Item) == 24 && sizeof(Entry) == 28);
     using WideAt = std::array<uint16_t, MAX_SPAN * MAX_SPAN>;
+    // A set of cells and an overflow list. Group 0 files the objects of every object info
+    // without a group of its own, and those in no list; an object info with many objects for the
+    // level's cells gets its own group (owner: its key; 0 for a group given up), so that a query
+    // about it reads its items only, and a query about another reads none of them. The cells
+    // are laid out when the first object is filed in them.
+    struct Group {
+        std::vector<std::vector<Item>> cells;
+        std::vector<Item> overflow;
+        uint16_t owner = 0;
+        int32_t filed = 0;  // slots filed in it
+    };
     struct Span {
         int32_t first, last;
     };
@@ -99,32 +120,63 @@ class CObjectGrid {
         uint64_t key;  // the rank in an object info's list, or the slot
         int16_t slot;
     };
+    // The cells an object covers, clamped to the level, and whether it is too wide for them.
+    struct Cells {
+        int32_t x0, x1, y0, y1;
+        bool overflow;
+    };
 
+    // The key of an object info in the items: its place in the run's lists, plus 1.
+    static uint16_t listKey(const CObjInfo* oil);
+    uint16_t groupOf(uint16_t list) const {
+        return list < groupOfList.size() ? groupOfList[list] : uint16_t{0};
+    }
     void build(const std::vector<std::unique_ptr<CObject>>& objects, int32_t levelWidth,
                int32_t levelHeight);
+    // Decides which object infos have a group of their own, from the number of objects each has
+    // (by key); true when one changes group, so that its objects are filed again.
+    bool decideGroups(const std::vector<int32_t>& counts);
+    // The check of every slot: each object whose rectangle, list or group changed is filed
+    // again.
+    void checkAll(const std::vector<std::unique_ptr<CObject>>& objects, bool regroup);
     void refile(const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot);
+    void file(Entry& e, int32_t slot, const CRect& rect, uint16_t list, uint16_t group,
+              const Cells& c);
+    // An object that stays in its group's cells: its items in the cells it keeps are written
+    // again in place, those in cells it leaves are dropped and those in cells it enters added.
+    void move(Entry& e, int32_t slot, const CRect& rect, uint16_t list, const Cells& c);
     void unfile(int32_t slot);
+    void countList(uint16_t list, int32_t by);
+    Cells cellsOf(const CRect& rect) const;
     uint16_t& itemAt(Entry& e, int32_t x, int32_t y) {
         const auto i = static_cast<size_t>((y - e.y0) * (e.x1 - e.x0 + 1) + (x - e.x0));
         return e.wide == NOT_WIDE ? e.at[i] : wideAt[e.wide][i];
     }
     void drop(std::vector<Item>& list, size_t at, int32_t x, int32_t y);
+    void setWide(Entry& e, bool wide);
     // Makes room for the slot in slots and marks.
     void reach(int32_t slot);
     // The slot's entry, made when the slot is first filed: a frame that asks no query files
     // nothing and keeps no entries.
     Entry& entryOf(int32_t slot);
     Span cellSpan(int64_t a, int64_t b) const;
-    std::vector<Item>& cellAt(int32_t x, int32_t y) {
-        return cells[static_cast<size_t>(y) * static_cast<size_t>(cols) + static_cast<size_t>(x)];
+    std::vector<Item>& cellAt(Group& g, int32_t x, int32_t y) {
+        return g.cells[static_cast<size_t>(y) * static_cast<size_t>(cols) + static_cast<size_t>(x)];
     }
+    // Starts fetching the items of the group's cells in the range.
+    void prefetchCells(const Group& g, const Cells& range) const;
+    // Adds the candidates of one group within the query's cells (and its overflow list); only
+    // items of list `key` when filter is set.
+    void pick(const std::vector<std::unique_ptr<CObject>>& objects, const Group& g,
+              const CRect& rect, const Cells& range, bool filter, uint16_t key, bool byRank);
 
     bool valid = false;
     int32_t levelW = -1, levelH = -1;
-    int32_t cols = 0, rows = 0;  // none before the cells are laid out
-    int32_t cellShift = 0;       // a cell is 1 << cellShift a side
-    std::vector<std::vector<Item>> cells;
-    std::vector<Item> overflowList;
+    int32_t cols = 0, rows = 0;         // none before the cells are laid out
+    int32_t cellShift = 0;              // a cell is 1 << cellShift a side
+    std::vector<Group> groups;          // group 0 first
+    std::vector<uint16_t> groupOfList;  // by key: its group, 0 for the shared one
+    std::vector<int32_t> listFiled;     // by key: the slots filed with it
     // By slot, side by side so that each is dense for the pass that reads it.
     std::vector<Entry> entries;
     std::vector<Slot> slots;

@@ -63,6 +63,9 @@ CImage* bankImage(const CRun& rh, int16_t handle) {
 
 bool candidateCollides(const CRun& rh, const Mover& m, CObject& c) {
     if ((c.hoFlags & CObject::HOF_NOCOLLISION) != 0) return false;
+    // The parts the tests below read are fetched together rather than one after the other.
+    if (c.ros) __builtin_prefetch(&c.ros->rsLayer);
+    if (c.roc) __builtin_prefetch(&c.roc->rcSprite);
     const CRect r = objectRectAt(c, c.hoX, c.hoY);
     if (!(r.left < m.rect.right && r.right > m.rect.left && r.top < m.rect.bottom &&
           r.bottom > m.rect.top))

@@ -24,7 +24,8 @@ struct ObjectGrid : public ::testing::Test {
         for (const char* name : {"A", "B", "C"})
             ois.push_back(game.addActive(name, {square}, 0, true));
         GameFrame f = frameOf(kWidth, kHeight, 1);
-        f.place(ois[0], 10, 10);
+        // Objects are made only of the object infos the frame holds.
+        for (size_t i = 0; i < placedInfos; ++i) f.place(ois[i], 10, 10);
         game.addFrame(f);
         g = std::make_unique<Game>(game);
         ASSERT_TRUE(g->ok);
@@ -119,6 +120,7 @@ struct ObjectGrid : public ::testing::Test {
         return out;
     }
 
+    size_t placedInfos = 1;
     GameWriter game;
     int16_t square = 0, corner = 0;
     std::vector<int16_t> ois;
@@ -206,6 +208,60 @@ TEST_F(ObjectGrid, StepsOfObjectsSpanningThreeAndFourCells) {
         }
         ASSERT_EQ(allHits(true), allHits(false)) << "round " << round;
     }
+}
+
+// An object info with many objects for the level's cells is filed in cells of its own; it gives
+// them up when most of its objects are gone, and another takes its own. The hits stay the walk's
+// through every change: objects of every size (some huge) step, are made in bulk and destroyed.
+struct ObjectGridOfThreeInfos : public ObjectGrid {
+    ObjectGridOfThreeInfos() { placedInfos = 3; }
+};
+
+TEST_F(ObjectGridOfThreeInfos, ObjectInfosWithManyObjectsInCellsOfTheirOwn) {
+    std::mt19937 rng(5);
+    auto createOf = [&](size_t info, int count) {
+        for (int i = 0; i < count; ++i) {
+            const int n = run().f_CreateObject(-1, ois[info], static_cast<int32_t>(rng() % kWidth),
+                                               static_cast<int32_t>(rng() % kHeight), 0, 0, 0, -1);
+            if (n >= 0) run().getObject(n)->roc->rcImage = rng() % 4 == 0 ? corner : square;
+        }
+    };
+    auto reshape = [&] {
+        for (CObject* ho : live())
+            if (rng() % 8 == 0)
+                ho->setWidth(rng() % 30 == 0 ? 900 : static_cast<int32_t>(rng() % 70));
+    };
+    auto own = [this](size_t info) {
+        return run().objectGrid().hasOwnCells(*run().getOIListFromHandle(ois[info]));
+    };
+    auto check = [&](int round) {
+        settle(rng);
+        reshape();
+        allHits(true);  // the grid follows the new counts
+        for (CObject* ho : live())
+            if (rng() % 3 != 0)
+                ho->setPosition(ho->hoX + static_cast<int32_t>(rng() % 41) - 20,
+                                ho->hoY + static_cast<int32_t>(rng() % 41) - 20);
+        ASSERT_EQ(allHits(true), allHits(false)) << "round " << round;
+    };
+    // A crowds the level, B and C are few.
+    createOf(0, 260);
+    createOf(1, 20);
+    createOf(2, 12);
+    for (int round = 0; round < 4; ++round) check(round);
+    EXPECT_TRUE(own(0));
+    EXPECT_FALSE(own(1));
+    // Most of A goes and B crowds the level.
+    for (CObject* ho : live())
+        if (ho->hoOi == ois[0] && rng() % 10 != 0) run().f_KillObject(ho->hoNumber, false);
+    createOf(1, 240);
+    for (int round = 4; round < 10; ++round) {
+        if (round % 2 == 1) createOf(2, 60);  // C grows by steps past the threshold
+        check(round);
+    }
+    EXPECT_FALSE(own(0));
+    EXPECT_TRUE(own(1));
+    EXPECT_TRUE(own(2));
 }
 
 // Objects written behind the grid's back (here the position fields) are found again from the

@@ -155,6 +155,8 @@ bool cndObjCollisionEvent(tagEVT cnd, CRun* rh, CObject* trigger) {
     }
     if (!match) return false;
     const uint32_t id = static_cast<uint16_t>(cnd.evtIdentifier());
+    // Both objects' lists are fetched together rather than one after the other.
+    __builtin_prefetch(&other->noRepeat());
     const bool newForTrigger =
         checkNoRepeat(static_cast<int32_t>((uint32_t{other->hoCreationId} << 16) | id), *trigger);
     const bool newForOther =
