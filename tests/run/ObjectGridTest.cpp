@@ -24,8 +24,8 @@ struct ObjectGrid : public ::testing::Test {
         for (const char* name : {"A", "B", "C"})
             ois.push_back(game.addActive(name, {square}, 0, true));
         GameFrame f = frameOf(kWidth, kHeight, 1);
-        // Objects are made only of the object infos the frame holds.
-        for (size_t i = 0; i < placedInfos; ++i) f.place(ois[i], 10, 10);
+        // Objects are made only of the object infos the frame holds: it holds all three.
+        for (int16_t oi : ois) f.place(oi, 10, 10);
         game.addFrame(f);
         g = std::make_unique<Game>(game);
         ASSERT_TRUE(g->ok);
@@ -120,7 +120,6 @@ struct ObjectGrid : public ::testing::Test {
         return out;
     }
 
-    size_t placedInfos = 1;
     GameWriter game;
     int16_t square = 0, corner = 0;
     std::vector<int16_t> ois;
@@ -213,11 +212,7 @@ TEST_F(ObjectGrid, StepsOfObjectsSpanningThreeAndFourCells) {
 // An object info with many objects for the level's cells is filed in cells of its own; it gives
 // them up when most of its objects are gone, and another takes its own. The hits stay the walk's
 // through every change: objects of every size (some huge) step, are made in bulk and destroyed.
-struct ObjectGridOfThreeInfos : public ObjectGrid {
-    ObjectGridOfThreeInfos() { placedInfos = 3; }
-};
-
-TEST_F(ObjectGridOfThreeInfos, ObjectInfosWithManyObjectsInCellsOfTheirOwn) {
+TEST_F(ObjectGrid, ObjectInfosWithManyObjectsInCellsOfTheirOwn) {
     std::mt19937 rng(5);
     auto createOf = [&](size_t info, int count) {
         for (int i = 0; i < count; ++i) {
