@@ -162,17 +162,23 @@ CSprite* CSpriteGen::modifSpriteEx(CSprite* s, int x, int y, int16_t image, floa
     const bool same = scaleX == s->sprScaleX && scaleY == s->sprScaleY &&
                       resample == s->getSpriteScaleResample() && angle == s->sprAngle &&
                       antialias == s->getSpriteAngleAntiA();
-    if (same && x == s->sprXnew && y == s->sprYnew && image == s->sprImgNew) return s;
-    if ((!same || image != s->sprImgNew) && s->isTransformed()) s->sprFlags |= CSprite::SPR_RECALC;
+    // Most changes are of the position or the image only: the transform is written only when
+    // it differs.
+    if (same) {
+        if (x == s->sprXnew && y == s->sprYnew && image == s->sprImgNew) return s;
+        if (image != s->sprImgNew && s->isTransformed()) s->sprFlags |= CSprite::SPR_RECALC;
+    } else {
+        if (s->isTransformed()) s->sprFlags |= CSprite::SPR_RECALC;
+        s->sprScaleX = scaleX;
+        s->sprScaleY = scaleY;
+        s->sprAngle = angle;
+        s->sprFlags &= ~(CSprite::SPR_RESAMPLE | CSprite::SPR_ANTIALIAS);
+        if (resample) s->sprFlags |= CSprite::SPR_RESAMPLE;
+        if (antialias) s->sprFlags |= CSprite::SPR_ANTIALIAS;
+    }
     s->sprXnew = x;
     s->sprYnew = y;
     s->sprImgNew = image;
-    s->sprScaleX = scaleX;
-    s->sprScaleY = scaleY;
-    s->sprAngle = angle;
-    s->sprFlags &= ~(CSprite::SPR_RESAMPLE | CSprite::SPR_ANTIALIAS);
-    if (resample) s->sprFlags |= CSprite::SPR_RESAMPLE;
-    if (antialias) s->sprFlags |= CSprite::SPR_ANTIALIAS;
     s->updateBoundingBox();
     s->sprFlags |= CSprite::SPR_CHANGED;
     queueCommit(s);

@@ -234,18 +234,28 @@ void CRun::handleObjects() {
         if (!ho) return false;
         noteHandled(slot);
         ho->rotateNoRepeat();
+        bool marked = false;
         if (ho->hoCallRoutine) {
             rh4ObjectCurCreate = slot;
+            rhObjectMarks.beginHandling(slot);
             ho->handle();
+            marked = rhObjectMarks.endHandling();
         }
         // An object killed by its own handling has left its slot, and any object that took the
-        // slot since is awake already.
-        if (rhObjectList[static_cast<size_t>(slot)].get() != ho) return false;
+        // slot since is awake already; a mark set in the slot meanwhile is filed as it is.
+        if (rhObjectList[static_cast<size_t>(slot)].get() != ho) {
+            if (marked) rhObjectMarks.markChanged(slot);
+            return false;
+        }
         // A handling that turned the object's change into its display updates leaves nothing
         // for the pass over the changed objects: the slot leaves that pass now, while the
-        // object is in the cache (a new change files it again).
-        if (ho->roc && !ho->roc->rcChanged) rhObjectMarks.changed.remove(slot);
-        return !ho->isAtRest();
+        // object is in the cache (a new change files it again). An object that marked itself
+        // stays awake, as its mark woke it.
+        if (ho->roc && !ho->roc->rcChanged)
+            rhObjectMarks.changed.remove(slot);
+        else if (marked)
+            rhObjectMarks.changed.add(slot);
+        return marked || !ho->isAtRest();
     });
     rh4ObjectCurCreate = rhMaxObjects;
     checkObjectsAtRest();
