@@ -22,14 +22,14 @@ class CSlotSet {
     }
     // A slot outside the room is ignored.
     void add(int32_t slot) {
-        if (inRoom(slot)) words[static_cast<size_t>(slot / 64)] |= uint64_t{1} << (slot & 63);
+        if (inRoom(slot)) words[wordOf(slot)] |= uint64_t{1} << (slot & 63);
     }
     // A slot outside the room is ignored.
     void remove(int32_t slot) {
-        if (inRoom(slot)) words[static_cast<size_t>(slot / 64)] &= ~(uint64_t{1} << (slot & 63));
+        if (inRoom(slot)) words[wordOf(slot)] &= ~(uint64_t{1} << (slot & 63));
     }
     bool contains(int32_t slot) const {
-        return inRoom(slot) && (words[static_cast<size_t>(slot / 64)] >> (slot & 63) & 1) != 0;
+        return inRoom(slot) && (words[wordOf(slot)] >> (slot & 63) & 1) != 0;
     }
 
     // Calls visit(slot) for every slot in the set, from the lowest up, taking it out of the set
@@ -55,6 +55,8 @@ class CSlotSet {
     bool inRoom(int32_t slot) const {
         return static_cast<uint32_t>(slot) < static_cast<uint32_t>(room);
     }
+    // A slot in the room is not negative: its word by shift.
+    static size_t wordOf(int32_t slot) { return static_cast<uint32_t>(slot) >> 6; }
     std::vector<uint64_t> words;
     int32_t room = 0;
 };

@@ -70,14 +70,21 @@ constexpr size_t kMovementBytes = 96;
     if (ho->roc) fetchBytes<kSpriteHotBytes>(ho->roc->rcSprite);
 }
 
-// The three stages for the walk at `slot` of the run's object list.
+// The three stages for the walk at `slot` of the run's object list. Away from the list's end,
+// where the walk mostly is, one test covers the three slots.
 [[gnu::always_inline]] inline void fetchAhead(const std::vector<std::unique_ptr<CObject>>& objects,
                                               int32_t slot) {
-    const auto at = [&](int32_t ahead) {
-        const auto n = static_cast<size_t>(slot + ahead);
-        return n < objects.size() ? objects[n].get() : nullptr;
+    static_assert(kFetchHead > kFetchParts && kFetchParts > kFetchLeaves);
+    const auto n = static_cast<size_t>(slot);
+    if (n + kFetchHead < objects.size()) {
+        fetchBytes<kHeadBytes>(objects[n + kFetchHead].get());
+        fetchParts(objects[n + kFetchParts].get());
+        fetchLeaves(objects[n + kFetchLeaves].get());
+        return;
+    }
+    const auto at = [&](size_t ahead) {
+        return n + ahead < objects.size() ? objects[n + ahead].get() : nullptr;
     };
-    fetchBytes<kHeadBytes>(at(kFetchHead));
     fetchParts(at(kFetchParts));
     fetchLeaves(at(kFetchLeaves));
 }
@@ -228,7 +235,8 @@ void CRun::mergePlayerInput() {
 // have handled them before they changed.
 void CRun::handleObjects() {
     beginRestCheck();
-    rhObjectMarks.awake.drain([this](int32_t slot) {
+    // The walk's body is inlined into the drain: g++ otherwise calls it for each slot.
+    rhObjectMarks.awake.drain([this](int32_t slot) __attribute__((always_inline)) {
         fetchAhead(rhObjectList, slot);
         CObject* ho = rhObjectList[static_cast<size_t>(slot)].get();
         if (!ho) return false;
