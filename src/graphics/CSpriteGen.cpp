@@ -153,8 +153,9 @@ CSprite* CSpriteGen::modifSprite(CSprite* s, int x, int y, int16_t image) {
     return s;
 }
 
-CSprite* CSpriteGen::modifSpriteEx(CSprite* s, int x, int y, int16_t image, float scaleX,
-                                   float scaleY, bool resample, float angle, bool antialias) {
+CSprite* CSpriteGen::modifSpriteTransform(CSprite* s, int x, int y, int16_t image, float scaleX,
+                                          float scaleY, bool resample, float angle,
+                                          bool antialias) {
     if (s == nullptr) return nullptr;
     scaleX = clampScale(scaleX);
     scaleY = clampScale(scaleY);
@@ -162,17 +163,17 @@ CSprite* CSpriteGen::modifSpriteEx(CSprite* s, int x, int y, int16_t image, floa
     const bool same = scaleX == s->sprScaleX && scaleY == s->sprScaleY &&
                       resample == s->getSpriteScaleResample() && angle == s->sprAngle &&
                       antialias == s->getSpriteAngleAntiA();
-    if (same && x == s->sprXnew && y == s->sprYnew && image == s->sprImgNew) return s;
-    if ((!same || image != s->sprImgNew) && s->isTransformed()) s->sprFlags |= CSprite::SPR_RECALC;
-    s->sprXnew = x;
-    s->sprYnew = y;
-    s->sprImgNew = image;
+    if (same) return modifSprite(s, x, y, image);
+    if (s->isTransformed()) s->sprFlags |= CSprite::SPR_RECALC;
     s->sprScaleX = scaleX;
     s->sprScaleY = scaleY;
     s->sprAngle = angle;
     s->sprFlags &= ~(CSprite::SPR_RESAMPLE | CSprite::SPR_ANTIALIAS);
     if (resample) s->sprFlags |= CSprite::SPR_RESAMPLE;
     if (antialias) s->sprFlags |= CSprite::SPR_ANTIALIAS;
+    s->sprXnew = x;
+    s->sprYnew = y;
+    s->sprImgNew = image;
     s->updateBoundingBox();
     s->sprFlags |= CSprite::SPR_CHANGED;
     queueCommit(s);

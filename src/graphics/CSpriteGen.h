@@ -52,8 +52,16 @@ class CSpriteGen {
 
     // Changes, committed by the next spriteUpdate.
     CSprite* modifSprite(CSprite* sprite, int x, int y, int16_t image);
+    // Most changes keep the sprite's transform: they are changes of its position and image,
+    // told apart here, where the caller's values are at hand.
     CSprite* modifSpriteEx(CSprite* sprite, int x, int y, int16_t image, float scaleX, float scaleY,
-                           bool resample, float angle, bool antialias);
+                           bool resample, float angle, bool antialias) {
+        if (sprite != nullptr &&
+            keepsTransform(*sprite, scaleX, scaleY, resample, angle, antialias))
+            return modifSprite(sprite, x, y, image);
+        return modifSpriteTransform(sprite, x, y, image, scaleX, scaleY, resample, angle,
+                                    antialias);
+    }
     CSprite* modifSpriteEffect(CSprite* sprite, int inkEffect, int inkEffectParam,
                                int effectShader);
     CSprite* modifOwnerDrawSprite(CSprite* sprite, int x1, int y1, int x2, int y2);
@@ -150,6 +158,17 @@ class CSpriteGen {
     static constexpr size_t kBlockSize = 256;
     std::vector<std::unique_ptr<CSprite[]>> blocks;
     CSprite* freeSprites = nullptr;
+    // Whether the sprite's transform is the one given. A scale of 0 or below, or an angle outside
+    // [0, 360), is one the change stores otherwise (clamped, reduced): the full change decides.
+    static bool keepsTransform(const CSprite& sprite, float scaleX, float scaleY, bool resample,
+                               float angle, bool antialias) {
+        return scaleX > 0.0f && scaleY > 0.0f && angle >= 0.0f && angle < 360.0f &&
+               scaleX == sprite.sprScaleX && scaleY == sprite.sprScaleY &&
+               angle == sprite.sprAngle && resample == sprite.getSpriteScaleResample() &&
+               antialias == sprite.getSpriteAngleAntiA();
+    }
+    CSprite* modifSpriteTransform(CSprite* sprite, int x, int y, int16_t image, float scaleX,
+                                  float scaleY, bool resample, float angle, bool antialias);
     // Files a sprite whose pending values a call changed for the next commit, once.
     void queueCommit(CSprite* sprite) {
         if (sprite->sprCommitQueued) return;

@@ -3,7 +3,9 @@
 // something to do: the slots whose changed mark was set since the changes were last turned
 // into display updates, and the slots of the objects awake, those whose handling may still
 // change something. An object at rest is left out of the tick until something wakes it; the
-// changed mark of an object's common part wakes it too.
+// changed mark of an object's common part wakes it too. The marks an object sets on itself
+// during its own handling are held back for the handle walk to file once the handling is over,
+// as most objects turn their change into their display updates within that handling.
 
 #include <bit>
 #include <cstddef>
@@ -20,17 +22,14 @@ class CSlotSet {
     }
     // A slot outside the room is ignored.
     void add(int32_t slot) {
-        if (slot >= 0 && slot < room)
-            words[static_cast<size_t>(slot / 64)] |= uint64_t{1} << (slot & 63);
+        if (inRoom(slot)) words[wordOf(slot)] |= uint64_t{1} << (slot & 63);
     }
     // A slot outside the room is ignored.
     void remove(int32_t slot) {
-        if (slot >= 0 && slot < room)
-            words[static_cast<size_t>(slot / 64)] &= ~(uint64_t{1} << (slot & 63));
+        if (inRoom(slot)) words[wordOf(slot)] &= ~(uint64_t{1} << (slot & 63));
     }
     bool contains(int32_t slot) const {
-        return slot >= 0 && slot < room &&
-               (words[static_cast<size_t>(slot / 64)] >> (slot & 63) & 1) != 0;
+        return inRoom(slot) && (words[wordOf(slot)] >> (slot & 63) & 1) != 0;
     }
 
     // Calls visit(slot) for every slot in the set, from the lowest up, taking it out of the set
@@ -52,6 +51,12 @@ class CSlotSet {
     }
 
   private:
+    // One unsigned test: a negative slot wraps to a number past any room.
+    bool inRoom(int32_t slot) const {
+        return static_cast<uint32_t>(slot) < static_cast<uint32_t>(room);
+    }
+    // A slot in the room is not negative: its word by shift.
+    static size_t wordOf(int32_t slot) { return static_cast<uint32_t>(slot) >> 6; }
     std::vector<uint64_t> words;
     int32_t room = 0;
 };
@@ -63,11 +68,30 @@ struct CObjectMarks {
         awake.reset(slots);
     }
     void markChanged(int32_t slot) {
+        if (slot == handling) {
+            handlingMarked = true;
+            return;
+        }
         changed.add(slot);
         awake.add(slot);
     }
+    // Around the handling of the object in `slot`: its marks set meanwhile are only noted, and
+    // endHandling answers whether any was; the walk then files the slot as the marks would have
+    // (among the changed objects unless the handling cleared the mark, and awake).
+    void beginHandling(int32_t slot) {
+        handling = slot;
+        handlingMarked = false;
+    }
+    bool endHandling() {
+        handling = -1;
+        return handlingMarked;
+    }
     CSlotSet changed;
     CSlotSet awake;
+
+  private:
+    int32_t handling = -1;  // the slot being handled, or -1
+    bool handlingMarked = false;
 };
 
 // Reads and assigns as a bool. Setting it files the slot it is attached to among its run's

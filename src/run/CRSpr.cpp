@@ -120,6 +120,24 @@ bool CRSpr::wakesUp(const CLayer* layer) const {
     return layer && CRect::intersects(hoPtr->imageRect(), layer->handleRect);
 }
 
+// Inlined into the tick's handling, which asks it for every object.
+[[gnu::always_inline]] inline CRSpr::Activity CRSpr::activityOf(const CLayer& layer) const {
+    const CObject& ho = *hoPtr;
+    if (ho.hoOEFlags & CObject::OEFLAG_NEVERSLEEP) {
+        const CRun& rh = *ho.hoAdRunHeader;
+        if ((ho.hoOEFlags & CObject::OEFLAG_NEVERKILL) ||
+            !(rh.rhApp->hdr2Options & OPT_DESTROY_FAR_OBJECTS) ||
+            CRect::intersects(ho.imageRect(), layer.killRect))
+            return Activity::Handled;
+        return Activity::Destroyed;
+    }
+    // Most objects may sleep and are inside the handled area: nothing more to decide.
+    const CRect r = ho.imageRect();
+    if (CRect::intersects(r, layer.handleRect)) return Activity::Handled;
+    if (CRect::intersects(r, layer.killRect)) return Activity::Sleeps;
+    return (ho.hoOEFlags & CObject::OEFLAG_NEVERKILL) ? Activity::Handled : Activity::Destroyed;
+}
+
 void CRSpr::handle() {
     CObject& ho = *hoPtr;
     if (rsFlags & RSFLAG_SLEEPING) {
@@ -171,23 +189,6 @@ void CRSpr::blink() {
         rsFlags |= RSFLAG_VISIBLE;
         obShow();
     }
-}
-
-CRSpr::Activity CRSpr::activityOf(const CLayer& layer) const {
-    const CObject& ho = *hoPtr;
-    if (ho.hoOEFlags & CObject::OEFLAG_NEVERSLEEP) {
-        const CRun& rh = *ho.hoAdRunHeader;
-        if ((ho.hoOEFlags & CObject::OEFLAG_NEVERKILL) ||
-            !(rh.rhApp->hdr2Options & OPT_DESTROY_FAR_OBJECTS) ||
-            CRect::intersects(ho.imageRect(), layer.killRect))
-            return Activity::Handled;
-        return Activity::Destroyed;
-    }
-    // Most objects may sleep and are inside the handled area: nothing more to decide.
-    const CRect r = ho.imageRect();
-    if (CRect::intersects(r, layer.handleRect)) return Activity::Handled;
-    if (CRect::intersects(r, layer.killRect)) return Activity::Sleeps;
-    return (ho.hoOEFlags & CObject::OEFLAG_NEVERKILL) ? Activity::Handled : Activity::Destroyed;
 }
 
 void CRSpr::sleep() {

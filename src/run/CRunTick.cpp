@@ -70,14 +70,21 @@ constexpr size_t kMovementBytes = 96;
     if (ho->roc) fetchBytes<kSpriteHotBytes>(ho->roc->rcSprite);
 }
 
-// The three stages for the walk at `slot` of the run's object list.
+// The three stages for the walk at `slot` of the run's object list. Away from the list's end,
+// where the walk mostly is, one test covers the three slots.
 [[gnu::always_inline]] inline void fetchAhead(const std::vector<std::unique_ptr<CObject>>& objects,
                                               int32_t slot) {
-    const auto at = [&](int32_t ahead) {
-        const auto n = static_cast<size_t>(slot + ahead);
-        return n < objects.size() ? objects[n].get() : nullptr;
+    static_assert(kFetchHead > kFetchParts && kFetchParts > kFetchLeaves);
+    const auto n = static_cast<size_t>(slot);
+    if (n + kFetchHead < objects.size()) {
+        fetchBytes<kHeadBytes>(objects[n + kFetchHead].get());
+        fetchParts(objects[n + kFetchParts].get());
+        fetchLeaves(objects[n + kFetchLeaves].get());
+        return;
+    }
+    const auto at = [&](size_t ahead) {
+        return n + ahead < objects.size() ? objects[n + ahead].get() : nullptr;
     };
-    fetchBytes<kHeadBytes>(at(kFetchHead));
     fetchParts(at(kFetchParts));
     fetchLeaves(at(kFetchLeaves));
 }
@@ -228,24 +235,35 @@ void CRun::mergePlayerInput() {
 // have handled them before they changed.
 void CRun::handleObjects() {
     beginRestCheck();
-    rhObjectMarks.awake.drain([this](int32_t slot) {
+    // The walk's body is inlined into the drain: g++ otherwise calls it for each slot.
+    rhObjectMarks.awake.drain([this](int32_t slot) __attribute__((always_inline)) {
         fetchAhead(rhObjectList, slot);
         CObject* ho = rhObjectList[static_cast<size_t>(slot)].get();
         if (!ho) return false;
         noteHandled(slot);
         ho->rotateNoRepeat();
+        bool marked = false;
         if (ho->hoCallRoutine) {
             rh4ObjectCurCreate = slot;
+            rhObjectMarks.beginHandling(slot);
             ho->handle();
+            marked = rhObjectMarks.endHandling();
         }
         // An object killed by its own handling has left its slot, and any object that took the
-        // slot since is awake already.
-        if (rhObjectList[static_cast<size_t>(slot)].get() != ho) return false;
+        // slot since is awake already; a mark set in the slot meanwhile is filed as it is.
+        if (rhObjectList[static_cast<size_t>(slot)].get() != ho) {
+            if (marked) rhObjectMarks.markChanged(slot);
+            return false;
+        }
         // A handling that turned the object's change into its display updates leaves nothing
         // for the pass over the changed objects: the slot leaves that pass now, while the
-        // object is in the cache (a new change files it again).
-        if (ho->roc && !ho->roc->rcChanged) rhObjectMarks.changed.remove(slot);
-        return !ho->isAtRest();
+        // object is in the cache (a new change files it again). An object that marked itself
+        // stays awake, as its mark woke it.
+        if (ho->roc && !ho->roc->rcChanged)
+            rhObjectMarks.changed.remove(slot);
+        else if (marked)
+            rhObjectMarks.changed.add(slot);
+        return marked || !ho->isAtRest();
     });
     rh4ObjectCurCreate = rhMaxObjects;
     checkObjectsAtRest();

@@ -102,4 +102,31 @@ TEST(ObjectMarks, SettingTheChangedMarkFilesAndWakesItsSlotAndCopiesTakeTheValue
     EXPECT_EQ(walk(marks.changed), std::vector<int32_t>{4}) << "a new start keeps the attachment";
 }
 
+// During the handling of a slot, that slot's marks are only noted, once or many times; the other
+// slots' marks are filed at once, and after the handling every mark is filed again.
+TEST(ObjectMarks, MarksOfTheSlotBeingHandledAreHeldForTheWalk) {
+    CObjectMarks marks;
+    marks.reset(10);
+    CRCom handled, other;
+    handled.rcChanged.attach(&marks, 4);
+    other.rcChanged.attach(&marks, 7);
+
+    marks.beginHandling(4);
+    EXPECT_FALSE(marks.endHandling()) << "no mark set";
+
+    marks.beginHandling(4);
+    handled.rcChanged = true;
+    handled.rcChanged = true;
+    other.rcChanged = true;
+    EXPECT_TRUE(marks.endHandling());
+    EXPECT_EQ(walk(marks.changed), std::vector<int32_t>{7});
+    EXPECT_EQ(walk(marks.awake), std::vector<int32_t>{7});
+
+    marks.beginHandling(4);
+    EXPECT_FALSE(marks.endHandling()) << "a new handling starts with no mark";
+    handled.rcChanged = true;
+    EXPECT_EQ(walk(marks.changed), std::vector<int32_t>{4}) << "filed after the handling";
+    EXPECT_EQ(walk(marks.awake), std::vector<int32_t>{4});
+}
+
 }  // namespace
