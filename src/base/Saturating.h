@@ -45,4 +45,26 @@ inline int32_t toInt32(double v) {
     return toInt32(toInt64(v));
 }
 
+// The edges of a box of width w and height h whose hot spot (hx, hy) is at (x, y): x - hx and
+// y - hy, plus the size, each summed in 64 bits and kept at the nearest 32-bit limit. Most boxes
+// are far from the limits, where four 32-bit sums that do not overflow give the same edges; the
+// tick asks for one box per moving object, so that case stays short.
+struct Edges {
+    int32_t left, top, right, bottom;
+};
+[[gnu::noinline]] inline Edges boxEdgesNearLimits(int32_t x, int32_t y, int32_t hx, int32_t hy,
+                                                  int32_t w, int32_t h) {
+    const int64_t left = int64_t{x} - hx, top = int64_t{y} - hy;
+    return {toInt32(left), toInt32(top), toInt32(left + w), toInt32(top + h)};
+}
+[[gnu::always_inline]] inline Edges boxEdges(int32_t x, int32_t y, int32_t hx, int32_t hy,
+                                             int32_t w, int32_t h) {
+    Edges e{};
+    if (!__builtin_sub_overflow(x, hx, &e.left) && !__builtin_sub_overflow(y, hy, &e.top) &&
+        !__builtin_add_overflow(e.left, w, &e.right) &&
+        !__builtin_add_overflow(e.top, h, &e.bottom))
+        return e;
+    return boxEdgesNearLimits(x, y, hx, hy, w, h);
+}
+
 }  // namespace saturating

@@ -45,15 +45,8 @@ CRect CSprite::getSpriteRect() const {
 
 [[gnu::always_inline]] inline void CSprite::setPlainBox(int32_t hx, int32_t hy, int32_t w,
                                                         int32_t h) {
-    // Most boxes are far from the limits: four 32-bit sums that do not overflow give the edges
-    // the 64-bit sums would.
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
-    if (!__builtin_sub_overflow(sprXnew, hx, &left) && !__builtin_sub_overflow(sprYnew, hy, &top) &&
-        !__builtin_add_overflow(left, w, &right) && !__builtin_add_overflow(top, h, &bottom)) {
-        sprX1new = left, sprY1new = top, sprX2new = right, sprY2new = bottom;
-        return;
-    }
-    setSaturatedBox(hx, hy, w, h);
+    const saturating::Edges e = saturating::boxEdges(sprXnew, sprYnew, hx, hy, w, h);
+    sprX1new = e.left, sprY1new = e.top, sprX2new = e.right, sprY2new = e.bottom;
 }
 
 void CSprite::updateBoundingBox() {
@@ -70,12 +63,6 @@ void CSprite::updateBoundingBox() {
         return;
     }
     setTransformedBox(hx, hy, image->width, image->height);
-}
-
-void CSprite::setSaturatedBox(int32_t hx, int32_t hy, int32_t w, int32_t h) {
-    const int64_t x1 = int64_t{sprXnew} - hx, y1 = int64_t{sprYnew} - hy;
-    sprX1new = saturating::toInt32(x1), sprY1new = saturating::toInt32(y1);
-    sprX2new = saturating::toInt32(x1 + w), sprY2new = saturating::toInt32(y1 + h);
 }
 
 void CSprite::setTransformedBox(int32_t hx, int32_t hy, int32_t w, int32_t h) {

@@ -86,9 +86,6 @@ class CSprite {
   private:
     // The pending box of a scaled or turned image, kept apart so that the plain box's path
     // stays short.
-    // setPlainBox's box of edges beyond the 32-bit limits, each edge summed in 64 bits.
-    [[gnu::noinline]] void setSaturatedBox(int32_t xSpot, int32_t ySpot, int32_t width,
-                                           int32_t height);
     [[gnu::noinline]] void setTransformedBox(int32_t xSpot, int32_t ySpot, int32_t width,
                                              int32_t height);
 };

@@ -102,9 +102,9 @@ class CObject : public IDrawable {
     // sprite and the movements ask for it every tick, and a box returned from a call reaches
     // the caller's stores through memory.
     CRect imageRectAt(int32_t x, int32_t y) const {
-        const int64_t left = int64_t{x} - hoImgXSpot, top = int64_t{y} - hoImgYSpot;
-        return {saturating::toInt32(left), saturating::toInt32(top),
-                saturating::toInt32(left + hoImgWidth), saturating::toInt32(top + hoImgHeight)};
+        const saturating::Edges e =
+            saturating::boxEdges(x, y, hoImgXSpot, hoImgYSpot, hoImgWidth, hoImgHeight);
+        return {e.left, e.top, e.right, e.bottom};
     }
     CRect imageRect() const { return imageRectAt(hoX, hoY); }
 

@@ -34,6 +34,27 @@ TEST(BoundaryArithmetic, SumsAndDifferencesStopAtTheLimits) {
     }
 }
 
+// The box of a size with its hot spot at a position: each edge the 64-bit sum kept at the
+// nearest limit, whether the 32-bit sums overflow on the first, second or no step.
+TEST(BoundaryArithmetic, BoxEdgesStopAtTheLimits) {
+    const int32_t positions[] = {kMax, kMin, kMax - 9, kMin + 9, kNear, -kNear, 0, 17};
+    const int32_t spots[] = {0, 3, -7, kMax, kMin, 40000};
+    const int32_t sizes[] = {0, 10, kMax, 70000};
+    for (int32_t x : positions)
+        for (int32_t y : positions)
+            for (int32_t spot : spots)
+                for (int32_t size : sizes) {
+                    SCOPED_TRACE(testing::Message()
+                                 << x << ", " << y << " spot " << spot << " size " << size);
+                    const saturating::Edges e = saturating::boxEdges(x, y, spot, 3, size, 5);
+                    const int64_t left = int64_t{x} - spot, top = int64_t{y} - 3;
+                    EXPECT_EQ(e.left, saturating::toInt32(left));
+                    EXPECT_EQ(e.right, saturating::toInt32(left + size));
+                    EXPECT_EQ(e.top, saturating::toInt32(top));
+                    EXPECT_EQ(e.bottom, saturating::toInt32(top + 5));
+                }
+}
+
 TEST(BoundaryArithmetic, RectanglesFromPositionsAndSizesAtTheLimits) {
     struct Case {
         int32_t x, y, w, h;
