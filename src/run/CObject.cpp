@@ -171,25 +171,13 @@ void CObject::setSpriteFlag(int16_t flag, bool on) {
 void CObject::updateImageInfo() {
     CImageBank* bank = hoAdRunHeader ? hoAdRunHeader->rhApp->imageBank.get() : nullptr;
     if (!roc || !bank) return;
-    const CRCom& rc = *roc;
-    // An image neither turned nor scaled, as most are: its stored entry, read without going
-    // through an ImageInfo (a returned one reaches these stores through memory).
-    const CImageBank::StoredImage* stored = bank->storedImage(rc.rcImage);
-    if (stored && stored->image && rc.rcAngle == 0.0f && rc.rcScaleX == 1.0f &&
-        rc.rcScaleY == 1.0f) {
-        hoImgWidth = static_cast<int16_t>(stored->width);
-        hoImgHeight = static_cast<int16_t>(stored->height);
-        hoImgXSpot = stored->xSpot;
-        hoImgYSpot = stored->ySpot;
-    } else {
-        const ImageInfo info =
-            bank->getImageInfoEx(rc.rcImage, rc.rcAngle, rc.rcScaleX, rc.rcScaleY);
-        if (!info.isFound) return;
-        hoImgWidth = info.width;
-        hoImgHeight = info.height;
-        hoImgXSpot = info.xSpot;
-        hoImgYSpot = info.ySpot;
-    }
+    const ImageInfo info =
+        bank->getImageInfoEx(roc->rcImage, roc->rcAngle, roc->rcScaleX, roc->rcScaleY);
+    if (!info.isFound) return;
+    hoImgWidth = info.width;
+    hoImgHeight = info.height;
+    hoImgXSpot = info.xSpot;
+    hoImgYSpot = info.ySpot;
     rectChanged(*this);
 }
 
