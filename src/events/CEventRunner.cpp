@@ -132,7 +132,9 @@ bool CEventProgram::evaluateCondition(tagEVT cnd, CObject* trigger) {
 bool CEventProgram::evaluateConditions(tagEVT& cnd, int count, CObject* trigger) {
     for (int i = 0; i < count; ++i) {
         if (i > 0) cnd = cnd.next();
-        const auto run = i == 0 && trigger ? conditionRuns.end() : conditionRuns.find(cnd.ptr);
+        // A program without runs, as most are, looks nothing up.
+        const bool mayRun = !conditionRuns.empty() && !(i == 0 && trigger);
+        const auto run = mayRun ? conditionRuns.find(cnd.ptr) : conditionRuns.end();
         if (run != conditionRuns.end() && i + run->second <= count) {
             const int answer = evaluateConditionRun(cnd, run->second);
             if (answer >= 0) {
