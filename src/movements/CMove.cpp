@@ -7,9 +7,7 @@
 
 #include "app/CRunFrame.h"
 #include "movements/CMoveDef.h"
-#include "movements/CRAni.h"
-#include "movements/CRMvt.h"
-#include "run/CRun.h"
+#include "movements/CMoveStep.h"
 
 namespace {
 // A step longer than this many units (2048 slices of 8 pixels) is cut: an absurd timer
@@ -17,63 +15,29 @@ namespace {
 constexpr double MAX_DISTANCE = 2048.0 * 2048.0;
 }  // namespace
 
-inline void CMove::moveSlice(int32_t s, int32_t dir) {
-    CObject& ho = *hoPtr;
-    // 16.16 positions; the arithmetic shift floors, so negative positions keep a fraction
-    // between 0 and 65535.
-    int64_t x = static_cast<int64_t>(ho.hoX) * 65536 + (ho.hoCalculX & 0xFFFF);
-    int64_t y = static_cast<int64_t>(ho.hoY) * 65536 + (ho.hoCalculY & 0xFFFF);
-    x += static_cast<int64_t>(cosinus32[static_cast<size_t>(dir)]) * s;
-    y += static_cast<int64_t>(sinus32[static_cast<size_t>(dir)]) * s;
-    ho.hoX = static_cast<int32_t>(x >> 16);
-    ho.hoCalculX = static_cast<int32_t>(x & 0xFFFF);
-    ho.hoY = static_cast<int32_t>(y >> 16);
-    ho.hoCalculY = static_cast<int32_t>(y & 0xFFFF);
-    // The collision pass that follows every slice files an object with common parts again
-    // before anything reads the grid; only an object without them is filed here.
-    if (ho.hoAdRunHeader && !ho.roc) ho.hoAdRunHeader->objectRectChanged(ho.hoNumber);
-}
-
 bool CMove::newMake_Move(int32_t speed, int32_t dir) {
     CObject& ho = *hoPtr;
-    CRun& rh = *ho.hoAdRunHeader;
-    CRMvt* rom = ho.rom.get();
-    ++rh.rh3CollisionCount;
-    rmCollisionCount = rh.rh3CollisionCount;
-    if (rom) rom->rmMoveFlag = false;
-    if (speed == 0) {
-        rh.newHandle_Collisions(&ho);
-        return false;
-    }
-    if (rom) rom->rmStepMoved = true;
-    dir &= 31;
+    return stepAndCollide(ho, *ho.hoAdRunHeader, ho.rom.get(), speed, dir);
+}
+
+bool CMove::moveInSlices(CObject& ho, CRun& rh, const CRMvt* rom, int32_t speed, int32_t dir) {
     int32_t distance = speed * 32;
     if (rh.rhFrame && (rh.rhFrame->leFlags & CRunFrame::LEF_TIMEDMVTS)) {
         const double d = speed * 32.0 * rh.rh4MvtTimerCoef;
         distance =
             std::isfinite(d) ? static_cast<int32_t>(std::clamp(d, -MAX_DISTANCE, MAX_DISTANCE)) : 0;
     }
-    // A movement replaced by the collision handling, or one that was stopped or moved by it,
-    // goes no further.
-    const auto cut = [&] { return (rom && rom->rmMoveFlag) || rh.gMoveChanged; };
-    bool stopped = false;
     while (distance > SLICE) {
-        moveSlice(SLICE, dir);
+        moveSlice(ho, rh, SLICE, dir);
         rh.newHandle_Collisions(&ho);
-        if (cut()) {
-            stopped = true;
-            break;
-        }
+        // A movement replaced by the collision handling, or one that was stopped or moved by
+        // it, goes no further.
+        if ((rom && rom->rmMoveFlag) || rh.gMoveChanged) return endStep(ho, rh, rom);
         distance -= SLICE;
     }
-    if (!stopped) {
-        moveSlice(distance, dir);
-        rh.newHandle_Collisions(&ho);
-    }
-    if (ho.roc) ho.roc->rcChanged = true;
-    if (cut()) return true;
-    rh.rhVBLObjet = 0;
-    return false;
+    moveSlice(ho, rh, distance, dir);
+    rh.newHandle_Collisions(&ho);
+    return endStep(ho, rh, rom);
 }
 
 void CMove::moveAtStart(const CMoveDef* def) {

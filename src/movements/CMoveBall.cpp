@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "movements/CMoveDef.h"
+#include "movements/CMoveStep.h"
 #include "movements/CRMvt.h"
 #include "movements/MoveHelpers.h"
 #include "run/CObject.h"
@@ -110,18 +111,12 @@ void CMoveBall::initMovement(CObject* ho, const CMoveDef* def) {
 }
 
 void CMoveBall::move() {
-    CObject& ho = *hoPtr;
-    CRCom& rc = *ho.roc;
-    ho.rom->rmBouncing = false;
-    ho.hoAdRunHeader->rhVBLObjet = 1;
-    rc.rcAnim = 1;
-    animate();
-    if (rmDecValue != 0 && MB_Speed >= 1) {
-        MB_Speed = std::max(MB_Speed - movehelp::timerScaled(ho, rmDecValue), 0);
-        rc.rcSpeed = MB_Speed / 256;
-    }
-    // A stopped ball still has its collisions tested every tick.
-    newMake_Move(rc.rcSpeed, rc.rcDir);
+    stepInline();
+}
+
+void CMoveBall::decelerate() {
+    MB_Speed = std::max(MB_Speed - movehelp::timerScaled(*hoPtr, rmDecValue), 0);
+    hoPtr->roc->rcSpeed = MB_Speed / 256;
 }
 
 bool CMoveBall::mvb_Test(int32_t dir) {

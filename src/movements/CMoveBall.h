@@ -19,6 +19,8 @@ class CMoveBall final : public CMove, public PooledPart<CMoveBall> {
 
     void initMovement(CObject* ho, const CMoveDef* def) override;
     void move() override;
+    // The step itself, inline where movements/CMoveStep.h is included (the holder's step).
+    [[gnu::always_inline]] inline void stepInline();
     void stop() override;
     void start() override;
     void bounce() override;
@@ -49,6 +51,8 @@ class CMoveBall final : public CMove, public PooledPart<CMoveBall> {
     int32_t MB_LastBounce = -1;
 
   private:
+    // Slows the ball by its deceleration, to 0 at least.
+    void decelerate();
     // The direction of a bounce from the corners around the ball; false when none is free.
     void chooseBounceDirection();
     void randomOrStraightLineTurn();

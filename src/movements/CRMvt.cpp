@@ -17,6 +17,7 @@
 #include "movements/CMovePlatform.h"
 #include "movements/CMoveRace.h"
 #include "movements/CMoveStatic.h"
+#include "movements/CMoveStep.h"
 #include "movements/CPhysics.h"
 #include "run/CCreateObjectInfo.h"
 #include "run/CRun.h"
@@ -172,7 +173,13 @@ void CRMvt::move() {
     rmStepMoved = false;
     if (rmMovement) {
         inStep = true;
-        visitKind(*rmMovement, [](auto& m) { m.move(); });
+        // A kind with an inline step takes it here without a call.
+        visitKind(*rmMovement, [](auto& m) {
+            if constexpr (requires { m.stepInline(); })
+                m.stepInline();
+            else
+                m.move();
+        });
         inStep = false;
     }
     rmRetired.clear();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "../run/CollisionFixture.h"
 #include "EventWriter.h"
 #include "FrameEventsWriter.h"
@@ -141,6 +143,36 @@ TEST(WalledBall, HorizontalBounceTurnsRoundAtTheWall) {
     for (int t = 0; t < 10; ++t) w.tick();
     EXPECT_EQ(w.ho().roc->rcDir, 16);
     EXPECT_LT(w.ho().hoX, turnedAt - 60);
+}
+
+// Speed 250 is four slices a tick, each with its collision pass, until a bounce in one of them
+// ends the step there: the slices after it are not made, and the next tick goes on.
+TEST(WalledBall, AFastStepEndsAtTheSliceThatBounces) {
+    const std::vector<Wall> wall = {{400, 0, 20, 480}, {100, 0, 20, 480}};
+    WalledGame w({ball(250, 0)}, 300, 200, wall, {ACT_BOUNCE, ACT_ADD_VALUE});
+    ASSERT_TRUE(w.ok);
+    const CRun& run = w.g->run();
+    int32_t cutTicks = 0;
+    for (int t = 0; t < 120; ++t) {
+        const uint32_t passes = run.rhCollisionPasses;
+        const int32_t bounces = w.count();
+        const int32_t x = w.ho().hoX;
+        w.tick();
+        ASSERT_FALSE(w.inWall(wall)) << "tick " << t;
+        const uint32_t made = run.rhCollisionPasses - passes;
+        if (w.count() == bounces) {
+            EXPECT_EQ(made, 4u) << "tick " << t;
+            // 8000 units: 31.25 pixels, so 31 or 32 whole ones as the fraction carries.
+            const int32_t moved = std::abs(w.ho().hoX - x);
+            EXPECT_TRUE(moved == 31 || moved == 32) << "tick " << t << ": " << moved;
+        } else {
+            EXPECT_EQ(w.count(), bounces + 1) << "tick " << t;
+            EXPECT_GE(made, 1u) << "tick " << t;
+            EXPECT_LE(made, 4u) << "tick " << t;
+            if (made < 4) ++cutTicks;
+        }
+    }
+    EXPECT_GT(cutTicks, 2);
 }
 
 // Maximum speed 20, acceleration and deceleration 10, jump control 2, gravity 10, jump 8.

@@ -1,0 +1,73 @@
+#pragma once
+// The common case of the per-tick step, inline for the files that step movements: the
+// step-and-collide primitive's single untimed slice and the ball's step. The holder's step
+// inlines the ball's, so a ball takes no call of its own beyond its animation's step and its
+// collision pass; the rare cases (a timed frame, a step of several slices, deceleration) are
+// out of line.
+
+#include "app/CRunFrame.h"
+#include "movements/CMove.h"
+#include "movements/CMoveBall.h"
+#include "movements/CRAni.h"
+#include "movements/CRMvt.h"
+#include "run/CObject.h"
+#include "run/CRun.h"
+
+inline void CMove::moveSlice(CObject& ho, CRun& rh, int32_t s, int32_t dir) {
+    // 16.16 positions; the arithmetic shift floors, so negative positions keep a fraction
+    // between 0 and 65535.
+    int64_t x = static_cast<int64_t>(ho.hoX) * 65536 + (ho.hoCalculX & 0xFFFF);
+    int64_t y = static_cast<int64_t>(ho.hoY) * 65536 + (ho.hoCalculY & 0xFFFF);
+    x += static_cast<int64_t>(cosinus32[static_cast<size_t>(dir)]) * s;
+    y += static_cast<int64_t>(sinus32[static_cast<size_t>(dir)]) * s;
+    ho.hoX = static_cast<int32_t>(x >> 16);
+    ho.hoCalculX = static_cast<int32_t>(x & 0xFFFF);
+    ho.hoY = static_cast<int32_t>(y >> 16);
+    ho.hoCalculY = static_cast<int32_t>(y & 0xFFFF);
+    // The collision pass that follows every slice files an object with common parts again
+    // before anything reads the grid; only an object without them is filed here.
+    if (!ho.roc) rh.objectRectChanged(ho.hoNumber);
+}
+
+inline bool CMove::stepAndCollide(CObject& ho, CRun& rh, CRMvt* rom, int32_t speed, int32_t dir) {
+    ++rh.rh3CollisionCount;
+    rmCollisionCount = rh.rh3CollisionCount;
+    if (rom) rom->rmMoveFlag = false;
+    if (speed == 0) {
+        rh.newHandle_Collisions(&ho);
+        return false;
+    }
+    if (rom) rom->rmStepMoved = true;
+    const int32_t distance = speed * 32;
+    if (distance > SLICE || (rh.rhFrame && (rh.rhFrame->leFlags & CRunFrame::LEF_TIMEDMVTS)))
+        [[unlikely]]
+        return moveInSlices(ho, rh, rom, speed, dir & 31);
+    moveSlice(ho, rh, distance, dir & 31);
+    rh.newHandle_Collisions(&ho);
+    return endStep(ho, rh, rom);
+}
+
+inline bool CMove::endStep(CObject& ho, CRun& rh, const CRMvt* rom) {
+    if (ho.roc) ho.roc->rcChanged = true;
+    // A movement replaced by the collision handling, or one that was stopped or moved by it,
+    // ends its step here.
+    if ((rom && rom->rmMoveFlag) || rh.gMoveChanged) return true;
+    rh.rhVBLObjet = 0;
+    return false;
+}
+
+inline void CMoveBall::stepInline() {
+    // The object, its run and its parts stay the same through its animation's step.
+    CObject& ho = *hoPtr;
+    CRun& rh = *ho.hoAdRunHeader;
+    CRMvt& rom = *ho.rom;
+    CRCom& rc = *ho.roc;
+    rom.rmBouncing = false;
+    rh.rhVBLObjet = 1;
+    rc.rcAnim = 1;
+    if (CRAni* roa = ho.roa.get()) roa->animate();
+    if (rmDecValue != 0 && MB_Speed >= 1) [[unlikely]]
+        decelerate();
+    // A stopped ball still has its collisions tested every tick.
+    stepAndCollide(ho, rh, &rom, rc.rcSpeed, rc.rcDir);
+}
