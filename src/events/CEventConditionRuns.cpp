@@ -8,6 +8,10 @@
 #include <array>
 #include <span>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "events/ColumnTest.h"
 #include "events/EventObjects.h"
 #include "events/routines/CommonRoutines.h"
@@ -19,8 +23,11 @@ namespace {
 
 constexpr size_t BLOCK = 256;
 static_assert(BLOCK % CValueColumns::CHUNK == 0, "a block of the whole list starts a chunk");
-// The layers whose shift a position test keeps (as the single filter does).
+// The layers whose shift a position test keeps.
 constexpr size_t LAYERS = 8;
+constexpr int64_t NO_LAYER = INT64_MIN;  // no layer is numbered so
+// A layer's limit: not known yet, known, or not usable (each object's position is read whole).
+enum class LayerLimit : uint8_t { Unknown, Known, PerObject };
 
 // What the tests read, by instance index.
 struct Instances {
@@ -29,7 +36,7 @@ struct Instances {
     const int32_t* const* flags;  // each instance's flags word in the store (or null)
     size_t size;
     size_t ahead;  // how far ahead a walk over the whole list asks for the objects
-    // The store when the instances hold its slots in order or in reverse order (keepInSlots):
+    // The store when the instances hold its slots in order or in reverse order (forSlotRuns):
     // then a block of the whole list reads its values and flags straight down the store's
     // chunks. Null otherwise.
     CValueColumns* slotStore;
@@ -41,10 +48,13 @@ struct TestState {
     ColumnTest test;
     size_t offset = 0;  // the value's distance from the value at index 0 in the store
     uint32_t bit = 0;   // the flag's bit
-    // The shift from level to layer position of each layer, taken from the first object on it
-    // that the test reads.
-    std::array<int64_t, LAYERS> shift{};
-    std::array<bool, LAYERS> known{};
+    // X and Y: what an instance's level position is compared with on each layer (the operand
+    // moved back by the layer's shift), known from the first object on the layer that the test
+    // reads; and the layer of the last instance read, with its limit.
+    std::array<int64_t, LAYERS> limit{};
+    std::array<LayerLimit, LAYERS> known{};
+    int64_t layer = NO_LAYER;
+    int64_t layerLimit = 0;
 };
 
 // A test over the instances of a block: the `count` indexes of `in`, or `base` on when `in` is
@@ -72,40 +82,138 @@ size_t keepOf(const uint32_t* in, size_t base, size_t count, uint32_t* out, Test
     return kept;
 }
 
-// keepOf over the instances `base` on of a whole list whose instances hold the store's slots in
-// order (instance i slot i) or in reverse order (instance i slot size - 1 - i, as an instance
-// list made by adding each new instance at its head): `test` gets each one's value at `offset`
-// from its value at index 0 (or its flags word, with Flags), read down the store's chunks.
-template <bool Flags, class Test>
-size_t keepInSlots(const Instances& all, size_t base, size_t count, uint32_t* out, size_t offset,
-                   Test test) {
-    CValueColumns& store = *all.slotStore;
+// The instances `base` to `base + count - 1` of a whole list whose instances hold the store's
+// slots in order (instance i slot i) or in reverse order (instance i slot size - 1 - i, as an
+// instance list made by adding each new instance at its head), in runs that lie in one chunk:
+// `run(i, slot, n)` gets the first instance of each, its slot and the run's length. The slots of
+// a run go up from `slot` in order, down from it in reverse order.
+template <bool Reversed, class Run>
+void forSlotRuns(const Instances& all, size_t base, size_t count, Run run) {
     constexpr size_t LAST_IN_CHUNK = CValueColumns::CHUNK - 1;
-    size_t kept = 0;
     for (size_t j = 0; j < count;) {
         const size_t i = base + j;
-        // The instances from i whose slots lie in one chunk, and the step from slot to slot.
-        const size_t slot = all.reversed ? all.size - 1 - i : i;
-        const size_t n = std::min(all.reversed ? (slot & LAST_IN_CHUNK) + 1
-                                               : CValueColumns::CHUNK - (slot & LAST_IN_CHUNK),
-                                  count - j);
-        const ptrdiff_t step = all.reversed ? -1 : 1;
-        const auto at = static_cast<uint32_t>(slot);
-        if constexpr (Flags) {
-            const int32_t* words = store.flags(at);
-            for (size_t k = 0; k < n; ++k) {
-                out[kept] = static_cast<uint32_t>(i + k);
-                kept += test(words[step * static_cast<ptrdiff_t>(k)]) ? 1 : 0;
-            }
-        } else {
-            const CValue* column = store.first(at) + offset;
-            for (size_t k = 0; k < n; ++k) {
-                out[kept] = static_cast<uint32_t>(i + k);
-                kept += test(column[step * static_cast<ptrdiff_t>(k)]) ? 1 : 0;
-            }
-        }
+        const size_t slot = Reversed ? all.size - 1 - i : i;
+        const size_t n = std::min(
+            Reversed ? (slot & LAST_IN_CHUNK) + 1 : CValueColumns::CHUNK - (slot & LAST_IN_CHUNK),
+            count - j);
+        run(i, static_cast<uint32_t>(slot), n);
         j += n;
     }
+}
+
+// An integer value's test, with the value type's own rules for any other type.
+template <int16_t Code>
+bool valueIntTest(const CValue& v, int32_t n) {
+    if (v.getType() == CValue::TYPE_INT) return compareByCode(v.getInt(), n, Code);
+    return cndtools::compareValueInt(v, n, Code);
+}
+
+#if defined(__SSE2__)
+// Four instances at a time: the places of the set bits of a 4-bit answer, in order, and their
+// count.
+constexpr std::array<std::array<uint32_t, 4>, 16> SET_BITS = [] {
+    std::array<std::array<uint32_t, 4>, 16> places{};
+    for (uint32_t mask = 0; mask < 16; ++mask) {
+        uint32_t count = 0;
+        for (uint32_t bit = 0; bit < 4; ++bit)
+            if (mask & (1u << bit)) places[mask][count++] = bit;
+    }
+    return places;
+}();
+constexpr std::array<uint8_t, 16> BIT_COUNTS{0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
+// Stores at out the lanes of `at` (four instance indexes) whose bit is set in `mask`, in order,
+// and answers how many. All four lanes are written: out has room for them.
+size_t storeKept(uint32_t mask, __m128i at, uint32_t* out) {
+    const __m128i places = _mm_loadu_si128(reinterpret_cast<const __m128i*>(SET_BITS[mask].data()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi32(places, at));
+    return BIT_COUNTS[mask];
+}
+
+// The bits of the lanes of a compare's answer.
+uint32_t laneBits(__m128i answer) {
+    return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(answer)));
+}
+
+// The lanes whose integer compares true with n by the code.
+template <int16_t Code>
+__m128i lanesKept(__m128i ints, __m128i n) {
+    const __m128i all = _mm_set1_epi32(-1);
+    if constexpr (Code == 0) return _mm_cmpeq_epi32(ints, n);
+    if constexpr (Code == 1) return _mm_xor_si128(_mm_cmpeq_epi32(ints, n), all);
+    if constexpr (Code == 2) return _mm_xor_si128(_mm_cmpgt_epi32(ints, n), all);
+    if constexpr (Code == 3) return _mm_cmplt_epi32(ints, n);
+    if constexpr (Code == 4) return _mm_xor_si128(_mm_cmplt_epi32(ints, n), all);
+    return _mm_cmpgt_epi32(ints, n);
+}
+
+// Four values from `v` up in memory (instances i to i + 3, or i + 3 down to i when reversed,
+// `at` holding i in each lane) compared as integers: the indexes kept go to out, their count is
+// returned, and the values' types are or'ed into the low 16 bits of each lane of `types`.
+template <int16_t Code, bool Reversed>
+size_t keepFour(const CValue* v, __m128i n, __m128i at, uint32_t* out, __m128& types) {
+    static_assert(sizeof(CValue) == 16, "a value is one 16-byte load");
+    // A value's type lies in its first word, its integer in its third.
+    const auto* words = reinterpret_cast<const float*>(v);
+    const __m128 first =
+        _mm_shuffle_ps(_mm_loadu_ps(words), _mm_loadu_ps(words + 4), _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 second =
+        _mm_shuffle_ps(_mm_loadu_ps(words + 8), _mm_loadu_ps(words + 12), _MM_SHUFFLE(2, 0, 2, 0));
+    types = _mm_or_ps(types, _mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+    constexpr int INTS = Reversed ? _MM_SHUFFLE(1, 3, 1, 3) : _MM_SHUFFLE(3, 1, 3, 1);
+    const __m128i ints = _mm_castps_si128(Reversed ? _mm_shuffle_ps(second, first, INTS)
+                                                   : _mm_shuffle_ps(first, second, INTS));
+    return storeKept(laneBits(lanesKept<Code>(ints, n)), at, out);
+}
+#endif
+
+// valuesInt over the instances `base` on of a whole list in slot order (see forSlotRuns): the
+// values of each chunk are compared as integers without a branch, their types gathered on the
+// side; a chunk that holds a value of another type is tested again value by value.
+template <int16_t Code, bool Reversed>
+size_t intsInSlots(const Instances& all, size_t base, size_t count, uint32_t* out, size_t offset,
+                   int32_t n) {
+    CValueColumns& store = *all.slotStore;
+    size_t kept = 0;
+    forSlotRuns<Reversed>(all, base, count, [&](size_t i, uint32_t slot, size_t length) {
+        // The values of instances i on, read toward the chunk's start when reversed.
+        const CValue* column = store.first(slot) + offset;
+        auto at = [column](size_t k) -> const CValue& {
+            return Reversed ? *(column - k) : column[k];
+        };
+        const size_t start = kept;
+        uint32_t types = 0;
+        size_t k = 0;
+#if defined(__SSE2__)
+        const __m128i wanted = _mm_set1_epi32(n);
+        const __m128i four = _mm_set1_epi32(4);
+        __m128i indexes = _mm_set1_epi32(static_cast<int32_t>(i));
+        __m128 words = _mm_setzero_ps();
+        for (; k + 4 <= length; k += 4) {
+            const CValue* values = Reversed ? column - k - 3 : column + k;
+            kept += keepFour<Code, Reversed>(values, wanted, indexes, out + kept, words);
+            indexes = _mm_add_epi32(indexes, four);
+        }
+        // A type other than integer in any lane shows in the or of the lanes.
+        const __m128i lanes = _mm_castps_si128(words);
+        const __m128i half = _mm_or_si128(lanes, _mm_shuffle_epi32(lanes, _MM_SHUFFLE(1, 0, 3, 2)));
+        const __m128i whole = _mm_or_si128(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(2, 3, 0, 1)));
+        types = static_cast<uint32_t>(_mm_cvtsi128_si32(whole)) & 0xFFFFu;
+#endif
+        for (; k < length; ++k) {
+            const CValue& v = at(k);
+            out[kept] = static_cast<uint32_t>(i + k);
+            types |= static_cast<uint16_t>(v.getType());
+            kept += compareByCode(v.intBits(), n, Code) ? 1 : 0;
+        }
+        static_assert(CValue::TYPE_INT == 0, "the gathered types are 0 for integers only");
+        if (types == 0) return;
+        kept = start;
+        for (k = 0; k < length; ++k) {
+            out[kept] = static_cast<uint32_t>(i + k);
+            kept += valueIntTest<Code>(at(k), n) ? 1 : 0;
+        }
+    });
     return kept;
 }
 
@@ -114,12 +222,14 @@ size_t valuesInt(TestState& s, const Instances& all, const uint32_t* in, size_t 
                  uint32_t* out) {
     const size_t offset = s.offset;
     const int32_t n = s.test.n;
-    auto test = [n](const CValue& v) {
-        if (v.getType() == CValue::TYPE_INT) return compareByCode(v.getInt(), n, Code);
-        return cndtools::compareValueInt(v, n, Code);
-    };
-    if (!in && all.slotStore) return keepInSlots<false>(all, base, count, out, offset, test);
+    auto test = [n](const CValue& v) { return valueIntTest<Code>(v, n); };
+    if (!in && all.slotStore)
+        return all.reversed ? intsInSlots<Code, true>(all, base, count, out, offset, n)
+                            : intsInSlots<Code, false>(all, base, count, out, offset, n);
     const CValue* const* values = all.values;
+    // In slot order every instance has its values in the store.
+    if (all.slotStore)
+        return keepOf(in, base, count, out, [=](uint32_t i) { return test(values[i][offset]); });
     return keepOf(in, base, count, out, [=](uint32_t i) {
         const CValue* first = values[i];
         return first && test(first[offset]);
@@ -135,14 +245,46 @@ size_t valuesDouble(TestState& s, const Instances& all, const uint32_t* in, size
     });
 }
 
+// flags over the instances `base` on of a whole list in slot order, down the flags words.
+template <bool Reversed>
+size_t flagsInSlots(const Instances& all, size_t base, size_t count, uint32_t* out, uint32_t bit,
+                    bool on) {
+    CValueColumns& store = *all.slotStore;
+    size_t kept = 0;
+    forSlotRuns<Reversed>(all, base, count, [&](size_t i, uint32_t slot, size_t length) {
+        const int32_t* words = store.flags(slot);
+        size_t k = 0;
+#if defined(__SSE2__)
+        const __m128i bits = _mm_set1_epi32(static_cast<int32_t>(bit));
+        const __m128i four = _mm_set1_epi32(4);
+        // The answer has the lanes whose flag is off: all the others when the flag is kept on.
+        const uint32_t flip = on ? 0xFu : 0u;
+        __m128i indexes = _mm_set1_epi32(static_cast<int32_t>(i));
+        for (; k + 4 <= length; k += 4) {
+            const int32_t* group = Reversed ? words - k - 3 : words + k;
+            __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group));
+            if constexpr (Reversed) lanes = _mm_shuffle_epi32(lanes, _MM_SHUFFLE(0, 1, 2, 3));
+            const __m128i off = _mm_cmpeq_epi32(_mm_and_si128(lanes, bits), _mm_setzero_si128());
+            kept += storeKept(laneBits(off) ^ flip, indexes, out + kept);
+            indexes = _mm_add_epi32(indexes, four);
+        }
+#endif
+        for (; k < length; ++k) {
+            const int32_t word = Reversed ? *(words - k) : words[k];
+            out[kept] = static_cast<uint32_t>(i + k);
+            kept += ((static_cast<uint32_t>(word) & bit) != 0) == on ? 1 : 0;
+        }
+    });
+    return kept;
+}
+
 size_t flags(TestState& s, const Instances& all, const uint32_t* in, size_t base, size_t count,
              uint32_t* out) {
     const uint32_t bit = s.bit;
     const bool on = s.test.on;
     if (!in && all.slotStore)
-        return keepInSlots<true>(all, base, count, out, 0, [=](int32_t word) {
-            return ((static_cast<uint32_t>(word) & bit) != 0) == on;
-        });
+        return all.reversed ? flagsInSlots<true>(all, base, count, out, bit, on)
+                            : flagsInSlots<false>(all, base, count, out, bit, on);
     const int32_t* const* words = all.flags;
     return keepOf(in, base, count, out, [=](uint32_t i) {
         const int32_t* word = words[i];
@@ -150,24 +292,67 @@ size_t flags(TestState& s, const Instances& all, const uint32_t* in, size_t base
     });
 }
 
-// X or Y as the single filter reads it: the level position moved by its layer's shift.
+// Instance i's X or Y against the operand n: the level position against the layer's limit
+// when the layer has one, else the layer position itself. A layer's limit is made from the first
+// object on it: its layer position less its level position is the layer's shift, the same for
+// every object of the layer; the level position compares with n less the shift as the layer
+// position compares with n while neither the shift's object nor n lies at a 32-bit limit (where
+// the layer position is held).
+template <bool Vertical, int16_t Code>
+[[gnu::noinline]] bool positionOnNewLayer(TestState& s, const CObject& ho) {
+    const int32_t n = s.test.n;
+    const int32_t position = Vertical ? ho.getY() : ho.getX();
+    const auto layer = static_cast<uint32_t>(ho.hoLayer);
+    if (layer >= LAYERS || s.known[layer] == LayerLimit::PerObject)
+        return compareByCode(position, n, Code);
+    const int64_t level = Vertical ? ho.hoY : ho.hoX;
+    if (s.known[layer] == LayerLimit::Unknown) {
+        constexpr int32_t LOW = INT32_MIN, HIGH = INT32_MAX;
+        const bool inside = position != LOW && position != HIGH && n != LOW && n != HIGH;
+        s.known[layer] = inside ? LayerLimit::Known : LayerLimit::PerObject;
+        s.limit[layer] = int64_t{n} - (int64_t{position} - level);
+        if (!inside) return compareByCode(position, n, Code);
+    }
+    s.layer = ho.hoLayer;
+    s.layerLimit = s.limit[layer];
+    return compareByCode(level, s.layerLimit, Code);
+}
+
+// X or Y of each instance: the objects of a run of instances are mostly on one layer, so the
+// last layer read and its limit stay at hand.
 template <bool Vertical, int16_t Code>
 size_t positions(TestState& s, const Instances& all, const uint32_t* in, size_t base, size_t count,
                  uint32_t* out) {
-    const int32_t n = s.test.n;
-    return keepOf(in, base, count, out, [&](uint32_t i) {
-        if (!in && i + all.ahead < all.size) __builtin_prefetch(&all.objects[i + all.ahead]->hoY);
-        const CObject& ho = *all.objects[i];
-        const int32_t level = Vertical ? ho.hoY : ho.hoX;
-        const auto layer = static_cast<size_t>(ho.hoLayer);
-        if (ho.hoLayer < 0 || layer >= LAYERS)
-            return compareByCode(Vertical ? ho.getY() : ho.getX(), n, Code);
-        if (!s.known[layer]) {
-            s.shift[layer] = int64_t{Vertical ? ho.getY() : ho.getX()} - level;
-            s.known[layer] = true;
-        }
-        return compareByCode(static_cast<int32_t>(level + s.shift[layer]), n, Code);
-    });
+    CObject* const* objects = all.objects;
+    // The layer and its limit in locals, which the stores of the kept indexes cannot change.
+    int64_t layer = s.layer;
+    int64_t limit = s.layerLimit;
+    auto test = [&](const CObject& ho) {
+        if (ho.hoLayer == layer)
+            return compareByCode(int64_t{Vertical ? ho.hoY : ho.hoX}, limit, Code);
+        const bool keep = positionOnNewLayer<Vertical, Code>(s, ho);
+        layer = s.layer;
+        limit = s.layerLimit;
+        return keep;
+    };
+    if (in) return keepOf(in, base, count, out, [&](uint32_t i) { return test(*objects[i]); });
+    // Over the whole list each object is asked for a few instances ahead, while there is one.
+    const size_t ahead = all.ahead;
+    const size_t lastAsking = all.size > ahead ? all.size - ahead : 0;
+    const size_t asking = std::min(count, lastAsking > base ? lastAsking - base : 0);
+    CObject* const* from = objects + base;
+    size_t kept = 0;
+#pragma GCC unroll 2
+    for (size_t j = 0; j < asking; ++j) {
+        __builtin_prefetch(&from[j + ahead]->hoY);
+        out[kept] = static_cast<uint32_t>(base + j);
+        kept += test(*from[j]) ? 1 : 0;
+    }
+    for (size_t j = asking; j < count; ++j) {
+        out[kept] = static_cast<uint32_t>(base + j);
+        kept += test(*from[j]) ? 1 : 0;
+    }
+    return kept;
 }
 
 BlockTest blockTestOf(const ColumnTest& t) {
@@ -241,9 +426,9 @@ void CEventProgram::findConditionRuns() {
         tagEVT record = g.firstCondition();
         tagEVT start(nullptr);
         int length = 0;
-        // A lone condition keeps its own filter, which is as fast over one test.
+        // A lone condition is a run of one: its pass is the same loop.
         auto close = [&] {
-            if (length > 1) conditionRuns[start.ptr] = static_cast<uint8_t>(length);
+            if (length > 0) conditionRuns[start.ptr] = static_cast<uint8_t>(length);
             length = 0;
         };
         for (int i = 0; i < g.evgNCond(); ++i, record = record.next()) {

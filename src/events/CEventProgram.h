@@ -428,9 +428,9 @@ class CEventProgram {
     }
     // CEventConditionRuns.cpp: the runs of a group's conditions that test properties of the
     // instances of one plain object list against operands of no object (isColumnTest), found
-    // once the expressions are compiled: the first condition of each run of two or more with
-    // the run's length (at most MAX_RUN). Dropped with the assembled lists; a lone condition and
-    // a run not found are evaluated condition by condition.
+    // once the expressions are compiled: the first condition of each run of one or more with
+    // the run's length (at most MAX_RUN). Dropped with the assembled lists; a condition outside
+    // the runs is evaluated by its own routine.
     static constexpr int MAX_RUN = 8;
     std::unordered_map<const uint8_t*, uint8_t> conditionRuns;
     void findConditionRuns();

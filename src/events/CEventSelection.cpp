@@ -72,6 +72,13 @@ const std::vector<CObject*>& CEventProgram::instancesOf(CObjInfo& oil) {
     oil.oilInstanceFlags.clear();
     oil.oilValuesApart = false;
     const size_t most = rhPtr ? rhPtr->rhObjectList.size() : 0;
+    // Room for every instance at once, not by doubling as they are added.
+    const auto expected = std::min(static_cast<size_t>(std::max(oil.oilNObjects, 0)), most);
+    oil.oilInstances.reserve(expected);
+    oil.oilInstanceNumbers.reserve(expected);
+    oil.oilInstanceValues.reserve(expected);
+    oil.oilInstanceColumnValues.reserve(expected);
+    oil.oilInstanceFlags.reserve(expected);
     for (CObject* ho = objectAt(oil.oilObject); ho && oil.oilInstances.size() < most;
          ho = objectAt(ho->hoNumNext)) {
         oil.oilInstances.push_back(ho);

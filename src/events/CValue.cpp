@@ -26,6 +26,11 @@ CValue& CValue::operator=(const CValue& other) {
     return *this;
 }
 
+void CValue::freeText() noexcept {
+    delete stringValue;
+    stringValue = nullptr;
+}
+
 CValue& CValue::operator=(CValue&& other) noexcept {
     if (&other == this) return *this;
     dropText();

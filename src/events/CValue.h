@@ -32,6 +32,10 @@ class CValue {
     int16_t getType() const { return type; }
     // A double truncated toward zero (clamped to the 32-bit range, NaN 0); a string 0.
     int32_t getInt() const { return type == TYPE_INT ? intValue : otherToInt(); }
+    // The integer member read whatever the type: the value when getType() is TYPE_INT, anything
+    // otherwise. For loops that test the type on the side and test again any value that is not
+    // an integer.
+    int32_t intBits() const { return intValue; }
     // A string 0.0.
     double getDouble() const;
     // The empty string for numbers (no number formatting here).
@@ -101,12 +105,12 @@ class CValue {
 
   private:
     static const std::string& emptyString();
-    // Frees the text of a string value, which then reads as empty; nothing for a number.
+    // Frees the text of a string value, which then reads as empty; nothing for a number. The
+    // freeing is out of line, so that a number's changes inline to their stores.
     void dropText() noexcept {
-        if (type != TYPE_STRING) return;
-        delete stringValue;
-        stringValue = nullptr;
+        if (type == TYPE_STRING) freeText();
     }
+    void freeText() noexcept;
     // Takes the other's type and value, leaving a string one empty; no text is held here.
     void takeFrom(CValue& other) noexcept;
     int32_t otherToInt() const;

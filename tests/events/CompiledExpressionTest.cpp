@@ -443,6 +443,8 @@ TEST(CompiledActions, ChangeTheValuesThePassesWithTheEvaluatorChange) {
         runfix::RunHarness h(runfix::applicationBytes({f}));
         EXPECT_TRUE(h.start());
         if (!compiled) h.events().compiledExpressions.clear();
+        h.run().rhWindowX = 40;
+        h.run().rhWindowY = 30;
         CRunApp& app = h.app;
         if (!app.getGlobalValues()) app.initGlobal();
         app.setGlobalValueAt(0, CValue(4));
@@ -633,10 +635,11 @@ TEST(CompiledActions, RunsOfValueActionsChangeWhatThePassesChange) {
 // Runs of conditions on the values, flags and positions of one object info are tested in one
 // pass over the instances: they keep what the same conditions keep one by one (with the runs
 // not found), and what the per-object routines keep (without the compiled forms either). Over
-// 300 heroes (more than two blocks of the pass), with a double value among them, a value past
-// the column store and negated members (whose routines do not read the flag), OR groups, a
-// condition on another object info between two of the heroes', and selections left full,
-// single, empty or kept by an earlier condition.
+// 300 heroes (more than two blocks of the pass), with doubles and a string value among them,
+// one in five on a layer that scrolls at half the window's speed, a value past the column store
+// and negated members (whose routines do not read the flag), OR groups, a condition on another
+// object info between two of the heroes', lone conditions (runs of one), and selections left
+// full, single, empty or kept by an earlier condition.
 TEST(CompiledConditions, RunsOfConditionsKeepWhatTheConditionsOneByOneKeep) {
     using runfix::OI_HERO;
     using runfix::OI_PLAIN;
@@ -694,6 +697,17 @@ TEST(CompiledConditions, RunsOfConditionsKeepWhatTheConditionsOneByOneKeep) {
          {aIs(0, 3), on(OI_HERO, FLAG_ON, 3), orSeparator, aIs(5, 7), position(COMPARE_X, 3, 100)}},
         {"a logical OR group",
          {aIs(0, 3), on(OI_HERO, FLAG_ON, 3), orLogical, aIs(5, 100), position(COMPARE_X, 3, 100)}},
+        {"a lone value compare =", {aIs(0, 3)}},
+        {"a lone value compare <>", {aIs(1, 3)}},
+        {"a lone value compare <=", {aIs(2, 3)}},
+        {"a lone value compare <", {aIs(3, 3)}},
+        {"a lone value compare >=", {aIs(4, 3)}},
+        {"a lone value compare >", {aIs(5, 3)}},
+        {"a lone flag on", {on(OI_HERO, FLAG_ON, 3)}},
+        {"a lone flag off", {on(OI_HERO, FLAG_OFF, 9)}},
+        {"a lone X", {position(COMPARE_X, 3, 300)}},
+        {"a lone Y", {position(COMPARE_Y, 5, 200)}},
+        {"a lone X equal", {position(COMPARE_X, 0, 49)}},
         {"more than a run holds",
          {aIs(4, 1), aIs(4, 2), aIs(2, 8), aIs(1, 5), on(OI_HERO, FLAG_ON, 3), aIs(1, 6),
           valueIs(C, E().integer(1), 4), position(COMPARE_X, 3, 600), aIs(1, 7),
@@ -702,10 +716,12 @@ TEST(CompiledConditions, RunsOfConditionsKeepWhatTheConditionsOneByOneKeep) {
     // 0: as assembled; 1: without the runs; 2: without the runs and the compiled forms.
     auto play = [&](const Case& c, int reference) {
         runfix::FrameLayout f;
+        f.layers = scrolledLayers();
         for (int16_t i = 0; i < HEROES; ++i)
             f.objects.push_back({static_cast<int16_t>(10 + i), OI_HERO,
                                  static_cast<int16_t>((i * 7) % 640),
-                                 static_cast<int16_t>((i * 13) % 480), 0, 0, 0});
+                                 static_cast<int16_t>((i * 13) % 480), 0, 0,
+                                 static_cast<int16_t>(i % 5 == 0 ? 1 : 0)});
         for (int16_t i = 0; i < PLAINS; ++i)
             f.objects.push_back(
                 {static_cast<int16_t>(400 + i), OI_PLAIN, static_cast<int16_t>(i), 0, 0, 0, 0});
@@ -721,6 +737,8 @@ TEST(CompiledConditions, RunsOfConditionsKeepWhatTheConditionsOneByOneKeep) {
         }
         if (reference >= 1) h.events().conditionRuns.clear();
         if (reference >= 2) h.events().compiledExpressions.clear();
+        h.run().rhWindowX = 40;
+        h.run().rhWindowY = 30;
         CRunApp& app = h.app;
         if (!app.getGlobalValues()) app.initGlobal();
         app.setGlobalValueAt(0, CValue(4));
@@ -734,6 +752,10 @@ TEST(CompiledConditions, RunsOfConditionsKeepWhatTheConditionsOneByOneKeep) {
             const int i = hero++;
             if (i == 150)
                 values.rvValues[A].forceDouble(2.5);
+            else if (i == 100)
+                values.rvValues[A].forceDouble(7.5);
+            else if (i == 250)
+                values.rvValues[A].forceValue(CValue("9"));
             else
                 values.rvValues[A].forceInt(i == 200 ? 77 : i % 10);
             values.rvValues[C].forceInt((i / 10) % 10);

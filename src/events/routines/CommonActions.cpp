@@ -70,6 +70,21 @@ void applyInt(CValue& target, int32_t n, Change change) {
         target.subInt(n);
 }
 
+// applyInt with one integer over the values at `offset` of a batch, the change chosen once.
+void applyIntToAll(CValue* const* firsts, size_t count, size_t offset, int32_t n, Change change) {
+    switch (change) {
+        case Change::Set:
+            for (size_t k = 0; k < count; ++k) firsts[k][offset].forceInt(n);
+            return;
+        case Change::Add:
+            for (size_t k = 0; k < count; ++k) firsts[k][offset].addInt(n);
+            return;
+        case Change::Sub:
+            for (size_t k = 0; k < count; ++k) firsts[k][offset].subInt(n);
+            return;
+    }
+}
+
 // An expression of the object it changes, evaluated for a batch of objects of a kept selection
 // (the first of each one's values in the column store) and applied at `offset` of each: for the
 // batch at once when it runs over integers, else object by object.
@@ -236,6 +251,31 @@ struct ValueStep {
 // for each further chunk (the same result: see changeValuesTogether).
 constexpr int RUN_CHUNK = 8;
 
+// One action whose value is fixed for every object, over each object of a kept selection that
+// has values; an integer's change is chosen once.
+void changeKeptBy(CEventProgram& events, CObjInfo& oil, const ValueStep& step) {
+    const size_t offset = step.offset;
+    if (step.fixed->getType() != CValue::TYPE_INT) {
+        const CValue& value = *step.fixed;
+        const Change change = step.change;
+        events.changeEachKept(
+            oil, [&](CObject*, CValue* first) { applyValue(first[offset], value, change); });
+        return;
+    }
+    const int32_t n = step.fixed->getInt();
+    switch (step.change) {
+        case Change::Set:
+            return events.changeEachKept(
+                oil, [offset, n](CObject*, CValue* first) { first[offset].forceInt(n); });
+        case Change::Add:
+            return events.changeEachKept(
+                oil, [offset, n](CObject*, CValue* first) { first[offset].addInt(n); });
+        case Change::Sub:
+            return events.changeEachKept(
+                oil, [offset, n](CObject*, CValue* first) { first[offset].subInt(n); });
+    }
+}
+
 bool isValueAction(tagEVT act, Change& change) {
     if (!hasCommonRoutines(act.evtType())) return false;
     const int16_t n = act.evtNum();
@@ -306,6 +346,14 @@ bool changeValuesTogether(tagEVT first, int count, CRun* rh) {
         const ValueStep* const begin = steps.data();
         const ValueStep* const end = begin + n;
         const size_t width = oil->oilValueColumns->width();
+        done += n;
+        lastReadsObject = !steps[static_cast<size_t>(n - 1)].fixed;
+        // Values fixed for every object: each action goes down the selection in turn, which
+        // leaves each object's values as the actions in turn on each object leave them.
+        if (std::all_of(begin, end, [](const ValueStep& s) { return s.fixed != nullptr; })) {
+            for (const ValueStep* s = begin; s != end; ++s) changeKeptBy(events, *oil, *s);
+            continue;
+        }
         // Each batch of objects takes the actions in turn.
         events.changeKeptInBatches<CompiledExpression::BATCH>(
             *oil, [&](CObject* const* objects, CValue* const* firsts, size_t count) {
@@ -316,17 +364,13 @@ bool changeValuesTogether(tagEVT first, int count, CRun* rh) {
                         continue;
                     }
                     if (s->fixed->getType() == CValue::TYPE_INT) {
-                        const int32_t n = s->fixed->getInt();
-                        for (size_t k = 0; k < count; ++k)
-                            applyInt(firsts[k][s->offset], n, s->change);
+                        applyIntToAll(firsts, count, s->offset, s->fixed->getInt(), s->change);
                         continue;
                     }
                     for (size_t k = 0; k < count; ++k)
                         applyValue(firsts[k][s->offset], *s->fixed, s->change);
                 }
             });
-        done += n;
-        lastReadsObject = !steps[static_cast<size_t>(n - 1)].fixed;
     }
     events.endKeptPasses(*oil, first, count);
     // The last pass's last action read its object when that object has values (an expression
