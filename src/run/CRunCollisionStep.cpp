@@ -1,9 +1,7 @@
 // The collision pass a movement runs after each slice of its step: the play
-// area (entering, wrapping, leaving), the background and the other objects,
-// each raising its event.
+// area (entering, wrapping, leaving: in CRunCollisions.cpp, beside the side
+// tests), the background and the other objects, each raising its event.
 
-#include <algorithm>
-#include <climits>
 
 #include "app/CRunFrame.h"
 #include "events/CEventProgram.h"
@@ -22,23 +20,6 @@ int32_t eventCode(int16_t number, int16_t type) {
                                 static_cast<uint16_t>(type));
 }
 
-// A coordinate moved by a level size, which is 0x7FFFF000 for a level without
-// limit: summed in 64 bits and kept in range.
-int32_t shifted(int32_t v, int64_t by) {
-    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{v} + by, INT32_MIN, INT32_MAX));
-}
-
-struct Box {
-    int32_t x1, y1, x2, y2;
-};
-Box boxNow(const CObject& ho) {
-    const CRect r = CObjectGrid::rectAt(ho, ho.hoX, ho.hoY);
-    return {r.left, r.top, r.right, r.bottom};
-}
-Box boxBefore(const CRCom& roc) {
-    return {roc.rcOldX1, roc.rcOldY1, roc.rcOldX2, roc.rcOldY2};
-}
-
 }  // namespace
 
 // Raises an event of the object with the event program's first parameter set
@@ -49,40 +30,6 @@ void CRun::raiseCollisionEvent(CObject* object, int32_t code, int32_t param) {
     rhEvtProg->rhCurParam[0] = param;
     rhEvtProg->handle_Event(object, code);
     rhEvtProg->rhCurParam[0] = saved;
-}
-
-void CRun::handlePlayArea(CObject& ho) {
-    CRMvt* rom = ho.rom.get();
-    const Box old = boxBefore(*ho.roc);
-    const int32_t wasOutside = quadran_In(old.x1, old.y1, old.x2, old.y2);
-    Box now = boxNow(ho);
-    if (wasOutside != 0 && quadran_In(now.x1, now.y1, now.x2, now.y2) == 0) {
-        if (rom) rom->rmEventFlags |= MVT_EVENT_ENTERED;
-        raiseCollisionEvent(&ho, eventCode(objevent::ENTERED_PLAY_AREA, ho.hoType), wasOutside);
-    }
-    const int32_t beyond = quadran_In(now.x1, now.y1, now.x2, now.y2);
-    if (rom && rom->rmMovement && (beyond & rom->rmWrapping) != 0) {
-        const bool moveFlag = rom->rmMoveFlag;
-        CMove& move = *rom->rmMovement;
-        if (beyond & SIDE_LEFT)
-            move.setXPosition(shifted(ho.hoX, rhLevelSx));
-        else if (beyond & SIDE_RIGHT)
-            move.setXPosition(shifted(ho.hoX, -int64_t{rhLevelSx}));
-        if (beyond & SIDE_TOP)
-            move.setYPosition(shifted(ho.hoY, rhLevelSy));
-        else if (beyond & SIDE_BOTTOM)
-            move.setYPosition(shifted(ho.hoY, -int64_t{rhLevelSy}));
-        const int32_t type = ho.roc->rcMovementType;
-        if (type != CRMvt::MVTYPE_PLATFORM && type != CRMvt::MVTYPE_EXTENSION)
-            rom->rmMoveFlag = moveFlag;
-        now = boxNow(ho);
-    }
-    const int32_t crossed =
-        quadran_Out(now.x1, now.y1, now.x2, now.y2) & ~quadran_Out(old.x1, old.y1, old.x2, old.y2);
-    if (crossed != 0) {
-        if (rom) rom->rmEventFlags |= MVT_EVENT_LEFT;
-        raiseCollisionEvent(&ho, eventCode(objevent::LEFT_PLAY_AREA, ho.hoType), crossed);
-    }
 }
 
 void CRun::handleObjectCollisions(CObject& ho) {
