@@ -2,7 +2,6 @@
 // area (entering, wrapping, leaving: in CRunCollisions.cpp, beside the side
 // tests), the background and the other objects, each raising its event.
 
-
 #include "app/CRunFrame.h"
 #include "events/CEventProgram.h"
 #include "events/EventRecords.h"
