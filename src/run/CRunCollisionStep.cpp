@@ -1,6 +1,7 @@
 // The collision pass a movement runs after each slice of its step: the play
-// area (entering, wrapping, leaving: in CRunCollisions.cpp, beside the side
-// tests), the background and the other objects, each raising its event.
+// area (entering, wrapping, leaving), the background and the other objects,
+// each raising its event. The play area's and the other objects' passes are in
+// CRunCollisions.cpp, beside the tests they inline.
 
 #include "app/CRunFrame.h"
 #include "events/CEventProgram.h"
@@ -12,15 +13,6 @@
 #include "run/CObjectGrid.h"
 #include "run/CRun.h"
 
-namespace {
-
-int32_t eventCode(int16_t number, int16_t type) {
-    return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(number)) << 16) |
-                                static_cast<uint16_t>(type));
-}
-
-}  // namespace
-
 // Raises an event of the object with the event program's first parameter set
 // for it, and puts the parameter back afterwards.
 void CRun::raiseCollisionEvent(CObject* object, int32_t code, int32_t param) {
@@ -29,28 +21,6 @@ void CRun::raiseCollisionEvent(CObject* object, int32_t code, int32_t param) {
     rhEvtProg->rhCurParam[0] = param;
     rhEvtProg->handle_Event(object, code);
     rhEvtProg->rhCurParam[0] = saved;
-}
-
-void CRun::handleObjectCollisions(CObject& ho) {
-    const CRCom& roc = *ho.roc;
-    const std::vector<int16_t>* list = ho.hoOiList ? &ho.hoOiList->oilColList : nullptr;
-    const std::span<const int16_t> pairs =
-        list ? std::span<const int16_t>(*list) : std::span<const int16_t>();
-    std::vector<CObject*>& hits = acquireCollisionList();
-    objectAllCol_IXY(&ho, roc.rcImage, roc.rcAngle, roc.rcScaleX, roc.rcScaleY, ho.hoX, ho.hoY,
-                     pairs.empty() ? nullptr : &pairs, hits);
-    for (CObject* other : hits) {
-        if ((other->hoFlags & CObject::HOF_DESTROYED) != 0) continue;
-        // The event is the lower type's, raised on its object (the moving one for
-        // equal types).
-        CObject* eventObject = other->hoType < ho.hoType ? other : &ho;
-        CObject* paramObject = eventObject == &ho ? other : &ho;
-        if (!rhEvtProg) break;
-        rhEvtProg->rh1stObjectNumber = paramObject->hoNumber;
-        raiseCollisionEvent(eventObject, eventCode(objevent::COLLISION, eventObject->hoType),
-                            paramObject->hoOi);
-    }
-    releaseCollisionList();
 }
 
 bool CRun::newHandle_Collisions(CObject* ho) {

@@ -7,6 +7,7 @@
 
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
+#include "events/CEventProgram.h"
 #include "events/EventRecords.h"
 #include "graphics/CImage.h"
 #include "graphics/CImageBank.h"
@@ -261,6 +262,28 @@ std::vector<CObject*>& CRun::acquireCollisionList() {
 
 void CRun::releaseCollisionList() {
     if (rhCollisionDepth > 0) --rhCollisionDepth;
+}
+
+void CRun::handleObjectCollisions(CObject& ho) {
+    const CRCom& roc = *ho.roc;
+    const std::vector<int16_t>* list = ho.hoOiList ? &ho.hoOiList->oilColList : nullptr;
+    const std::span<const int16_t> pairs =
+        list ? std::span<const int16_t>(*list) : std::span<const int16_t>();
+    std::vector<CObject*>& hits = acquireCollisionList();
+    objectAllCol_IXY(&ho, roc.rcImage, roc.rcAngle, roc.rcScaleX, roc.rcScaleY, ho.hoX, ho.hoY,
+                     pairs.empty() ? nullptr : &pairs, hits);
+    for (CObject* other : hits) {
+        if ((other->hoFlags & CObject::HOF_DESTROYED) != 0) continue;
+        // The event is the lower type's, raised on its object (the moving one for
+        // equal types).
+        CObject* eventObject = other->hoType < ho.hoType ? other : &ho;
+        CObject* paramObject = eventObject == &ho ? other : &ho;
+        if (!rhEvtProg) break;
+        rhEvtProg->rh1stObjectNumber = paramObject->hoNumber;
+        raiseCollisionEvent(eventObject, eventCode(objevent::COLLISION, eventObject->hoType),
+                            paramObject->hoOi);
+    }
+    releaseCollisionList();
 }
 
 std::vector<CObject*> CRun::objectAllCol_IXY(CObject* object, int16_t image, float angle,
