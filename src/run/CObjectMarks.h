@@ -44,7 +44,8 @@ class CSlotSet {
                 const int bit = std::countr_zero(bits);
                 const uint64_t mask = uint64_t{1} << bit;
                 words[word] &= ~mask;
-                ahead = bit == 63 ? 0 : ~uint64_t{0} << (bit + 1);
+                // The bits above this one: none past bit 63, as the shifted mask is then 0.
+                ahead = uint64_t{0} - (mask << 1);
                 if (visit(static_cast<int32_t>(word * 64) + bit)) words[word] |= mask;
             }
         }

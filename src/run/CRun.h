@@ -509,9 +509,9 @@ class CRun {
     void pastedBackdropsDeleted(CLayer& layer, int32_t index);
 
     // Result lists of the object collision pass, one per nesting level (an event raised by a
-    // collision may test collisions again), kept so that steady ticks allocate nothing; a deque,
-    // so that a new level leaves the outer levels' lists where they are.
-    std::deque<std::vector<CObject*>> rhCollisionLists;
+    // collision may test collisions again), kept so that steady ticks allocate nothing; each
+    // list is held by pointer, so that a new level leaves the outer levels' lists where they are.
+    std::vector<std::unique_ptr<std::vector<CObject*>>> rhCollisionLists;
     size_t rhCollisionDepth = 0;
     // Candidates for object collisions by place; every slot is checked again once a tick
     // (rhObjectGridLoop), besides the slots marked changed.

@@ -1,16 +1,20 @@
-// Object collisions and the play area: the sides of the play area a rectangle crosses, the
-// objects an object would overlap, and an object's background test.
+// Object collisions and the play area: the sides of the play area a rectangle crosses, the play
+// area events of a moved object, the objects an object would overlap, and an object's background
+// test.
 
 #include <algorithm>
 #include <climits>
 
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
+#include "events/CEventProgram.h"
 #include "events/EventRecords.h"
 #include "graphics/CImage.h"
 #include "graphics/CImageBank.h"
 #include "graphics/CMask.h"
 #include "graphics/CSprite.h"
+#include "movements/CMove.h"
+#include "movements/CRMvt.h"
 #include "run/CObjInfo.h"
 #include "run/CRun.h"
 
@@ -21,9 +25,10 @@ int32_t eventCode(int16_t number, int16_t type) {
                                 static_cast<uint16_t>(type));
 }
 
-// The object's rectangle with its current hot spot and size placed at (x, y).
+// The object's rectangle with its current hot spot and size placed at (x, y): the rectangle the
+// object grid files it by, through the object's inline box.
 CRect objectRectAt(const CObject& ho, int32_t x, int32_t y) {
-    return CObjectGrid::rectAt(ho, x, y);
+    return ho.imageRectAt(x, y);
 }
 
 // Sets the no-collision flag for the length of a test and puts the flag back as it was on every
@@ -91,6 +96,23 @@ bool candidateCollides(const CRun& rh, const Mover& m, CObject& c) {
                                saturating::sub(c.hoY, candidateMask->ySpot));
 }
 
+// A coordinate moved by a level size, which is 0x7FFFF000 for a level without
+// limit: summed in 64 bits and kept in range.
+int32_t shifted(int32_t v, int64_t by) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{v} + by, INT32_MIN, INT32_MAX));
+}
+
+struct Box {
+    int32_t x1, y1, x2, y2;
+};
+Box boxNow(const CObject& ho) {
+    const CRect r = ho.imageRect();
+    return {r.left, r.top, r.right, r.bottom};
+}
+Box boxBefore(const CRCom& roc) {
+    return {roc.rcOldX1, roc.rcOldY1, roc.rcOldX2, roc.rcOldY2};
+}
+
 }  // namespace
 
 int32_t CRun::quadran_Out(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
@@ -109,6 +131,48 @@ int32_t CRun::quadran_In(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
     if (y2 <= 0) sides |= SIDE_TOP;
     if (y1 >= rhLevelSy) sides |= SIDE_BOTTOM;
     return sideTable[static_cast<size_t>(sides)];
+}
+
+// Beside the side tests, which it calls five times for each moved object, so that they are
+// inlined into it.
+void CRun::handlePlayArea(CObject& ho) {
+    CRMvt* rom = ho.rom.get();
+    const Box old = boxBefore(*ho.roc);
+    Box now = boxNow(ho);
+    // Most moved objects were and stay wholly inside the play area: no side test below would
+    // find a side, so there is nothing to raise or wrap.
+    if (old.x2 > 0 && old.x1 < rhLevelSx && old.y2 > 0 && old.y1 < rhLevelSy && now.x1 >= 0 &&
+        now.x2 <= rhLevelSx && now.y1 >= 0 && now.y2 <= rhLevelSy && now.x2 > 0 &&
+        now.x1 < rhLevelSx && now.y2 > 0 && now.y1 < rhLevelSy)
+        return;
+    const int32_t wasOutside = quadran_In(old.x1, old.y1, old.x2, old.y2);
+    if (wasOutside != 0 && quadran_In(now.x1, now.y1, now.x2, now.y2) == 0) {
+        if (rom) rom->rmEventFlags |= MVT_EVENT_ENTERED;
+        raiseCollisionEvent(&ho, eventCode(objevent::ENTERED_PLAY_AREA, ho.hoType), wasOutside);
+    }
+    const int32_t beyond = quadran_In(now.x1, now.y1, now.x2, now.y2);
+    if (rom && rom->rmMovement && (beyond & rom->rmWrapping) != 0) {
+        const bool moveFlag = rom->rmMoveFlag;
+        CMove& move = *rom->rmMovement;
+        if (beyond & SIDE_LEFT)
+            move.setXPosition(shifted(ho.hoX, rhLevelSx));
+        else if (beyond & SIDE_RIGHT)
+            move.setXPosition(shifted(ho.hoX, -int64_t{rhLevelSx}));
+        if (beyond & SIDE_TOP)
+            move.setYPosition(shifted(ho.hoY, rhLevelSy));
+        else if (beyond & SIDE_BOTTOM)
+            move.setYPosition(shifted(ho.hoY, -int64_t{rhLevelSy}));
+        const int32_t type = ho.roc->rcMovementType;
+        if (type != CRMvt::MVTYPE_PLATFORM && type != CRMvt::MVTYPE_EXTENSION)
+            rom->rmMoveFlag = moveFlag;
+        now = boxNow(ho);
+    }
+    const int32_t crossed =
+        quadran_Out(now.x1, now.y1, now.x2, now.y2) & ~quadran_Out(old.x1, old.y1, old.x2, old.y2);
+    if (crossed != 0) {
+        if (rom) rom->rmEventFlags |= MVT_EVENT_LEFT;
+        raiseCollisionEvent(&ho, eventCode(objevent::LEFT_PLAY_AREA, ho.hoType), crossed);
+    }
 }
 
 bool CRun::objectAllCol_IXY(CObject* object, int16_t image, float angle, float scaleX, float scaleY,
@@ -189,14 +253,37 @@ int32_t CRun::colMask_TestObject_IXY(CObject* object, int16_t image, float angle
 }
 
 std::vector<CObject*>& CRun::acquireCollisionList() {
-    if (rhCollisionDepth == rhCollisionLists.size()) rhCollisionLists.emplace_back();
-    std::vector<CObject*>& list = rhCollisionLists[rhCollisionDepth++];
+    if (rhCollisionDepth == rhCollisionLists.size())
+        rhCollisionLists.push_back(std::make_unique<std::vector<CObject*>>());
+    std::vector<CObject*>& list = *rhCollisionLists[rhCollisionDepth++];
     list.clear();
     return list;
 }
 
 void CRun::releaseCollisionList() {
     if (rhCollisionDepth > 0) --rhCollisionDepth;
+}
+
+void CRun::handleObjectCollisions(CObject& ho) {
+    const CRCom& roc = *ho.roc;
+    const std::vector<int16_t>* list = ho.hoOiList ? &ho.hoOiList->oilColList : nullptr;
+    const std::span<const int16_t> pairs =
+        list ? std::span<const int16_t>(*list) : std::span<const int16_t>();
+    std::vector<CObject*>& hits = acquireCollisionList();
+    objectAllCol_IXY(&ho, roc.rcImage, roc.rcAngle, roc.rcScaleX, roc.rcScaleY, ho.hoX, ho.hoY,
+                     pairs.empty() ? nullptr : &pairs, hits);
+    for (CObject* other : hits) {
+        if ((other->hoFlags & CObject::HOF_DESTROYED) != 0) continue;
+        // The event is the lower type's, raised on its object (the moving one for
+        // equal types).
+        CObject* eventObject = other->hoType < ho.hoType ? other : &ho;
+        CObject* paramObject = eventObject == &ho ? other : &ho;
+        if (!rhEvtProg) break;
+        rhEvtProg->rh1stObjectNumber = paramObject->hoNumber;
+        raiseCollisionEvent(eventObject, eventCode(objevent::COLLISION, eventObject->hoType),
+                            paramObject->hoOi);
+    }
+    releaseCollisionList();
 }
 
 std::vector<CObject*> CRun::objectAllCol_IXY(CObject* object, int16_t image, float angle,

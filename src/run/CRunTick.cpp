@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
@@ -38,6 +39,10 @@ double nearest(double v) {
 // The helpers below are always inlined: a function that only fetches has no effect the
 // compiler must keep, and it drops the calls of such a function.
 constexpr int32_t kFetchHead = 12, kFetchParts = 6, kFetchLeaves = 3;
+// The fetches pay only when the objects' state has left the core's own caches: an object and
+// its parts take about 800 bytes, so 2,048 of them fill a 1.5 MB cache, and below that count
+// the fetches (about 50 instructions an object) cost more than the few misses they hide.
+constexpr int32_t kFetchAheadMinObjects = 2048;
 
 // Every cache line of the N bytes at p: one fetch every 64 bytes from p, and one at the last
 // byte for the line that a start inside a line leaves. N is a constant, so the fetches are a
@@ -235,9 +240,9 @@ void CRun::mergePlayerInput() {
 // have handled them before they changed.
 void CRun::handleObjects() {
     beginRestCheck();
-    // The walk's body is inlined into the drain: g++ otherwise calls it for each slot.
-    rhObjectMarks.awake.drain([this](int32_t slot) __attribute__((always_inline)) {
-        fetchAhead(rhObjectList, slot);
+    // The walk's body is inlined into the drain: g++ otherwise calls it for each slot. Whether
+    // it fetches ahead is decided once a tick, by the count of objects.
+    const auto handle = [this](int32_t slot) __attribute__((always_inline)) {
         CObject* ho = rhObjectList[static_cast<size_t>(slot)].get();
         if (!ho) return false;
         noteHandled(slot);
@@ -264,7 +269,17 @@ void CRun::handleObjects() {
         else if (marked)
             rhObjectMarks.changed.add(slot);
         return marked || !ho->isAtRest();
-    });
+    };
+    const auto walk = [this, &handle](auto fetching) {
+        rhObjectMarks.awake.drain([ this, &handle ](int32_t slot) __attribute__((always_inline)) {
+            if constexpr (decltype(fetching)::value) fetchAhead(rhObjectList, slot);
+            return handle(slot);
+        });
+    };
+    if (rhNObjects >= kFetchAheadMinObjects)
+        walk(std::true_type{});
+    else
+        walk(std::false_type{});
     rh4ObjectCurCreate = rhMaxObjects;
     checkObjectsAtRest();
 }

@@ -134,6 +134,40 @@ TEST_F(CollisionGame, BackdropAndPlayAreaEventsWithTheirSides) {
     EXPECT_EQ(value(a, 1), 2);
 }
 
+// A step of A's 8 x 8 box between two places, with the entered and left events it raises: at
+// the sides of the 640 x 480 play area exactly, and from and to boxes that only touch them.
+struct PlayAreaStep {
+    int32_t fromX, fromY, toX, toY;
+    int32_t entered, left;
+};
+struct PlayAreaEdges : CollisionGame, ::testing::WithParamInterface<PlayAreaStep> {};
+TEST_P(PlayAreaEdges, EnteredAndLeftAtTheSides) {
+    start({eventGroup({condition(ACTIVE, CND_ENTERED, {shortParam(CODE_BORDERS, 15)}, 0)},
+                      {addOne(0, 0)}),
+           eventGroup({condition(ACTIVE, CND_LEFT, {shortParam(CODE_BORDERS, 15)}, 0)},
+                      {addOne(0, 1)})});
+    const PlayAreaStep& s = GetParam();
+    stepTo(s.fromX, s.fromY);
+    // A tick between, so that the step below is no repeat of an event of the step above.
+    g->h->tick();
+    const int32_t enteredBefore = value(a, 0), leftBefore = value(a, 1);
+    stepTo(s.toX, s.toY);
+    EXPECT_EQ(value(a, 0) - enteredBefore, s.entered);
+    EXPECT_EQ(value(a, 1) - leftBefore, s.left);
+}
+INSTANTIATE_TEST_SUITE_P(
+    All, PlayAreaEdges,
+    ::testing::Values(PlayAreaStep{-8, 100, 0, 100, 1, 0},     // in from touching the left side
+                      PlayAreaStep{100, -8, 100, 0, 1, 0},     // in from touching the top
+                      PlayAreaStep{640, 100, 639, 100, 1, 0},  // in, still across the right side
+                      PlayAreaStep{-1, 100, 0, 100, 0, 0},     // across the left side to inside
+                      PlayAreaStep{624, 100, 632, 100, 0, 0},  // onto the right side
+                      PlayAreaStep{624, 100, 633, 100, 0, 1},  // one past it
+                      PlayAreaStep{100, 464, 100, 472, 0, 0},  // onto the bottom
+                      PlayAreaStep{100, 464, 100, 473, 0, 1},  // one past it
+                      PlayAreaStep{1, 1, 0, 0, 0, 0},          // into the corner
+                      PlayAreaStep{0, 0, -1, 0, 0, 1}));       // one past it
+
 TEST_F(CollisionGame, PolledInsideAndOverlappingHoldInEveryTick) {
     start({eventGroup({alwaysCondition(condition(ACTIVE, -9, {}, 0))}, {addOne(0, 1)}),
            eventGroup({alwaysCondition(condition(ACTIVE, -4, {objectParam(1, ACTIVE)}, 0))},
