@@ -57,13 +57,18 @@ struct Edges {
     const int64_t left = int64_t{x} - hx, top = int64_t{y} - hy;
     return {toInt32(left), toInt32(top), toInt32(left + w), toInt32(top + h)};
 }
+// The edges as four 32-bit sums; false, e left unspecified, when one of them overflows. For a
+// caller that keeps the near-limits case out of its own path.
+[[gnu::always_inline]] inline bool boxEdgesFit(int32_t x, int32_t y, int32_t hx, int32_t hy,
+                                               int32_t w, int32_t h, Edges& e) {
+    return !__builtin_sub_overflow(x, hx, &e.left) && !__builtin_sub_overflow(y, hy, &e.top) &&
+           !__builtin_add_overflow(e.left, w, &e.right) &&
+           !__builtin_add_overflow(e.top, h, &e.bottom);
+}
 [[gnu::always_inline]] inline Edges boxEdges(int32_t x, int32_t y, int32_t hx, int32_t hy,
                                              int32_t w, int32_t h) {
     Edges e{};
-    if (!__builtin_sub_overflow(x, hx, &e.left) && !__builtin_sub_overflow(y, hy, &e.top) &&
-        !__builtin_add_overflow(e.left, w, &e.right) &&
-        !__builtin_add_overflow(e.top, h, &e.bottom))
-        return e;
+    if (boxEdgesFit(x, y, hx, hy, w, h, e)) return e;
     return boxEdgesNearLimits(x, y, hx, hy, w, h);
 }
 

@@ -43,26 +43,24 @@ CRect CSprite::getSpriteRect() const {
     return CRect(sprX1new, sprY1new, sprX2new, sprY2new);
 }
 
-[[gnu::always_inline]] inline void CSprite::setPlainBox(int32_t hx, int32_t hy, int32_t w,
-                                                        int32_t h) {
-    const saturating::Edges e = saturating::boxEdges(sprXnew, sprYnew, hx, hy, w, h);
-    sprX1new = e.left, sprY1new = e.top, sprX2new = e.right, sprY2new = e.bottom;
-}
-
 void CSprite::updateBoundingBox() {
-    const CImage* image = bank != nullptr ? bank->getImageFromHandle(sprImgNew) : nullptr;
-    if (image == nullptr) {
-        setPlainBox(0, 0, 1, 1);
+    if (setPlainBox()) return;
+    const CImageBank::StoredImage* entry = bank != nullptr ? bank->storedImage(sprImgNew) : nullptr;
+    const auto setEdges = [this](const saturating::Edges& e) {
+        sprX1new = e.left, sprY1new = e.top, sprX2new = e.right, sprY2new = e.bottom;
+    };
+    // Without an image, the box is a pixel at the position.
+    if (entry == nullptr || entry->image == nullptr) {
+        setEdges(saturating::boxEdges(sprXnew, sprYnew, 0, 0, 1, 1));
         return;
     }
     const bool noSpot = (sprFlags & SPR_NOHOTSPOT) != 0;
-    const int32_t hx = noSpot ? 0 : image->xSpot, hy = noSpot ? 0 : image->ySpot;
-    // Most sprites are neither scaled nor turned: their box is the image's at the position.
+    const int32_t hx = noSpot ? 0 : entry->xSpot, hy = noSpot ? 0 : entry->ySpot;
     if (!isTransformed()) {
-        setPlainBox(hx, hy, image->width, image->height);
+        setEdges(saturating::boxEdges(sprXnew, sprYnew, hx, hy, entry->width, entry->height));
         return;
     }
-    setTransformedBox(hx, hy, image->width, image->height);
+    setTransformedBox(hx, hy, entry->width, entry->height);
 }
 
 void CSprite::setTransformedBox(int32_t hx, int32_t hy, int32_t w, int32_t h) {

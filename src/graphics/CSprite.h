@@ -5,9 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/Saturating.h"
+#include "graphics/CImageBank.h"
 #include "graphics/RenderTypes.h"
 
-class CImageBank;
 class CObject;
 class CRenderer;
 class IDrawable;
@@ -48,15 +49,29 @@ class CSprite {
     CRect getSpriteRect() const;
     // The pending box from the pending position and image, angle and scales.
     void updateBoundingBox();
-    // The pending box of an unscaled, unturned image of that hot spot and size at the pending
-    // position: the position minus the hot spot, plus the size, each edge summed in 64 bits and
-    // kept at the 32-bit limits.
-    void setPlainBox(int32_t xSpot, int32_t ySpot, int32_t width, int32_t height);
+    // The pending box of a sprite showing an image of the bank neither scaled nor turned, as
+    // four sums that do not reach the 32-bit limits: what every moving sprite asks for once a
+    // tick, inline. False, nothing written, for any other sprite: updateBoundingBox decides.
+    bool setPlainBox() {
+        const CImageBank::StoredImage* entry =
+            bank != nullptr ? bank->storedImage(sprImgNew) : nullptr;
+        if (entry == nullptr || entry->image == nullptr || sprTransformed) return false;
+        const bool noSpot = (sprFlags & SPR_NOHOTSPOT) != 0;
+        saturating::Edges e;
+        if (!saturating::boxEdgesFit(sprXnew, sprYnew, noSpot ? 0 : entry->xSpot,
+                                     noSpot ? 0 : entry->ySpot, entry->width, entry->height, e))
+            return false;
+        sprX1new = e.left, sprY1new = e.top, sprX2new = e.right, sprY2new = e.bottom;
+        return true;
+    }
     // Draws an image sprite at its committed position.
     void draw(CRenderer& renderer);
-    // Turned or scaled.
-    bool isTransformed() const {
-        return sprAngle != 0.0f || sprScaleX != 1.0f || sprScaleY != 1.0f;
+    // Turned or scaled: decided whenever the angle or a scale changes.
+    bool isTransformed() const { return sprTransformed; }
+    // The scales and the angle, stored as given; only these write them.
+    void setTransform(float scaleX, float scaleY, float angle) {
+        sprScaleX = scaleX, sprScaleY = scaleY, sprAngle = angle;
+        sprTransformed = angle != 0.0f || scaleX != 1.0f || scaleY != 1.0f;
     }
 
     // What a change during the tick, its box and its commit read and write come first, within
@@ -67,6 +82,7 @@ class CSprite {
     float sprScaleX = 1, sprScaleY = 1;
     int16_t sprImg = 0, sprImgNew = 0;
     bool sprCommitQueued = false;  // filed for the manager's next commit
+    bool sprTransformed = false;   // isTransformed(), kept by setTransform
     int16_t sprLayer = 0;          // frame layer × 2, plus 1 for ordinary (not background) sprites
     int32_t sprX = 0, sprY = 0;
     int32_t sprX1 = 0, sprY1 = 0, sprX2 = 0, sprY2 = 0;  // x2 and y2 exclusive
@@ -84,10 +100,7 @@ class CSprite {
     CObject* sprExtraInfo = nullptr;  // the owner, not owned
 
   private:
-    // The pending box of a scaled or turned image, kept apart so that the plain box's path
-    // stays short.
-    [[gnu::noinline]] void setTransformedBox(int32_t xSpot, int32_t ySpot, int32_t width,
-                                             int32_t height);
+    void setTransformedBox(int32_t xSpot, int32_t ySpot, int32_t width, int32_t height);
 };
 
 // The first bytes of a sprite, which hold what the tick reads and writes of it.

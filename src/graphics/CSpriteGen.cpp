@@ -1,5 +1,6 @@
 #include "graphics/CSpriteGen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/CRunFrame.h"
@@ -140,17 +141,18 @@ CSprite* CSpriteGen::addOwnerDrawSprite(int x1, int y1, int x2, int y2, int16_t 
 
 // ---- Changes ----
 
-CSprite* CSpriteGen::modifSprite(CSprite* s, int x, int y, int16_t image) {
-    if (s == nullptr) return nullptr;
-    if (x == s->sprXnew && y == s->sprYnew && image == s->sprImgNew) return s;
-    if (image != s->sprImgNew && s->isTransformed()) s->sprFlags |= CSprite::SPR_RECALC;
-    s->sprXnew = x;
-    s->sprYnew = y;
-    s->sprImgNew = image;
-    s->updateBoundingBox();
-    s->sprFlags |= CSprite::SPR_CHANGED;
-    queueCommit(s);
-    return s;
+void CSpriteGen::queueGrowing(CSprite* sprite) {
+    const size_t room = std::max(kBlockSize, commitRoom * 2);
+    auto larger = std::make_unique_for_overwrite<CSprite*[]>(room);
+    std::copy(commitQueue.get(), commitQueue.get() + commitCount, larger.get());
+    commitQueue = std::move(larger);
+    commitRoom = room;
+    queueCommit(sprite);
+}
+
+void CSpriteGen::boxAndQueue(CSprite* sprite) {
+    sprite->updateBoundingBox();
+    queueCommit(sprite);
 }
 
 CSprite* CSpriteGen::modifSpriteTransform(CSprite* s, int x, int y, int16_t image, float scaleX,
@@ -165,9 +167,7 @@ CSprite* CSpriteGen::modifSpriteTransform(CSprite* s, int x, int y, int16_t imag
                       antialias == s->getSpriteAngleAntiA();
     if (same) return modifSprite(s, x, y, image);
     if (s->isTransformed()) s->sprFlags |= CSprite::SPR_RECALC;
-    s->sprScaleX = scaleX;
-    s->sprScaleY = scaleY;
-    s->sprAngle = angle;
+    s->setTransform(scaleX, scaleY, angle);
     s->sprFlags &= ~(CSprite::SPR_RESAMPLE | CSprite::SPR_ANTIALIAS);
     if (resample) s->sprFlags |= CSprite::SPR_RESAMPLE;
     if (antialias) s->sprFlags |= CSprite::SPR_ANTIALIAS;
@@ -211,8 +211,7 @@ void CSpriteGen::setSpriteScale(CSprite* s, float scaleX, float scaleY, bool res
     scaleY = clampScale(scaleY);
     if (scaleX == s->sprScaleX && scaleY == s->sprScaleY && resample == s->getSpriteScaleResample())
         return;
-    s->sprScaleX = scaleX;
-    s->sprScaleY = scaleY;
+    s->setTransform(scaleX, scaleY, s->sprAngle);
     s->sprFlags |= CSprite::SPR_CHANGED | CSprite::SPR_RECALC;
     queueCommit(s);
     s->sprFlags =
@@ -224,7 +223,7 @@ void CSpriteGen::setSpriteAngle(CSprite* s, float angle, bool antialias) {
     if (s == nullptr) return;
     angle = reduceAngle(angle);
     if (angle == s->sprAngle && antialias == s->getSpriteAngleAntiA()) return;
-    s->sprAngle = angle;
+    s->setTransform(s->sprScaleX, s->sprScaleY, angle);
     s->sprFlags |= CSprite::SPR_CHANGED | CSprite::SPR_RECALC;
     queueCommit(s);
     s->sprFlags = antialias ? (s->sprFlags | CSprite::SPR_ANTIALIAS)
@@ -322,8 +321,4 @@ void CSpriteGen::killSprite(CSprite* s, bool fast) {
         s->sprRout != nullptr)
         s->sprRout->spriteKill(s);
     winFreeSprite(s);
-}
-
-void CSpriteGen::recalcSpriteSurface(CSprite* /*sprite*/) {
-    // Rotation and scale are applied at draw time: no transformed surface or mask is kept.
 }

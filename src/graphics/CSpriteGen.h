@@ -2,6 +2,7 @@
 // The sprite manager: the frame's display list, sorted back to front by layer key then
 // z-order, committed and drawn once per tick, and asked which sprite lies where.
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -50,17 +51,47 @@ class CSpriteGen {
                                 int backColor, int flags, CObject* owner, IDrawable* routine,
                                 const SpriteInk* ownerInk = nullptr);
 
-    // Changes, committed by the next spriteUpdate.
-    CSprite* modifSprite(CSprite* sprite, int x, int y, int16_t image);
+    // Changes, committed by the next spriteUpdate. Inline: a moving object changes its sprite
+    // every tick.
+    CSprite* modifSprite(CSprite* s, int x, int y, int16_t image) {
+        if (s == nullptr) return nullptr;
+        if (x == s->sprXnew && y == s->sprYnew && image == s->sprImgNew) return s;
+        if (image != s->sprImgNew && s->isTransformed()) s->sprFlags |= CSprite::SPR_RECALC;
+        s->sprXnew = x;
+        s->sprYnew = y;
+        s->sprImgNew = image;
+        s->sprFlags |= CSprite::SPR_CHANGED;
+        // The rare cases end the change out of line, so that its common path calls nothing.
+        if (!s->setPlainBox()) {
+            boxAndQueue(s);
+            return s;
+        }
+        queueCommit(s);
+        return s;
+    }
     // Most changes keep the sprite's transform: they are changes of its position and image,
     // told apart here, where the caller's values are at hand.
     CSprite* modifSpriteEx(CSprite* sprite, int x, int y, int16_t image, float scaleX, float scaleY,
                            bool resample, float angle, bool antialias) {
-        if (sprite != nullptr &&
-            keepsTransform(*sprite, scaleX, scaleY, resample, angle, antialias))
+        const int32_t quality =
+            (resample ? CSprite::SPR_RESAMPLE : 0) | (antialias ? CSprite::SPR_ANTIALIAS : 0);
+        if (sprite != nullptr && keepsTransform(*sprite, scaleX, scaleY, angle, quality))
             return modifSprite(sprite, x, y, image);
         return modifSpriteTransform(sprite, x, y, image, scaleX, scaleY, resample, angle,
                                     antialias);
+    }
+    // Whether the sprite's transform is the one given, bit for bit, with an angle in [+0, 360).
+    // A full change would then store the same values (its scales clamped, its angle reduced, as
+    // the sprite's stored scales already are) and find nothing changed; other values go through
+    // it, and it decides.
+    // quality: the sprite flags SPR_RESAMPLE and SPR_ANTIALIAS the change asks for.
+    static bool keepsTransform(const CSprite& sprite, float scaleX, float scaleY, float angle,
+                               int32_t quality) {
+        const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+        return ((bits(scaleX) ^ bits(sprite.sprScaleX)) | (bits(scaleY) ^ bits(sprite.sprScaleY)) |
+                (bits(angle) ^ bits(sprite.sprAngle))) == 0 &&
+               bits(angle) < bits(360.0f) &&
+               (sprite.sprFlags & (CSprite::SPR_RESAMPLE | CSprite::SPR_ANTIALIAS)) == quality;
     }
     CSprite* modifSpriteEffect(CSprite* sprite, int inkEffect, int inkEffectParam,
                                int effectShader);
@@ -95,7 +126,8 @@ class CSpriteGen {
     void delSprite(CSprite* sprite);
     void delSpriteFast(CSprite* sprite) { killSprite(sprite, true); }
     void killSprite(CSprite* sprite, bool fast);
-    void recalcSpriteSurface(CSprite* sprite);
+    // Rotation and scale are applied at draw time: no transformed surface or mask is kept.
+    void recalcSpriteSurface(CSprite* /*sprite*/) {}
 
     // The three passes of a tick. Clearing walks the list only when a call of the manager
     // deleted a sprite since its last walk; committing visits the sprites that a call of the
@@ -158,26 +190,27 @@ class CSpriteGen {
     static constexpr size_t kBlockSize = 256;
     std::vector<std::unique_ptr<CSprite[]>> blocks;
     CSprite* freeSprites = nullptr;
-    // Whether the sprite's transform is the one given. A scale of 0 or below, or an angle outside
-    // [0, 360), is one the change stores otherwise (clamped, reduced): the full change decides.
-    static bool keepsTransform(const CSprite& sprite, float scaleX, float scaleY, bool resample,
-                               float angle, bool antialias) {
-        return scaleX > 0.0f && scaleY > 0.0f && angle >= 0.0f && angle < 360.0f &&
-               scaleX == sprite.sprScaleX && scaleY == sprite.sprScaleY &&
-               angle == sprite.sprAngle && resample == sprite.getSpriteScaleResample() &&
-               antialias == sprite.getSpriteAngleAntiA();
-    }
     CSprite* modifSpriteTransform(CSprite* sprite, int x, int y, int16_t image, float scaleX,
                                   float scaleY, bool resample, float angle, bool antialias);
     // Files a sprite whose pending values a call changed for the next commit, once.
     void queueCommit(CSprite* sprite) {
         if (sprite->sprCommitQueued) return;
+        if (commitCount == commitRoom) {
+            queueGrowing(sprite);
+            return;
+        }
         sprite->sprCommitQueued = true;
-        commitQueue.push_back(sprite);
+        commitQueue[commitCount++] = sprite;
     }
-    // The sprites filed since the last commit, in filing order; a sprite freed meanwhile is
+    // queueCommit with a full queue: it grows first.
+    [[gnu::noinline]] void queueGrowing(CSprite* sprite);
+    // The end of modifSprite for a sprite without a plain box.
+    [[gnu::noinline]] void boxAndQueue(CSprite* sprite);
+    // The sprites filed since the last commit, its first commitCount entries, in filing order,
+    // with room for commitRoom (not written before they are filed); a sprite freed meanwhile is
     // still in its block, cleared, and commits nothing. commitAll: a change of every sprite.
-    std::vector<CSprite*> commitQueue;
+    std::unique_ptr<CSprite*[]> commitQueue;
+    size_t commitCount = 0, commitRoom = 0;
     bool commitAll = false;
     bool deletePending = false;
 };

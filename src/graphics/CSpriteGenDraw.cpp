@@ -47,16 +47,17 @@ void CSpriteGen::spriteUpdate() {
         commitAll = false;
         for (CSprite* s = firstSprite; s != nullptr; s = s->objNext) commit(*s);
     }
-    const size_t n = commitQueue.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i + kCommitFetchAhead < n) {
-            const auto* ahead = reinterpret_cast<const char*>(commitQueue[i + kCommitFetchAhead]);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + kSpriteHotBytes - 1);
-        }
-        commit(*commitQueue[i]);
+    const size_t n = commitCount;
+    CSprite* const* queue = commitQueue.get();
+    size_t i = 0;
+    for (; i + kCommitFetchAhead < n; ++i) {
+        const auto* ahead = reinterpret_cast<const char*>(queue[i + kCommitFetchAhead]);
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + kSpriteHotBytes - 1);
+        commit(*queue[i]);
     }
-    commitQueue.clear();
+    for (; i < n; ++i) commit(*queue[i]);
+    commitCount = 0;
 }
 
 const CLayer* CSpriteGen::frameLayer(int index) const {

@@ -6,6 +6,7 @@
 #include "app/CLayer.h"
 #include "app/CObjectCommon.h"
 #include "app/CRunApp.h"
+#include "base/Saturating.h"
 #include "events/EventRecords.h"
 #include "graphics/CRenderer.h"
 #include "graphics/CSpriteGen.h"
@@ -16,6 +17,10 @@
 
 namespace {
 constexpr int32_t OPT_DESTROY_FAR_OBJECTS = 0x04000000;
+// The object's quality flags are the sprite's, shifted.
+constexpr int kQualityShift = 17;
+static_assert(CRSpr::RSFLAG_SCALE_RESAMPLE << kQualityShift == CSprite::SPR_RESAMPLE &&
+              CRSpr::RSFLAG_ROTATE_ANTIA << kQualityShift == CSprite::SPR_ANTIALIAS);
 
 }  // namespace
 
@@ -120,25 +125,54 @@ bool CRSpr::wakesUp(const CLayer* layer) const {
     return layer && CRect::intersects(hoPtr->imageRect(), layer->handleRect);
 }
 
-// Inlined into the tick's handling, which asks it for every object.
+// Inlined into the tick's handling, which asks it for every object. Saturated: the rectangle's
+// edges kept at the 32-bit limits; otherwise a rectangle that reaches them answers NearLimits,
+// so that the common case stays free of calls.
+template <bool Saturated>
 [[gnu::always_inline]] inline CRSpr::Activity CRSpr::activityOf(const CLayer& layer) const {
     const CObject& ho = *hoPtr;
+    const auto rect = [&ho](CRect& r) {
+        if constexpr (Saturated) {
+            r = ho.imageRect();
+            return true;
+        } else {
+            saturating::Edges e;
+            if (!saturating::boxEdgesFit(ho.hoX, ho.hoY, ho.hoImgXSpot, ho.hoImgYSpot,
+                                         ho.hoImgWidth, ho.hoImgHeight, e))
+                return false;
+            r = {e.left, e.top, e.right, e.bottom};
+            return true;
+        }
+    };
+    CRect r;
     if (ho.hoOEFlags & CObject::OEFLAG_NEVERSLEEP) {
         const CRun& rh = *ho.hoAdRunHeader;
         if ((ho.hoOEFlags & CObject::OEFLAG_NEVERKILL) ||
-            !(rh.rhApp->hdr2Options & OPT_DESTROY_FAR_OBJECTS) ||
-            CRect::intersects(ho.imageRect(), layer.killRect))
+            !(rh.rhApp->hdr2Options & OPT_DESTROY_FAR_OBJECTS))
             return Activity::Handled;
-        return Activity::Destroyed;
+        if (!rect(r)) return Activity::NearLimits;
+        return CRect::intersects(r, layer.killRect) ? Activity::Handled : Activity::Destroyed;
     }
     // Most objects may sleep and are inside the handled area: nothing more to decide.
-    const CRect r = ho.imageRect();
+    if (!rect(r)) return Activity::NearLimits;
     if (CRect::intersects(r, layer.handleRect)) return Activity::Handled;
     if (CRect::intersects(r, layer.killRect)) return Activity::Sleeps;
     return (ho.hoOEFlags & CObject::OEFLAG_NEVERKILL) ? Activity::Handled : Activity::Destroyed;
 }
 
 void CRSpr::handle() {
+    CObject& ho = *hoPtr;
+    // Most objects are awake, in no transition and not blinking: they move and settle.
+    if ((rsFlags & RSFLAG_SLEEPING) ||
+        (ho.hoFlags & (CObject::HOF_FADEIN | CObject::HOF_FADEOUT)) || rsFlash != 0) {
+        handleOther();
+        return;
+    }
+    if (ho.rom) ho.rom->move();
+    settle();
+}
+
+void CRSpr::handleOther() {
     CObject& ho = *hoPtr;
     if (rsFlags & RSFLAG_SLEEPING) {
         if (wakesUp(ho.hoAdRunHeader->getLayer(ho.hoLayer))) {
@@ -147,25 +181,41 @@ void CRSpr::handle() {
         }
         return;
     }
-    // Most objects are in no transition: both ends are tested only when one runs.
+    // Both ends of a transition are tested only when one runs.
     if ((ho.hoFlags & (CObject::HOF_FADEIN | CObject::HOF_FADEOUT)) &&
         (checkEndFadeIn() || checkEndFadeOut()))
         return;
     if (rsFlash != 0) blink();
     if (ho.rom) ho.rom->move();
-    if (ho.roc && ho.roc->rcPlayer != 0) return;
-    const CLayer* layer = ho.hoAdRunHeader->getLayer(ho.hoLayer);
-    if (!layer) return;
-    switch (activityOf(*layer)) {
+    settle();
+}
+
+[[gnu::always_inline]] inline void CRSpr::act(const CLayer& layer, Activity activity) {
+    switch (activity) {
         case Activity::Handled:
             return;
         case Activity::Sleeps:
             sleep();
             return;
         case Activity::Destroyed:
-            ho.hoAdRunHeader->destroy_Add(ho.hoNumber);
+            hoPtr->hoAdRunHeader->destroy_Add(hoPtr->hoNumber);
+            return;
+        case Activity::NearLimits:
+            settleNearLimits(layer);
             return;
     }
+}
+
+void CRSpr::settle() {
+    const CObject& ho = *hoPtr;
+    if (ho.roc && ho.roc->rcPlayer != 0) return;
+    const CLayer* layer = ho.hoAdRunHeader->getLayer(ho.hoLayer);
+    if (!layer) return;
+    act(*layer, activityOf<false>(*layer));
+}
+
+void CRSpr::settleNearLimits(const CLayer& layer) {
+    act(layer, activityOf<true>(layer));
 }
 
 // The movement's part is the movement's own to answer.
@@ -175,7 +225,7 @@ bool CRSpr::isAtRest() const {
     if (rsFlags & RSFLAG_SLEEPING) return !wakesUp(layer);
     if ((ho.hoFlags & (CObject::HOF_FADEIN | CObject::HOF_FADEOUT)) || rsFlash != 0) return false;
     if ((ho.roc && ho.roc->rcPlayer != 0) || !layer) return true;
-    return activityOf(*layer) == Activity::Handled;
+    return activityOf<true>(*layer) == Activity::Handled;
 }
 
 void CRSpr::blink() {
@@ -210,7 +260,34 @@ void CRSpr::objGetZoneInfos() {
     ho.hoRect = ho.imageRect();
 }
 
+int32_t CRSpr::spriteQuality() const {
+    return (rsFlags & (RSFLAG_SCALE_RESAMPLE | RSFLAG_ROTATE_ANTIA)) << kQualityShift;
+}
+
+[[gnu::always_inline]] inline void CRSpr::modifImageSprite(CSprite* sprite) {
+    const CObject& ho = *hoPtr;
+    const CRCom& roc = *ho.roc;
+    spriteGen->modifSpriteEx(sprite, ho.hoX, ho.hoY, roc.rcImage, roc.rcScaleX, roc.rcScaleY,
+                             (rsFlags & RSFLAG_SCALE_RESAMPLE) != 0, roc.rcAngle,
+                             (rsFlags & RSFLAG_ROTATE_ANTIA) != 0);
+}
+
 void CRSpr::modifRoutine() {
+    const CObject& ho = *hoPtr;
+    CSprite* sprite = ho.roc ? ho.roc->rcSprite : nullptr;
+    // Most objects show an image sprite that keeps its transform, and have no effect to refresh.
+    if (rsSpriteType != 1 && sprite && !ho.hoEffect.get()) {
+        const CRCom& roc = *ho.roc;
+        if (CSpriteGen::keepsTransform(*sprite, roc.rcScaleX, roc.rcScaleY, roc.rcAngle,
+                                       spriteQuality())) {
+            spriteGen->modifSprite(sprite, ho.hoX, ho.hoY, roc.rcImage);
+            return;
+        }
+    }
+    modifOther();
+}
+
+void CRSpr::modifOther() {
     CObject& ho = *hoPtr;
     CSprite* sprite = ho.roc ? ho.roc->rcSprite : nullptr;
     if (rsSpriteType == 1) {
@@ -219,9 +296,7 @@ void CRSpr::modifRoutine() {
             spriteGen->modifOwnerDrawSprite(sprite, ho.hoRect.left, ho.hoRect.top, ho.hoRect.right,
                                             ho.hoRect.bottom);
     } else if (sprite) {
-        spriteGen->modifSpriteEx(sprite, ho.hoX, ho.hoY, ho.roc->rcImage, ho.roc->rcScaleX,
-                                 ho.roc->rcScaleY, (rsFlags & RSFLAG_SCALE_RESAMPLE) != 0,
-                                 ho.roc->rcAngle, (rsFlags & RSFLAG_ROTATE_ANTIA) != 0);
+        modifImageSprite(sprite);
     }
     if (CEffectEx* effect = ho.hoEffect.get()) effect->refreshParamSurface();
 }

@@ -74,10 +74,25 @@ class CRSpr : public PooledPart<CRSpr> {
     // area of its layer, or to be destroyed far from the window. An object that never sleeps is
     // destroyed only far from it, and only when the application says so; its rectangle is
     // computed only when the answer depends on it.
-    enum class Activity { Handled, Sleeps, Destroyed };
+    enum class Activity { Handled, Sleeps, Destroyed, NearLimits };
+    template <bool Saturated>
     Activity activityOf(const CLayer& layer) const;
     // A sleeping object wakes up back inside the handled area of its layer.
     bool wakesUp(const CLayer* layer) const;
+    // handle() of an object asleep, in a transition or blinking.
+    [[gnu::noinline]] void handleOther();
+    // After the movement's step: the object sleeps or is destroyed when its place asks for it.
+    // Out of line, so that the step's call leaves handle() short.
+    [[gnu::noinline]] void settle();
+    // What the activity asks for; NearLimits asks again with the saturated rectangle.
+    void act(const CLayer& layer, Activity activity);
+    [[gnu::noinline]] void settleNearLimits(const CLayer& layer);
+    // modifRoutine() of an owner-drawn sprite, or of an object with an effect to refresh.
+    [[gnu::noinline]] void modifOther();
+    // The sprite flags of the scaling and turning quality the object asks for.
+    int32_t spriteQuality() const;
+    // The image sprite takes the object's position, image, scales and angle.
+    void modifImageSprite(CSprite* sprite);
     void blink();
     void sleep();
 };

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <vector>
 
 #include "SpriteFixture.h"
 
@@ -186,6 +189,111 @@ TEST_F(SpriteOrder, BoundingBoxFollowsHotSpotAngleAndScale) {
     EXPECT_EQ(s->sprScaleX, 0.0f);
     gen.modifSprite(s, 7, 8, 999);  // no such image: a 1 x 1 box at the position
     EXPECT_EQ(s->getSpriteRect(), CRect(7, 8, 8, 9));
+}
+
+// A change of position and image keeps the transform the sprite holds: the values the change
+// gives are stored as a full change would store them, at the edges of the ranges too, and the
+// box of a plain sprite near the 32-bit limits stays at the limits.
+TEST_F(SpriteOrder, ChangesKeepOrReplaceTheTransformAsStored) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    struct Case {
+        const char* name;
+        float firstAngle, firstScale;  // the transform set first
+        float angle, scale;            // then the change
+        int x, y;
+        float storedAngle, storedScale;
+        bool angleSignBit;
+        CRect box;
+    };
+    // -0.000001 is reduced to 360 (the sum rounds up), which a change to 360 reduces to 0.
+    const Case cases[] = {
+        {"plain", 0, 1, 0, 1, 100, 100, 0, 1, false, {95, 95, 105, 105}},
+        {"minus zero keeps the stored zero",
+         0,
+         1,
+         -0.0f,
+         1,
+         100,
+         100,
+         0,
+         1,
+         false,
+         {95, 95, 105, 105}},
+        {"stored minus zero", -0.0f, 2, -0.0f, 2, 100, 100, 0, 2, true, {90, 90, 110, 110}},
+        {"rounded to 360, then 360",
+         -0.000001f,
+         1,
+         360,
+         1,
+         100,
+         100,
+         0,
+         1,
+         false,
+         {95, 95, 105, 105}},
+        {"rounded to 360, kept",
+         -0.000001f,
+         1,
+         -0.000001f,
+         1,
+         100,
+         100,
+         360,
+         1,
+         false,
+         {95, 96, 105, 106}},
+        {"zero scale, again", 0, -1, 0, 0, 100, 100, 0, 0, false, {100, 100, 100, 100}},
+        {"near the top limits",
+         0,
+         1,
+         0,
+         1,
+         kMax - 2,
+         kMax - 2,
+         0,
+         1,
+         false,
+         {kMax - 7, kMax - 7, kMax, kMax}},
+        {"near the bottom limits",
+         0,
+         1,
+         0,
+         1,
+         kMin + 2,
+         kMin + 2,
+         0,
+         1,
+         false,
+         {kMin, kMin, kMin + 7, kMin + 7}},
+    };
+    for (const Case& c : cases) {
+        CSprite* s = add(100, 100, image, 0, 1);
+        gen.modifSpriteEx(s, 100, 100, image, c.firstScale, c.firstScale, false, c.firstAngle,
+                          false);
+        gen.modifSpriteEx(s, c.x, c.y, image, c.scale, c.scale, false, c.angle, false);
+        EXPECT_EQ(s->sprAngle, c.storedAngle) << c.name;
+        EXPECT_EQ(std::signbit(s->sprAngle), c.angleSignBit) << c.name;
+        EXPECT_EQ(s->sprScaleX, c.storedScale) << c.name;
+        EXPECT_EQ(s->isTransformed(), c.storedAngle != 0 || c.storedScale != 1) << c.name;
+        EXPECT_EQ(s->getSpriteRect(), c.box) << c.name;
+        gen.delSpriteFast(s);
+    }
+}
+
+// More sprites change in a tick than the commit's queue first holds: each one is committed.
+TEST_F(SpriteOrder, CommitReachesManyMoreSpritesThanABlock) {
+    std::vector<CSprite*> sprites;
+    for (int i = 0; i < 700; ++i) sprites.push_back(add(i, 0, image, 0, i + 1));
+    for (int pass = 1; pass <= 2; ++pass) {
+        for (CSprite* s : sprites) gen.modifSprite(s, s->sprXnew, pass, image);
+        gen.spriteUpdate();
+        for (size_t i = 0; i < sprites.size(); ++i) {
+            ASSERT_EQ(sprites[i]->sprY, pass) << i;
+            ASSERT_EQ(sprites[i]->sprY2, pass + 5) << i;
+            ASSERT_FALSE(sprites[i]->sprCommitQueued) << i;
+        }
+    }
 }
 
 TEST_F(SpriteOrder, PendingValuesWaitForTheUpdate) {
