@@ -42,7 +42,15 @@ class CObjectGrid {
     // Every slot is checked again at the next query.
     void invalidate() { valid = false; }
     // The object in the slot may have a new rectangle, or the slot a new object or none.
-    void markChanged(int32_t slot);
+    // Inline: a moving object says so once or twice a tick.
+    void markChanged(int32_t slot) {
+        if (!valid || static_cast<uint32_t>(slot) > static_cast<uint32_t>(INT16_MAX)) return;
+        reach(slot);
+        uint8_t& mark = marks[static_cast<size_t>(slot)];
+        if (mark & QUEUED) return;
+        mark |= QUEUED;
+        changed.push_back(static_cast<int16_t>(slot));
+    }
     // The slot's object joined its object info's instance list at the head (rank: a count that
     // grows with each insertion), or left it (rank 0).
     // Its filing is written again before the next query.
@@ -113,9 +121,6 @@ class CObjectGrid {
         uint16_t owner = 0;
         int32_t filed = 0;  // slots filed in it
     };
-    struct Span {
-        int32_t first, last;
-    };
     struct Pick {
         uint64_t key;  // the rank in an object info's list, or the slot
         int16_t slot;
@@ -142,6 +147,7 @@ class CObjectGrid {
     void refile(const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot);
     void file(Entry& e, int32_t slot, const CRect& rect, uint16_t list, uint16_t group,
               const Cells& c);
+    void rewrite(Entry& e, const CRect& rect);
     // An object that stays in its group's cells: its items in the cells it keeps are written
     // again in place, those in cells it leaves are dropped and those in cells it enters added.
     void move(Entry& e, int32_t slot, const CRect& rect, uint16_t list, const Cells& c);
@@ -154,21 +160,30 @@ class CObjectGrid {
     }
     void drop(std::vector<Item>& list, size_t at, int32_t x, int32_t y);
     void setWide(Entry& e, bool wide);
-    // Makes room for the slot in slots and marks.
-    void reach(int32_t slot);
-    // The slot's entry, made when the slot is first filed: a frame that asks no query files
-    // nothing and keeps no entries.
-    Entry& entryOf(int32_t slot);
-    Span cellSpan(int64_t a, int64_t b) const;
+    // Makes room for the slot in slots and marks (and in entries, once the grid files).
+    void reach(int32_t slot) {
+        if (static_cast<size_t>(slot) >= slots.size()) grow(slot);
+    }
+    void grow(int32_t slot);
+    // The slot's entry. Entries are made when the grid first files: a frame that asks no query
+    // files nothing and keeps no entries.
+    Entry& entryOf(int32_t slot) {
+        const auto i = static_cast<size_t>(slot);
+        if (i >= entries.size()) entries.resize(slots.size());
+        return entries[i];
+    }
+    bool cellSpan(int32_t a, int32_t b, int32_t n, int32_t& first, int32_t& last) const;
     std::vector<Item>& cellAt(Group& g, int32_t x, int32_t y) {
         return g.cells[static_cast<size_t>(y) * static_cast<size_t>(cols) + static_cast<size_t>(x)];
     }
     // Starts fetching the items of the group's cells in the range.
     void prefetchCells(const Group& g, const Cells& range) const;
     // Adds the candidates of one group within the query's cells (and its overflow list); only
-    // items of list `key` when filter is set.
+    // items of list `key` when filter is set. Its cells are fetched first unless the caller has
+    // (fetch false).
     void pick(const std::vector<std::unique_ptr<CObject>>& objects, const Group& g,
-              const CRect& rect, const Cells& range, bool filter, uint16_t key, bool byRank);
+              const CRect& rect, const Cells& range, bool filter, uint16_t key, bool byRank,
+              bool fetch);
 
     bool valid = false;
     int32_t levelW = -1, levelH = -1;
