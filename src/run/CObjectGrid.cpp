@@ -101,15 +101,34 @@ void CObjectGrid::countList(uint16_t list, int32_t by) {
     return c;
 }
 
-// Takes the item at `at` out of the list (of cell (x, y), or an overflow list when x < 0) by
-// moving the last item into its place, and tells that item's entry where it went.
-void CObjectGrid::drop(std::vector<Item>& list, size_t at, int32_t x, int32_t y) {
-    const Item last = list.back();
-    list.pop_back();
-    if (at == list.size()) return;
-    list[at] = last;
-    Entry& moved = entries[static_cast<size_t>(last.slot)];
+void CObjectGrid::drop(Item* items, size_t size, size_t at, int32_t x, int32_t y) {
+    const size_t last = size - 1;
+    if (at == last) return;
+    items[at] = items[last];
+    Entry& moved = entries[static_cast<size_t>(items[at].slot)];
     (x < 0 ? moved.at[0] : itemAt(moved, x, y)) = static_cast<uint16_t>(at);
+}
+
+void CObjectGrid::dropFromCell(Group& g, int32_t x, int32_t y, size_t at) {
+    Cell& cell = cellAt(g, x, y);
+    drop(g.pool.data() + cell.start, cell.size, at, x, y);
+    --cell.size;
+}
+
+uint16_t CObjectGrid::addToCell(Group& g, int32_t x, int32_t y, const Item& item) {
+    Cell& cell = cellAt(g, x, y);
+    if (cell.size == cell.cap) {
+        // A run twice as long at the pool's end (amortised: the pool grows by doubling).
+        const uint16_t cap = cell.cap == 0 ? FIRST_CAP : static_cast<uint16_t>(cell.cap * 2);
+        const size_t start = g.pool.size();
+        g.pool.resize(start + cap);
+        std::copy_n(g.pool.begin() + static_cast<ptrdiff_t>(cell.start), cell.size,
+                    g.pool.begin() + static_cast<ptrdiff_t>(start));
+        cell.start = static_cast<uint32_t>(start);
+        cell.cap = cap;
+    }
+    g.pool[cell.start + cell.size] = item;
+    return cell.size++;
 }
 
 // Gives the entry a row of wideAt, or gives its row back.
@@ -133,11 +152,13 @@ void CObjectGrid::unfile(int32_t slot) {
     if (!s.object) return;
     Entry& e = entries[static_cast<size_t>(slot)];
     Group& g = groups[e.group];
-    if (e.overflow)
-        drop(g.overflow, e.at[0], -1, -1);
-    else if (e.inCells)
+    if (e.overflow) {
+        drop(g.overflow.data(), g.overflow.size(), e.at[0], -1, -1);
+        g.overflow.pop_back();
+    } else if (e.inCells) {
         for (int32_t y = e.y0; y <= e.y1; ++y)
-            for (int32_t x = e.x0; x <= e.x1; ++x) drop(cellAt(g, x, y), itemAt(e, x, y), x, y);
+            for (int32_t x = e.x0; x <= e.x1; ++x) dropFromCell(g, x, y, itemAt(e, x, y));
+    }
     setWide(e, false);
     countList(e.list, -1);
     --g.filed;
@@ -169,11 +190,7 @@ void CObjectGrid::file(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
     setWide(e, (c.x1 - c.x0 + 1) * (c.y1 - c.y0 + 1) > INLINE_ITEMS);
     const Item item{rect, list, static_cast<int16_t>(slot), e.x0, e.y0};
     for (int32_t y = c.y0; y <= c.y1; ++y)
-        for (int32_t x = c.x0; x <= c.x1; ++x) {
-            std::vector<Item>& cell = cellAt(g, x, y);
-            itemAt(e, x, y) = static_cast<uint16_t>(cell.size());
-            cell.push_back(item);
-        }
+        for (int32_t x = c.x0; x <= c.x1; ++x) itemAt(e, x, y) = addToCell(g, x, y, item);
 }
 
 // The items of an object that keeps its cells, row by row, take its new rectangle.
@@ -181,8 +198,8 @@ void CObjectGrid::file(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
     Group& g = groups[e.group];
     const uint16_t* at = e.wide == NOT_WIDE ? e.at : wideAt[e.wide].data();
     for (int32_t y = e.y0; y <= e.y1; ++y) {
-        std::vector<Item>* row = &g.cells[static_cast<size_t>(y) * static_cast<size_t>(cols)];
-        for (int32_t x = e.x0; x <= e.x1; ++x) row[x][*at++].rect = rect;
+        const Cell* row = &g.cells[static_cast<size_t>(y) * static_cast<size_t>(cols)];
+        for (int32_t x = e.x0; x <= e.x1; ++x) g.pool[row[x].start + *at++].rect = rect;
     }
 }
 
@@ -198,7 +215,7 @@ void CObjectGrid::move(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
         // The same cells, the common case: only the rectangle (and the list) change.
         for (int32_t y = oy0; y <= oy1; ++y)
             for (int32_t x = ox0; x <= ox1; ++x) {
-                Item& it = cellAt(g, x, y)[itemAt(e, x, y)];
+                Item& it = g.pool[cellAt(g, x, y).start + itemAt(e, x, y)];
                 it.rect = rect;
                 it.list = list;
             }
@@ -216,7 +233,7 @@ void CObjectGrid::move(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
             if (inNew(x, y))
                 kept[static_cast<size_t>((y - c.y0) * width + (x - c.x0))] = at;
             else
-                drop(cellAt(g, x, y), at, x, y);
+                dropFromCell(g, x, y, at);
         }
     setWide(e, width * (c.y1 - c.y0 + 1) > INLINE_ITEMS);
     e.x0 = static_cast<uint16_t>(c.x0);
@@ -226,14 +243,12 @@ void CObjectGrid::move(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
     const Item item{rect, list, static_cast<int16_t>(slot), e.x0, e.y0};
     for (int32_t y = c.y0; y <= c.y1; ++y)
         for (int32_t x = c.x0; x <= c.x1; ++x) {
-            std::vector<Item>& cell = cellAt(g, x, y);
             uint16_t& at = itemAt(e, x, y);
             if (x >= ox0 && x <= ox1 && y >= oy0 && y <= oy1) {
                 at = kept[static_cast<size_t>((y - c.y0) * width + (x - c.x0))];
-                cell[at] = item;
+                g.pool[cellAt(g, x, y).start + at] = item;
             } else {
-                at = static_cast<uint16_t>(cell.size());
-                cell.push_back(item);
+                at = addToCell(g, x, y, item);
             }
         }
 }
@@ -328,7 +343,8 @@ void CObjectGrid::checkAll(const std::vector<std::unique_ptr<CObject>>& objects,
         const CObject* o = slot < objects.size() ? objects[slot].get() : nullptr;
         const Slot& s = slots[slot];
         if (!regroup && o == s.object &&
-            (!o || ((marks[slot] & RELIST) == 0 && sameRect(s.rect, o->imageRectAt(o->hoX, o->hoY)))))
+            (!o ||
+             ((marks[slot] & RELIST) == 0 && sameRect(s.rect, o->imageRectAt(o->hoX, o->hoY)))))
             continue;
         refile(objects, static_cast<int32_t>(slot));
     }
@@ -336,6 +352,7 @@ void CObjectGrid::checkAll(const std::vector<std::unique_ptr<CObject>>& objects,
         for (size_t g = 1; g < groups.size(); ++g)
             if (groups[g].owner == 0 && groups[g].filed == 0) {
                 groups[g].cells = {};
+                groups[g].pool = {};
                 groups[g].overflow = {};
             }
 }
@@ -389,8 +406,8 @@ void CObjectGrid::prefetchCells(const Group& g, const Cells& range) const {
     for (int32_t y = range.y0; y <= range.y1; ++y) {
         const size_t row = static_cast<size_t>(y) * static_cast<size_t>(cols);
         for (int32_t x = range.x0; x <= range.x1; ++x)
-            if (const auto& cell = g.cells[row + static_cast<size_t>(x)]; !cell.empty())
-                __builtin_prefetch(cell.data());
+            if (const Cell& cell = g.cells[row + static_cast<size_t>(x)]; cell.size != 0)
+                __builtin_prefetch(g.pool.data() + cell.start);
     }
 }
 
@@ -419,11 +436,16 @@ void CObjectGrid::pick(const std::vector<std::unique_ptr<CObject>>& objects, con
     {
         for (int32_t y = range.y0; y <= range.y1; ++y) {
             const size_t row = static_cast<size_t>(y) * static_cast<size_t>(cols);
-            for (int32_t x = range.x0; x <= range.x1; ++x)
-                for (const Item& it : g.cells[row + static_cast<size_t>(x)])
+            for (int32_t x = range.x0; x <= range.x1; ++x) {
+                const Cell& cell = g.cells[row + static_cast<size_t>(x)];
+                const Item* items = g.pool.data() + cell.start;
+                for (size_t k = 0; k < cell.size; ++k) {
+                    const Item& it = items[k];
                     if (overlaps(it.rect, rect) && std::max<int32_t>(it.x0, range.x0) == x &&
                         std::max<int32_t>(it.y0, range.y0) == y)
                         take(it);
+                }
+            }
         }
     }
     for (const Item& it : g.overflow)

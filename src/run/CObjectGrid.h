@@ -110,13 +110,25 @@ class CObjectGrid {
     // A filing costs an entry per object and an item per cell it covers.
     static_assert(sizeof(Item) == 24 && sizeof(Entry) == 28);
     using WideAt = std::array<uint16_t, MAX_SPAN * MAX_SPAN>;
+    // A cell's items: a run of its group's pool, of room for cap items. A cell that outgrows its
+    // run moves to a run twice as long at the pool's end, leaving the old one unused: a cell's
+    // abandoned runs hold fewer items than its run, so the pool stays within twice the room the
+    // cells hold, and once each cell has room for its busiest tick nothing is allocated.
+    // A cell holds each slot at most once, and slots are 16-bit: size and cap fit 16 bits.
+    struct Cell {
+        uint32_t start = 0;
+        uint16_t size = 0, cap = 0;
+    };
+    // A new cell's room, in items.
+    static constexpr uint16_t FIRST_CAP = 4;
     // A set of cells and an overflow list. Group 0 files the objects of every object info
     // without a group of its own, and those in no list; an object info with many objects for the
     // level's cells gets its own group (owner: its key; 0 for a group given up), so that a query
     // about it reads its items only, and a query about another reads none of them. The cells
     // are laid out when the first object is filed in them.
     struct Group {
-        std::vector<std::vector<Item>> cells;
+        std::vector<Cell> cells;
+        std::vector<Item> pool;  // the cells' items
         std::vector<Item> overflow;
         uint16_t owner = 0;
         int32_t filed = 0;  // slots filed in it
@@ -158,7 +170,12 @@ class CObjectGrid {
         const auto i = static_cast<size_t>((y - e.y0) * (e.x1 - e.x0 + 1) + (x - e.x0));
         return e.wide == NOT_WIDE ? e.at[i] : wideAt[e.wide][i];
     }
-    void drop(std::vector<Item>& list, size_t at, int32_t x, int32_t y);
+    // Takes item `at` out of the items (of cell (x, y), or of an overflow list when x < 0) by
+    // moving the last of the `size` items into its place.
+    void drop(Item* items, size_t size, size_t at, int32_t x, int32_t y);
+    void dropFromCell(Group& g, int32_t x, int32_t y, size_t at);
+    // Adds the item at the end of the cell's items, and gives its position.
+    uint16_t addToCell(Group& g, int32_t x, int32_t y, const Item& item);
     void setWide(Entry& e, bool wide);
     // Makes room for the slot in slots and marks (and in entries, once the grid files).
     void reach(int32_t slot) {
@@ -173,7 +190,7 @@ class CObjectGrid {
         return entries[i];
     }
     bool cellSpan(int32_t a, int32_t b, int32_t n, int32_t& first, int32_t& last) const;
-    std::vector<Item>& cellAt(Group& g, int32_t x, int32_t y) {
+    Cell& cellAt(Group& g, int32_t x, int32_t y) {
         return g.cells[static_cast<size_t>(y) * static_cast<size_t>(cols) + static_cast<size_t>(x)];
     }
     // Starts fetching the items of the group's cells in the range.
