@@ -46,6 +46,7 @@ void CObjectGrid::clear() {
     groups.clear();
     groupOfList.clear();
     listFiled.clear();
+    filing = false;
     entries.clear();
     slots.clear();
     wideAt.clear();
@@ -58,7 +59,7 @@ void CObjectGrid::grow(int32_t slot) {
     const size_t size = static_cast<size_t>(slot) + 1;
     slots.resize(size);
     marks.resize(size);
-    if (!entries.empty()) entries.resize(size);
+    if (filing) entries.resize(size);
 }
 
 // The items name the list the object is linked in: they are written again before the next
@@ -260,14 +261,13 @@ void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, i
         unfile(slot);
         return;
     }
-    reach(slot);
     Slot& s = slots[i];
+    Entry& e = entries[i];
     const CRect rect = o->imageRectAt(o->hoX, o->hoY);
     // An object's list changes only with its rank.
     const bool same = s.object == o;
     uint8_t& mark = marks[i];
     const bool listKnown = same && (mark & RELIST) == 0;
-    Entry& e = entryOf(slot);
     const uint16_t list = listKnown ? e.list : s.rank != 0 ? listKey(o->hoOiList) : 0;
     const uint16_t group = groupOf(list);
     const bool kept = same && e.group == group;
@@ -337,6 +337,8 @@ void CObjectGrid::checkAll(const std::vector<std::unique_ptr<CObject>>& objects,
     for (int16_t slot : changed) marks[static_cast<size_t>(slot)] &= static_cast<uint8_t>(~QUEUED);
     changed.clear();
     if (!objects.empty()) reach(static_cast<int32_t>(objects.size()) - 1);
+    filing = true;
+    entries.resize(slots.size());
     const size_t n = slots.size();
     for (size_t slot = 0; slot < n; ++slot) {
         // The common case first, on the slot's record and the object's rectangle alone.

@@ -177,18 +177,13 @@ class CObjectGrid {
     // Adds the item at the end of the cell's items, and gives its position.
     uint16_t addToCell(Group& g, int32_t x, int32_t y, const Item& item);
     void setWide(Entry& e, bool wide);
-    // Makes room for the slot in slots and marks (and in entries, once the grid files).
+    // Makes room for the slot in slots and marks, and in entries once the grid files: every
+    // slot filed again has been reached (marked, or checked with every slot), so the filing
+    // indexes all three directly.
     void reach(int32_t slot) {
         if (static_cast<size_t>(slot) >= slots.size()) grow(slot);
     }
     void grow(int32_t slot);
-    // The slot's entry. Entries are made when the grid first files: a frame that asks no query
-    // files nothing and keeps no entries.
-    Entry& entryOf(int32_t slot) {
-        const auto i = static_cast<size_t>(slot);
-        if (i >= entries.size()) entries.resize(slots.size());
-        return entries[i];
-    }
     bool cellSpan(int32_t a, int32_t b, int32_t n, int32_t& first, int32_t& last) const;
     Cell& cellAt(Group& g, int32_t x, int32_t y) {
         return g.cells[static_cast<size_t>(y) * static_cast<size_t>(cols) + static_cast<size_t>(x)];
@@ -203,6 +198,9 @@ class CObjectGrid {
               bool fetch);
 
     bool valid = false;
+    // Entries are kept (beside slots) from the first check of every slot on: a frame that asks
+    // no query files nothing and keeps no entries.
+    bool filing = false;
     int32_t levelW = -1, levelH = -1;
     int32_t cols = 0, rows = 0;         // none before the cells are laid out
     int32_t cellShift = 0;              // a cell is 1 << cellShift a side
