@@ -413,9 +413,9 @@ void CObjectGrid::prefetchCells(const Group& g, const Cells& range) const {
     }
 }
 
-void CObjectGrid::pick(const std::vector<std::unique_ptr<CObject>>& objects, const Group& g,
-                       const CRect& rect, const Cells& range, bool filter, uint16_t key,
-                       bool byRank, bool fetch) {
+[[gnu::always_inline]] inline void CObjectGrid::pick(
+    const std::vector<std::unique_ptr<CObject>>& objects, const Group& g, const CRect& rect,
+    const Cells& range, bool filter, uint16_t key, bool byRank, bool fetch) {
     // The items' lists filter first; only a slot taken is read.
     auto take = [&](const Item& it) {
         if (filter && it.list != key) return;
