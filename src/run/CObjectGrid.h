@@ -18,8 +18,10 @@
 // object info the object is linked in, so that the box test and the object-info filter load no
 // object; only a slot taken is read (its object and rank, from a dense per-slot array). An object
 // info with many objects for the level's cells files them in cells of its own, so that a query
-// about one object info reads the items of that one only. Queries allocate nothing once their
-// scratch lists have grown.
+// about one object info reads the items of that one only. The cells of a set keep their items in
+// runs of one pool, so that filing every object at once allocates a few times, not once or more
+// per cell. Queries allocate nothing once their scratch lists have grown, and filing nothing once
+// each cell has room for the most items it has held.
 //
 // Queries give candidates, never hits: the caller's hit test decides. Their order is the order
 // of the plain walk: an object info's instances in instance-list order (newest first, as
