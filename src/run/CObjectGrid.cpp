@@ -46,6 +46,7 @@ void CObjectGrid::clear() {
     groups.clear();
     groupOfList.clear();
     listFiled.clear();
+    filing = false;
     entries.clear();
     slots.clear();
     wideAt.clear();
@@ -54,26 +55,11 @@ void CObjectGrid::clear() {
     changed.clear();
 }
 
-void CObjectGrid::reach(int32_t slot) {
+void CObjectGrid::grow(int32_t slot) {
     const size_t size = static_cast<size_t>(slot) + 1;
-    if (size <= slots.size()) return;
     slots.resize(size);
     marks.resize(size);
-}
-
-CObjectGrid::Entry& CObjectGrid::entryOf(int32_t slot) {
-    const auto i = static_cast<size_t>(slot);
-    if (i >= entries.size()) entries.resize(i + 1);
-    return entries[i];
-}
-
-void CObjectGrid::markChanged(int32_t slot) {
-    if (!valid || slot < 0 || slot > INT16_MAX) return;
-    reach(slot);
-    uint8_t& mark = marks[static_cast<size_t>(slot)];
-    if (mark & QUEUED) return;
-    mark |= QUEUED;
-    changed.push_back(static_cast<int16_t>(slot));
+    if (filing) entries.resize(size);
 }
 
 // The items name the list the object is linked in: they are written again before the next
@@ -91,34 +77,59 @@ void CObjectGrid::countList(uint16_t list, int32_t by) {
     listFiled[list] += by;
 }
 
-// The cells an interval [a, b) may touch, unclamped. Rectangles a collision test compares are
-// taken as the hit test takes them (left < other right and right > other left), which holds for
-// an interval whose end is not after its start too: the cells between a and b - 1 either way.
-CObjectGrid::Span CObjectGrid::cellSpan(int64_t a, int64_t b) const {
-    const int64_t lo = std::min(a, b - 1), hi = std::max(a, b - 1);
-    // The cell size is a power of two: the arithmetic shift rounds toward minus infinity.
-    const int64_t first = lo >> cellShift, last = hi >> cellShift;
-    return {saturating::toInt32(first), saturating::toInt32(last)};
+// The cells an interval [a, b) may touch, clamped to the n cells of its axis, and whether it
+// spans more than MAX_SPAN of them. Rectangles a collision test compares are taken as the hit
+// test takes them (left < other right and right > other left), which holds for an interval whose
+// end is not after its start too: the cells between a and b - 1 either way. The cell size is a
+// power of two: the arithmetic shift rounds toward minus infinity.
+[[gnu::always_inline]] inline bool CObjectGrid::cellSpan(int32_t a, int32_t b, int32_t n,
+                                                         int32_t& first, int32_t& last) const {
+    const int64_t end = int64_t{b} - 1;
+    const int64_t lo = std::min<int64_t>(a, end), hi = std::max<int64_t>(a, end);
+    const int64_t f = lo >> cellShift, l = hi >> cellShift;
+    first = static_cast<int32_t>(std::clamp<int64_t>(f, 0, n - 1));
+    last = static_cast<int32_t>(std::clamp<int64_t>(l, 0, n - 1));
+    return l - f >= MAX_SPAN;
 }
 
-// A rectangle beyond the level meets the objects filed in the border cells.
-CObjectGrid::Cells CObjectGrid::cellsOf(const CRect& rect) const {
-    const Span sx = cellSpan(rect.left, rect.right);
-    const Span sy = cellSpan(rect.top, rect.bottom);
-    return {std::clamp(sx.first, 0, cols - 1), std::clamp(sx.last, 0, cols - 1),
-            std::clamp(sy.first, 0, rows - 1), std::clamp(sy.last, 0, rows - 1),
-            int64_t{sx.last} - sx.first >= MAX_SPAN || int64_t{sy.last} - sy.first >= MAX_SPAN};
+// A rectangle beyond the level meets the objects filed in the border cells. Inline: every
+// filing and every query starts here.
+[[gnu::always_inline]] inline CObjectGrid::Cells CObjectGrid::cellsOf(const CRect& rect) const {
+    Cells c{};
+    const bool wideX = cellSpan(rect.left, rect.right, cols, c.x0, c.x1);
+    const bool wideY = cellSpan(rect.top, rect.bottom, rows, c.y0, c.y1);
+    c.overflow = wideX || wideY;
+    return c;
 }
 
-// Takes the item at `at` out of the list (of cell (x, y), or an overflow list when x < 0) by
-// moving the last item into its place, and tells that item's entry where it went.
-void CObjectGrid::drop(std::vector<Item>& list, size_t at, int32_t x, int32_t y) {
-    const Item last = list.back();
-    list.pop_back();
-    if (at == list.size()) return;
-    list[at] = last;
-    Entry& moved = entries[static_cast<size_t>(last.slot)];
+void CObjectGrid::drop(Item* items, size_t size, size_t at, int32_t x, int32_t y) {
+    const size_t last = size - 1;
+    if (at == last) return;
+    items[at] = items[last];
+    Entry& moved = entries[static_cast<size_t>(items[at].slot)];
     (x < 0 ? moved.at[0] : itemAt(moved, x, y)) = static_cast<uint16_t>(at);
+}
+
+void CObjectGrid::dropFromCell(Group& g, int32_t x, int32_t y, size_t at) {
+    Cell& cell = cellAt(g, x, y);
+    drop(g.pool.data() + cell.start, cell.size, at, x, y);
+    --cell.size;
+}
+
+uint16_t CObjectGrid::addToCell(Group& g, int32_t x, int32_t y, const Item& item) {
+    Cell& cell = cellAt(g, x, y);
+    if (cell.size == cell.cap) {
+        // A run twice as long at the pool's end (amortised: the pool grows by doubling).
+        const uint16_t cap = cell.cap == 0 ? FIRST_CAP : static_cast<uint16_t>(cell.cap * 2);
+        const size_t start = g.pool.size();
+        g.pool.resize(start + cap);
+        std::copy_n(g.pool.begin() + static_cast<ptrdiff_t>(cell.start), cell.size,
+                    g.pool.begin() + static_cast<ptrdiff_t>(start));
+        cell.start = static_cast<uint32_t>(start);
+        cell.cap = cap;
+    }
+    g.pool[cell.start + cell.size] = item;
+    return cell.size++;
 }
 
 // Gives the entry a row of wideAt, or gives its row back.
@@ -142,11 +153,13 @@ void CObjectGrid::unfile(int32_t slot) {
     if (!s.object) return;
     Entry& e = entries[static_cast<size_t>(slot)];
     Group& g = groups[e.group];
-    if (e.overflow)
-        drop(g.overflow, e.at[0], -1, -1);
-    else if (e.inCells)
+    if (e.overflow) {
+        drop(g.overflow.data(), g.overflow.size(), e.at[0], -1, -1);
+        g.overflow.pop_back();
+    } else if (e.inCells) {
         for (int32_t y = e.y0; y <= e.y1; ++y)
-            for (int32_t x = e.x0; x <= e.x1; ++x) drop(cellAt(g, x, y), itemAt(e, x, y), x, y);
+            for (int32_t x = e.x0; x <= e.x1; ++x) dropFromCell(g, x, y, itemAt(e, x, y));
+    }
     setWide(e, false);
     countList(e.list, -1);
     --g.filed;
@@ -178,11 +191,17 @@ void CObjectGrid::file(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
     setWide(e, (c.x1 - c.x0 + 1) * (c.y1 - c.y0 + 1) > INLINE_ITEMS);
     const Item item{rect, list, static_cast<int16_t>(slot), e.x0, e.y0};
     for (int32_t y = c.y0; y <= c.y1; ++y)
-        for (int32_t x = c.x0; x <= c.x1; ++x) {
-            std::vector<Item>& cell = cellAt(g, x, y);
-            itemAt(e, x, y) = static_cast<uint16_t>(cell.size());
-            cell.push_back(item);
-        }
+        for (int32_t x = c.x0; x <= c.x1; ++x) itemAt(e, x, y) = addToCell(g, x, y, item);
+}
+
+// The items of an object that keeps its cells, row by row, take its new rectangle.
+[[gnu::always_inline]] inline void CObjectGrid::rewrite(Entry& e, const CRect& rect) {
+    Group& g = groups[e.group];
+    const uint16_t* at = e.wide == NOT_WIDE ? e.at : wideAt[e.wide].data();
+    for (int32_t y = e.y0; y <= e.y1; ++y) {
+        const Cell* row = &g.cells[static_cast<size_t>(y) * static_cast<size_t>(cols)];
+        for (int32_t x = e.x0; x <= e.x1; ++x) g.pool[row[x].start + *at++].rect = rect;
+    }
 }
 
 void CObjectGrid::move(Entry& e, int32_t slot, const CRect& rect, uint16_t list, const Cells& c) {
@@ -197,7 +216,7 @@ void CObjectGrid::move(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
         // The same cells, the common case: only the rectangle (and the list) change.
         for (int32_t y = oy0; y <= oy1; ++y)
             for (int32_t x = ox0; x <= ox1; ++x) {
-                Item& it = cellAt(g, x, y)[itemAt(e, x, y)];
+                Item& it = g.pool[cellAt(g, x, y).start + itemAt(e, x, y)];
                 it.rect = rect;
                 it.list = list;
             }
@@ -215,7 +234,7 @@ void CObjectGrid::move(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
             if (inNew(x, y))
                 kept[static_cast<size_t>((y - c.y0) * width + (x - c.x0))] = at;
             else
-                drop(cellAt(g, x, y), at, x, y);
+                dropFromCell(g, x, y, at);
         }
     setWide(e, width * (c.y1 - c.y0 + 1) > INLINE_ITEMS);
     e.x0 = static_cast<uint16_t>(c.x0);
@@ -225,43 +244,46 @@ void CObjectGrid::move(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
     const Item item{rect, list, static_cast<int16_t>(slot), e.x0, e.y0};
     for (int32_t y = c.y0; y <= c.y1; ++y)
         for (int32_t x = c.x0; x <= c.x1; ++x) {
-            std::vector<Item>& cell = cellAt(g, x, y);
             uint16_t& at = itemAt(e, x, y);
             if (x >= ox0 && x <= ox1 && y >= oy0 && y <= oy1) {
                 at = kept[static_cast<size_t>((y - c.y0) * width + (x - c.x0))];
-                cell[at] = item;
+                g.pool[cellAt(g, x, y).start + at] = item;
             } else {
-                at = static_cast<uint16_t>(cell.size());
-                cell.push_back(item);
+                at = addToCell(g, x, y, item);
             }
         }
 }
 
 void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot) {
-    CObject* o = static_cast<size_t>(slot) < objects.size()
-                     ? objects[static_cast<size_t>(slot)].get()
-                     : nullptr;
+    const auto i = static_cast<size_t>(slot);
+    CObject* o = i < objects.size() ? objects[i].get() : nullptr;
     if (!o) {
         unfile(slot);
         return;
     }
-    reach(slot);
-    Slot& s = slots[static_cast<size_t>(slot)];
-    const CRect rect = rectAt(*o, o->hoX, o->hoY);
+    Slot& s = slots[i];
+    Entry& e = entries[i];
+    const CRect rect = o->imageRectAt(o->hoX, o->hoY);
     // An object's list changes only with its rank.
     const bool same = s.object == o;
-    uint8_t& mark = marks[static_cast<size_t>(slot)];
+    uint8_t& mark = marks[i];
     const bool listKnown = same && (mark & RELIST) == 0;
-    Entry& e = entryOf(slot);
     const uint16_t list = listKnown ? e.list : s.rank != 0 ? listKey(o->hoOiList) : 0;
     const uint16_t group = groupOf(list);
-    if (listKnown && e.group == group && sameRect(s.rect, rect)) return;
+    const bool kept = same && e.group == group;
+    if (kept && listKnown && sameRect(s.rect, rect)) return;
     mark &= static_cast<uint8_t>(~RELIST);
     const Cells c = cellsOf(rect);
     s.rect = rect;
     // Most moves stay within the cells (or the overflow list) the object is filed in, or move
     // to a neighbouring cell: only the items of the cells it leaves or enters move.
-    if (same && e.group == group && c.overflow && e.overflow) {
+    if (kept && e.list == list && !c.overflow && e.inCells && e.x0 == c.x0 && e.x1 == c.x1 &&
+        e.y0 == c.y0 && e.y1 == c.y1) {
+        // The same cells and list, the common case: only the rectangle changes.
+        rewrite(e, rect);
+        return;
+    }
+    if (kept && c.overflow && e.overflow) {
         if (e.list != list) {
             countList(e.list, -1);
             countList(list, 1);
@@ -270,7 +292,7 @@ void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, i
         groups[group].overflow[e.at[0]] = Item{rect, list, static_cast<int16_t>(slot), 0, 0};
         return;
     }
-    if (same && e.group == group && !c.overflow && e.inCells) {
+    if (kept && !c.overflow && e.inCells) {
         move(e, slot, rect, list, c);
         return;
     }
@@ -315,13 +337,16 @@ void CObjectGrid::checkAll(const std::vector<std::unique_ptr<CObject>>& objects,
     for (int16_t slot : changed) marks[static_cast<size_t>(slot)] &= static_cast<uint8_t>(~QUEUED);
     changed.clear();
     if (!objects.empty()) reach(static_cast<int32_t>(objects.size()) - 1);
+    filing = true;
+    entries.resize(slots.size());
     const size_t n = slots.size();
     for (size_t slot = 0; slot < n; ++slot) {
         // The common case first, on the slot's record and the object's rectangle alone.
         const CObject* o = slot < objects.size() ? objects[slot].get() : nullptr;
         const Slot& s = slots[slot];
         if (!regroup && o == s.object &&
-            (!o || ((marks[slot] & RELIST) == 0 && sameRect(s.rect, rectAt(*o, o->hoX, o->hoY)))))
+            (!o ||
+             ((marks[slot] & RELIST) == 0 && sameRect(s.rect, o->imageRectAt(o->hoX, o->hoY)))))
             continue;
         refile(objects, static_cast<int32_t>(slot));
     }
@@ -329,6 +354,7 @@ void CObjectGrid::checkAll(const std::vector<std::unique_ptr<CObject>>& objects,
         for (size_t g = 1; g < groups.size(); ++g)
             if (groups[g].owner == 0 && groups[g].filed == 0) {
                 groups[g].cells = {};
+                groups[g].pool = {};
                 groups[g].overflow = {};
             }
 }
@@ -382,14 +408,14 @@ void CObjectGrid::prefetchCells(const Group& g, const Cells& range) const {
     for (int32_t y = range.y0; y <= range.y1; ++y) {
         const size_t row = static_cast<size_t>(y) * static_cast<size_t>(cols);
         for (int32_t x = range.x0; x <= range.x1; ++x)
-            if (const auto& cell = g.cells[row + static_cast<size_t>(x)]; !cell.empty())
-                __builtin_prefetch(cell.data());
+            if (const Cell& cell = g.cells[row + static_cast<size_t>(x)]; cell.size != 0)
+                __builtin_prefetch(g.pool.data() + cell.start);
     }
 }
 
-void CObjectGrid::pick(const std::vector<std::unique_ptr<CObject>>& objects, const Group& g,
-                       const CRect& rect, const Cells& range, bool filter, uint16_t key,
-                       bool byRank) {
+[[gnu::always_inline]] inline void CObjectGrid::pick(
+    const std::vector<std::unique_ptr<CObject>>& objects, const Group& g, const CRect& rect,
+    const Cells& range, bool filter, uint16_t key, bool byRank, bool fetch) {
     // The items' lists filter first; only a slot taken is read.
     auto take = [&](const Item& it) {
         if (filter && it.list != key) return;
@@ -406,17 +432,22 @@ void CObjectGrid::pick(const std::vector<std::unique_ptr<CObject>>& objects, con
         return;
     }
     // The cells' items are fetched together before the walk waits for the first of them.
-    prefetchCells(g, range);
+    if (fetch) prefetchCells(g, range);
     // The box test comes first, on the items' own rectangles (the current ones); an object
     // filed in several cells is taken in the first of its cells within the query's range.
     {
         for (int32_t y = range.y0; y <= range.y1; ++y) {
             const size_t row = static_cast<size_t>(y) * static_cast<size_t>(cols);
-            for (int32_t x = range.x0; x <= range.x1; ++x)
-                for (const Item& it : g.cells[row + static_cast<size_t>(x)])
+            for (int32_t x = range.x0; x <= range.x1; ++x) {
+                const Cell& cell = g.cells[row + static_cast<size_t>(x)];
+                const Item* items = g.pool.data() + cell.start;
+                for (size_t k = 0; k < cell.size; ++k) {
+                    const Item& it = items[k];
                     if (overlaps(it.rect, rect) && std::max<int32_t>(it.x0, range.x0) == x &&
                         std::max<int32_t>(it.y0, range.y0) == y)
                         take(it);
+                }
+            }
         }
     }
     for (const Item& it : g.overflow)
@@ -440,7 +471,8 @@ const std::vector<CObject*>& CObjectGrid::candidates(
     const uint16_t group = groupOf(key);
     // The cells asked about are fetched while the changed objects are filed (the asking object
     // among them, most often in other cells of the same place).
-    if (oil && !changed.empty()) prefetchCells(groups[group], range);
+    const bool fetched = oil && !changed.empty();
+    if (fetched) prefetchCells(groups[group], range);
     for (int16_t slot : changed) {
         marks[static_cast<size_t>(slot)] &= static_cast<uint8_t>(~QUEUED);
         refile(objects, slot);
@@ -449,13 +481,15 @@ const std::vector<CObject*>& CObjectGrid::candidates(
 
     picked.clear();
     if (oil) {
-        pick(objects, groups[group], rect, range, group == 0, key, true);
-        std::sort(picked.begin(), picked.end(),
-                  [](const Pick& a, const Pick& b) { return a.key > b.key; });
+        pick(objects, groups[group], rect, range, group == 0, key, true, !fetched);
+        if (picked.size() > 1)
+            std::sort(picked.begin(), picked.end(),
+                      [](const Pick& a, const Pick& b) { return a.key > b.key; });
     } else {
-        for (const Group& g : groups) pick(objects, g, rect, range, false, 0, false);
-        std::sort(picked.begin(), picked.end(),
-                  [](const Pick& a, const Pick& b) { return a.key < b.key; });
+        for (const Group& g : groups) pick(objects, g, rect, range, false, 0, false, true);
+        if (picked.size() > 1)
+            std::sort(picked.begin(), picked.end(),
+                      [](const Pick& a, const Pick& b) { return a.key < b.key; });
     }
     result.clear();
     for (const Pick& p : picked) result.push_back(slots[static_cast<size_t>(p.slot)].object);

@@ -18,8 +18,10 @@
 // object info the object is linked in, so that the box test and the object-info filter load no
 // object; only a slot taken is read (its object and rank, from a dense per-slot array). An object
 // info with many objects for the level's cells files them in cells of its own, so that a query
-// about one object info reads the items of that one only. Queries allocate nothing once their
-// scratch lists have grown.
+// about one object info reads the items of that one only. The cells of a set keep their items in
+// runs of one pool, so that filing every object at once allocates a few times, not once or more
+// per cell. Queries allocate nothing once their scratch lists have grown, and filing nothing once
+// each cell has room for the most items it has held.
 //
 // Queries give candidates, never hits: the caller's hit test decides. Their order is the order
 // of the plain walk: an object info's instances in instance-list order (newest first, as
@@ -42,7 +44,15 @@ class CObjectGrid {
     // Every slot is checked again at the next query.
     void invalidate() { valid = false; }
     // The object in the slot may have a new rectangle, or the slot a new object or none.
-    void markChanged(int32_t slot);
+    // Inline: a moving object says so once or twice a tick.
+    void markChanged(int32_t slot) {
+        if (!valid || static_cast<uint32_t>(slot) > static_cast<uint32_t>(INT16_MAX)) return;
+        reach(slot);
+        uint8_t& mark = marks[static_cast<size_t>(slot)];
+        if (mark & QUEUED) return;
+        mark |= QUEUED;
+        changed.push_back(static_cast<int16_t>(slot));
+    }
     // The slot's object joined its object info's instance list at the head (rank: a count that
     // grows with each insertion), or left it (rank 0).
     // Its filing is written again before the next query.
@@ -102,19 +112,28 @@ class CObjectGrid {
     // A filing costs an entry per object and an item per cell it covers.
     static_assert(sizeof(Item) == 24 && sizeof(Entry) == 28);
     using WideAt = std::array<uint16_t, MAX_SPAN * MAX_SPAN>;
+    // A cell's items: a run of its group's pool, of room for cap items. A cell that outgrows its
+    // run moves to a run twice as long at the pool's end, leaving the old one unused: a cell's
+    // abandoned runs hold fewer items than its run, so the pool stays within twice the room the
+    // cells hold, and once each cell has room for its busiest tick nothing is allocated.
+    // A cell holds each slot at most once, and slots are 16-bit: size and cap fit 16 bits.
+    struct Cell {
+        uint32_t start = 0;
+        uint16_t size = 0, cap = 0;
+    };
+    // A new cell's room, in items.
+    static constexpr uint16_t FIRST_CAP = 4;
     // A set of cells and an overflow list. Group 0 files the objects of every object info
     // without a group of its own, and those in no list; an object info with many objects for the
     // level's cells gets its own group (owner: its key; 0 for a group given up), so that a query
     // about it reads its items only, and a query about another reads none of them. The cells
     // are laid out when the first object is filed in them.
     struct Group {
-        std::vector<std::vector<Item>> cells;
+        std::vector<Cell> cells;
+        std::vector<Item> pool;  // the cells' items
         std::vector<Item> overflow;
         uint16_t owner = 0;
         int32_t filed = 0;  // slots filed in it
-    };
-    struct Span {
-        int32_t first, last;
     };
     struct Pick {
         uint64_t key;  // the rank in an object info's list, or the slot
@@ -142,6 +161,7 @@ class CObjectGrid {
     void refile(const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot);
     void file(Entry& e, int32_t slot, const CRect& rect, uint16_t list, uint16_t group,
               const Cells& c);
+    void rewrite(Entry& e, const CRect& rect);
     // An object that stays in its group's cells: its items in the cells it keeps are written
     // again in place, those in cells it leaves are dropped and those in cells it enters added.
     void move(Entry& e, int32_t slot, const CRect& rect, uint16_t list, const Cells& c);
@@ -152,25 +172,37 @@ class CObjectGrid {
         const auto i = static_cast<size_t>((y - e.y0) * (e.x1 - e.x0 + 1) + (x - e.x0));
         return e.wide == NOT_WIDE ? e.at[i] : wideAt[e.wide][i];
     }
-    void drop(std::vector<Item>& list, size_t at, int32_t x, int32_t y);
+    // Takes item `at` out of the items (of cell (x, y), or of an overflow list when x < 0) by
+    // moving the last of the `size` items into its place.
+    void drop(Item* items, size_t size, size_t at, int32_t x, int32_t y);
+    void dropFromCell(Group& g, int32_t x, int32_t y, size_t at);
+    // Adds the item at the end of the cell's items, and gives its position.
+    uint16_t addToCell(Group& g, int32_t x, int32_t y, const Item& item);
     void setWide(Entry& e, bool wide);
-    // Makes room for the slot in slots and marks.
-    void reach(int32_t slot);
-    // The slot's entry, made when the slot is first filed: a frame that asks no query files
-    // nothing and keeps no entries.
-    Entry& entryOf(int32_t slot);
-    Span cellSpan(int64_t a, int64_t b) const;
-    std::vector<Item>& cellAt(Group& g, int32_t x, int32_t y) {
+    // Makes room for the slot in slots and marks, and in entries once the grid files: every
+    // slot filed again has been reached (marked, or checked with every slot), so the filing
+    // indexes all three directly.
+    void reach(int32_t slot) {
+        if (static_cast<size_t>(slot) >= slots.size()) grow(slot);
+    }
+    void grow(int32_t slot);
+    bool cellSpan(int32_t a, int32_t b, int32_t n, int32_t& first, int32_t& last) const;
+    Cell& cellAt(Group& g, int32_t x, int32_t y) {
         return g.cells[static_cast<size_t>(y) * static_cast<size_t>(cols) + static_cast<size_t>(x)];
     }
     // Starts fetching the items of the group's cells in the range.
     void prefetchCells(const Group& g, const Cells& range) const;
     // Adds the candidates of one group within the query's cells (and its overflow list); only
-    // items of list `key` when filter is set.
+    // items of list `key` when filter is set. Its cells are fetched first unless the caller has
+    // (fetch false).
     void pick(const std::vector<std::unique_ptr<CObject>>& objects, const Group& g,
-              const CRect& rect, const Cells& range, bool filter, uint16_t key, bool byRank);
+              const CRect& rect, const Cells& range, bool filter, uint16_t key, bool byRank,
+              bool fetch);
 
     bool valid = false;
+    // Entries are kept (beside slots) from the first check of every slot on: a frame that asks
+    // no query files nothing and keeps no entries.
+    bool filing = false;
     int32_t levelW = -1, levelH = -1;
     int32_t cols = 0, rows = 0;         // none before the cells are laid out
     int32_t cellShift = 0;              // a cell is 1 << cellShift a side

@@ -259,6 +259,37 @@ TEST_F(ObjectGrid, ObjectInfosWithManyObjectsInCellsOfTheirOwn) {
     EXPECT_TRUE(own(2));
 }
 
+// Crowds that gather in one cell and scatter again: a cell's items outgrow their room many times
+// over (moving to longer runs while the others keep theirs), shrink as objects leave, and take
+// objects from other cells, with objects destroyed and made in between.
+TEST_F(ObjectGrid, CrowdsGatheringInOneCellAndScattering) {
+    std::mt19937 rng(23);
+    for (int i = 0; i < 180; ++i) create(rng);
+    settle(rng);
+    allHits(true);
+    for (int round = 0; round < 12; ++round) {
+        // Most objects gather about one point (a different one each round), the rest scatter.
+        const int32_t cx = static_cast<int32_t>(rng() % kWidth),
+                      cy = static_cast<int32_t>(rng() % kHeight);
+        for (CObject* ho : live()) {
+            const uint32_t r = rng() % 16;
+            if (r == 0)
+                run().f_KillObject(ho->hoNumber, false);
+            else if (r < 4)
+                ho->setPosition(static_cast<int32_t>(rng() % kWidth),
+                                static_cast<int32_t>(rng() % kHeight));
+            else
+                ho->setPosition(cx + static_cast<int32_t>(rng() % 5) - 2,
+                                cy + static_cast<int32_t>(rng() % 5) - 2);
+        }
+        if (round % 3 == 2) {
+            for (int i = 0; i < 30; ++i) create(rng);
+            settle(rng);
+        }
+        ASSERT_EQ(allHits(true), allHits(false)) << "round " << round;
+    }
+}
+
 // Objects written behind the grid's back (here the position fields) are found again from the
 // next tick on.
 TEST_F(ObjectGrid, UnannouncedMovesAreCaughtNextTick) {

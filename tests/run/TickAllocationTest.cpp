@@ -190,4 +190,46 @@ TEST(TickAllocation, SteadyTicksOfBallsPlayingAnimationsAllocateNothing) {
     EXPECT_EQ(moved, 50);
 }
 
+// Objects filed in the object grid and asked about after every tick: once each cell has had room
+// for the most items it holds (a whole lap of the walkers' course), filing the objects again as
+// they move from cell to cell and answering the queries allocate nothing. (The hero has no
+// image: the queries walk the cells and find no hit.)
+TEST(TickAllocation, SteadyFilingAndQueriesOfTheObjectGridAllocateNothing) {
+    FrameLayout f;
+    for (int16_t i = 0; i < 120; ++i)
+        f.objects.push_back({static_cast<int16_t>(10 + i), OI_HERO,
+                             static_cast<int16_t>(10 + (i * 37) % 590),
+                             static_cast<int16_t>(40 + (i * 13) % 400), 0, 0, 0});
+    RunHarness h(applicationBytes({f}));
+    h.run().setHooks(nullptr);
+    h.hooks = nullptr;
+    h.run().makeObject = [](int16_t type) -> std::unique_ptr<CObject> {
+        if (type == 2) return std::make_unique<Walker>();
+        return nullptr;
+    };
+    ASSERT_TRUE(h.start());
+    ASSERT_EQ(h.run().rhNObjects, 120);
+    h.run().rhObjectGridMinObjects = 0;  // every query through the grid
+    std::vector<CObject*> hits;
+    hits.reserve(1024);
+    auto tickAndAsk = [&] {
+        h.tick();
+        for (int i = 0; i < 120; ++i) {
+            CObject* ho = h.object(i);
+            hits.clear();
+            h.run().objectAllCol_IXY(ho, ho->roc->rcImage, 0, 1, 1, ho->hoX, ho->hoY, nullptr,
+                                     hits);
+        }
+    };
+    for (int i = 0; i < 600; ++i) tickAndAsk();
+
+    counting = true;
+    allocations = 0;
+    for (int i = 0; i < 100; ++i) tickAndAsk();
+    counting = false;
+    EXPECT_EQ(allocations, 0);
+    EXPECT_TRUE(h.run().objectGrid().hasOwnCells(*h.object(0)->hoOiList))
+        << "the objects are filed, in cells of their own object info";
+}
+
 }  // namespace
