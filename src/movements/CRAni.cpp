@@ -56,7 +56,7 @@ void CRAni::initRAni() {
 }
 
 void CRAni::init_Animation(int32_t source) {
-    raSteady = Steady::no;
+    raSteady = Steady::None;
     if (hoPtr->roc) hoPtr->roc->rcAnim = source;
     raAnimFrameForced = raAnimCounter = raAnimFrame = 0;
     raAnimOffset = nullptr;
@@ -111,13 +111,13 @@ bool CRAni::animations() {
     // step is then the frame counter's, as stepFrames would play it, and shows the frame it
     // showed.
     const Steady steady = raSteady;
-    if (steady >= Steady::plain && rc->rcAnim == raSteadyAnim && rc->rcSpeed == raAnimSpeed &&
+    if (steady >= Steady::Plain && rc->rcAnim == raSteadyAnim && rc->rcSpeed == raAnimSpeed &&
         (rc->rcDir & 31) == raAnimDir) {
         if (raAnimStopped) return false;
-        if (steady == Steady::timed) return timedStep(*rc);
+        if (steady == Steady::Timed) return timedStep(*rc);
         return steadyStep(*rc, std::max(raAnimCounter, kCounterFloor) + raAnimDelta);
     }
-    if (steady == Steady::still && wantedAnimation(*rc, rc->rcSpeed) == raAnimOn &&
+    if (steady == Steady::Still && wantedAnimation(*rc, rc->rcSpeed) == raAnimOn &&
         (rc->rcDir & 31) == raAnimDir)
         return false;
     return changingStep(*rc);
@@ -150,25 +150,26 @@ inline bool CRAni::steadyStep(CRCom& rc, int32_t counter) {
     return false;
 }
 
-// Unless the sequence ended on the way (which clears raSteady), only the frame changed: the
-// next step stays steady, with the image of the frame shown now.
+// Unless the sequence ended on the way (which clears raSteady, and its event may settle it
+// again otherwise), only the frame changed: the next step stays a counting one, with the image
+// of the frame shown now.
 [[gnu::noinline]] bool CRAni::steadyNewFrame(CRCom& rc, int32_t counter) {
     int32_t frame = raAnimFrame;
     if (playFrames(frame, counter)) showFrame(rc, frame);
-    if (raSteady == Steady::no)
-        settle(rc);
-    else
+    if (raSteady >= Steady::Plain)
         raFrameImage = raAnimDirOffset->adFrames[static_cast<size_t>(raAnimFrame)];
+    else
+        settle(rc);
     return false;
 }
 
 // The frame's timed movements are its setting from the file: they stay as they are for the
 // life of its objects.
 void CRAni::settle(const CRCom& rc) {
-    raSteady = Steady::no;
+    raSteady = Steady::None;
     if (raAnimForced != 0 || raAnimSpeedForced != 0 || raAnimDirForced != 0) return;
     if (!raAnimOffset || (raAnimNumberOfFrame == 0 && raAnimOn != ANIM_DISAPPEAR)) {
-        if (wantedAnimation(rc, rc.rcSpeed) == raAnimOn) raSteady = Steady::still;
+        if (wantedAnimation(rc, rc.rcSpeed) == raAnimOn) raSteady = Steady::Still;
         return;
     }
     if (raAnimFrameForced != 0 || raAnimNumberOfFrame == 0 || raAnimDelta == 0 ||
@@ -178,7 +179,7 @@ void CRAni::settle(const CRCom& rc) {
         return;
     const CRun* run = hoPtr->hoAdRunHeader;
     const bool timed = run && run->rhFrame && (run->rhFrame->leFlags & CRunFrame::LEF_TIMEDMVTS);
-    raSteady = timed ? Steady::timed : Steady::plain;
+    raSteady = timed ? Steady::Timed : Steady::Plain;
     raSteadyAnim = static_cast<int8_t>(rc.rcAnim);
     raFrameImage = raAnimDirOffset->adFrames[static_cast<size_t>(raAnimFrame)];
 }
@@ -219,7 +220,7 @@ bool CRAni::animIn(bool advance) {
 }
 
 bool CRAni::reevaluate(bool advance) {
-    raSteady = Steady::no;
+    raSteady = Steady::None;
     CObject& ho = *hoPtr;
     if (!ho.roc) return false;
     CRCom& rc = *ho.roc;
@@ -287,7 +288,7 @@ bool CRAni::reevaluate(bool advance) {
 }
 
 bool CRAni::stepFrames(CRCom& rc, int32_t speed, int32_t animation, bool rotated, bool advance) {
-    raSteady = Steady::no;
+    raSteady = Steady::None;
     if (!advance && raAnimFrameForced == 0) return false;
     if (!rotated && raAnimNumberOfFrame == 0 && animation != ANIM_DISAPPEAR) return false;
     if (speed != raAnimSpeed) computeDelta(speed);
@@ -396,7 +397,7 @@ bool CRAni::playFrames(int32_t& frame, int32_t counter) {
 }
 
 bool CRAni::endSequence(int32_t counter) {
-    raSteady = Steady::no;
+    raSteady = Steady::None;
     CObject& ho = *hoPtr;
     CRCom& rc = *ho.roc;
     const int32_t frame = std::max(raAnimNumberOfFrame - 1, 0);

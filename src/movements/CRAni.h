@@ -82,8 +82,8 @@ class CRAni : public PooledPart<CRAni> {
     // as the animation asked for is the one on and the direction raAnimDir; a counting one
     // plays the counter as long as the common part's rcAnim is raSteadyAnim, its speed
     // raAnimSpeed and its direction raAnimDir, its gain scaled by the timer when timed.
-    enum class Steady : uint8_t { no, still, plain, timed };
-    Steady raSteady = Steady::no;
+    enum class Steady : uint8_t { None, Still, Plain, Timed };
+    Steady raSteady = Steady::None;
     int16_t raAnimMinSpeed = -1, raAnimMaxSpeed = 0, raAnimDeltaSpeed = 0;
     int32_t raAnimSpeed = -1;
     int32_t raAnimCounter = 0;  // a new frame every 100

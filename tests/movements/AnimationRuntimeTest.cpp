@@ -384,9 +384,9 @@ TEST(AnimationRuntime, SteadyStepsMatchTheFullStep) {
                 a->ho.roc->rcChanged = false;
                 a->ho.roc->rcCheckCollides = false;
             }
-            full.ra().raSteady = CRAni::Steady::no;
-            if (steady.ra().raSteady >= CRAni::Steady::plain) ++steadySteps;
-            if (steady.ra().raSteady == CRAni::Steady::still) ++stillSteps;
+            full.ra().raSteady = CRAni::Steady::None;
+            if (steady.ra().raSteady >= CRAni::Steady::Plain) ++steadySteps;
+            if (steady.ra().raSteady == CRAni::Steady::Still) ++stillSteps;
             full.ra().animate();
             steady.ra().animate();
             ASSERT_EQ(stepState(steady), stepState(full)) << "step " << t << ", pick " << pick;

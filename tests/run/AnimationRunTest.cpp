@@ -33,7 +33,10 @@ struct AnimatedGame {
         dir.frames = {small, big};
         addSpinner(objw::animationBlock(1, {{0, objw::AnimRecord{{0, dir}}}}), std::move(f));
     }
-    void addSpinner(objw::Bytes animations, GameFrame f = {}, int copies = 1) {
+    // overActions: the numbers of the active's actions without parameters that the
+    // animation-over event runs on the spinner (none: a no-op).
+    void addSpinner(objw::Bytes animations, GameFrame f = {}, int copies = 1,
+                    const std::vector<int16_t>& overActions = {}) {
         objw::ObjectCommonRecord oc;
         oc.oeFlags = kOESpriteAnimations;
         oc.flags2 = kVisibleAtStart;
@@ -43,8 +46,11 @@ struct AnimatedGame {
         oi.definition = objw::objectCommon(oc);
         spinner = game.addObject(std::move(oi));
         for (int n = 0; n < copies; ++n) f.place(spinner, 100 + 50 * n, 100);
+        std::vector<EventRecord> actions;
+        for (const int16_t number : overActions) actions.push_back(action(2, number, {}, spinner));
+        if (actions.empty()) actions.push_back(action(-1, 0));
         setFrameProgram(f, {eventGroup({condition(2, -2, {shortParam(kCodeAnimation, 0)}, spinner)},
-                                       {action(-1, 0)})});
+                                       std::move(actions))});
         game.addFrame(f);
     }
     int16_t spotImage(int16_t w, int16_t h, int16_t xSpot, int16_t ySpot) {
@@ -130,9 +136,11 @@ TEST(AnimationRun, TimedGainIsBounded) {
 // A steady step (the animation, direction and speed of the step before) trusts what the step
 // before decided, the frame's timed movements among them. Two spinners of one definition, one
 // made to take the full step every tick, show the same frames, counters, images and boxes over
-// ticks of changing length, sequence ends and their events, stops and forced frames.
+// ticks of changing length, sequence ends and the actions of their events, stops and forced
+// frames.
 TEST(AnimationRun, TimedSteadyStepsMatchTheFullStep) {
     constexpr uint32_t kTimedMovements = 0x8000;
+    constexpr int16_t kActRestoreAnimation = 20, kActRestoreFrame = 41;
     GameFrame f;
     f.flags = kTimedMovements;
     f.moveTimerBase = 60;
@@ -145,7 +153,7 @@ TEST(AnimationRun, TimedSteadyStepsMatchTheFullStep) {
                                                                  .repeat = 12,
                                                                  .repeatFrame = 1,
                                                                  .frames = {a, b, c}}}}}}),
-                 std::move(f), 2);
+                 std::move(f), 2, {kActRestoreAnimation, kActRestoreFrame});
     RunHarness h(g.game.build());
     ASSERT_TRUE(h.loaded);
     ASSERT_TRUE(h.start());
@@ -174,8 +182,8 @@ TEST(AnimationRun, TimedSteadyStepsMatchTheFullStep) {
         if (t == 100) change([](CRAni& r) { r.init_Animation(CRAni::ANIM_WALKING); });
         // Only while a sequence plays: an object at rest is not handled, and the checked build
         // would see the cleared cache as a change.
-        if (full->roa->raAnimNumberOfFrame != 0) full->roa->raSteady = CRAni::Steady::no;
-        if (steady->roa->raSteady == CRAni::Steady::timed) ++steadyTicks;
+        if (full->roa->raAnimNumberOfFrame != 0) full->roa->raSteady = CRAni::Steady::None;
+        if (steady->roa->raSteady == CRAni::Steady::Timed) ++steadyTicks;
         h.tick(5.0 + (t * 7) % 40);
         ASSERT_EQ(state(*steady), state(*full)) << "tick " << t;
     }
