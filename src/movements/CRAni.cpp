@@ -29,6 +29,12 @@ int32_t animationCode(int16_t type) {
 
 }  // namespace
 
+// Inline: a steady step marks the object every tick.
+inline void CRAni::markChanged(CRCom& rc) {
+    rc.rcChanged = true;
+    rc.rcCheckCollides = true;
+}
+
 void CRAni::initRAni() {
     raRoutineAnimation = -1;
     init_Animation(ANIM_WALKING);
@@ -50,6 +56,7 @@ void CRAni::initRAni() {
 }
 
 void CRAni::init_Animation(int32_t source) {
+    raSteady = Steady::None;
     if (hoPtr->roc) hoPtr->roc->rcAnim = source;
     raAnimFrameForced = raAnimCounter = raAnimFrame = 0;
     raAnimOffset = nullptr;
@@ -60,20 +67,11 @@ void CRAni::init_Animation(int32_t source) {
     animations();
 }
 
-bool CRAni::animate() {
-    switch (raRoutineAnimation) {
-        case 2:
-            anim_Disappear();
-            break;
-        case 1:
-            anim_Appear();
-            break;
-        case 0:
-            animations();
-            break;
-        default:
-            break;
-    }
+bool CRAni::animateRoutine() {
+    if (raRoutineAnimation == 2)
+        anim_Disappear();
+    else if (raRoutineAnimation == 1)
+        anim_Appear();
     return false;
 }
 
@@ -109,15 +107,81 @@ bool CRAni::animations() {
     rc->rcOldX1 = box.left, rc->rcOldY1 = box.top;
     rc->rcOldX2 = box.right, rc->rcOldY2 = box.bottom;
     rc->rcOldImage = rc->rcImage, rc->rcOldAngle = rc->rcAngle;
-    // Most objects keep their animation and direction from one tick to the next: the step
-    // goes straight to the frame counter, as animIn would after finding both unchanged (and a
-    // still image ends it there).
-    const int32_t speed = stepSpeed(*rc);
-    const int32_t animation = wantedAnimation(*rc, speed);
-    if (animation != raAnimOn) return animIn(true);
-    if (!raAnimOffset) return false;
-    if (wantedDir(*rc) != raAnimDir) return animIn(true);
-    return stepFrames(*rc, speed, animation, false, true);
+    // Most objects keep their animation, direction and speed from one tick to the next: the
+    // step is then the frame counter's, as stepFrames would play it, and shows the frame it
+    // showed.
+    const Steady steady = raSteady;
+    if (steady >= Steady::Plain && rc->rcAnim == raSteadyAnim && rc->rcSpeed == raAnimSpeed &&
+        (rc->rcDir & 31) == raAnimDir) {
+        if (raAnimStopped) return false;
+        if (steady == Steady::Timed) return timedStep(*rc);
+        return steadyStep(*rc, std::max(raAnimCounter, kCounterFloor) + raAnimDelta);
+    }
+    if (steady == Steady::Still && wantedAnimation(*rc, rc->rcSpeed) == raAnimOn &&
+        (rc->rcDir & 31) == raAnimDir)
+        return false;
+    return changingStep(*rc);
+}
+
+inline bool CRAni::steadyStep(CRCom& rc, int32_t counter) {
+    if (counter > kFrameStep) return steadyNewFrame(rc, counter);
+    raAnimCounter = counter;
+    markChanged(rc);
+    if (raFrameImage != rc.rcImage || raOldAngle != rc.rcAngle) return showImage(rc, raFrameImage);
+    return false;
+}
+
+[[gnu::noinline]] bool CRAni::timedStep(CRCom& rc) {
+    return steadyStep(rc, std::max(raAnimCounter, kCounterFloor) + counterGain());
+}
+
+// An object that keeps its animation and direction goes straight to the frame counter, as
+// animIn would after finding both unchanged (and a still image ends it there).
+[[gnu::noinline]] bool CRAni::changingStep(CRCom& rc) {
+    const int32_t speed = stepSpeed(rc);
+    const int32_t animation = wantedAnimation(rc, speed);
+    if (animation != raAnimOn)
+        reevaluate(true);
+    else if (raAnimOffset && wantedDir(rc) != raAnimDir)
+        reevaluate(true);
+    else if (raAnimOffset)
+        stepFrames(rc, speed, animation, false, true);
+    settle(rc);
+    return false;
+}
+
+// Unless the sequence ended on the way (which clears raSteady, and its event may settle it
+// again otherwise), only the frame changed: the next step stays a counting one, with the image
+// of the frame shown now.
+[[gnu::noinline]] bool CRAni::steadyNewFrame(CRCom& rc, int32_t counter) {
+    int32_t frame = raAnimFrame;
+    if (playFrames(frame, counter)) showFrame(rc, frame);
+    if (raSteady >= Steady::Plain)
+        raFrameImage = raAnimDirOffset->adFrames[static_cast<size_t>(raAnimFrame)];
+    else
+        settle(rc);
+    return false;
+}
+
+// The frame's timed movements are its setting from the file: they stay as they are for the
+// life of its objects.
+void CRAni::settle(const CRCom& rc) {
+    raSteady = Steady::None;
+    if (raAnimForced != 0 || raAnimSpeedForced != 0 || raAnimDirForced != 0) return;
+    if (!raAnimOffset || (raAnimNumberOfFrame == 0 && raAnimOn != ANIM_DISAPPEAR)) {
+        if (wantedAnimation(rc, rc.rcSpeed) == raAnimOn) raSteady = Steady::Still;
+        return;
+    }
+    if (raAnimFrameForced != 0 || raAnimNumberOfFrame == 0 || raAnimDelta == 0 ||
+        rc.rcSpeed != raAnimSpeed || wantedAnimation(rc, raAnimSpeed) != raAnimOn ||
+        rc.rcAnim < INT8_MIN || rc.rcAnim > INT8_MAX || raAnimFrame < 0 ||
+        raAnimFrame >= recordFrames())
+        return;
+    const CRun* run = hoPtr->hoAdRunHeader;
+    const bool timed = run && run->rhFrame && (run->rhFrame->leFlags & CRunFrame::LEF_TIMEDMVTS);
+    raSteady = timed ? Steady::Timed : Steady::Plain;
+    raSteadyAnim = static_cast<int8_t>(rc.rcAnim);
+    raFrameImage = raAnimDirOffset->adFrames[static_cast<size_t>(raAnimFrame)];
 }
 
 bool CRAni::isAtRest() const {
@@ -150,6 +214,13 @@ bool CRAni::isSettled(const CRCom& rc) const {
 }
 
 bool CRAni::animIn(bool advance) {
+    reevaluate(advance);
+    if (hoPtr->roc) settle(*hoPtr->roc);
+    return false;
+}
+
+bool CRAni::reevaluate(bool advance) {
+    raSteady = Steady::None;
     CObject& ho = *hoPtr;
     if (!ho.roc) return false;
     CRCom& rc = *ho.roc;
@@ -200,13 +271,13 @@ bool CRAni::animIn(bool advance) {
                 rc.rcImage = raAnimDirOffset->adFrames[static_cast<size_t>(raAnimFrame)];
                 if (rc.rcImage < 0) return false;
                 refreshImageInfo();
-                markChanged();
+                markChanged(rc);
             }
             if (frames == 1) {
                 if (raAnimMinSpeed == 0) raAnimNumberOfFrame = 0;
                 if (rc.rcImage >= 0) {
                     refreshImageInfo();
-                    markChanged();
+                    markChanged(rc);
                 }
                 return false;
             }
@@ -217,6 +288,7 @@ bool CRAni::animIn(bool advance) {
 }
 
 bool CRAni::stepFrames(CRCom& rc, int32_t speed, int32_t animation, bool rotated, bool advance) {
+    raSteady = Steady::None;
     if (!advance && raAnimFrameForced == 0) return false;
     if (!rotated && raAnimNumberOfFrame == 0 && animation != ANIM_DISAPPEAR) return false;
     if (speed != raAnimSpeed) computeDelta(speed);
@@ -291,17 +363,27 @@ void CRAni::computeDelta(int32_t speed) {
     raAnimDelta = static_cast<int32_t>(std::min<int64_t>(raAnimMinSpeed + gained, raAnimMaxSpeed));
 }
 
+namespace {
+// Bounded, so that a wild timer coefficient neither overflows nor loops for long.
+[[gnu::noinline]] int32_t timedGain(int32_t delta, double coefficient) {
+    const double scaled = std::trunc(delta * coefficient);
+    return std::isnan(scaled) ? 0 : static_cast<int32_t>(std::clamp(scaled, -kMaxGain, kMaxGain));
+}
+}  // namespace
+
+inline int32_t CRAni::counterGain() const {
+    const CRun* run = hoPtr->hoAdRunHeader;
+    if (run && run->rhFrame && (run->rhFrame->leFlags & CRunFrame::LEF_TIMEDMVTS))
+        return timedGain(raAnimDelta, run->rh4MvtTimerCoef);
+    return raAnimDelta;
+}
+
 inline bool CRAni::advanceFrames(int32_t& frame) {
-    CRun* run = hoPtr->hoAdRunHeader;
-    int32_t delta = raAnimDelta;
-    if (run && run->rhFrame && (run->rhFrame->leFlags & CRunFrame::LEF_TIMEDMVTS)) {
-        // Bounded, so that a wild timer coefficient neither overflows nor loops for long.
-        const double scaled = std::trunc(delta * run->rh4MvtTimerCoef);
-        delta =
-            std::isnan(scaled) ? 0 : static_cast<int32_t>(std::clamp(scaled, -kMaxGain, kMaxGain));
-    }
     // A negative gain (a negative speed) keeps lowering the counter: held above a floor.
-    int32_t counter = std::max(raAnimCounter, kCounterFloor) + delta;
+    return playFrames(frame, std::max(raAnimCounter, kCounterFloor) + counterGain());
+}
+
+bool CRAni::playFrames(int32_t& frame, int32_t counter) {
     while (counter > kFrameStep) {
         counter -= kFrameStep;
         if (++frame < raAnimNumberOfFrame) continue;
@@ -315,6 +397,7 @@ inline bool CRAni::advanceFrames(int32_t& frame) {
 }
 
 bool CRAni::endSequence(int32_t counter) {
+    raSteady = Steady::None;
     CObject& ho = *hoPtr;
     CRCom& rc = *ho.roc;
     const int32_t frame = std::max(raAnimNumberOfFrame - 1, 0);
@@ -325,7 +408,7 @@ bool CRAni::endSequence(int32_t counter) {
         const int16_t image = raAnimDirOffset->adFrames[static_cast<size_t>(frame)];
         if (image != rc.rcImage) {
             rc.rcImage = image;
-            markChanged();
+            markChanged(rc);
         }
     }
     raAnimCounter = counter;
@@ -340,24 +423,23 @@ bool CRAni::endSequence(int32_t counter) {
     return true;
 }
 
-inline void CRAni::showFrame(CRCom& rc, int32_t frame) {
+void CRAni::showFrame(CRCom& rc, int32_t frame) {
     if (frame < 0 || frame >= recordFrames()) return;
     raAnimFrame = frame;
-    markChanged();
+    markChanged(rc);
     const int16_t image = raAnimDirOffset->adFrames[static_cast<size_t>(frame)];
-    if (image == rc.rcImage && raOldAngle == rc.rcAngle) return;
+    if (image != rc.rcImage || raOldAngle != rc.rcAngle) showImage(rc, image);
+}
+
+[[gnu::noinline]] bool CRAni::showImage(CRCom& rc, int16_t image) {
     rc.rcImage = image;
     raOldAngle = rc.rcAngle;
     if (image >= 0) refreshImageInfo();
+    return false;
 }
 
 void CRAni::refreshImageInfo() {
     hoPtr->updateImageInfo();
-}
-
-void CRAni::markChanged() {
-    hoPtr->roc->rcChanged = true;
-    hoPtr->roc->rcCheckCollides = true;
 }
 
 bool CRAni::anim_Exist(int32_t animation) const {

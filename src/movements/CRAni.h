@@ -30,8 +30,12 @@ class CRAni : public PooledPart<CRAni> {
     void initRAni();
     // Restarts from scratch with rcAnim := source (1: the animation follows the speed).
     void init_Animation(int32_t source);
-    // The per-tick entry (the answers are always false).
-    bool animate();
+    // The per-tick entry (the answers are always false). Inline: a normal step goes straight to
+    // animations, the appearing and disappearing ones out of line.
+    bool animate() {
+        if (raRoutineAnimation == 0) return animations();
+        return animateRoutine();
+    }
     // Saves the step-start position, image and angle, then advances.
     bool animations();
     // Whether the per-tick entry would change nothing: no appearing or disappearing animation
@@ -62,7 +66,7 @@ class CRAni : public PooledPart<CRAni> {
 
     // What a step of a still object reads comes first. Directions (0 to 31, or -1), the
     // routine and the speed range of a direction record (bytes in the file) are kept narrow:
-    // the part fits in 88 bytes.
+    // the part fits in 88 bytes, its steady-step cache in what was padding.
     CObject* hoPtr = nullptr;  // not owned
     int32_t raAnimForced = 0;  // forced value + 1; 0 when not forced
     int32_t raAnimSpeedForced = 0;
@@ -74,6 +78,12 @@ class CRAni : public PooledPart<CRAni> {
     const CAnim* raAnimOffset = nullptr;        // owned by the definition
     const CAnimDir* raAnimDirOffset = nullptr;  // owned by the definition
     bool raAnimStopped = false;
+    // Whether the next step is a steady one (see settle): a still one changes nothing as long
+    // as the animation asked for is the one on and the direction raAnimDir; a counting one
+    // plays the counter as long as the common part's rcAnim is raSteadyAnim, its speed
+    // raAnimSpeed and its direction raAnimDir, its gain scaled by the timer when timed.
+    enum class Steady : uint8_t { None, Still, Plain, Timed };
+    Steady raSteady = Steady::None;
     int16_t raAnimMinSpeed = -1, raAnimMaxSpeed = 0, raAnimDeltaSpeed = 0;
     int32_t raAnimSpeed = -1;
     int32_t raAnimCounter = 0;  // a new frame every 100
@@ -84,8 +94,11 @@ class CRAni : public PooledPart<CRAni> {
     int32_t raAnimNumberOfFrame = 0;  // 0 once the sequence ended or for a still image
     int32_t raAnimFrameForced = 0;
     float raOldAngle = 0.0f;
+    int16_t raFrameImage = -1;  // the image of frame raAnimFrame, while raSteady
+    int8_t raSteadyAnim = 0;
 
   private:
+    bool animateRoutine();
     // What the object's state asks for now: the speed the frames follow, the animation, the
     // direction (0 to 31).
     int32_t stepSpeed(const CRCom& rc) const;
@@ -99,7 +112,7 @@ class CRAni : public PooledPart<CRAni> {
     const CAnimDir* pickDirection(int32_t d);
     void takeRecord(const CAnimDir* record);
     void refreshImageInfo();
-    void markChanged();
+    void markChanged(CRCom& rc);
     // The frames the current record really has.
     int32_t recordFrames() const;
     // Ends the sequence on its last frame; false when the step must stop (the event ran).
@@ -111,5 +124,30 @@ class CRAni : public PooledPart<CRAni> {
     bool stepFrames(CRCom& rc, int32_t speed, int32_t animation, bool rotated, bool advance);
     // Plays the frame counter; false when the step must stop.
     bool advanceFrames(int32_t& frame);
+    // The counter's gain this step (scaled by the timer when the frame's movements are timed).
+    int32_t counterGain() const;
+    // Moves the frames while the counter passes a hundred; false when the step must stop.
+    bool playFrames(int32_t& frame, int32_t counter);
     void showFrame(CRCom& rc, int32_t frame);
+    // A steady step from the counter with this step's gain. Its rare parts are out of line:
+    // any step that is not steady, a timed one, one whose counter moves the frame, and one
+    // that finds another image or angle shown.
+    bool steadyStep(CRCom& rc, int32_t counter);
+    bool changingStep(CRCom& rc);
+    bool timedStep(CRCom& rc);
+    bool steadyNewFrame(CRCom& rc, int32_t counter);
+    // Shows image (whatever was shown, or at whatever angle); false.
+    bool showImage(CRCom& rc, int16_t image);
+    // Decides, after a step that was not steady, whether the next one is: nothing forced, the
+    // animation asked for is the one on, and either it has nothing to play (no animation
+    // record, or a sequence ended or of one still image) or its record has frames, the frame
+    // shown is one of them and the counter gains. The next step only checks what this leaves
+    // open (the common part's animation, speed and direction, the stopped flag); every other
+    // change to what it decided goes through reevaluate, stepFrames, endSequence or
+    // init_Animation, which clear it. Each step and each operation settles again before it
+    // returns, so the cache holds what settle says of the state: an object at rest, handled,
+    // keeps its bytes.
+    void settle(const CRCom& rc);
+    // animIn but for the settling.
+    bool reevaluate(bool advance);
 };

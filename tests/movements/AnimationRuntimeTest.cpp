@@ -2,6 +2,8 @@
 // from the speed, the frame counter, loops and ends, direction fallbacks and damaged records.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <vector>
@@ -267,6 +269,130 @@ TEST(AnimationRuntime, DamagedRecordsAreSkipped) {
         a.frames(4);
         EXPECT_EQ(a.ra().raAnimRepeatLoop, c.loop) << c.what;
         EXPECT_EQ(a.image(), c.image) << c.what;
+    }
+}
+
+// What a step leaves in the object, but for the steady step's own cache.
+std::vector<int64_t> stepState(const Animated& a) {
+    const CRAni& r = *a.ho.roa;
+    const CRCom& c = *a.ho.roc;
+    const auto bits = [](float f) { return int64_t{std::bit_cast<uint32_t>(f)}; };
+    return {r.raAnimForced,
+            r.raAnimSpeedForced,
+            r.raAnimOn,
+            r.raRoutineAnimation,
+            r.raAnimDirForced,
+            r.raAnimDir,
+            r.raAnimPreviousDir,
+            r.raAnimOffset != nullptr,
+            r.raAnimDirOffset != nullptr,
+            r.raAnimStopped,
+            r.raAnimMinSpeed,
+            r.raAnimMaxSpeed,
+            r.raAnimDeltaSpeed,
+            r.raAnimSpeed,
+            r.raAnimCounter,
+            r.raAnimDelta,
+            r.raAnimRepeat,
+            r.raAnimRepeatLoop,
+            r.raAnimFrame,
+            r.raAnimNumberOfFrame,
+            r.raAnimFrameForced,
+            bits(r.raOldAngle),
+            c.rcImage,
+            c.rcOldImage,
+            bits(c.rcAngle),
+            bits(c.rcOldAngle),
+            c.rcOldX1,
+            c.rcOldY2,
+            c.rcChanged,
+            c.rcCheckCollides};
+}
+
+void restoreAll(CRAni& r, CRCom&, int32_t) {
+    r.animation_Restore();
+    r.animDir_Restore();
+    r.animSpeed_Restore();
+    r.animFrame_Restore();
+}
+
+// A steady step (the animation, direction and speed of the step before, nothing forced) takes
+// a short path that trusts what the step before decided. Two objects play one script of
+// changes between their steps, and one of them is made to take the full step every time:
+// after every step both hold the same state. The script forces and restores, stops, changes
+// the speed, the direction, the animation asked for, the image and the angle, mostly leaving
+// a few steady steps in between.
+TEST(AnimationRuntime, SteadyStepsMatchTheFullStep) {
+    const Bytes block = objw::animationBlock(
+        7,
+        {{0, AnimRecord{{0, {.minSpeed = 20, .maxSpeed = 60, .frames = {1, 2, 3}}},
+                        {8, {.minSpeed = 0, .maxSpeed = 0, .frames = {4}}}}},
+         {1, AnimRecord{{0, {.minSpeed = 10, .maxSpeed = 90, .frames = {10, 11, 12, 13}}},
+                        {16,
+                         {.minSpeed = 30,
+                          .maxSpeed = 30,
+                          .repeat = 3,
+                          .repeatFrame = 1,
+                          .frames = {20, 21, 22}}},
+                        {24, {.minSpeed = 5, .maxSpeed = 80, .frames = {}}}}},
+         {2, oneDirection({.minSpeed = 50, .maxSpeed = 100, .repeat = 2, .frames = {30, 31}})},
+         {6, oneDirection({.minSpeed = 100, .maxSpeed = 100, .repeat = 1, .frames = {60, 61}})}});
+    using Change = void (*)(CRAni&, CRCom&, int32_t);
+    static constexpr Change kChanges[] = {
+        [](CRAni&, CRCom& c, int32_t v) { c.rcSpeed = v - 10; },
+        [](CRAni&, CRCom& c, int32_t v) { c.rcDir = v % 40; },
+        [](CRAni&, CRCom& c, int32_t v) { c.rcAnim = v % 8; },
+        [](CRAni& r, CRCom&, int32_t v) { r.animation_Force(v % 8); },
+        [](CRAni& r, CRCom&, int32_t) { r.animation_Restore(); },
+        [](CRAni& r, CRCom&, int32_t v) { r.animDir_Force(v); },
+        [](CRAni& r, CRCom&, int32_t) { r.animDir_Restore(); },
+        [](CRAni& r, CRCom&, int32_t v) { r.animSpeed_Force(v); },
+        [](CRAni& r, CRCom&, int32_t) { r.animSpeed_Restore(); },
+        [](CRAni& r, CRCom&, int32_t v) { r.animFrame_Force(v % 5); },
+        [](CRAni& r, CRCom&, int32_t) { r.animFrame_Restore(); },
+        [](CRAni& r, CRCom&, int32_t) { r.raAnimStopped = !r.raAnimStopped; },
+        [](CRAni& r, CRCom&, int32_t v) { r.raAnimRepeat = v % 3; },
+        [](CRAni& r, CRCom&, int32_t) { r.animation_OneLoop(); },
+        [](CRAni&, CRCom& c, int32_t v) { c.rcImage = static_cast<int16_t>(v); },
+        [](CRAni&, CRCom& c, int32_t v) { c.rcAngle = static_cast<float>(v); },
+        [](CRAni& r, CRCom&, int32_t) { r.anim_Restart(); },
+        [](CRAni& r, CRCom&, int32_t) { r.check_Animate(); },
+        // Everything restored, three times as often as a single change: runs of steady steps.
+        restoreAll,
+        restoreAll,
+        restoreAll,
+    };
+    struct Config {
+        uint16_t flags2;
+        uint32_t oeFlags;
+    };
+    for (const Config config :
+         {Config{0, 0}, {kAutomaticRotation, 0}, {0, CObject::OEFLAG_KEEPCOUNTER}}) {
+        Animated full(block, config.flags2), steady(block, config.flags2);
+        full.ho.hoOEFlags |= config.oeFlags;
+        steady.ho.hoOEFlags |= config.oeFlags;
+        full.start(30, 0);
+        steady.start(30, 0);
+        uint32_t seed = 12345;
+        int steadySteps = 0, stillSteps = 0;
+        for (int t = 0; t < 3000; ++t) {
+            seed = seed * 1103515245u + 12345u;
+            const uint32_t pick = (seed >> 16) % 96, value = (seed >> 8) % 128;
+            for (Animated* a : {&full, &steady}) {
+                if (pick < std::size(kChanges))
+                    kChanges[pick](a->ra(), *a->ho.roc, static_cast<int32_t>(value));
+                a->ho.roc->rcChanged = false;
+                a->ho.roc->rcCheckCollides = false;
+            }
+            full.ra().raSteady = CRAni::Steady::None;
+            if (steady.ra().raSteady >= CRAni::Steady::Plain) ++steadySteps;
+            if (steady.ra().raSteady == CRAni::Steady::Still) ++stillSteps;
+            full.ra().animate();
+            steady.ra().animate();
+            ASSERT_EQ(stepState(steady), stepState(full)) << "step " << t << ", pick " << pick;
+        }
+        EXPECT_GT(steadySteps, 300);
+        EXPECT_GT(stillSteps, 300);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "FrameEventsWriter.h"
 #include "GameWriter.h"
@@ -32,7 +33,10 @@ struct AnimatedGame {
         dir.frames = {small, big};
         addSpinner(objw::animationBlock(1, {{0, objw::AnimRecord{{0, dir}}}}), std::move(f));
     }
-    void addSpinner(objw::Bytes animations, GameFrame f = {}) {
+    // overActions: the numbers of the active's actions without parameters that the
+    // animation-over event runs on the spinner (none: a no-op).
+    void addSpinner(objw::Bytes animations, GameFrame f = {}, int copies = 1,
+                    const std::vector<int16_t>& overActions = {}) {
         objw::ObjectCommonRecord oc;
         oc.oeFlags = kOESpriteAnimations;
         oc.flags2 = kVisibleAtStart;
@@ -41,9 +45,12 @@ struct AnimatedGame {
         oi.name = "Spinner";
         oi.definition = objw::objectCommon(oc);
         spinner = game.addObject(std::move(oi));
-        f.place(spinner, 100, 100);
+        for (int n = 0; n < copies; ++n) f.place(spinner, 100 + 50 * n, 100);
+        std::vector<EventRecord> actions;
+        for (const int16_t number : overActions) actions.push_back(action(2, number, {}, spinner));
+        if (actions.empty()) actions.push_back(action(-1, 0));
         setFrameProgram(f, {eventGroup({condition(2, -2, {shortParam(kCodeAnimation, 0)}, spinner)},
-                                       {action(-1, 0)})});
+                                       std::move(actions))});
         game.addFrame(f);
     }
     int16_t spotImage(int16_t w, int16_t h, int16_t xSpot, int16_t ySpot) {
@@ -124,6 +131,63 @@ TEST(AnimationRun, TimedGainIsBounded) {
     EXPECT_GE(ra.raAnimFrame, 0);
     EXPECT_LT(ra.raAnimFrame, 2);
     EXPECT_LE(ra.raAnimCounter, 100);
+}
+
+// A steady step (the animation, direction and speed of the step before) trusts what the step
+// before decided, the frame's timed movements among them. Two spinners of one definition, one
+// made to take the full step every tick, show the same frames, counters, images and boxes over
+// ticks of changing length, sequence ends and the actions of their events, stops and forced
+// frames.
+TEST(AnimationRun, TimedSteadyStepsMatchTheFullStep) {
+    constexpr uint32_t kTimedMovements = 0x8000;
+    constexpr int16_t kActRestoreAnimation = 20, kActRestoreFrame = 41;
+    GameFrame f;
+    f.flags = kTimedMovements;
+    f.moveTimerBase = 60;
+    AnimatedGame g;
+    const int16_t a = g.spotImage(10, 6, 5, 3), b = g.spotImage(30, 20, 15, 18);
+    const int16_t c = g.spotImage(12, 40, 0, 39);
+    g.addSpinner(objw::animationBlock(1, {{0, objw::AnimRecord{{0,
+                                                                {.minSpeed = 35,
+                                                                 .maxSpeed = 35,
+                                                                 .repeat = 12,
+                                                                 .repeatFrame = 1,
+                                                                 .frames = {a, b, c}}}}}}),
+                 std::move(f), 2, {kActRestoreAnimation, kActRestoreFrame});
+    RunHarness h(g.game.build());
+    ASSERT_TRUE(h.loaded);
+    ASSERT_TRUE(h.start());
+    CObject* full = h.object(0);
+    CObject* steady = h.object(1);
+    ASSERT_TRUE(full && steady && full->roa && steady->roa);
+    auto state = [](const CObject& ho) {
+        const CRAni& r = *ho.roa;
+        return std::vector<int64_t>{
+            r.raAnimFrame, r.raAnimCounter, r.raAnimRepeat,          r.raAnimNumberOfFrame,
+            r.raAnimOn,    ho.roc->rcImage, ho.hoImgWidth,           ho.hoImgHeight,
+            ho.hoImgXSpot, ho.hoImgYSpot,   ho.roc->rcOldX1 - ho.hoX};
+    };
+    // Each change from outside wakes the object, as the actions' marks do.
+    auto change = [&](const std::function<void(CRAni&)>& what) {
+        for (CObject* ho : {full, steady}) {
+            what(*ho->roa);
+            ho->wake();
+        }
+    };
+    int steadyTicks = 0;
+    for (int t = 0; t < 200; ++t) {
+        if (t % 50 == 20) change([](CRAni& r) { r.raAnimStopped = !r.raAnimStopped; });
+        if (t % 50 == 40) change([t](CRAni& r) { r.animFrame_Force(t % 3); });
+        if (t % 50 == 45) change([](CRAni& r) { r.animFrame_Restore(); });
+        if (t == 100) change([](CRAni& r) { r.init_Animation(CRAni::ANIM_WALKING); });
+        // Only while a sequence plays: an object at rest is not handled, and the checked build
+        // would see the cleared cache as a change.
+        if (full->roa->raAnimNumberOfFrame != 0) full->roa->raSteady = CRAni::Steady::None;
+        if (steady->roa->raSteady == CRAni::Steady::Timed) ++steadyTicks;
+        h.tick(5.0 + (t * 7) % 40);
+        ASSERT_EQ(state(*steady), state(*full)) << "tick " << t;
+    }
+    EXPECT_GT(steadyTicks, 50);
 }
 
 // The object keeps the size and hot spot of the image it shows, and the bank answers from its
