@@ -271,7 +271,7 @@ void CRun::handleObjects() {
         return marked || !ho->isAtRest();
     };
     const auto walk = [this, &handle](auto fetching) {
-        rhObjectMarks.awake.drain([ this, &handle ](int32_t slot) __attribute__((always_inline)) {
+        rhObjectMarks.awake.drain([&](int32_t slot) __attribute__((always_inline)) {
             if constexpr (decltype(fetching)::value) fetchAhead(rhObjectList, slot);
             return handle(slot);
         });
