@@ -420,7 +420,7 @@ PassEnd runPass(std::span<TestState> tests, const Instances& all, const uint32_t
 }  // namespace
 
 void CEventProgram::findConditionRuns() {
-    conditionRuns.clear();
+    conditionRuns.reset(pEvents);
     slotOrders.assign(rhPtr ? rhPtr->rhOiList.size() : 0, SlotOrder{});
     for (tagEVG g = firstGroup(); !g.isEnd(); g = g.next()) {
         tagEVT record = g.firstCondition();
@@ -428,7 +428,7 @@ void CEventProgram::findConditionRuns() {
         int length = 0;
         // A lone condition is a run of one: its pass is the same loop.
         auto close = [&] {
-            if (length > 0) conditionRuns[start.ptr] = static_cast<uint8_t>(length);
+            if (length > 0) conditionRuns.add(start.ptr, static_cast<uint8_t>(length));
             length = 0;
         };
         for (int i = 0; i < g.evgNCond(); ++i, record = record.next()) {

@@ -50,7 +50,8 @@ CObject* memberAt(const CRun* run, const CObjInfo& oil, int32_t number) {
 }  // namespace
 
 void CEventProgram::startIteration(CObjInfo& oil) {
-    settleLinks(oil);
+    // Most selections have no link left to write: no call then.
+    if (oil.oilLinkFrom != CObjInfo::NONE) settleLinks(oil);
     if (isCurrent(oil, rh2EventCount) && oil.oilListSelected >= 0) {
         CObject* head = memberAt(rhPtr, oil, oil.oilListSelected);
         if (!head) return iterateNothing(oil);
@@ -67,7 +68,7 @@ void CEventProgram::advanceIteration(CObjInfo& oil) {
     if (oil.oilCurrentRoutine != ROUTINE_SELECTION && oil.oilCurrentRoutine != ROUTINE_ALL) return;
     CObject* ho = memberAt(rhPtr, oil, oil.oilNext);
     if (!ho) return iterateNothing(oil);
-    settleLinks(oil);
+    if (oil.oilLinkFrom != CObjInfo::NONE) settleLinks(oil);
     oil.oilCurrentOi = ho->hoNumber;
     const bool selection = oil.oilCurrentRoutine == ROUTINE_SELECTION;
     const int16_t next = selection ? ho->hoNextSelected : ho->hoNumNext;

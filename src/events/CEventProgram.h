@@ -10,7 +10,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "app/CArrayList.h"
@@ -432,7 +431,45 @@ class CEventProgram {
     // the run's length (at most MAX_RUN). Dropped with the assembled lists; a condition outside
     // the runs is evaluated by its own routine.
     static constexpr int MAX_RUN = 8;
-    std::unordered_map<const uint8_t*, uint8_t> conditionRuns;
+    // The runs' lengths by the offset of their first condition in the program, one byte for
+    // each byte of it: every condition the runner evaluates finds its run (or none) with one
+    // bounded index, no hashing.
+    class ConditionRuns {
+      public:
+        // Forgets the runs; those added next lie in `program`.
+        void reset(std::span<const uint8_t> program) {
+            clear();
+            base = program.data();
+            programSize = program.size();
+        }
+        void add(const uint8_t* first, uint8_t length) {
+            if (lengths.empty()) lengths.assign(programSize, 0);
+            const size_t offset = offsetOf(first);
+            if (offset < lengths.size()) lengths[offset] = length;
+        }
+        void clear() {
+            lengths.clear();
+            base = nullptr;
+            programSize = 0;
+        }
+        bool empty() const { return lengths.empty(); }
+        // The length of the run that starts at `condition`; 0 when none does.
+        int lengthAt(const uint8_t* condition) const {
+            const size_t offset = offsetOf(condition);
+            return offset < lengths.size() ? lengths[offset] : 0;
+        }
+
+      private:
+        // Wraps to a huge offset for an address below the program.
+        size_t offsetOf(const uint8_t* p) const {
+            return static_cast<size_t>(reinterpret_cast<uintptr_t>(p) -
+                                       reinterpret_cast<uintptr_t>(base));
+        }
+        const uint8_t* base = nullptr;
+        size_t programSize = 0;
+        std::vector<uint8_t> lengths;
+    };
+    ConditionRuns conditionRuns;
     void findConditionRuns();
     // changeKeptValues with the object of each value: `change` gets the object, its value at
     // index 0 in the column store and its value at index. Defined in EventObjects.h.

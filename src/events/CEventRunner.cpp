@@ -132,14 +132,12 @@ bool CEventProgram::evaluateCondition(tagEVT cnd, CObject* trigger) {
 bool CEventProgram::evaluateConditions(tagEVT& cnd, int count, CObject* trigger) {
     for (int i = 0; i < count; ++i) {
         if (i > 0) cnd = cnd.next();
-        // A program without runs, as most are, looks nothing up.
-        const bool mayRun = !conditionRuns.empty() && !(i == 0 && trigger);
-        const auto run = mayRun ? conditionRuns.find(cnd.ptr) : conditionRuns.end();
-        if (run != conditionRuns.end() && i + run->second <= count) {
-            const int answer = evaluateConditionRun(cnd, run->second);
+        const int length = (i == 0 && trigger) ? 0 : conditionRuns.lengthAt(cnd.ptr);
+        if (length > 0 && i + length <= count) {
+            const int answer = evaluateConditionRun(cnd, length);
             if (answer >= 0) {
-                for (int k = 1; k < run->second; ++k) cnd = cnd.next();
-                i += run->second - 1;
+                for (int k = 1; k < length; ++k) cnd = cnd.next();
+                i += length - 1;
                 if (answer == 0) return false;
                 continue;
             }

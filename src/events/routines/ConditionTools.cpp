@@ -81,12 +81,11 @@ DoubleOperand::DoubleOperand(eventParam param, CRun* rh, bool once)
     value = constant;
 }
 
-eventParam paramAt(tagEVT record, int n, int dataBytes) {
-    if (const std::optional<eventParam> p = findParam(record, n, dataBytes)) return *p;
+eventParam emptyParam() {
     // As many zeros as the program keeps after its end; writes into them are lost.
-    alignas(8) static uint8_t emptyParam[CEventProgram::TRAILING_ZEROS];
-    std::fill(std::begin(emptyParam), std::end(emptyParam), uint8_t{0});
-    return eventParam(emptyParam);
+    alignas(8) static uint8_t zeros[CEventProgram::TRAILING_ZEROS];
+    std::fill(std::begin(zeros), std::end(zeros), uint8_t{0});
+    return eventParam(zeros);
 }
 
 }  // namespace cndtools

@@ -4,6 +4,7 @@
 // once for the whole selection or again for every object.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "events/CEventProgram.h"
@@ -43,10 +44,16 @@ bool compareValueDouble(const CValue& value, double x, int16_t code);
 // number is different from any text and neither lower nor greater.
 bool compareText(std::string_view text, const CValue& value, int16_t code);
 
+// The empty parameter paramAt gives for one a record lacks.
+eventParam emptyParam();
 // The n-th parameter of a record (findParam), or an empty parameter (code 0, zero data) without
 // it: a routine given a malformed record reads zeros, and what it writes there touches no other
 // record.
-eventParam paramAt(tagEVT record, int n, int dataBytes = 0);
+// Inline: every routine reads its parameters through it, most of them on every call.
+inline eventParam paramAt(tagEVT record, int n, int dataBytes = 0) {
+    if (const std::optional<eventParam> p = findParam(record, n, dataBytes)) return *p;
+    return emptyParam();
+}
 
 // Whether a condition asks for its first expression to be evaluated once for the selection.
 inline bool evaluatedOnce(tagEVT cnd) {
