@@ -17,10 +17,11 @@ constexpr double MAX_DISTANCE = 2048.0 * 2048.0;
 
 bool CMove::newMake_Move(int32_t speed, int32_t dir) {
     CObject& ho = *hoPtr;
-    return stepAndCollide(ho, *ho.hoAdRunHeader, ho.rom.get(), speed, dir);
+    return stepAndCollide(ho, *ho.hoAdRunHeader, ho.rom.get(), ho.roc.get(), speed, dir);
 }
 
 bool CMove::moveInSlices(CObject& ho, CRun& rh, const CRMvt* rom, int32_t speed, int32_t dir) {
+    CRCom* roc = ho.roc.get();
     int32_t distance = speed * 32;
     if (rh.rhFrame && (rh.rhFrame->leFlags & CRunFrame::LEF_TIMEDMVTS)) {
         const double d = speed * 32.0 * rh.rh4MvtTimerCoef;
@@ -28,16 +29,16 @@ bool CMove::moveInSlices(CObject& ho, CRun& rh, const CRMvt* rom, int32_t speed,
             std::isfinite(d) ? static_cast<int32_t>(std::clamp(d, -MAX_DISTANCE, MAX_DISTANCE)) : 0;
     }
     while (distance > SLICE) {
-        moveSlice(ho, rh, SLICE, dir);
+        moveSlice(ho, rh, roc, SLICE, dir);
         rh.newHandle_Collisions(&ho);
         // A movement replaced by the collision handling, or one that was stopped or moved by
         // it, goes no further.
-        if ((rom && rom->rmMoveFlag) || rh.gMoveChanged) return endStep(ho, rh, rom);
+        if ((rom && rom->rmMoveFlag) || rh.gMoveChanged) return endStep(ho, rh, rom, roc);
         distance -= SLICE;
     }
-    moveSlice(ho, rh, distance, dir);
+    moveSlice(ho, rh, roc, distance, dir);
     rh.newHandle_Collisions(&ho);
-    return endStep(ho, rh, rom);
+    return endStep(ho, rh, rom, roc);
 }
 
 void CMove::moveAtStart(const CMoveDef* def) {

@@ -10,6 +10,7 @@
 
 class CObject;
 class CMoveDef;
+class CRCom;
 class CRMvt;
 class CRun;
 
@@ -148,10 +149,11 @@ class CMove {
     uint8_t rmOpt = 0;  // bit 0: precise back-out of obstacles
 
   protected:
-    // newMake_Move of ho (the object), its run and its movement holder (or null), inline where
-    // movements/CMoveStep.h is included: the single untimed slice runs in line, the rest out
-    // of line.
-    [[gnu::always_inline]] inline bool stepAndCollide(CObject& ho, CRun& rh, CRMvt* rom,
+    // newMake_Move of ho (the object), its run, its movement holder and its common part (each
+    // ho's own, or null), inline where movements/CMoveStep.h is included: the single untimed
+    // slice runs in line, the rest out of line. An object's parts stay the same for its life,
+    // so the step reads them once.
+    [[gnu::always_inline]] inline bool stepAndCollide(CObject& ho, CRun& rh, CRMvt* rom, CRCom* roc,
                                                       int32_t speed, int32_t dir);
     // Where an object of this size and hot spot stands with its far edge at the level's edge;
     // at the 32-bit limits for sizes near them.
@@ -170,17 +172,19 @@ class CMove {
     bool moveToY(int32_t y, bool checkCollides);
 
   private:
-    // Moves the 16.16 position of ho (the object, of the run rh) by one slice of s units in
-    // direction dir (0 to 31). Inlined in the step, which runs it once or more for every moving
-    // object each tick.
-    [[gnu::always_inline]] static inline void moveSlice(CObject& ho, CRun& rh, int32_t s,
-                                                        int32_t dir);
+    // Moves the 16.16 position of ho (the object, of the run rh, with its common part roc or
+    // null) by one slice of s units in direction dir (0 to 31). Inlined in the step, which runs
+    // it once or more for every moving object each tick.
+    [[gnu::always_inline]] static inline void moveSlice(CObject& ho, CRun& rh, const CRCom* roc,
+                                                        int32_t s, int32_t dir);
     // The step of a timed frame or of more than one slice, past the counts and flags that
     // stepAndCollide sets first; dir is 0 to 31.
     bool moveInSlices(CObject& ho, CRun& rh, const CRMvt* rom, int32_t speed, int32_t dir);
-    // After the last slice's collision pass: the object is redrawn; true when the collision
-    // handling replaced, stopped or moved the movement, else the step is over.
-    [[gnu::always_inline]] static inline bool endStep(CObject& ho, CRun& rh, const CRMvt* rom);
+    // After the last slice's collision pass: the object (with its common part roc, or null)
+    // is redrawn; true when the collision handling replaced, stopped or moved the movement,
+    // else the step is over.
+    [[gnu::always_inline]] static inline bool endStep(CObject& ho, CRun& rh, const CRMvt* rom,
+                                                      CRCom* roc);
     // Backs out of the obstacle of the event being handled: the halving search first, or the
     // table alone.
     void approach(bool halving, bool flag);

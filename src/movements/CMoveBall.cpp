@@ -111,7 +111,7 @@ void CMoveBall::initMovement(CObject* ho, const CMoveDef* def) {
 }
 
 void CMoveBall::move() {
-    stepInline();
+    stepInline(*hoPtr->rom);
 }
 
 void CMoveBall::decelerate() {

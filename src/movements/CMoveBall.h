@@ -19,8 +19,9 @@ class CMoveBall final : public CMove, public PooledPart<CMoveBall> {
 
     void initMovement(CObject* ho, const CMoveDef* def) override;
     void move() override;
-    // The step itself, inline where movements/CMoveStep.h is included (the holder's step).
-    [[gnu::always_inline]] inline void stepInline();
+    // The step itself, inline where movements/CMoveStep.h is included (the holder's step);
+    // rom is the object's movement holder, the one whose step runs it.
+    [[gnu::always_inline]] inline void stepInline(CRMvt& rom);
     void stop() override;
     void start() override;
     void bounce() override;

@@ -13,23 +13,26 @@
 #include "run/CObject.h"
 #include "run/CRun.h"
 
-inline void CMove::moveSlice(CObject& ho, CRun& rh, int32_t s, int32_t dir) {
-    // 16.16 positions; the arithmetic shift floors, so negative positions keep a fraction
+inline void CMove::moveSlice(CObject& ho, CRun& rh, const CRCom* roc, int32_t s, int32_t dir) {
+    // 16.16 positions: the slice moves the fraction (0 to 65535) and carries the floor of the
+    // sum into the pixel position, which is cut to 32 bits as the whole 16.16 position's
+    // pixel part would be. The arithmetic shift floors, so negative positions keep a fraction
     // between 0 and 65535.
-    int64_t x = static_cast<int64_t>(ho.hoX) * 65536 + (ho.hoCalculX & 0xFFFF);
-    int64_t y = static_cast<int64_t>(ho.hoY) * 65536 + (ho.hoCalculY & 0xFFFF);
-    x += static_cast<int64_t>(cosinus32[static_cast<size_t>(dir)]) * s;
-    y += static_cast<int64_t>(sinus32[static_cast<size_t>(dir)]) * s;
-    ho.hoX = static_cast<int32_t>(x >> 16);
+    const int64_t x =
+        (ho.hoCalculX & 0xFFFF) + static_cast<int64_t>(cosinus32[static_cast<size_t>(dir)]) * s;
+    const int64_t y =
+        (ho.hoCalculY & 0xFFFF) + static_cast<int64_t>(sinus32[static_cast<size_t>(dir)]) * s;
+    ho.hoX = static_cast<int32_t>(ho.hoX + (x >> 16));
     ho.hoCalculX = static_cast<int32_t>(x & 0xFFFF);
-    ho.hoY = static_cast<int32_t>(y >> 16);
+    ho.hoY = static_cast<int32_t>(ho.hoY + (y >> 16));
     ho.hoCalculY = static_cast<int32_t>(y & 0xFFFF);
     // The collision pass that follows every slice files an object with common parts again
     // before anything reads the grid; only an object without them is filed here.
-    if (!ho.roc) rh.objectRectChanged(ho.hoNumber);
+    if (!roc) rh.objectRectChanged(ho.hoNumber);
 }
 
-inline bool CMove::stepAndCollide(CObject& ho, CRun& rh, CRMvt* rom, int32_t speed, int32_t dir) {
+inline bool CMove::stepAndCollide(CObject& ho, CRun& rh, CRMvt* rom, CRCom* roc, int32_t speed,
+                                  int32_t dir) {
     ++rh.rh3CollisionCount;
     rmCollisionCount = rh.rh3CollisionCount;
     if (rom) rom->rmMoveFlag = false;
@@ -42,13 +45,13 @@ inline bool CMove::stepAndCollide(CObject& ho, CRun& rh, CRMvt* rom, int32_t spe
     if (distance > SLICE || (rh.rhFrame && (rh.rhFrame->leFlags & CRunFrame::LEF_TIMEDMVTS)))
         [[unlikely]]
         return moveInSlices(ho, rh, rom, speed, dir & 31);
-    moveSlice(ho, rh, distance, dir & 31);
+    moveSlice(ho, rh, roc, distance, dir & 31);
     rh.newHandle_Collisions(&ho);
-    return endStep(ho, rh, rom);
+    return endStep(ho, rh, rom, roc);
 }
 
-inline bool CMove::endStep(CObject& ho, CRun& rh, const CRMvt* rom) {
-    if (ho.roc) ho.roc->rcChanged = true;
+inline bool CMove::endStep(CObject& ho, CRun& rh, const CRMvt* rom, CRCom* roc) {
+    if (roc) roc->rcChanged = true;
     // A movement replaced by the collision handling, or one that was stopped or moved by it,
     // ends its step here.
     if ((rom && rom->rmMoveFlag) || rh.gMoveChanged) return true;
@@ -56,11 +59,10 @@ inline bool CMove::endStep(CObject& ho, CRun& rh, const CRMvt* rom) {
     return false;
 }
 
-inline void CMoveBall::stepInline() {
+inline void CMoveBall::stepInline(CRMvt& rom) {
     // The object, its run and its parts stay the same through its animation's step.
     CObject& ho = *hoPtr;
     CRun& rh = *ho.hoAdRunHeader;
-    CRMvt& rom = *ho.rom;
     CRCom& rc = *ho.roc;
     rom.rmBouncing = false;
     rh.rhVBLObjet = 1;
@@ -69,5 +71,5 @@ inline void CMoveBall::stepInline() {
     if (rmDecValue != 0 && MB_Speed >= 1) [[unlikely]]
         decelerate();
     // A stopped ball still has its collisions tested every tick.
-    stepAndCollide(ho, rh, &rom, rc.rcSpeed, rc.rcDir);
+    stepAndCollide(ho, rh, &rom, &rc, rc.rcSpeed, rc.rcDir);
 }

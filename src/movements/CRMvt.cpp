@@ -173,13 +173,13 @@ void CRMvt::move() {
     rmStepMoved = false;
     if (rmMovement) {
         inStep = true;
-        // A kind with an inline step takes it here without a call.
-        visitKind(*rmMovement, [](auto& m) {
-            if constexpr (requires { m.stepInline(); })
-                m.stepInline();
-            else
-                m.move();
-        });
+        CMove& m = *rmMovement;
+        // The ball, the one kind with an inline step, takes it here without a call or the
+        // kind's switch; the others call their own step directly.
+        if (m.rmKind == CMove::Kind::Ball)
+            static_cast<CMoveBall&>(m).stepInline(*this);
+        else
+            visitKind(m, [](auto& kind) { kind.move(); });
         inStep = false;
     }
     rmRetired.clear();

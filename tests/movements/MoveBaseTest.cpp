@@ -60,7 +60,8 @@ TEST(MoveHolder, StartDirectionFromTheMask) {
 }
 
 // A step moves the 16.16 position: one slice up to 2048 units, then slices of 2048 and the
-// rest, each followed by a collision pass; negative positions floor with a positive fraction.
+// rest, each followed by a collision pass; negative positions floor with a positive fraction,
+// and a position past the 32-bit limits wraps to the other end.
 TEST(MoveBase, StepMovesTheFixedPointPosition) {
     struct Case {
         int32_t speed, dir, x, y;
@@ -73,6 +74,10 @@ TEST(MoveBase, StepMovesTheFixedPointPosition) {
         {250, 16, 5, 100, -27, 49152, 100, 0, 4},    // 3 x 2048 + 1856 left, past 0: floors
         {8, 4, 100, 100, 100, 46336, 99, 19200, 1},  // 181 x 256 each way at 45 degrees
         {250, 24, 100, 3, 100, 0, 34, 16384, 4},     // down
+        {64, 0, INT32_MAX - 2, 0, INT32_MIN + 5, 0, 0, 0, 1},
+        {64, 16, INT32_MIN + 3, 0, INT32_MAX - 4, 0, 0, 0, 1},
+        {16, 4, INT32_MAX, INT32_MIN, INT32_MIN, 27136, INT32_MAX - 1, 38400, 1},  // carries
+        {250, 24, 0, INT32_MAX - 20, 0, 0, INT32_MIN + 10, 16384, 4},
     };
     for (const Case& c : cases) {
         MoverHarness h(std::vector<objw::MovementRecord>{{.type = 0}}, c.x, c.y);
