@@ -21,8 +21,12 @@ void CSpriteGen::spriteClear() {
 
 namespace {
 // The commit waits on memory when many sprites moved: the fields it reads of the sprites a few
-// places ahead in the queue are fetched while one is committed.
+// places ahead in the queue are fetched while one is committed. Fewer sprites than
+// kCommitFetchMinSprites stay in the core's own caches from their change in the tick (about
+// 200 bytes each with their block's share, 2,048 of them fill a 1.5 MB cache), and the fetches
+// would cost instructions without hiding misses.
 constexpr size_t kCommitFetchAhead = 8;
+constexpr size_t kCommitFetchMinSprites = 2048;
 }  // namespace
 
 void CSpriteGen::spriteUpdate() {
@@ -50,7 +54,7 @@ void CSpriteGen::spriteUpdate() {
     const size_t n = commitCount;
     CSprite* const* queue = commitQueue.get();
     size_t i = 0;
-    for (; i + kCommitFetchAhead < n; ++i) {
+    for (; n >= kCommitFetchMinSprites && i + kCommitFetchAhead < n; ++i) {
         const auto* ahead = reinterpret_cast<const char*>(queue[i + kCommitFetchAhead]);
         __builtin_prefetch(ahead);
         __builtin_prefetch(ahead + kSpriteHotBytes - 1);

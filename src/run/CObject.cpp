@@ -256,15 +256,28 @@ void CObject::wake() {
     if (hoAdRunHeader) hoAdRunHeader->wakeObject(hoNumber);
 }
 
-void CActive::handle() {
-    // A movement steps the animation itself, within its step.
-    if (roa && !rom) roa->animate();
-    if (ros) ros->handle();
-    if (roc && roc->rcChanged) {
-        roc->rcChanged = false;
-        // No class derives from the active: its own update, called directly.
-        CActive::modif();
+namespace {
+// An active's sprite part handles it and turns its change into the sprite's updates; without
+// one, the update has nothing to do and the change mark is only cleared.
+[[gnu::always_inline]] inline void handleSpritePart(CActive& ho) {
+    if (ho.ros) {
+        ho.ros->handleAndModif();
+        return;
     }
+    if (ho.roc && ho.roc->rcChanged) ho.roc->rcChanged = false;
+}
+
+// An active without a movement steps its animation first (a movement steps it within its
+// step). Out of line, so that the path of the moving actives keeps no register across a call.
+[[gnu::noinline]] void animateAndHandle(CActive& ho) {
+    ho.roa->animate();
+    handleSpritePart(ho);
+}
+}  // namespace
+
+void CActive::handle() {
+    if (roa && !rom) return animateAndHandle(*this);
+    handleSpritePart(*this);
 }
 
 bool CActive::handleChangesNothing() const {

@@ -172,6 +172,15 @@ void CRSpr::handle() {
     settle();
 }
 
+void CRSpr::handleAndModif() {
+    handle();
+    CRCom* roc = hoPtr->roc.get();
+    if (roc && roc->rcChanged) {
+        roc->rcChanged = false;
+        modifSprite();
+    }
+}
+
 void CRSpr::handleOther() {
     CObject& ho = *hoPtr;
     if (rsFlags & RSFLAG_SLEEPING) {
@@ -206,7 +215,7 @@ void CRSpr::handleOther() {
     }
 }
 
-void CRSpr::settle() {
+[[gnu::always_inline]] inline void CRSpr::settle() {
     const CObject& ho = *hoPtr;
     if (ho.roc && ho.roc->rcPlayer != 0) return;
     const CLayer* layer = ho.hoAdRunHeader->getLayer(ho.hoLayer);
@@ -273,6 +282,10 @@ int32_t CRSpr::spriteQuality() const {
 }
 
 void CRSpr::modifRoutine() {
+    modifSprite();
+}
+
+[[gnu::always_inline]] inline void CRSpr::modifSprite() {
     const CObject& ho = *hoPtr;
     CSprite* sprite = ho.roc ? ho.roc->rcSprite : nullptr;
     // Most objects show an image sprite that keeps its transform, and have no effect to refresh.

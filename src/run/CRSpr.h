@@ -36,6 +36,9 @@ class CRSpr : public PooledPart<CRSpr> {
     // Creates the sprite (or the fade-in sprite).
     void init2();
     void handle();
+    // handle(), then the object's change, when it has one, turned into its sprite's updates
+    // with the change mark cleared: the whole tick of an object that its sprite part shows.
+    void handleAndModif();
     // Whether handle() would change nothing, its movement's step aside.
     bool isAtRest() const;
     void modifRoutine();
@@ -82,11 +85,13 @@ class CRSpr : public PooledPart<CRSpr> {
     // handle() of an object asleep, in a transition or blinking.
     [[gnu::noinline]] void handleOther();
     // After the movement's step: the object sleeps or is destroyed when its place asks for it.
-    // Out of line, so that the step's call leaves handle() short.
-    [[gnu::noinline]] void settle();
+    // Inline: handle() keeps its part across the step's call anyway.
+    void settle();
     // What the activity asks for; NearLimits asks again with the saturated rectangle.
     void act(const CLayer& layer, Activity activity);
     [[gnu::noinline]] void settleNearLimits(const CLayer& layer);
+    // modifRoutine()'s body, inlined into the tick's handleAndModif().
+    void modifSprite();
     // modifRoutine() of an owner-drawn sprite, or of an object with an effect to refresh.
     [[gnu::noinline]] void modifOther();
     // The sprite flags of the scaling and turning quality the object asks for.

@@ -318,8 +318,8 @@ class CRun {
     // The layer at an index of the running frame, null outside. Inline: every object asks for
     // its layer each tick.
     CLayer* getLayer(int32_t index) const {
-        if (!rhFrame || index < 0 || static_cast<size_t>(index) >= rhFrame->layers.size())
-            return nullptr;
+        // A negative index wraps past any size.
+        if (!rhFrame || static_cast<size_t>(index) >= rhFrame->layers.size()) return nullptr;
         return rhFrame->layers[static_cast<size_t>(index)].get();
     }
     // The object in the slot may have a new rectangle (position, size, hot spot), or the slot a

@@ -281,18 +281,22 @@ TEST_F(SpriteOrder, ChangesKeepOrReplaceTheTransformAsStored) {
     }
 }
 
-// More sprites change in a tick than the commit's queue first holds: each one is committed.
+// More sprites change in a tick than the commit's queue first holds, fewer and more than the
+// commit fetches ahead for: each one is committed.
 TEST_F(SpriteOrder, CommitReachesManyMoreSpritesThanABlock) {
-    std::vector<CSprite*> sprites;
-    for (int i = 0; i < 700; ++i) sprites.push_back(add(i, 0, image, 0, i + 1));
-    for (int pass = 1; pass <= 2; ++pass) {
-        for (CSprite* s : sprites) gen.modifSprite(s, s->sprXnew, pass, image);
-        gen.spriteUpdate();
-        for (size_t i = 0; i < sprites.size(); ++i) {
-            ASSERT_EQ(sprites[i]->sprY, pass) << i;
-            ASSERT_EQ(sprites[i]->sprY2, pass + 5) << i;
-            ASSERT_FALSE(sprites[i]->sprCommitQueued) << i;
+    for (const int count : {700, 2100}) {
+        std::vector<CSprite*> sprites;
+        for (int i = 0; i < count; ++i) sprites.push_back(add(i, 0, image, 0, i + 1));
+        for (int pass = 1; pass <= 2; ++pass) {
+            for (CSprite* s : sprites) gen.modifSprite(s, s->sprXnew, pass, image);
+            gen.spriteUpdate();
+            for (size_t i = 0; i < sprites.size(); ++i) {
+                ASSERT_EQ(sprites[i]->sprY, pass) << count << " " << i;
+                ASSERT_EQ(sprites[i]->sprY2, pass + 5) << count << " " << i;
+                ASSERT_FALSE(sprites[i]->sprCommitQueued) << count << " " << i;
+            }
         }
+        for (CSprite* s : sprites) gen.delSpriteFast(s);
     }
 }
 
