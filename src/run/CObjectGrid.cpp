@@ -29,10 +29,6 @@ bool overlaps(const CRect& a, const CRect& b) {
 
 }  // namespace
 
-CRect CObjectGrid::rectAt(const CObject& ho, int32_t x, int32_t y) {
-    return ho.imageRectAt(x, y);
-}
-
 // A frame has at most 32768 object infos (their handles are 16-bit), so every key is its own.
 uint16_t CObjectGrid::listKey(const CObjInfo* oil) {
     if (!oil) return 0;
