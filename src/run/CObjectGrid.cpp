@@ -29,10 +29,6 @@ bool overlaps(const CRect& a, const CRect& b) {
 
 }  // namespace
 
-CRect CObjectGrid::rectAt(const CObject& ho, int32_t x, int32_t y) {
-    return ho.imageRectAt(x, y);
-}
-
 // A frame has at most 32768 object infos (their handles are 16-bit), so every key is its own.
 uint16_t CObjectGrid::listKey(const CObjInfo* oil) {
     if (!oil) return 0;
@@ -84,9 +80,9 @@ void CObjectGrid::countList(uint16_t list, int32_t by) {
 // power of two: the arithmetic shift rounds toward minus infinity.
 [[gnu::always_inline]] inline bool CObjectGrid::cellSpan(int32_t a, int32_t b, int32_t n,
                                                          int32_t& first, int32_t& last) const {
-    const int64_t end = int64_t{b} - 1;
-    const int64_t lo = std::min<int64_t>(a, end), hi = std::max<int64_t>(a, end);
-    const int64_t f = lo >> cellShift, l = hi >> cellShift;
+    // The shift keeps order, so the ends are shifted before they are put in order.
+    const int64_t fa = int64_t{a} >> cellShift, fb = (int64_t{b} - 1) >> cellShift;
+    const int64_t f = std::min(fa, fb), l = std::max(fa, fb);
     first = static_cast<int32_t>(std::clamp<int64_t>(f, 0, n - 1));
     last = static_cast<int32_t>(std::clamp<int64_t>(l, 0, n - 1));
     return l - f >= MAX_SPAN;

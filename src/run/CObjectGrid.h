@@ -68,10 +68,6 @@ class CObjectGrid {
     // Whether the object info's objects are filed in cells of their own.
     bool hasOwnCells(const CObjInfo& oil) const { return groupOf(listKey(&oil)) != 0; }
 
-    // The object's rectangle with its current hot spot and size placed at (x, y), clamped to
-    // the 32-bit range.
-    static CRect rectAt(const CObject& ho, int32_t x, int32_t y);
-
   private:
     // A filing of an object in a cell or an overflow list: everything a query's walk reads
     // before it takes a candidate, so that the walk reads the cell's items as one dense array

@@ -35,6 +35,11 @@ bool CRun::newHandle_Collisions(CObject* ho) {
         ho->rom->rmMoveFlag = false;
         ho->rom->rmEventFlags = 0;
     }
+    // An object whose object info tests neither the play area, the background nor other
+    // objects raises nothing: it costs no more than the marks above.
+    constexpr int16_t TESTED =
+        CObjInfo::LIMIT_PLAYAREA | CObjInfo::LIMIT_BACKDROP | CObjInfo::LIMIT_COLLISION;
+    if ((ho->hoLimitFlags & TESTED) == 0) return false;
     if (ho->hoLimitFlags & CObjInfo::LIMIT_PLAYAREA) handlePlayArea(*ho);
     if (ho->hoLimitFlags & CObjInfo::LIMIT_BACKDROP) {
         // A platform movement tests the background itself.

@@ -56,7 +56,7 @@ struct Mover {
     CRect rect;
     int16_t layer;  // -1: every layer
     bool fine;      // masks confirm the boxes
-    CImage* image;  // the moving image, for its mask
+    int16_t image;  // the moving image's handle, for its mask
     float angle, scaleX, scaleY;
     int32_t x, y;  // the position asked about
 };
@@ -86,8 +86,11 @@ bool candidateCollides(const CRun& rh, const Mover& m, CObject& c) {
             ? candidateImage->getMask(0, c.roc->rcAngle, c.roc->rcScaleX, c.roc->rcScaleY)
             : nullptr;
     // Fetched after the candidate's: the same image's cache may have made room for the
-    // candidate's mask, and the latest masks are the ones it keeps.
-    const CMask* moverMask = m.image ? m.image->getMask(0, m.angle, m.scaleX, m.scaleY) : nullptr;
+    // candidate's mask, and the latest masks are the ones it keeps. The moving image is looked
+    // up here rather than for every query, as most tests end on the boxes.
+    CImage* moverImage = bankImage(rh, m.image);
+    const CMask* moverMask =
+        moverImage ? moverImage->getMask(0, m.angle, m.scaleX, m.scaleY) : nullptr;
     if (!candidateMask || !moverMask) return false;
     // Each mask lies with its hot spot at its object's position, as the image is drawn.
     return moverMask->testMask(0, saturating::sub(m.x, moverMask->xSpot),
@@ -179,12 +182,11 @@ bool CRun::objectAllCol_IXY(CObject* object, int16_t image, float angle, float s
                             int32_t x, int32_t y, const std::span<const int16_t>* colList,
                             std::vector<CObject*>& hits) {
     if (!object || (object->hoFlags & CObject::HOF_NOCOLLISION) != 0) return false;
-    Mover m{object, objectRectAt(*object, x, y), -1, false, nullptr, angle, scaleX, scaleY, x, y};
+    Mover m{object, objectRectAt(*object, x, y), -1, false, image, angle, scaleX, scaleY, x, y};
     if (object->hoType == objtype::ACTIVE) {
         if (object->ros) m.layer = object->ros->rsLayer;
         const CSprite* sprite = object->roc ? object->roc->rcSprite : nullptr;
         m.fine = sprite && (sprite->sprFlags & CSprite::SPR_BOXCOL) == 0;
-        if (m.fine) m.image = bankImage(*this, image);
     }
     const NoCollisionScope scope(*object);
     const size_t before = hits.size();
