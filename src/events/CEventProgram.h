@@ -206,6 +206,12 @@ class CEventProgram {
     template <class KeepAt, class KeepObject, class Otherwise>
     bool filterColumns(int16_t oiList, int32_t index, KeepAt keepAt, KeepObject keepObject,
                        Otherwise otherwise);
+    // filterColumns where the objects are tested by `headAt` until one is kept, and those after
+    // it by the test `makeRest()` gives once it is kept (for a test that reads the first object
+    // kept, known from then on).
+    template <class HeadAt, class MakeRest, class KeepObject, class Otherwise>
+    bool filterColumnsFromHead(int16_t oiList, int32_t index, HeadAt headAt, MakeRest makeRest,
+                               KeepObject keepObject, Otherwise otherwise);
     // Every pass of an action that is its group's only action, run in one call from the
     // action's first pass: `apply` gets the object of each pass (as get_ActionObjects gives it)
     // and the action's flags, the iteration and the runner end as the passes leave them.
@@ -511,6 +517,9 @@ class CEventProgram {
     // kept indexes are filtered in place, so that the selection stays one the filter kept.
     template <class KeepAt>
     bool filterKeptAt(CObjInfo& oil, KeepAt keepAt);
+    // filterKeptAt testing by `headAt` until an instance is kept, then by `makeRest()`.
+    template <class HeadAt, class MakeRest>
+    bool filterKeptFromHead(CObjInfo& oil, HeadAt headAt, MakeRest makeRest);
     // A filter over kept indexes ends: the first `count` indexes are the selection, and the walk
     // ends as it would (`lastKept`: the last object walked stays).
     inline bool endKeptFilter(CObjInfo& oil, size_t count, bool lastKept);
@@ -527,6 +536,9 @@ class CEventProgram {
     // filterSelected over the instance list, `keepAt` testing the instance at an index.
     template <class KeepAt>
     bool filterInstancesAt(CObjInfo& oil, KeepAt keepAt);
+    // filterInstancesAt testing by `headAt` until an instance is kept, then by `makeRest()`.
+    template <class HeadAt, class MakeRest>
+    bool filterInstancesFromHead(CObjInfo& oil, HeadAt headAt, MakeRest makeRest);
     // filterSelected along the chain of the walk's object info, from its first object.
     template <class Keep>
     bool filterChain(CObject& first, Keep keep);

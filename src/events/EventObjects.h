@@ -21,6 +21,11 @@ inline CObject* CEventProgram::objectAt(int32_t number) const {
 
 template <class KeepAt>
 bool CEventProgram::filterInstancesAt(CObjInfo& oil, KeepAt keepAt) {
+    return filterInstancesFromHead(oil, keepAt, [&keepAt] { return keepAt; });
+}
+
+template <class HeadAt, class MakeRest>
+bool CEventProgram::filterInstancesFromHead(CObjInfo& oil, HeadAt headAt, MakeRest makeRest) {
     const std::vector<CObject*>& all = instancesOf(oil);
     // The indexes of the kept instances, without a branch on the answer (an object in ten kept
     // is the same work as all or none). They are the selection: no link is written into the
@@ -34,9 +39,18 @@ bool CEventProgram::filterInstancesAt(CObjInfo& oil, KeepAt keepAt) {
     // Locals, so that the loop reads neither vector again after each store.
     uint32_t* const keptAt = kept.data();
     size_t count = 0;
-    for (size_t i = 0; i < size; ++i) {
-        keptAt[count] = static_cast<uint32_t>(i);
-        count += keepAt(i) ? 1 : 0;
+    size_t i = 0;
+    for (; i < size && count == 0; ++i) {
+        keptAt[0] = static_cast<uint32_t>(i);
+        count = headAt(i) ? 1 : 0;
+    }
+    // The test after the head is made once the head is kept.
+    if (count > 0) {
+        auto keepAt = makeRest();
+        for (; i < size; ++i) {
+            keptAt[count] = static_cast<uint32_t>(i);
+            count += keepAt(i) ? 1 : 0;
+        }
     }
     return endKeptFilter(oil, count, count > 0 && kept[count - 1] + 1 == all.size());
 }
@@ -68,6 +82,11 @@ inline CObjInfo* CEventProgram::keptSelection(int16_t oiList) {
 
 template <class KeepAt>
 bool CEventProgram::filterKeptAt(CObjInfo& oil, KeepAt keepAt) {
+    return filterKeptFromHead(oil, keepAt, [&keepAt] { return keepAt; });
+}
+
+template <class HeadAt, class MakeRest>
+bool CEventProgram::filterKeptFromHead(CObjInfo& oil, HeadAt headAt, MakeRest makeRest) {
     // The walk starts as evt_FirstObject starts it, at the head of the kept objects.
     const auto size = static_cast<size_t>(oil.oilNumOfSelected);
     evtNSelectedObjects = oil.oilNumOfSelected;
@@ -79,10 +98,19 @@ bool CEventProgram::filterKeptAt(CObjInfo& oil, KeepAt keepAt) {
     uint32_t* const kept = oil.oilKeptScratch.data();
     const uint32_t lastWalked = kept[size - 1];
     size_t count = 0;
-    for (size_t k = 0; k < size; ++k) {
+    size_t k = 0;
+    for (; k < size && count == 0; ++k) {
         const uint32_t i = kept[k];
-        kept[count] = i;
-        count += keepAt(i) ? 1 : 0;
+        kept[0] = i;
+        count = headAt(i) ? 1 : 0;
+    }
+    if (count > 0) {
+        auto keepAt = makeRest();
+        for (; k < size; ++k) {
+            const uint32_t i = kept[k];
+            kept[count] = i;
+            count += keepAt(i) ? 1 : 0;
+        }
     }
     return endKeptFilter(oil, count, count > 0 && kept[count - 1] == lastWalked);
 }
@@ -203,6 +231,14 @@ inline CObjInfo* CEventProgram::denseColumns(int16_t oiList, int32_t index, CObj
 template <class KeepAt, class KeepObject, class Otherwise>
 bool CEventProgram::filterColumns(int16_t oiList, int32_t index, KeepAt keepAt,
                                   KeepObject keepObject, Otherwise otherwise) {
+    return filterColumnsFromHead(
+        oiList, index, keepAt, [&keepAt] { return keepAt; }, keepObject, otherwise);
+}
+
+template <class HeadAt, class MakeRest, class KeepObject, class Otherwise>
+bool CEventProgram::filterColumnsFromHead(int16_t oiList, int32_t index, HeadAt headAt,
+                                          MakeRest makeRest, KeepObject keepObject,
+                                          Otherwise otherwise) {
     // A whole instance list or a kept selection whose values all lie in its column store is
     // filtered down the columns; anything else by `otherwise`.
     CObjInfo* kept = nullptr;
@@ -211,12 +247,17 @@ bool CEventProgram::filterColumns(int16_t oiList, int32_t index, KeepAt keepAt,
     const CValue* const* values = dense->oilInstanceColumnValues.data();
     const int32_t* const* flags = dense->oilInstanceFlags.data();
     CObject* const* objects = dense->oilInstances.data();
-    auto at = [&](size_t i) { return keepAt(objects[i], values[i], flags[i]); };
-    if (kept) return filterKeptAt(*kept, at);
+    auto at = [&](size_t i) { return headAt(objects[i], values[i], flags[i]); };
+    auto makeRestAt = [&] {
+        return [values, flags, objects, keepAt = makeRest()](size_t i) {
+            return keepAt(objects[i], values[i], flags[i]);
+        };
+    };
+    if (kept) return filterKeptFromHead(*kept, at, makeRestAt);
     CObject* ho = evt_FirstObject(oiList);
     if (!ho || !rh2EventPrevOiList) return false;
     if (dense != rh2EventPrevOiList) return filterChain(*ho, keepObject);
-    return filterInstancesAt(*dense, at);
+    return filterInstancesFromHead(*dense, at, makeRestAt);
 }
 
 template <class Keep>

@@ -136,7 +136,8 @@ bool compareAny(const CValue& v, const CValue& w) {
 // object the condition's expressions read: the head of the selection, which is the object
 // tested until one is kept, then the first one kept. The expression reads nothing else, so its
 // value for the head is taken once; until then it is evaluated for each object tested, its
-// values read from the object info's columns beside the object's own.
+// values read from the object info's columns beside the object's own. Down the columns, the
+// objects after the head are compared in the loop of a constant.
 template <int16_t Code>
 bool keepAltValuesWithOwn(CRun* rh, int16_t oiList, int32_t index, CompiledExpression& e) {
     CExpressionEvaluator& ev = rh->evaluator();
@@ -154,15 +155,24 @@ bool keepAltValuesWithOwn(CRun* rh, int16_t oiList, int32_t index, CompiledExpre
         return headValue ? compareAny<Code>(v, *headValue) : test(v, {&ho, oiList});
     };
     const size_t offset = index < 0 ? 0 : static_cast<size_t>(index) * CValueColumns::CHUNK;
-    return rh->rhEvtProg->filterColumns(
-        oiList, index,
-        [&](CObject* ho, const CValue* first, const int32_t*) {
+    auto afterHead = [offset, &headValue] {
+        const CValue* head = headValue;
+        const bool headIsInt = head->getType() == CValue::TYPE_INT;
+        const int32_t n = headIsInt ? head->getInt() : 0;
+        return [offset, head, headIsInt, n](CObject*, const CValue* first, const int32_t*) {
             if (!first) return false;
             const CValue& v = first[offset];
-            return headValue ? compareAny<Code>(v, *headValue)
-                             : test(v, {ho, oiList, first, width});
+            if (headIsInt && v.getType() == CValue::TYPE_INT)
+                return compareByCode(v.getInt(), n, Code);
+            return CExpressionEvaluator::compareValues(v, *head, Code);
+        };
+    };
+    return rh->rhEvtProg->filterColumnsFromHead(
+        oiList, index,
+        [&](CObject* ho, const CValue* first, const int32_t*) {
+            return first && test(first[offset], {ho, oiList, first, width});
         },
-        keepObject, [&] { return rh->rhEvtProg->filterSelected(oiList, keepObject); });
+        afterHead, keepObject, [&] { return rh->rhEvtProg->filterSelected(oiList, keepObject); });
 }
 
 bool compareAltValuesWithOwn(CRun* rh, int16_t oiList, int32_t index, CompiledExpression& e,
