@@ -21,10 +21,11 @@ void CSpriteGen::spriteClear() {
 
 namespace {
 // The commit waits on memory when many sprites moved: the fields it reads of the sprites a few
-// places ahead in the queue are fetched while one is committed. Fewer sprites than
-// kCommitFetchMinSprites stay in the core's own caches from their change in the tick (about
-// 200 bytes each with their block's share, 2,048 of them fill a 1.5 MB cache), and the fetches
-// would cost instructions without hiding misses.
+// places ahead in the queue are fetched while one is committed. Each sprite was changed in this
+// tick with its object, and below 2,048 objects (about 800 bytes each with their parts and
+// sprite) the tick's state stays in the core's own caches, as the object walk's fetches also
+// assume: fewer queued sprites than that are committed without fetches, which would cost
+// instructions without hiding misses.
 constexpr size_t kCommitFetchAhead = 8;
 constexpr size_t kCommitFetchMinSprites = 2048;
 }  // namespace
