@@ -63,25 +63,6 @@ struct TestState {
 using BlockTest = size_t (*)(TestState&, const Instances&, const uint32_t* in, size_t base,
                              size_t count, uint32_t* out);
 
-template <class Test>
-size_t keepOf(const uint32_t* in, size_t base, size_t count, uint32_t* out, Test test) {
-    size_t kept = 0;
-    if (!in) {
-        for (size_t j = 0; j < count; ++j) {
-            const auto i = static_cast<uint32_t>(base + j);
-            out[kept] = i;
-            kept += test(i) ? 1 : 0;
-        }
-        return kept;
-    }
-    for (size_t j = 0; j < count; ++j) {
-        const uint32_t i = in[j];
-        out[kept] = i;
-        kept += test(i) ? 1 : 0;
-    }
-    return kept;
-}
-
 // The instances `base` to `base + count - 1` of a whole list whose instances hold the store's
 // slots in order (instance i slot i) or in reverse order (instance i slot size - 1 - i, as an
 // instance list made by adding each new instance at its head), in runs that lie in one chunk:
@@ -229,8 +210,9 @@ size_t valuesInt(TestState& s, const Instances& all, const uint32_t* in, size_t 
     const CValue* const* values = all.values;
     // In slot order every instance has its values in the store.
     if (all.slotStore)
-        return keepOf(in, base, count, out, [=](uint32_t i) { return test(values[i][offset]); });
-    return keepOf(in, base, count, out, [=](uint32_t i) {
+        return keepIndexes(in, base, count, out,
+                           [=](uint32_t i) { return test(values[i][offset]); });
+    return keepIndexes(in, base, count, out, [=](uint32_t i) {
         const CValue* first = values[i];
         return first && test(first[offset]);
     });
@@ -239,7 +221,7 @@ size_t valuesInt(TestState& s, const Instances& all, const uint32_t* in, size_t 
 size_t valuesDouble(TestState& s, const Instances& all, const uint32_t* in, size_t base,
                     size_t count, uint32_t* out) {
     const CValue* const* values = all.values;
-    return keepOf(in, base, count, out, [&s, values](uint32_t i) {
+    return keepIndexes(in, base, count, out, [&s, values](uint32_t i) {
         const CValue* first = values[i];
         return first && cndtools::compareValueDouble(first[s.offset], s.test.x, s.test.code);
     });
@@ -286,7 +268,7 @@ size_t flags(TestState& s, const Instances& all, const uint32_t* in, size_t base
         return all.reversed ? flagsInSlots<true>(all, base, count, out, bit, on)
                             : flagsInSlots<false>(all, base, count, out, bit, on);
     const int32_t* const* words = all.flags;
-    return keepOf(in, base, count, out, [=](uint32_t i) {
+    return keepIndexes(in, base, count, out, [=](uint32_t i) {
         const int32_t* word = words[i];
         return (word && (static_cast<uint32_t>(*word) & bit) != 0) == on;
     });
@@ -335,7 +317,7 @@ size_t positions(TestState& s, const Instances& all, const uint32_t* in, size_t 
         limit = s.layerLimit;
         return keep;
     };
-    if (in) return keepOf(in, base, count, out, [&](uint32_t i) { return test(*objects[i]); });
+    if (in) return keepIndexes(in, base, count, out, [&](uint32_t i) { return test(*objects[i]); });
     // Over the whole list each object is asked for a few instances ahead, while there is one.
     const size_t ahead = all.ahead;
     const size_t lastAsking = all.size > ahead ? all.size - ahead : 0;
@@ -417,6 +399,18 @@ PassEnd runPass(std::span<TestState> tests, const Instances& all, const uint32_t
     return end;
 }
 
+// What the tests read of the instances of `oil`, which hold its store's slots in order (or in
+// reverse order) when `inSlots` (see forSlotRuns).
+Instances instancesFor(CObjInfo& oil, bool inSlots, bool reversed, size_t ahead) {
+    return {oil.oilInstances.data(),
+            oil.oilInstanceColumnValues.data(),
+            oil.oilInstanceFlags.data(),
+            oil.oilInstances.size(),
+            ahead,
+            inSlots ? oil.oilValueColumns.get() : nullptr,
+            reversed};
+}
+
 }  // namespace
 
 void CEventProgram::findConditionRuns() {
@@ -468,6 +462,19 @@ CEventProgram::SlotOrder::Order CEventProgram::slotOrderOf(CObjInfo& oil) {
     return known.order;
 }
 
+size_t CEventProgram::keepByColumnTest(CObjInfo& oil, const ColumnTest& test, const uint32_t* in,
+                                       size_t base, size_t count, uint32_t* out) {
+    TestState s;
+    s.test = test;
+    s.offset = static_cast<size_t>(test.index) * CValueColumns::CHUNK;
+    s.bit = 1u << (test.n & 31);
+    const bool position = test.kind == ColumnTest::Kind::X || test.kind == ColumnTest::Kind::Y;
+    const SlotOrder::Order order = position ? SlotOrder::NONE : slotOrderOf(oil);
+    const Instances all =
+        instancesFor(oil, order != SlotOrder::NONE, order == SlotOrder::REVERSE, OBJECTS_AHEAD);
+    return blockTestOf(test)(s, all, in, base, count, out);
+}
+
 int CEventProgram::evaluateConditionRun(tagEVT first, int count) {
     std::array<TestState, MAX_RUN> states;
     const int16_t oiList = first.evtOiList();
@@ -498,13 +505,8 @@ int CEventProgram::evaluateConditionRun(tagEVT first, int count) {
         return -1;
     const std::span<TestState> tests(states.data(), static_cast<size_t>(count));
     const SlotOrder::Order order = readsValues ? slotOrderOf(*dense) : SlotOrder::NONE;
-    const Instances all{dense->oilInstances.data(),
-                        dense->oilInstanceColumnValues.data(),
-                        dense->oilInstanceFlags.data(),
-                        dense->oilInstances.size(),
-                        OBJECTS_AHEAD,
-                        order == SlotOrder::NONE ? nullptr : dense->oilValueColumns.get(),
-                        order == SlotOrder::REVERSE};
+    const Instances all =
+        instancesFor(*dense, order != SlotOrder::NONE, order == SlotOrder::REVERSE, OBJECTS_AHEAD);
     std::vector<uint32_t>& indexes = dense->oilKeptScratch;
     PassEnd end;
     if (kept) {

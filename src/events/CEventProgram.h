@@ -26,6 +26,7 @@ class CObject;
 class CObjInfo;
 class CSoundBank;
 struct CRect;
+struct ColumnTest;
 
 // An event queued while others are handled, replayed later in the tick. The object is kept by
 // number and creation id.
@@ -207,8 +208,9 @@ class CEventProgram {
     bool filterColumns(int16_t oiList, int32_t index, KeepAt keepAt, KeepObject keepObject,
                        Otherwise otherwise);
     // filterColumns where the objects are tested by `headAt` until one is kept, and those after
-    // it by the test `makeRest()` gives once it is kept (for a test that reads the first object
-    // kept, known from then on).
+    // it by the test `makeRest(dense)` gives once it is kept (for a test that reads the first
+    // object kept, known from then on): a test of a run of the instances of `dense`, the object
+    // info filtered, in the shape of keepIndexes (EventObjects.h), such as keepByColumnTest.
     template <class HeadAt, class MakeRest, class KeepObject, class Otherwise>
     bool filterColumnsFromHead(int16_t oiList, int32_t index, HeadAt headAt, MakeRest makeRest,
                                KeepObject keepObject, Otherwise otherwise);
@@ -477,6 +479,12 @@ class CEventProgram {
     };
     ConditionRuns conditionRuns;
     void findConditionRuns();
+    // One column test over a run of the instances of `oil`, a whole or kept selection whose
+    // values all lie in its column store (wider than the test's index), in the shape of
+    // keepIndexes (EventObjects.h): the pass a run of conditions makes, down the store's chunks
+    // when the instances hold its slots in order.
+    size_t keepByColumnTest(CObjInfo& oil, const ColumnTest& test, const uint32_t* in, size_t base,
+                            size_t count, uint32_t* out);
     // changeKeptValues with the object of each value: `change` gets the object, its value at
     // index 0 in the column store and its value at index. Defined in EventObjects.h.
     template <class Change>
@@ -517,7 +525,8 @@ class CEventProgram {
     // kept indexes are filtered in place, so that the selection stays one the filter kept.
     template <class KeepAt>
     bool filterKeptAt(CObjInfo& oil, KeepAt keepAt);
-    // filterKeptAt testing by `headAt` until an instance is kept, then by `makeRest()`.
+    // filterKeptAt testing by `headAt` until an instance is kept, then the rest by the test of a
+    // run of instances `makeRest()` gives (keepIndexes' shape).
     template <class HeadAt, class MakeRest>
     bool filterKeptFromHead(CObjInfo& oil, HeadAt headAt, MakeRest makeRest);
     // A filter over kept indexes ends: the first `count` indexes are the selection, and the walk
@@ -536,7 +545,8 @@ class CEventProgram {
     // filterSelected over the instance list, `keepAt` testing the instance at an index.
     template <class KeepAt>
     bool filterInstancesAt(CObjInfo& oil, KeepAt keepAt);
-    // filterInstancesAt testing by `headAt` until an instance is kept, then by `makeRest()`.
+    // filterInstancesAt testing by `headAt` until an instance is kept, then the rest by the test
+    // of a run of instances `makeRest()` gives (keepIndexes' shape).
     template <class HeadAt, class MakeRest>
     bool filterInstancesFromHead(CObjInfo& oil, HeadAt headAt, MakeRest makeRest);
     // filterSelected along the chain of the walk's object info, from its first object.

@@ -19,9 +19,52 @@ inline CObject* CEventProgram::objectAt(int32_t number) const {
     return rhPtr ? rhPtr->getObject(number) : nullptr;
 }
 
+// The indexes of a run of instances that `keepAt(i)` keeps, stored at `out` in order without a
+// branch on the answer: `in[0]` to `in[count - 1]`, or `base` to `base + count - 1` when `in` is
+// null. `out` may be `in` or lie before it (an index is written only after it is read); answers
+// how many.
+template <class KeepAt>
+size_t keepIndexes(const uint32_t* in, size_t base, size_t count, uint32_t* out, KeepAt keepAt) {
+    size_t kept = 0;
+    if (!in) {
+        for (size_t j = 0; j < count; ++j) {
+            const auto i = static_cast<uint32_t>(base + j);
+            out[kept] = i;
+            kept += keepAt(i) ? 1 : 0;
+        }
+        return kept;
+    }
+    for (size_t j = 0; j < count; ++j) {
+        const uint32_t i = in[j];
+        out[kept] = i;
+        kept += keepAt(i) ? 1 : 0;
+    }
+    return kept;
+}
+
+// A test of a run of instances (the shape of keepIndexes) that `keepAt(i)` makes one by one.
+template <class KeepAt>
+auto keepEachIndex(KeepAt keepAt) {
+    return [keepAt](const uint32_t* in, size_t base, size_t count, uint32_t* out) {
+        return keepIndexes(in, base, count, out, keepAt);
+    };
+}
+
+// keepEachIndex over the instances of `oil` by `keepAt(ho, first, flags)`, as filterColumns
+// tests them.
+template <class KeepAt>
+auto keepEachInColumns(const CObjInfo& oil, KeepAt keepAt) {
+    CObject* const* objects = oil.oilInstances.data();
+    const CValue* const* values = oil.oilInstanceColumnValues.data();
+    const int32_t* const* flags = oil.oilInstanceFlags.data();
+    return keepEachIndex([objects, values, flags, keepAt](size_t i) {
+        return keepAt(objects[i], values[i], flags[i]);
+    });
+}
+
 template <class KeepAt>
 bool CEventProgram::filterInstancesAt(CObjInfo& oil, KeepAt keepAt) {
-    return filterInstancesFromHead(oil, keepAt, [&keepAt] { return keepAt; });
+    return filterInstancesFromHead(oil, keepAt, [&keepAt] { return keepEachIndex(keepAt); });
 }
 
 template <class HeadAt, class MakeRest>
@@ -46,11 +89,8 @@ bool CEventProgram::filterInstancesFromHead(CObjInfo& oil, HeadAt headAt, MakeRe
     }
     // The test after the head is made once the head is kept.
     if (count > 0) {
-        auto keepAt = makeRest();
-        for (; i < size; ++i) {
-            keptAt[count] = static_cast<uint32_t>(i);
-            count += keepAt(i) ? 1 : 0;
-        }
+        auto keepRest = makeRest();
+        count += keepRest(nullptr, i, size - i, keptAt + count);
     }
     return endKeptFilter(oil, count, count > 0 && kept[count - 1] + 1 == all.size());
 }
@@ -82,7 +122,7 @@ inline CObjInfo* CEventProgram::keptSelection(int16_t oiList) {
 
 template <class KeepAt>
 bool CEventProgram::filterKeptAt(CObjInfo& oil, KeepAt keepAt) {
-    return filterKeptFromHead(oil, keepAt, [&keepAt] { return keepAt; });
+    return filterKeptFromHead(oil, keepAt, [&keepAt] { return keepEachIndex(keepAt); });
 }
 
 template <class HeadAt, class MakeRest>
@@ -105,12 +145,8 @@ bool CEventProgram::filterKeptFromHead(CObjInfo& oil, HeadAt headAt, MakeRest ma
         count = headAt(i) ? 1 : 0;
     }
     if (count > 0) {
-        auto keepAt = makeRest();
-        for (; k < size; ++k) {
-            const uint32_t i = kept[k];
-            kept[count] = i;
-            count += keepAt(i) ? 1 : 0;
-        }
+        auto keepRest = makeRest();
+        count += keepRest(kept + k, 0, size - k, kept + count);
     }
     return endKeptFilter(oil, count, count > 0 && kept[count - 1] == lastWalked);
 }
@@ -232,7 +268,9 @@ template <class KeepAt, class KeepObject, class Otherwise>
 bool CEventProgram::filterColumns(int16_t oiList, int32_t index, KeepAt keepAt,
                                   KeepObject keepObject, Otherwise otherwise) {
     return filterColumnsFromHead(
-        oiList, index, keepAt, [&keepAt] { return keepAt; }, keepObject, otherwise);
+        oiList, index, keepAt,
+        [&keepAt](const CObjInfo& dense) { return keepEachInColumns(dense, keepAt); }, keepObject,
+        otherwise);
 }
 
 template <class HeadAt, class MakeRest, class KeepObject, class Otherwise>
@@ -248,11 +286,7 @@ bool CEventProgram::filterColumnsFromHead(int16_t oiList, int32_t index, HeadAt 
     const int32_t* const* flags = dense->oilInstanceFlags.data();
     CObject* const* objects = dense->oilInstances.data();
     auto at = [&](size_t i) { return headAt(objects[i], values[i], flags[i]); };
-    auto makeRestAt = [&] {
-        return [values, flags, objects, keepAt = makeRest()](size_t i) {
-            return keepAt(objects[i], values[i], flags[i]);
-        };
-    };
+    auto makeRestAt = [&] { return makeRest(*dense); };
     if (kept) return filterKeptFromHead(*kept, at, makeRestAt);
     CObject* ho = evt_FirstObject(oiList);
     if (!ho || !rh2EventPrevOiList) return false;

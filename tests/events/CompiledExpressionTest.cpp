@@ -311,7 +311,7 @@ TEST(CompiledConditions, KeepWhatThePerObjectRoutinesKeep) {
             // once; against expressions of the head's values and position (over integers, and
             // with value B, a double or a string).
             std::vector<std::pair<std::string, E>> ofHead;
-            for (int16_t index : {0, 2, 4}) {
+            for (int16_t index : {0, 1, 2, 4}) {
                 E other;
                 objectToken(other, NUMBER_VALUE, 0, 0, index);
                 ofHead.push_back({"value " + std::to_string(index), other});
@@ -666,10 +666,10 @@ TEST(CompiledConditions, RunsOfConditionsKeepWhatTheConditionsOneByOneKeep) {
     const EventRecord orSeparator = condition(-1, CND_OR);
     const EventRecord orLogical = condition(-1, CND_OR_LOGICAL);
     struct Case {
-        const char* name;
+        std::string name;
         std::vector<EventRecord> conditions;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"a value and a flag", {aIs(5, 4), on(OI_HERO, FLAG_ON, 3)}},
         {"a flag and a value", {on(OI_HERO, FLAG_ON, 3), aIs(5, 4)}},
         {"every kind",
@@ -713,6 +713,19 @@ TEST(CompiledConditions, RunsOfConditionsKeepWhatTheConditionsOneByOneKeep) {
           valueIs(C, E().integer(1), 4), position(COMPARE_X, 3, 600), aIs(1, 7),
           on(OI_HERO, FLAG_OFF, 9)}},
     };
+    // Value A against an expression of the head over every code, the head an integer or a
+    // double, found first or after some objects, over the whole list and over a kept selection:
+    // the objects after the head are the ones a run's pass compares.
+    E cPlusHalf = heroToken(NUMBER_VALUE, C);
+    cPlusHalf.add().real(0.5);
+    for (int16_t code = 0; code <= 5; ++code) {
+        const std::string named = " of the head, code " + std::to_string(code);
+        cases.push_back({"C" + named, {valueIs(A, cOfHead, code), on(OI_HERO, FLAG_ON, 3)}});
+        cases.push_back({"C + 0.5" + named, {valueIs(A, cPlusHalf, code), aIs(1, 5)}});
+        cases.push_back({"a run, then C" + named, {aIs(1, 4), valueIs(A, cOfHead, code)}});
+        cases.push_back({"a run, then C + 0.5" + named,
+                         {on(OI_HERO, FLAG_ON, 9), valueIs(A, cPlusHalf, code)}});
+    }
     // 0: as assembled; 1: without the runs; 2: without the runs and the compiled forms.
     auto play = [&](const Case& c, int reference) {
         runfix::FrameLayout f;

@@ -137,10 +137,12 @@ bool compareAny(const CValue& v, const CValue& w) {
 // tested until one is kept, then the first one kept. The expression reads nothing else, so its
 // value for the head is taken once; until then it is evaluated for each object tested, its
 // values read from the object info's columns beside the object's own. Down the columns, the
-// objects after the head are compared in the loop of a constant.
+// objects after the head are compared with a number in the pass of a run of conditions (a
+// string by each object's compare).
 template <int16_t Code>
 bool keepAltValuesWithOwn(CRun* rh, int16_t oiList, int32_t index, CompiledExpression& e) {
     CExpressionEvaluator& ev = rh->evaluator();
+    CEventProgram& events = *rh->rhEvtProg;
     const size_t width = columnWidth(rh, oiList);
     const CValue* headValue = nullptr;
     auto test = [&](const CValue& v, const CompiledExpression::Subject& subject) {
@@ -155,24 +157,33 @@ bool keepAltValuesWithOwn(CRun* rh, int16_t oiList, int32_t index, CompiledExpre
         return headValue ? compareAny<Code>(v, *headValue) : test(v, {&ho, oiList});
     };
     const size_t offset = index < 0 ? 0 : static_cast<size_t>(index) * CValueColumns::CHUNK;
-    auto afterHead = [offset, &headValue] {
+    auto afterHead = [offset, index, &headValue, &events](CObjInfo& dense) {
         const CValue* head = headValue;
-        const bool headIsInt = head->getType() == CValue::TYPE_INT;
-        const int32_t n = headIsInt ? head->getInt() : 0;
-        return [offset, head, headIsInt, n](CObject*, const CValue* first, const int32_t*) {
-            if (!first) return false;
-            const CValue& v = first[offset];
-            if (headIsInt && v.getType() == CValue::TYPE_INT)
-                return compareByCode(v.getInt(), n, Code);
-            return CExpressionEvaluator::compareValues(v, *head, Code);
+        // A value compares with an integer or a double as it compares with a value holding it.
+        ColumnTest number;
+        number.kind = head->getType() == CValue::TYPE_INT ? ColumnTest::Kind::ValueInt
+                                                          : ColumnTest::Kind::ValueDouble;
+        number.code = Code;
+        number.index = index;
+        const bool isNumber = head->getType() != CValue::TYPE_STRING;
+        number.n = isNumber ? head->getInt() : 0;
+        number.x = isNumber ? head->getDouble() : 0;
+        auto byCompare =
+            keepEachInColumns(dense, [offset, head](CObject*, const CValue* first, const int32_t*) {
+                return first && CExpressionEvaluator::compareValues(first[offset], *head, Code);
+            });
+        return [&events, &dense, number, isNumber, byCompare](const uint32_t* in, size_t base,
+                                                              size_t count, uint32_t* out) {
+            return isNumber ? events.keepByColumnTest(dense, number, in, base, count, out)
+                            : byCompare(in, base, count, out);
         };
     };
-    return rh->rhEvtProg->filterColumnsFromHead(
+    return events.filterColumnsFromHead(
         oiList, index,
         [&](CObject* ho, const CValue* first, const int32_t*) {
             return first && test(first[offset], {ho, oiList, first, width});
         },
-        afterHead, keepObject, [&] { return rh->rhEvtProg->filterSelected(oiList, keepObject); });
+        afterHead, keepObject, [&] { return events.filterSelected(oiList, keepObject); });
 }
 
 bool compareAltValuesWithOwn(CRun* rh, int16_t oiList, int32_t index, CompiledExpression& e,
