@@ -300,6 +300,19 @@ template <bool Vertical, int16_t Code>
     return compareByCode(level, s.layerLimit, Code);
 }
 
+// 1 when a level position compares true with a layer's limit by the code, else 0: the ordered
+// codes take the sign of a difference, which cannot overflow (the position is 32-bit, the limit
+// a 32-bit operand less a 32-bit shift).
+template <int16_t Code>
+size_t levelKept(int64_t level, int64_t limit) {
+    constexpr int SIGN = 63;
+    if constexpr (Code == 2) return static_cast<uint64_t>(level - limit - 1) >> SIGN;
+    if constexpr (Code == 3) return static_cast<uint64_t>(level - limit) >> SIGN;
+    if constexpr (Code == 4) return static_cast<uint64_t>(limit - 1 - level) >> SIGN;
+    if constexpr (Code == 5) return static_cast<uint64_t>(limit - level) >> SIGN;
+    return compareByCode(level, limit, Code) ? 1 : 0;
+}
+
 // X or Y of each instance: the objects of a run of instances are mostly on one layer, so the
 // last layer read and its limit stay at hand.
 template <bool Vertical, int16_t Code>
@@ -309,13 +322,13 @@ size_t positions(TestState& s, const Instances& all, const uint32_t* in, size_t 
     // The layer and its limit in locals, which the stores of the kept indexes cannot change.
     int64_t layer = s.layer;
     int64_t limit = s.layerLimit;
-    auto test = [&](const CObject& ho) {
-        if (ho.hoLayer == layer)
-            return compareByCode(int64_t{Vertical ? ho.hoY : ho.hoX}, limit, Code);
+    auto level = [](const CObject& ho) { return int64_t{Vertical ? ho.hoY : ho.hoX}; };
+    auto test = [&](const CObject& ho) -> size_t {
+        if (ho.hoLayer == layer) return levelKept<Code>(level(ho), limit);
         const bool keep = positionOnNewLayer<Vertical, Code>(s, ho);
         layer = s.layer;
         limit = s.layerLimit;
-        return keep;
+        return keep ? 1 : 0;
     };
     if (in) return keepIndexes(in, base, count, out, [&](uint32_t i) { return test(*objects[i]); });
     // Over the whole list each object is asked for a few instances ahead, while there is one.
@@ -324,15 +337,27 @@ size_t positions(TestState& s, const Instances& all, const uint32_t* in, size_t 
     const size_t asking = std::min(count, lastAsking > base ? lastAsking - base : 0);
     CObject* const* from = objects + base;
     size_t kept = 0;
-#pragma GCC unroll 2
-    for (size_t j = 0; j < asking; ++j) {
+    size_t j = 0;
+    // Two objects at a time, with one test of their layers while both lie on the last one.
+    for (; j + 2 <= asking; j += 2) {
         __builtin_prefetch(&from[j + ahead]->hoY);
+        __builtin_prefetch(&from[j + ahead + 1]->hoY);
+        const CObject& first = *from[j];
+        const CObject& second = *from[j + 1];
         out[kept] = static_cast<uint32_t>(base + j);
-        kept += test(*from[j]) ? 1 : 0;
+        if (first.hoLayer == layer && second.hoLayer == layer) {
+            kept += levelKept<Code>(level(first), limit);
+            out[kept] = static_cast<uint32_t>(base + j + 1);
+            kept += levelKept<Code>(level(second), limit);
+            continue;
+        }
+        kept += test(first);
+        out[kept] = static_cast<uint32_t>(base + j + 1);
+        kept += test(second);
     }
-    for (size_t j = asking; j < count; ++j) {
+    for (; j < count; ++j) {
         out[kept] = static_cast<uint32_t>(base + j);
-        kept += test(*from[j]) ? 1 : 0;
+        kept += test(*from[j]);
     }
     return kept;
 }
@@ -439,11 +464,12 @@ void CEventProgram::findConditionRuns() {
     }
 }
 
-CEventProgram::SlotOrder::Order CEventProgram::slotOrderOf(CObjInfo& oil) {
+const CEventProgram::SlotOrder& CEventProgram::slotsOf(CObjInfo& oil) {
+    static const SlotOrder unknown;
     const auto at = static_cast<size_t>(oil.oilIndex);
-    if (at >= slotOrders.size()) return SlotOrder::NONE;
+    if (at >= slotOrders.size()) return unknown;
     SlotOrder& known = slotOrders[at];
-    if (known.builtAt == oil.oilInstancesBuiltAt) return known.order;
+    if (known.builtAt == oil.oilInstancesBuiltAt) return known;
     // Every instance holds a slot of the store (so that slots 0 to size - 1 are held), each the
     // one its index names.
     const std::vector<CValue*>& values = oil.oilInstanceColumnValues;
@@ -456,10 +482,12 @@ CEventProgram::SlotOrder::Order CEventProgram::slotOrderOf(CObjInfo& oil) {
         forward = forward && values[i] == store->first(static_cast<uint32_t>(i));
         reverse = reverse && values[i] == store->first(static_cast<uint32_t>(size - 1 - i));
     }
-    known = {oil.oilInstancesBuiltAt, forward   ? SlotOrder::FORWARD
-                                      : reverse ? SlotOrder::REVERSE
-                                                : SlotOrder::NONE};
-    return known.order;
+    known = {oil.oilInstancesBuiltAt,
+             forward   ? SlotOrder::FORWARD
+             : reverse ? SlotOrder::REVERSE
+                       : SlotOrder::NONE,
+             held};
+    return known;
 }
 
 size_t CEventProgram::keepByColumnTest(CObjInfo& oil, const ColumnTest& test, const uint32_t* in,

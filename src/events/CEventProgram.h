@@ -623,15 +623,18 @@ class CEventProgram {
     // an operand does not allow it.
     int evaluateConditionRun(tagEVT first, int count);
     // Whether instance i of an object info holds slot i of its column store for every i
-    // (FORWARD), slot size - 1 - i (REVERSE), or neither: known once for each build of the
-    // instance arrays, in slotOrders by object-info index.
+    // (FORWARD), slot size - 1 - i (REVERSE), or neither; and whether every instance holds a
+    // slot (its values lie in the store): known once for each build of the instance arrays, in
+    // slotOrders by object-info index.
     struct SlotOrder {
         enum Order : uint8_t { NONE, FORWARD, REVERSE };
         uint32_t builtAt = UINT32_MAX;
         Order order = NONE;
+        bool held = false;
     };
     std::vector<SlotOrder> slotOrders;
-    SlotOrder::Order slotOrderOf(CObjInfo& oil);
+    const SlotOrder& slotsOf(CObjInfo& oil);
+    SlotOrder::Order slotOrderOf(CObjInfo& oil) { return slotsOf(oil).order; }
 
     // CEventTimers.cpp.
     const uint32_t* takeStartOfFrameList();

@@ -173,20 +173,6 @@ void CValue::pow(const CValue& value) {
     forceDouble(std::pow(getDouble(), value.getDouble()));
 }
 
-void CValue::addInt(int32_t n) {
-    if (type == TYPE_INT)
-        intValue = intmath::wrapAdd(intValue, n);
-    else if (type == TYPE_DOUBLE)
-        doubleValue += n;
-}
-
-void CValue::subInt(int32_t n) {
-    if (type == TYPE_INT)
-        intValue = intmath::wrapSub(intValue, n);
-    else if (type == TYPE_DOUBLE)
-        doubleValue -= n;
-}
-
 void CValue::addDouble(double x) {
     if (type == TYPE_STRING) return;
     convertToDouble();

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/IntMath.h"
+
 class CValue {
   public:
     static constexpr int16_t TYPE_INT = 0;
@@ -69,8 +71,19 @@ class CValue {
     void div(const CValue& value);
     void mod(const CValue& value);
     void pow(const CValue& value);
-    void addInt(int32_t n);
-    void subInt(int32_t n);
+    // Inline, so that a change of each of many values makes no call.
+    void addInt(int32_t n) {
+        if (type == TYPE_INT)
+            intValue = intmath::wrapAdd(intValue, n);
+        else if (type == TYPE_DOUBLE)
+            doubleValue += n;
+    }
+    void subInt(int32_t n) {
+        if (type == TYPE_INT)
+            intValue = intmath::wrapSub(intValue, n);
+        else if (type == TYPE_DOUBLE)
+            doubleValue -= n;
+    }
     void addDouble(double x);
     void subDouble(double x);
     void negate();

@@ -347,8 +347,9 @@ bool CEventProgram::runActionPasses(tagEVT act, Apply apply) {
 
 template <class Change>
 bool CEventProgram::changeKeptValues(tagEVT act, int32_t index, Change change) {
+    // The changes are copied in, so that what they read stays in registers over the loop.
     return changeKeptObjectValues(act, index,
-                                  [&change](CObject*, const CValue*, CValue& v) { change(v); });
+                                  [change](CObject*, const CValue*, CValue& v) { change(v); });
 }
 
 inline CObjInfo* CEventProgram::keptValueColumns(int16_t oiList, int32_t index) {
@@ -370,15 +371,27 @@ inline CObjInfo* CEventProgram::keptValueColumns(int16_t oiList, int32_t index) 
     return oil;
 }
 
+// The loop of changeEachKept over the `count` instances `kept` names, out of line so that its
+// state stays in registers however large the routine that asks for it. `held`: every instance
+// holds a slot of the store, so that none is looked for.
 template <class Change>
-void CEventProgram::changeEachKept(CObjInfo& oil, Change change) {
-    const auto count = static_cast<size_t>(oil.oilNumOfSelected);
-    const uint32_t* const kept = oil.oilKeptScratch.data();
-    CValue* const* values = oil.oilInstanceColumnValues.data();
-    CObject* const* objects = oil.oilInstances.data();
+[[gnu::noinline]] void changeAtKept(const uint32_t* kept, size_t count, CValue* const* values,
+                                    CObject* const* objects, bool held, Change change) {
+    if (held) {
+#pragma GCC unroll 4
+        for (size_t k = 0; k < count; ++k) change(objects[kept[k]], values[kept[k]]);
+        return;
+    }
     // An instance without values is passed over, as the actions pass over it.
     for (size_t k = 0; k < count; ++k)
         if (CValue* first = values[kept[k]]) change(objects[kept[k]], first);
+}
+
+template <class Change>
+void CEventProgram::changeEachKept(CObjInfo& oil, Change change) {
+    changeAtKept(oil.oilKeptScratch.data(), static_cast<size_t>(oil.oilNumOfSelected),
+                 oil.oilInstanceColumnValues.data(), oil.oilInstances.data(), slotsOf(oil).held,
+                 change);
 }
 
 template <size_t N, class ChangeBatch>
@@ -422,7 +435,8 @@ bool CEventProgram::changeKeptObjectValues(tagEVT act, int32_t index, Change cha
     CObjInfo* oil = keptForLoneAction(act, index);
     if (!oil) return false;
     const size_t offset = static_cast<size_t>(index) * CValueColumns::CHUNK;
-    changeEachKept(*oil, [&](CObject* ho, CValue* first) { change(ho, first, first[offset]); });
+    changeEachKept(
+        *oil, [change, offset](CObject* ho, CValue* first) { change(ho, first, first[offset]); });
     endKeptPasses(*oil, act, 1);
     return true;
 }

@@ -715,11 +715,15 @@ TEST(CompiledConditions, RunsOfConditionsKeepWhatTheConditionsOneByOneKeep) {
     };
     // Value A against an expression of the head over every code, the head an integer or a
     // double, found first or after some objects, over the whole list and over a kept selection:
-    // the objects after the head are the ones a run's pass compares.
+    // the objects after the head are the ones a run's pass compares. X and Y over every code.
     E cPlusHalf = heroToken(NUMBER_VALUE, C);
     cPlusHalf.add().real(0.5);
     for (int16_t code = 0; code <= 5; ++code) {
-        const std::string named = " of the head, code " + std::to_string(code);
+        // Positions over every code, two objects at a time over the whole list.
+        const std::string coded = ", code " + std::to_string(code);
+        cases.push_back({"a lone X" + coded, {position(COMPARE_X, code, 217)}});
+        cases.push_back({"a lone Y" + coded, {position(COMPARE_Y, code, 156)}});
+        const std::string named = " of the head" + coded;
         cases.push_back({"C" + named, {valueIs(A, cOfHead, code), on(OI_HERO, FLAG_ON, 3)}});
         cases.push_back({"C + 0.5" + named, {valueIs(A, cPlusHalf, code), aIs(1, 5)}});
         cases.push_back({"a run, then C" + named, {aIs(1, 4), valueIs(A, cOfHead, code)}});
