@@ -378,8 +378,16 @@ template <class Change>
 [[gnu::noinline]] void changeAtKept(const uint32_t* kept, size_t count, CValue* const* values,
                                     CObject* const* objects, bool held, Change change) {
     if (held) {
-#pragma GCC unroll 4
-        for (size_t k = 0; k < count; ++k) change(objects[kept[k]], values[kept[k]]);
+        // Four at a time: the rare call a change makes (a string's text freed) keeps the
+        // compiler from unrolling the loop itself.
+        size_t k = 0;
+        for (; k + 4 <= count; k += 4) {
+            change(objects[kept[k]], values[kept[k]]);
+            change(objects[kept[k + 1]], values[kept[k + 1]]);
+            change(objects[kept[k + 2]], values[kept[k + 2]]);
+            change(objects[kept[k + 3]], values[kept[k + 3]]);
+        }
+        for (; k < count; ++k) change(objects[kept[k]], values[kept[k]]);
         return;
     }
     // An instance without values is passed over, as the actions pass over it.
