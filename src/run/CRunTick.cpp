@@ -60,6 +60,9 @@ constexpr size_t kHeadBytes = sizeof(CObject);
 
 [[gnu::always_inline]] inline void fetchParts(const CObject* ho) {
     if (!ho) return;
+    // The no-repeat lists that the walk rotates before the object's handling: an object that
+    // took part in a collision event has them in an allocation of its own.
+    fetchBytes<sizeof(CObject::NoRepeat)>(ho->hoNoRepeat.get());
     fetchBytes<sizeof(CRCom)>(ho->roc.get());
     fetchBytes<sizeof(CRSpr)>(ho->ros.get());
     fetchBytes<sizeof(CRMvt)>(ho->rom.get());
