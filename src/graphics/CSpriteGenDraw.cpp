@@ -20,13 +20,14 @@ void CSpriteGen::spriteClear() {
 }
 
 namespace {
-// The commit waits on memory when many sprites moved: the fields it reads of the sprites a few
-// places ahead in the queue are fetched while one is committed. Each sprite was changed in this
-// tick with its object, and below 2,048 objects (about 800 bytes each with their parts and
+// The commit waits on memory when many sprites moved: the fields it reads of the sprites further
+// on in the queue are fetched while one is committed. A commit takes a few nanoseconds and a
+// load from memory about a hundred, so the fetch runs 32 sprites ahead. Each sprite was changed in
+// this tick with its object, and below 2,048 objects (about 800 bytes each with their parts and
 // sprite) the tick's state stays in the core's own caches, as the object walk's fetches also
 // assume: fewer queued sprites than that are committed without fetches, which would cost
 // instructions without hiding misses.
-constexpr size_t kCommitFetchAhead = 8;
+constexpr size_t kCommitFetchAhead = 32;
 constexpr size_t kCommitFetchMinSprites = 2048;
 }  // namespace
 

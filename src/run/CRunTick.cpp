@@ -38,7 +38,7 @@ double nearest(double v) {
 // or an object at rest in between, costs a wasted fetch and nothing else.
 // The helpers below are always inlined: a function that only fetches has no effect the
 // compiler must keep, and it drops the calls of such a function.
-constexpr int32_t kFetchHead = 12, kFetchParts = 6, kFetchLeaves = 3;
+constexpr int32_t kFetchSlots = 32, kFetchHead = 12, kFetchParts = 6, kFetchLeaves = 3;
 // The fetches pay only when the objects' state has left the core's own caches: an object and
 // its parts take about 800 bytes, so 2,048 of them fill a 1.5 MB cache, and below that count
 // the fetches (about 50 instructions an object) cost more than the few misses they hide.
@@ -60,6 +60,9 @@ constexpr size_t kHeadBytes = sizeof(CObject);
 
 [[gnu::always_inline]] inline void fetchParts(const CObject* ho) {
     if (!ho) return;
+    // The no-repeat lists that the walk rotates before the object's handling: an object that
+    // took part in a collision event has them in an allocation of its own.
+    fetchBytes<sizeof(CObject::NoRepeat)>(ho->hoNoRepeat.get());
     fetchBytes<sizeof(CRCom)>(ho->roc.get());
     fetchBytes<sizeof(CRSpr)>(ho->ros.get());
     fetchBytes<sizeof(CRMvt)>(ho->rom.get());
@@ -79,9 +82,13 @@ constexpr size_t kMovementBytes = 96;
 // where the walk mostly is, one test covers the three slots.
 [[gnu::always_inline]] inline void fetchAhead(const std::vector<std::unique_ptr<CObject>>& objects,
                                               int32_t slot) {
-    static_assert(kFetchHead > kFetchParts && kFetchParts > kFetchLeaves);
+    static_assert(kFetchSlots > kFetchHead && kFetchHead > kFetchParts &&
+                  kFetchParts > kFetchLeaves);
     const auto n = static_cast<size_t>(slot);
     if (n + kFetchHead < objects.size()) {
+        // The list of slots itself: the walk reaches a new line of it every 8 slots, too
+        // rarely, between long handlings, for the processor to fetch it ahead by itself.
+        if (n + kFetchSlots < objects.size()) __builtin_prefetch(&objects[n + kFetchSlots]);
         fetchBytes<kHeadBytes>(objects[n + kFetchHead].get());
         fetchParts(objects[n + kFetchParts].get());
         fetchLeaves(objects[n + kFetchLeaves].get());

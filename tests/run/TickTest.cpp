@@ -201,6 +201,45 @@ TEST(Tick, ObjectKilledDuringTheWalkIsNeitherHandledNorFreedUnderItsCaller) {
     h.tick();
 }
 
+// A crowd large enough for the walk to fetch the objects ahead of the one it handles: each
+// object is still handled once a tick in slot order and its no-repeat lists rotate; objects
+// killed within the stretch the walk has fetched are not handled, and one created above is.
+TEST(Tick, CrowdTheWalkFetchesAheadIsHandledOncePerObjectInSlotOrder) {
+    FrameLayout f = twoHeroes();
+    f.maxObjects = 3000;
+    RunHarness h(applicationBytes({f}));
+    useProbes(h);
+    ASSERT_TRUE(h.start());
+    CRun& rh = h.run();
+    constexpr int kCrowd = 2500;
+    for (int n = 2; n < kCrowd; ++n)
+        ASSERT_EQ(rh.f_CreateObject(-1, OI_HERO, n % 600, n % 400, 0, 0, 0, -1), n);
+    h.tick();
+    std::vector<int> order;
+    for (int n = 0; n < kCrowd; ++n) {
+        ASSERT_NE(probe(h, n), nullptr);
+        EXPECT_EQ(probe(h, n)->handled, 1) << "object " << n;
+        probe(h, n)->onHandle = [&order](ProbeActive& self) { order.push_back(self.hoNumber); };
+    }
+    h.object(1000)->noRepeat().hoBaseNoRepeat.push_back(7);
+    h.object(1020)->noRepeat().hoPrevNoRepeat.push_back(8);
+    probe(h, 1000)->onHandle = [&](ProbeActive& self) {
+        order.push_back(self.hoNumber);
+        for (int n = 1001; n <= 1012; ++n) rh.f_KillObject(n, false);
+        rh.f_CreateObject(-1, OI_HERO, 5, 5, 0, 0, 0, 2600);
+    };
+    h.tick();
+    std::vector<int> expected;
+    for (int n = 0; n < kCrowd; ++n)
+        if (n <= 1000 || n > 1012) expected.push_back(n);
+    EXPECT_EQ(order, expected);
+    ASSERT_NE(probe(h, 2600), nullptr);
+    EXPECT_EQ(probe(h, 2600)->handled, 1);
+    EXPECT_EQ(h.object(1000)->noRepeat().hoPrevNoRepeat, std::vector<int32_t>{7});
+    EXPECT_TRUE(h.object(1000)->noRepeat().hoBaseNoRepeat.empty());
+    EXPECT_TRUE(h.object(1020)->noRepeat().hoPrevNoRepeat.empty());
+}
+
 TEST(Tick, ClockDeltaIsRoundedAndTheRingTruncated) {
     RunHarness h(applicationBytes({twoHeroes()}));
     ASSERT_TRUE(h.start());
