@@ -124,7 +124,10 @@ bool CRAni::animations() {
 }
 
 inline bool CRAni::steadyStep(CRCom& rc, int32_t counter) {
-    if (counter > kFrameStep) return steadyNewFrame(rc, counter);
+    if (counter > kFrameStep) {
+        if (counter > 2 * kFrameStep) return steadyNewFrame(rc, counter);
+        return steadyNextFrame(rc, counter);
+    }
     raAnimCounter = counter;
     markChanged(rc);
     if (raFrameImage != rc.rcImage || raOldAngle != rc.rcAngle) return showImage(rc, raFrameImage);
@@ -147,6 +150,30 @@ inline bool CRAni::steadyStep(CRCom& rc, int32_t counter) {
     else if (raAnimOffset)
         stepFrames(rc, speed, animation, false, true);
     settle(rc);
+    return false;
+}
+
+// One frame on, as playFrames and showFrame move it: the next frame of the sequence, or the
+// loop frame when the sequence loops again. The frame is within the record: a record's frame
+// count is raAnimNumberOfFrame whenever that is not 0, and its loop frame is clamped to it. A
+// sequence that ends here goes the whole way.
+inline bool CRAni::steadyNextFrame(CRCom& rc, int32_t counter) {
+    int32_t frame = raAnimFrame + 1;
+    if (frame >= raAnimNumberOfFrame) {
+        if (raAnimRepeat == 1) return steadyNewFrame(rc, counter);
+        frame = raAnimRepeatLoop;
+        if (raAnimRepeat != 0) --raAnimRepeat;
+    }
+    raAnimCounter = counter - kFrameStep;
+    raAnimFrame = frame;
+    markChanged(rc);
+    const int16_t image = raAnimDirOffset->adFrames[static_cast<size_t>(frame)];
+    raFrameImage = image;
+    // As showImage.
+    if (image == rc.rcImage && raOldAngle == rc.rcAngle) return false;
+    rc.rcImage = image;
+    raOldAngle = rc.rcAngle;
+    if (image >= 0) hoPtr->updateFrameImageInfo();
     return false;
 }
 

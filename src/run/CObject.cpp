@@ -168,17 +168,49 @@ void CObject::setSpriteFlag(int16_t flag, bool on) {
         ros->rsFlags &= static_cast<int16_t>(~flag);
 }
 
+namespace {
+// The object takes the size and hot spot the bank found for its image. Out of line: the marks
+// it sets would make every path of the look-up save registers.
+[[gnu::noinline]] void takeImageInfo(CObject& ho, ImageInfo info) {
+    ho.hoImgWidth = info.width;
+    ho.hoImgHeight = info.height;
+    ho.hoImgXSpot = info.xSpot;
+    ho.hoImgYSpot = info.ySpot;
+    rectChanged(ho);
+}
+
+// An image turned, scaled or not loaded yet: the bank works its size out.
+[[gnu::noinline]] void takeTransformedImageInfo(CObject& ho, CImageBank& bank) {
+    const CRCom& rc = *ho.roc;
+    const ImageInfo info = bank.getImageInfoEx(rc.rcImage, rc.rcAngle, rc.rcScaleX, rc.rcScaleY);
+    if (info.isFound) takeImageInfo(ho, info);
+}
+
+// Nearly always the image is one the bank holds, shown neither turned nor scaled: its size is
+// read straight from the bank's entry, the struct passed on in registers. keepSame: an image of
+// the size and hot spot the object keeps changes nothing, not even the marks.
+template <bool keepSame>
+inline void updateImageInfoOf(CObject& ho) {
+    CImageBank* bank = ho.hoAdRunHeader ? ho.hoAdRunHeader->rhApp->imageBank.get() : nullptr;
+    if (!ho.roc || !bank) return;
+    const CRCom& rc = *ho.roc;
+    const CImageBank::StoredImage* entry = bank->storedImage(rc.rcImage);
+    if (!entry || !entry->image || !CImageBank::isPlain(rc.rcAngle, rc.rcScaleX, rc.rcScaleY))
+        return takeTransformedImageInfo(ho, *bank);
+    const ImageInfo info = CImageBank::plainInfo(*entry);
+    if (keepSame && info.width == ho.hoImgWidth && info.height == ho.hoImgHeight &&
+        info.xSpot == ho.hoImgXSpot && info.ySpot == ho.hoImgYSpot)
+        return;
+    takeImageInfo(ho, info);
+}
+}  // namespace
+
 void CObject::updateImageInfo() {
-    CImageBank* bank = hoAdRunHeader ? hoAdRunHeader->rhApp->imageBank.get() : nullptr;
-    if (!roc || !bank) return;
-    const ImageInfo info =
-        bank->getImageInfoEx(roc->rcImage, roc->rcAngle, roc->rcScaleX, roc->rcScaleY);
-    if (!info.isFound) return;
-    hoImgWidth = info.width;
-    hoImgHeight = info.height;
-    hoImgXSpot = info.xSpot;
-    hoImgYSpot = info.ySpot;
-    rectChanged(*this);
+    updateImageInfoOf<false>(*this);
+}
+
+void CObject::updateFrameImageInfo() {
+    updateImageInfoOf<true>(*this);
 }
 
 void CObject::setBoundingBoxFromWidth(int32_t w, int32_t h, int32_t sx, int32_t sy) {
