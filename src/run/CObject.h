@@ -132,8 +132,9 @@ class CObject : public IDrawable {
     // when the bank has no such image).
     void updateImageInfo();
     // The same for the next frame of an animation playing in the object's own handling: an
-    // image of the size and hot spot the object keeps leaves the object, its rectangle and its
-    // marks as they are, as the object stays awake while its animation plays.
+    // image of the size and hot spot the object keeps leaves the object as it is and marks
+    // nothing, as its rectangle stays the same and the object stays awake while its animation
+    // plays.
     void updateFrameImageInfo();
     // The image box of an image of that size and hot spot at the object's scale and angle.
     void setBoundingBoxFromWidth(int32_t width, int32_t height, int32_t xSpot, int32_t ySpot);
