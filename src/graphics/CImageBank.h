@@ -73,6 +73,13 @@ class CImageBank : public IImageUseCounts {
         return (std::bit_cast<uint32_t>(angle) << 1) == 0 &&
                std::bit_cast<uint32_t>(scaleX) == kOne && std::bit_cast<uint32_t>(scaleY) == kOne;
     }
+    // The handle's entry when the bank holds its image and it is shown at that angle and scale
+    // neither turned nor scaled, as nearly every image is: its size and spots are then what
+    // getImageInfoEx answers (plainInfo). Null otherwise.
+    const StoredImage* plainEntry(int16_t handle, float angle, float scaleX, float scaleY) const {
+        const StoredImage* entry = storedImage(handle);
+        return entry && entry->image && isPlain(angle, scaleX, scaleY) ? entry : nullptr;
+    }
     // What getImageInfoEx answers for the entry's image neither turned nor scaled.
     static ImageInfo plainInfo(const StoredImage& entry) {
         return {true,

@@ -169,12 +169,26 @@ inline bool CRAni::steadyNextFrame(CRCom& rc, int32_t counter) {
     markChanged(rc);
     const int16_t image = raAnimDirOffset->adFrames[static_cast<size_t>(frame)];
     raFrameImage = image;
-    // As showImage.
     if (image == rc.rcImage && raOldAngle == rc.rcAngle) return false;
+    // As showImage, but for an image of the size and hot spot the object keeps: the object
+    // then stays as it is, and its marks need nothing, as its rectangle stays the same and the
+    // object stays awake while its animation plays.
     rc.rcImage = image;
     raOldAngle = rc.rcAngle;
-    if (image >= 0) hoPtr->updateFrameImageInfo();
+    if (image >= 0 && !keepsImageBox(rc)) hoPtr->updateImageInfo();
     return false;
+}
+
+// Out of line: inlined, it would make every steady step save more registers.
+[[gnu::noinline]] bool CRAni::keepsImageBox(const CRCom& rc) const {
+    const CObject& ho = *hoPtr;
+    const CImageBank* bank = ho.hoAdRunHeader ? ho.hoAdRunHeader->rhApp->imageBank.get() : nullptr;
+    const CImageBank::StoredImage* entry =
+        bank ? bank->plainEntry(rc.rcImage, rc.rcAngle, rc.rcScaleX, rc.rcScaleY) : nullptr;
+    if (!entry) return false;
+    const ImageInfo info = CImageBank::plainInfo(*entry);
+    return info.width == ho.hoImgWidth && info.height == ho.hoImgHeight &&
+           info.xSpot == ho.hoImgXSpot && info.ySpot == ho.hoImgYSpot;
 }
 
 // Unless the sequence ended on the way (which clears raSteady, and its event may settle it

@@ -139,6 +139,9 @@ class CRAni : public PooledPart<CRAni> {
     bool timedStep(CRCom& rc);
     bool steadyNewFrame(CRCom& rc, int32_t counter);
     bool steadyNextFrame(CRCom& rc, int32_t counter);
+    // Whether the object keeps the size and hot spot of the image it shows, the bank holding
+    // it and the object showing it neither turned nor scaled.
+    bool keepsImageBox(const CRCom& rc) const;
     // Shows image (whatever was shown, or at whatever angle); false.
     bool showImage(CRCom& rc, int16_t image);
     // Decides, after a step that was not steady, whether the next one is: nothing forced, the

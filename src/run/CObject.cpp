@@ -186,31 +186,18 @@ namespace {
     if (info.isFound) takeImageInfo(ho, info);
 }
 
-// Nearly always the image is one the bank holds, shown neither turned nor scaled: its size is
-// read straight from the bank's entry, the struct passed on in registers. keepSame: an image of
-// the size and hot spot the object keeps changes nothing, not even the marks.
-template <bool keepSame>
-inline void updateImageInfoOf(CObject& ho) {
-    CImageBank* bank = ho.hoAdRunHeader ? ho.hoAdRunHeader->rhApp->imageBank.get() : nullptr;
-    if (!ho.roc || !bank) return;
-    const CRCom& rc = *ho.roc;
-    const CImageBank::StoredImage* entry = bank->storedImage(rc.rcImage);
-    if (!entry || !entry->image || !CImageBank::isPlain(rc.rcAngle, rc.rcScaleX, rc.rcScaleY))
-        return takeTransformedImageInfo(ho, *bank);
-    const ImageInfo info = CImageBank::plainInfo(*entry);
-    if (keepSame && info.width == ho.hoImgWidth && info.height == ho.hoImgHeight &&
-        info.xSpot == ho.hoImgXSpot && info.ySpot == ho.hoImgYSpot)
-        return;
-    takeImageInfo(ho, info);
-}
 }  // namespace
 
+// Nearly always the image is one the bank holds, shown neither turned nor scaled: its size is
+// read straight from the bank's entry, the struct passed on in registers.
 void CObject::updateImageInfo() {
-    updateImageInfoOf<false>(*this);
-}
-
-void CObject::updateFrameImageInfo() {
-    updateImageInfoOf<true>(*this);
+    CImageBank* bank = hoAdRunHeader ? hoAdRunHeader->rhApp->imageBank.get() : nullptr;
+    if (!roc || !bank) return;
+    const CRCom& rc = *roc;
+    if (const CImageBank::StoredImage* entry =
+            bank->plainEntry(rc.rcImage, rc.rcAngle, rc.rcScaleX, rc.rcScaleY))
+        return takeImageInfo(*this, CImageBank::plainInfo(*entry));
+    takeTransformedImageInfo(*this, *bank);
 }
 
 void CObject::setBoundingBoxFromWidth(int32_t w, int32_t h, int32_t sx, int32_t sy) {

@@ -131,11 +131,6 @@ class CObject : public IDrawable {
     // Takes the size and hot spot of the image rcImage at the object's angle and scale (nothing
     // when the bank has no such image).
     void updateImageInfo();
-    // The same for the next frame of an animation playing in the object's own handling: an
-    // image of the size and hot spot the object keeps leaves the object as it is and marks
-    // nothing, as its rectangle stays the same and the object stays awake while its animation
-    // plays.
-    void updateFrameImageInfo();
     // The image box of an image of that size and hot spot at the object's scale and angle.
     void setBoundingBoxFromWidth(int32_t width, int32_t height, int32_t xSpot, int32_t ySpot);
     // (creation id << 16) | object number.
