@@ -1,6 +1,7 @@
 #pragma once
 // The images of the application file and those added at run time.
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -56,11 +57,38 @@ class CImageBank : public IImageUseCounts {
         int16_t xSpot = 0, ySpot = 0, xAP = 0, yAP = 0;
     };
     // The handle's entry; null for a handle outside the table. An image the bank does not hold
-    // yet is not loaded: getImageInfoEx loads it.
+    // yet is not loaded: getImageInfoEx loads it. The table holds nHandlesTotal entries: the
+    // range check is one unsigned compare (a negative handle is far past any count), where
+    // the vector's size would divide by the entry's size on every look-up.
     const StoredImage* storedImage(int16_t handle) const {
-        return handle >= 0 && handle < static_cast<int32_t>(byHandle.size())
-                   ? &byHandle[static_cast<size_t>(handle)]
+        return static_cast<uint32_t>(handle) < static_cast<uint32_t>(nHandlesTotal)
+                   ? byHandle.data() + handle
                    : nullptr;
+    }
+    // Whether an image shown at that angle and scale is neither turned nor scaled.
+    // Compared as bits: what the float compares answer (either zero angle; no NaN is 0 or 1),
+    // without their unordered cases.
+    static bool isPlain(float angle, float scaleX, float scaleY) {
+        constexpr uint32_t kOne = 0x3F800000;  // 1.0f
+        return (std::bit_cast<uint32_t>(angle) << 1) == 0 &&
+               std::bit_cast<uint32_t>(scaleX) == kOne && std::bit_cast<uint32_t>(scaleY) == kOne;
+    }
+    // The handle's entry when the bank holds its image and it is shown at that angle and scale
+    // neither turned nor scaled, as nearly every image is: its size and spots are then what
+    // getImageInfoEx answers (plainInfo). Null otherwise.
+    const StoredImage* plainEntry(int16_t handle, float angle, float scaleX, float scaleY) const {
+        const StoredImage* entry = storedImage(handle);
+        return entry && entry->image && isPlain(angle, scaleX, scaleY) ? entry : nullptr;
+    }
+    // What getImageInfoEx answers for the entry's image neither turned nor scaled.
+    static ImageInfo plainInfo(const StoredImage& entry) {
+        return {true,
+                static_cast<int16_t>(entry.width),
+                static_cast<int16_t>(entry.height),
+                entry.xSpot,
+                entry.ySpot,
+                entry.xAP,
+                entry.yAP};
     }
     // Inline, with the common case of getImageInfoEx: the animation and the sprites ask for
     // them whenever an object shows another frame.
@@ -74,14 +102,7 @@ class CImageBank : public IImageUseCounts {
     ImageInfo getImageInfoEx(int16_t handle, float angle, float scaleX, float scaleY) {
         const StoredImage* entry = storedImage(handle);
         if (!entry || !entry->image) return loadImageInfo(handle, angle, scaleX, scaleY);
-        if (angle == 0.0f && scaleX == 1.0f && scaleY == 1.0f)
-            return {true,
-                    static_cast<int16_t>(entry->width),
-                    static_cast<int16_t>(entry->height),
-                    entry->xSpot,
-                    entry->ySpot,
-                    entry->xAP,
-                    entry->yAP};
+        if (isPlain(angle, scaleX, scaleY)) return plainInfo(*entry);
         return turnedInfo(*entry, angle, scaleX, scaleY);
     }
 
@@ -127,7 +148,7 @@ class CImageBank : public IImageUseCounts {
     CRunApp* runApp;
     std::vector<std::unique_ptr<CImage>> images;
     int32_t nHandlesReel = 0;
-    int32_t nHandlesTotal = 0;
+    int32_t nHandlesTotal = 0;  // the entries of handleToIndex and byHandle
     std::vector<uint64_t> offsetsToImages;
     std::vector<int16_t> handleToIndex;
     std::vector<StoredImage> byHandle;

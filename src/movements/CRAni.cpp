@@ -124,7 +124,10 @@ bool CRAni::animations() {
 }
 
 inline bool CRAni::steadyStep(CRCom& rc, int32_t counter) {
-    if (counter > kFrameStep) return steadyNewFrame(rc, counter);
+    if (counter > kFrameStep) {
+        if (counter > 2 * kFrameStep) return steadyNewFrame(rc, counter);
+        return steadyNextFrame(rc, counter);
+    }
     raAnimCounter = counter;
     markChanged(rc);
     if (raFrameImage != rc.rcImage || raOldAngle != rc.rcAngle) return showImage(rc, raFrameImage);
@@ -148,6 +151,44 @@ inline bool CRAni::steadyStep(CRCom& rc, int32_t counter) {
         stepFrames(rc, speed, animation, false, true);
     settle(rc);
     return false;
+}
+
+// One frame on, as playFrames and showFrame move it: the next frame of the sequence, or the
+// loop frame when the sequence loops again. The frame is within the record: a record's frame
+// count is raAnimNumberOfFrame whenever that is not 0, and its loop frame is clamped to it. A
+// sequence that ends here goes the whole way.
+inline bool CRAni::steadyNextFrame(CRCom& rc, int32_t counter) {
+    int32_t frame = raAnimFrame + 1;
+    if (frame >= raAnimNumberOfFrame) {
+        if (raAnimRepeat == 1) return steadyNewFrame(rc, counter);
+        frame = raAnimRepeatLoop;
+        if (raAnimRepeat != 0) --raAnimRepeat;
+    }
+    raAnimCounter = counter - kFrameStep;
+    raAnimFrame = frame;
+    markChanged(rc);
+    const int16_t image = raAnimDirOffset->adFrames[static_cast<size_t>(frame)];
+    raFrameImage = image;
+    if (image == rc.rcImage && raOldAngle == rc.rcAngle) return false;
+    // As showImage, but for an image of the size and hot spot the object keeps: the object
+    // then stays as it is, and its marks need nothing, as its rectangle stays the same and the
+    // object stays awake while its animation plays.
+    rc.rcImage = image;
+    raOldAngle = rc.rcAngle;
+    if (image >= 0 && !keepsImageBox(rc)) hoPtr->updateImageInfo();
+    return false;
+}
+
+// Out of line: inlined, it would make every steady step save more registers.
+[[gnu::noinline]] bool CRAni::keepsImageBox(const CRCom& rc) const {
+    const CObject& ho = *hoPtr;
+    const CImageBank* bank = ho.hoAdRunHeader ? ho.hoAdRunHeader->rhApp->imageBank.get() : nullptr;
+    const CImageBank::StoredImage* entry =
+        bank ? bank->plainEntry(rc.rcImage, rc.rcAngle, rc.rcScaleX, rc.rcScaleY) : nullptr;
+    if (!entry) return false;
+    const ImageInfo info = CImageBank::plainInfo(*entry);
+    return info.width == ho.hoImgWidth && info.height == ho.hoImgHeight &&
+           info.xSpot == ho.hoImgXSpot && info.ySpot == ho.hoImgYSpot;
 }
 
 // Unless the sequence ended on the way (which clears raSteady, and its event may settle it

@@ -130,12 +130,18 @@ class CRAni : public PooledPart<CRAni> {
     bool playFrames(int32_t& frame, int32_t counter);
     void showFrame(CRCom& rc, int32_t frame);
     // A steady step from the counter with this step's gain. Its rare parts are out of line:
-    // any step that is not steady, a timed one, one whose counter moves the frame, and one
-    // that finds another image or angle shown.
+    // any step that is not steady, a timed one, one whose counter moves more than one frame or
+    // ends the sequence, and one that finds another image or angle shown. A step to the next
+    // frame (steadyNextFrame) stays inline, as most animations show a new frame every few
+    // ticks.
     bool steadyStep(CRCom& rc, int32_t counter);
     bool changingStep(CRCom& rc);
     bool timedStep(CRCom& rc);
     bool steadyNewFrame(CRCom& rc, int32_t counter);
+    bool steadyNextFrame(CRCom& rc, int32_t counter);
+    // Whether the object keeps the size and hot spot of the image it shows, the bank holding
+    // it and the object showing it neither turned nor scaled.
+    bool keepsImageBox(const CRCom& rc) const;
     // Shows image (whatever was shown, or at whatever angle); false.
     bool showImage(CRCom& rc, int16_t image);
     // Decides, after a step that was not steady, whether the next one is: nothing forced, the

@@ -168,17 +168,36 @@ void CObject::setSpriteFlag(int16_t flag, bool on) {
         ros->rsFlags &= static_cast<int16_t>(~flag);
 }
 
+namespace {
+// The object takes the size and hot spot the bank found for its image. Out of line: the marks
+// it sets would make every path of the look-up save registers.
+[[gnu::noinline]] void takeImageInfo(CObject& ho, ImageInfo info) {
+    ho.hoImgWidth = info.width;
+    ho.hoImgHeight = info.height;
+    ho.hoImgXSpot = info.xSpot;
+    ho.hoImgYSpot = info.ySpot;
+    rectChanged(ho);
+}
+
+// An image turned, scaled or not loaded yet: the bank works its size out.
+[[gnu::noinline]] void takeTransformedImageInfo(CObject& ho, CImageBank& bank) {
+    const CRCom& rc = *ho.roc;
+    const ImageInfo info = bank.getImageInfoEx(rc.rcImage, rc.rcAngle, rc.rcScaleX, rc.rcScaleY);
+    if (info.isFound) takeImageInfo(ho, info);
+}
+
+}  // namespace
+
+// Nearly always the image is one the bank holds, shown neither turned nor scaled: its size is
+// read straight from the bank's entry, the struct passed on in registers.
 void CObject::updateImageInfo() {
     CImageBank* bank = hoAdRunHeader ? hoAdRunHeader->rhApp->imageBank.get() : nullptr;
     if (!roc || !bank) return;
-    const ImageInfo info =
-        bank->getImageInfoEx(roc->rcImage, roc->rcAngle, roc->rcScaleX, roc->rcScaleY);
-    if (!info.isFound) return;
-    hoImgWidth = info.width;
-    hoImgHeight = info.height;
-    hoImgXSpot = info.xSpot;
-    hoImgYSpot = info.ySpot;
-    rectChanged(*this);
+    const CRCom& rc = *roc;
+    if (const CImageBank::StoredImage* entry =
+            bank->plainEntry(rc.rcImage, rc.rcAngle, rc.rcScaleX, rc.rcScaleY))
+        return takeImageInfo(*this, CImageBank::plainInfo(*entry));
+    takeTransformedImageInfo(*this, *bank);
 }
 
 void CObject::setBoundingBoxFromWidth(int32_t w, int32_t h, int32_t sx, int32_t sy) {

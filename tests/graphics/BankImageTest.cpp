@@ -181,6 +181,7 @@ TEST(ImageBankInfo, RotatedAndScaledSizes) {
     // A 20 × 10 image with its hot spot at (10, 5) and its action point at (0, 0).
     const InfoCase cases[] = {
         {0, 1, 1, {true, 20, 10, 10, 5, 0, 0}},
+        {-0.0f, 1, 1, {true, 20, 10, 10, 5, 0, 0}},  // the other zero is not turned either
         // Single-precision sines and cosines: cos 90° is not quite 0, which moves a spot.
         {90, 1, 1, {true, 10, 20, 4, 10, 0, 20}},
         {0, 0.5f, 1, {true, 10, 10, 5, 5, 0, 0}},

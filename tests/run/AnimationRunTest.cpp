@@ -12,6 +12,7 @@
 #include "RunFixture.h"
 #include "graphics/CImage.h"
 #include "graphics/CImageBank.h"
+#include "graphics/CSprite.h"
 #include "movements/CAnimHeader.h"
 
 namespace {
@@ -188,6 +189,103 @@ TEST(AnimationRun, TimedSteadyStepsMatchTheFullStep) {
         ASSERT_EQ(state(*steady), state(*full)) << "tick " << t;
     }
     EXPECT_GT(steadyTicks, 50);
+}
+
+// A steady step that moves on by one frame takes a short path, which leaves the object as it
+// is when the next image has the size and hot spot it keeps. Two spinners of one definition,
+// one made to take the full step every tick, show the same frames, images, boxes and sprites
+// over frames of the same box and of other boxes, loops with and without a count, jumps of
+// several frames, and changes from outside: a scale, an angle, a width, another image, a stop,
+// a restart and another direction.
+TEST(AnimationRun, SteadyNewFramesMatchTheFullStep) {
+    constexpr int16_t kActRestoreAnimation = 20, kActRestoreFrame = 41;
+    AnimatedGame g;
+    const int16_t a = g.spotImage(10, 6, 5, 3), a2 = g.spotImage(10, 6, 5, 3);
+    const int16_t a3 = g.spotImage(10, 6, 5, 3), b = g.spotImage(30, 20, 15, 18);
+    const int16_t c = g.spotImage(10, 6, 4, 3), d = g.spotImage(12, 40, 0, 39);
+    const objw::AnimDirRecord looping{.minSpeed = 50,
+                                      .maxSpeed = 50,
+                                      .repeat = 9,
+                                      .repeatFrame = 1,
+                                      .frames = {a, a2, a3, b, a2, c, a}};
+    const objw::AnimDirRecord jumping{.minSpeed = 250, .maxSpeed = 250, .frames = {a, d, a2, b}};
+    const objw::AnimDirRecord endless{.minSpeed = 100, .maxSpeed = 100, .frames = {a2, a3, a}};
+    g.addSpinner(
+        objw::animationBlock(1, {{0, objw::AnimRecord{{0, looping}, {8, jumping}, {16, endless}}}}),
+        {}, 2, {kActRestoreAnimation, kActRestoreFrame});
+    RunHarness h(g.game.build());
+    ASSERT_TRUE(h.loaded);
+    ASSERT_TRUE(h.start());
+    h.tick();  // the sprites are made
+    CObject* full = h.object(0);
+    CObject* steady = h.object(1);
+    ASSERT_TRUE(full && steady && full->roa && steady->roa);
+    ASSERT_TRUE(full->roc->rcSprite && steady->roc->rcSprite);
+    auto state = [](const CObject& ho) {
+        const CRAni& r = *ho.roa;
+        const CRect box = ho.imageRect();
+        const CSprite& s = *ho.roc->rcSprite;
+        return std::vector<int64_t>{
+            r.raAnimFrame,    r.raAnimCounter,   r.raAnimRepeat,      r.raAnimNumberOfFrame,
+            ho.roc->rcImage,  ho.hoImgWidth,     ho.hoImgHeight,      ho.hoImgXSpot,
+            ho.hoImgYSpot,    box.left - ho.hoX, box.bottom - ho.hoY, s.sprImg,
+            s.sprX1 - s.sprX, s.sprY1 - s.sprY,  s.sprX2 - s.sprX,    s.sprY2 - s.sprY};
+    };
+    auto change = [&](const std::function<void(CObject&)>& what) {
+        for (CObject* ho : {full, steady}) {
+            what(*ho);
+            ho->wake();
+        }
+    };
+    std::set<int16_t> steadyImages;
+    int steadyTicks = 0;
+    for (int t = 0; t < 600; ++t) {
+        switch (t % 100) {
+            case 15:
+                change([](CObject& o) { o.setScale(2.0f, 1.0f, false); });
+                break;
+            case 25:
+                change([](CObject& o) { o.setScale(1.0f, 1.0f, false); });
+                break;
+            case 35:
+                change([](CObject& o) { o.setAngle(90.0f, false); });
+                break;
+            case 40:
+                change([](CObject& o) { o.setAngle(0.0f, false); });
+                break;
+            case 50:
+                change([](CObject& o) { o.setWidth(99); });
+                break;
+            case 55:
+                change([d](CObject& o) { o.roc->rcImage = d; });
+                break;
+            case 60:
+                change([](CObject& o) { o.roa->raAnimStopped = true; });
+                break;
+            case 64:
+                change([](CObject& o) { o.roa->raAnimStopped = false; });
+                break;
+            case 70:
+                change([t](CObject& o) { o.roc->rcDir = 8 * (t / 100 % 3); });
+                break;
+            case 85:
+                change([](CObject& o) { o.roa->init_Animation(CRAni::ANIM_WALKING); });
+                break;
+            default:
+                break;
+        }
+        // Only while a sequence plays: an object at rest is not handled, and the checked build
+        // would see the cleared cache as a change.
+        if (full->roa->raAnimNumberOfFrame != 0) full->roa->raSteady = CRAni::Steady::None;
+        if (steady->roa->raSteady == CRAni::Steady::Plain) {
+            ++steadyTicks;
+            steadyImages.insert(steady->roc->rcImage);
+        }
+        h.tick();
+        ASSERT_EQ(state(*steady), state(*full)) << "tick " << t;
+    }
+    EXPECT_GT(steadyTicks, 300);
+    EXPECT_EQ(steadyImages, (std::set<int16_t>{a, a2, a3, b, c, d}));
 }
 
 // The object keeps the size and hot spot of the image it shows, and the bank answers from its
