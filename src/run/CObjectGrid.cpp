@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "graphics/CSprite.h"
 #include "run/CObjInfo.h"
 #include "run/CObject.h"
 
@@ -250,6 +251,18 @@ void CObjectGrid::move(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
         }
 }
 
+// Besides the object's first two lines, the hit test of an active reads its sprite, image,
+// scale and angle (from the first to the last, which may lie in two lines), its layer and its
+// sprite's flags.
+void CObjectGrid::note(Slot& s, const CObject& o, const CRect& rect) {
+    s.rect = rect;
+    const CRCom* roc = o.roc.get();
+    s.hints[0] = roc ? &roc->rcSprite : nullptr;
+    s.hints[1] = roc ? &roc->rcAngle : nullptr;
+    s.hints[2] = o.ros ? &o.ros->rsLayer : nullptr;
+    s.hints[3] = roc && roc->rcSprite ? &roc->rcSprite->sprFlags : nullptr;
+}
+
 void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot) {
     const auto i = static_cast<size_t>(slot);
     CObject* o = i < objects.size() ? objects[i].get() : nullptr;
@@ -270,7 +283,7 @@ void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, i
     if (kept && listKnown && sameRect(s.rect, rect)) return;
     mark &= static_cast<uint8_t>(~RELIST);
     const Cells c = cellsOf(rect);
-    s.rect = rect;
+    note(s, *o, rect);
     // Most moves stay within the cells (or the overflow list) the object is filed in, or move
     // to a neighbouring cell: only the items of the cells it leaves or enters move.
     if (kept && e.list == list && !c.overflow && e.inCells && e.x0 == c.x0 && e.x1 == c.x1 &&
@@ -294,7 +307,7 @@ void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, i
     }
     unfile(slot);
     s.object = o;
-    s.rect = rect;
+    note(s, *o, rect);
     file(e, slot, rect, list, group, c);
 }
 
@@ -404,9 +417,40 @@ void CObjectGrid::prefetchCells(const Group& g, const Cells& range) const {
     for (int32_t y = range.y0; y <= range.y1; ++y) {
         const size_t row = static_cast<size_t>(y) * static_cast<size_t>(cols);
         for (int32_t x = range.x0; x <= range.x1; ++x)
-            if (const Cell& cell = g.cells[row + static_cast<size_t>(x)]; cell.size != 0)
+            if (const Cell& cell = g.cells[row + static_cast<size_t>(x)]; cell.size != 0) {
+                // The first and the last item: a run of a few may cross into a second line.
                 __builtin_prefetch(g.pool.data() + cell.start);
+                __builtin_prefetch(g.pool.data() + cell.start + cell.size - 1);
+            }
     }
+}
+
+// In two stages, each reading only what the one before fetched: the slot's record and entry of
+// the object FETCH_AHEAD * 4 slots further (the per-slot arrays leave the caches between ticks
+// of many objects), then the items of the one FETCH_AHEAD further.
+void CObjectGrid::fetchAhead(int32_t slot, const CObjInfo* oil) {
+    const auto ahead = static_cast<size_t>(slot) + FETCH_AHEAD;
+    if (!valid || !oil || slot < 0 || ahead >= entries.size() || ahead >= slots.size()) return;
+    if (const size_t early = ahead + 3 * FETCH_AHEAD; early < entries.size()) {
+        __builtin_prefetch(&slots[early]);
+        __builtin_prefetch(&entries[early]);
+    }
+    const Slot& s = slots[ahead];
+    const Entry& e = entries[ahead];
+    if (!s.object) return;
+    if (e.inCells) {
+        Group& own = groups[e.group];
+        const uint16_t* at = e.wide == NOT_WIDE ? e.at : wideAt[e.wide].data();
+        for (int32_t y = e.y0; y <= e.y1; ++y) {
+            const Cell* row = &own.cells[static_cast<size_t>(y) * static_cast<size_t>(cols)];
+            for (int32_t x = e.x0; x <= e.x1; ++x)
+                __builtin_prefetch(own.pool.data() + row[x].start + *at++, 1);
+        }
+    }
+    if (e.list != entries[static_cast<size_t>(slot)].list) return;
+    // An object too wide for the cells asks about many of them: not worth fetching ahead.
+    if (const Cells range = cellsOf(s.rect); !range.overflow)
+        prefetchCells(groups[groupOf(listKey(oil))], range);
 }
 
 [[gnu::always_inline]] inline void CObjectGrid::pick(
@@ -419,8 +463,12 @@ void CObjectGrid::prefetchCells(const Group& g, const Cells& range) const {
         const Slot& s = slots[slot];
         if (slot >= objects.size() || objects[slot].get() != s.object) return;
         picked.push_back(Pick{byRank ? s.rank : static_cast<uint64_t>(slot), it.slot});
-        // The caller's hit test reads the object next.
-        __builtin_prefetch(s.object);
+        // The caller's hit test reads the object and its parts next.
+        const auto* head = reinterpret_cast<const char*>(s.object);
+        __builtin_prefetch(head);
+        __builtin_prefetch(head + 64);
+        for (const void* hint : s.hints)
+            if (hint) __builtin_prefetch(hint);
     };
     if (g.cells.empty()) {
         for (const Item& it : g.overflow)
@@ -439,8 +487,12 @@ void CObjectGrid::prefetchCells(const Group& g, const Cells& range) const {
                 const Item* items = g.pool.data() + cell.start;
                 for (size_t k = 0; k < cell.size; ++k) {
                     const Item& it = items[k];
-                    if (overlaps(it.rect, rect) && std::max<int32_t>(it.x0, range.x0) == x &&
-                        std::max<int32_t>(it.y0, range.y0) == y)
+                    // One branch per item: which items overlap follows no pattern a
+                    // predictor could learn, so the six tests are combined first.
+                    const bool first = (std::max<int32_t>(it.x0, range.x0) == x) &
+                                       (std::max<int32_t>(it.y0, range.y0) == y);
+                    if (first & (it.rect.left < rect.right) & (it.rect.right > rect.left) &
+                        (it.rect.top < rect.bottom) & (it.rect.bottom > rect.top))
                         take(it);
                 }
             }

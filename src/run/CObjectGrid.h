@@ -65,6 +65,13 @@ class CObjectGrid {
                                             int32_t levelWidth, int32_t levelHeight,
                                             const CRect& rect, const CObjInfo* oil);
 
+    // The tick's walk handles objects in slot order, and the objects of one object info ask
+    // the same questions: while the object in `slot` asks about oil, the grid starts fetching
+    // the items that the object FETCH_AHEAD slots further will file itself in again and, when
+    // it is of the same object info, those of the cells about it that its own question about
+    // oil will read. A hint only: an object that does not ask costs a wasted fetch.
+    void fetchAhead(int32_t slot, const CObjInfo* oil);
+
     // Whether the object info's objects are filed in cells of their own.
     bool hasOwnCells(const CObjInfo& oil) const { return groupOf(listKey(&oil)) != 0; }
 
@@ -85,11 +92,16 @@ class CObjectGrid {
     static constexpr int32_t MAX_SPAN = 4;
     // What a query reads of a slot it takes, and the check of every slot compares: the object
     // filed there (compared with the list before use), its place in its object info's list
-    // (0: not linked) and the rectangle it was filed with.
-    struct Slot {
+    // (0: not linked) and the rectangle it was filed with. With them, in the same cache line,
+    // where the caller's hit test reads the object's parts, noted when the object is filed
+    // again: a slot taken starts fetching them together, not one after the other through the
+    // object. They are hints only: a part replaced since costs a wasted fetch, nothing else.
+    static constexpr size_t HINTS = 4;
+    struct alignas(64) Slot {
         CObject* object = nullptr;
         uint64_t rank = 0;
         CRect rect{};
+        const void* hints[HINTS] = {};
     };
     // The rest of a slot's filing, read when it is filed again: the key of the list its items
     // name, the group they are in, and where they sit in its cells, row by row (or in the
@@ -106,7 +118,7 @@ class CObjectGrid {
         bool overflow = false;
     };
     // A filing costs an entry per object and an item per cell it covers.
-    static_assert(sizeof(Item) == 24 && sizeof(Entry) == 28);
+    static_assert(sizeof(Item) == 24 && sizeof(Entry) == 28 && sizeof(Slot) == 64);
     using WideAt = std::array<uint16_t, MAX_SPAN * MAX_SPAN>;
     // A cell's items: a run of its group's pool, of room for cap items. A cell that outgrows its
     // run moves to a run twice as long at the pool's end, leaving the old one unused: a cell's
@@ -155,6 +167,8 @@ class CObjectGrid {
     // again.
     void checkAll(const std::vector<std::unique_ptr<CObject>>& objects, bool regroup);
     void refile(const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot);
+    // The slot's rectangle and its object's hints.
+    static void note(Slot& s, const CObject& o, const CRect& rect);
     void file(Entry& e, int32_t slot, const CRect& rect, uint16_t list, uint16_t group,
               const Cells& c);
     void rewrite(Entry& e, const CRect& rect);
@@ -186,6 +200,7 @@ class CObjectGrid {
     Cell& cellAt(Group& g, int32_t x, int32_t y) {
         return g.cells[static_cast<size_t>(y) * static_cast<size_t>(cols) + static_cast<size_t>(x)];
     }
+    static constexpr int32_t FETCH_AHEAD = 2;
     // Starts fetching the items of the group's cells in the range.
     void prefetchCells(const Group& g, const Cells& range) const;
     // Adds the candidates of one group within the query's cells (and its overflow list); only
