@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <bit>
 
-#include "graphics/CSprite.h"
 #include "run/CObjInfo.h"
 #include "run/CObject.h"
 
@@ -251,18 +250,6 @@ void CObjectGrid::move(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
         }
 }
 
-// Besides the object's first two lines, the hit test of an active reads its sprite, image,
-// scale and angle (from the first to the last, which may lie in two lines), its layer and its
-// sprite's flags.
-void CObjectGrid::note(Slot& s, const CObject& o, const CRect& rect) {
-    s.rect = rect;
-    const CRCom* roc = o.roc.get();
-    s.hints[0] = roc ? &roc->rcSprite : nullptr;
-    s.hints[1] = roc ? &roc->rcAngle : nullptr;
-    s.hints[2] = o.ros ? &o.ros->rsLayer : nullptr;
-    s.hints[3] = roc && roc->rcSprite ? &roc->rcSprite->sprFlags : nullptr;
-}
-
 void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot) {
     const auto i = static_cast<size_t>(slot);
     CObject* o = i < objects.size() ? objects[i].get() : nullptr;
@@ -283,7 +270,7 @@ void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, i
     if (kept && listKnown && sameRect(s.rect, rect)) return;
     mark &= static_cast<uint8_t>(~RELIST);
     const Cells c = cellsOf(rect);
-    note(s, *o, rect);
+    s.rect = rect;
     // Most moves stay within the cells (or the overflow list) the object is filed in, or move
     // to a neighbouring cell: only the items of the cells it leaves or enters move.
     if (kept && e.list == list && !c.overflow && e.inCells && e.x0 == c.x0 && e.x1 == c.x1 &&
@@ -307,7 +294,7 @@ void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, i
     }
     unfile(slot);
     s.object = o;
-    note(s, *o, rect);
+    s.rect = rect;
     file(e, slot, rect, list, group, c);
 }
 
@@ -463,12 +450,10 @@ void CObjectGrid::fetchAhead(int32_t slot, const CObjInfo* oil) {
         const Slot& s = slots[slot];
         if (slot >= objects.size() || objects[slot].get() != s.object) return;
         picked.push_back(Pick{byRank ? s.rank : static_cast<uint64_t>(slot), it.slot});
-        // The caller's hit test reads the object and its parts next.
+        // The caller's hit test reads the object's first two lines next.
         const auto* head = reinterpret_cast<const char*>(s.object);
         __builtin_prefetch(head);
         __builtin_prefetch(head + 64);
-        for (const void* hint : s.hints)
-            if (hint) __builtin_prefetch(hint);
     };
     if (g.cells.empty()) {
         for (const Item& it : g.overflow)

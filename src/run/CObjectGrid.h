@@ -92,16 +92,11 @@ class CObjectGrid {
     static constexpr int32_t MAX_SPAN = 4;
     // What a query reads of a slot it takes, and the check of every slot compares: the object
     // filed there (compared with the list before use), its place in its object info's list
-    // (0: not linked) and the rectangle it was filed with. With them, in the same cache line,
-    // where the caller's hit test reads the object's parts, noted when the object is filed
-    // again: a slot taken starts fetching them together, not one after the other through the
-    // object. They are hints only: a part replaced since costs a wasted fetch, nothing else.
-    static constexpr size_t HINTS = 4;
-    struct alignas(64) Slot {
+    // (0: not linked) and the rectangle it was filed with.
+    struct Slot {
         CObject* object = nullptr;
         uint64_t rank = 0;
         CRect rect{};
-        const void* hints[HINTS] = {};
     };
     // The rest of a slot's filing, read when it is filed again: the key of the list its items
     // name, the group they are in, and where they sit in its cells, row by row (or in the
@@ -118,7 +113,7 @@ class CObjectGrid {
         bool overflow = false;
     };
     // A filing costs an entry per object and an item per cell it covers.
-    static_assert(sizeof(Item) == 24 && sizeof(Entry) == 28 && sizeof(Slot) == 64);
+    static_assert(sizeof(Item) == 24 && sizeof(Entry) == 28 && sizeof(Slot) == 32);
     using WideAt = std::array<uint16_t, MAX_SPAN * MAX_SPAN>;
     // A cell's items: a run of its group's pool, of room for cap items. A cell that outgrows its
     // run moves to a run twice as long at the pool's end, leaving the old one unused: a cell's
@@ -167,8 +162,6 @@ class CObjectGrid {
     // again.
     void checkAll(const std::vector<std::unique_ptr<CObject>>& objects, bool regroup);
     void refile(const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot);
-    // The slot's rectangle and its object's hints.
-    static void note(Slot& s, const CObject& o, const CRect& rect);
     void file(Entry& e, int32_t slot, const CRect& rect, uint16_t list, uint16_t group,
               const Cells& c);
     void rewrite(Entry& e, const CRect& rect);
