@@ -404,40 +404,9 @@ void CObjectGrid::prefetchCells(const Group& g, const Cells& range) const {
     for (int32_t y = range.y0; y <= range.y1; ++y) {
         const size_t row = static_cast<size_t>(y) * static_cast<size_t>(cols);
         for (int32_t x = range.x0; x <= range.x1; ++x)
-            if (const Cell& cell = g.cells[row + static_cast<size_t>(x)]; cell.size != 0) {
-                // The first and the last item: a run of a few may cross into a second line.
+            if (const Cell& cell = g.cells[row + static_cast<size_t>(x)]; cell.size != 0)
                 __builtin_prefetch(g.pool.data() + cell.start);
-                __builtin_prefetch(g.pool.data() + cell.start + cell.size - 1);
-            }
     }
-}
-
-// In two stages, each reading only what the one before fetched: the slot's record and entry of
-// the object FETCH_AHEAD * 4 slots further (the per-slot arrays leave the caches between ticks
-// of many objects), then the items of the one FETCH_AHEAD further.
-void CObjectGrid::fetchAhead(int32_t slot, const CObjInfo* oil) {
-    const auto ahead = static_cast<size_t>(slot) + FETCH_AHEAD;
-    if (!valid || !oil || slot < 0 || ahead >= entries.size() || ahead >= slots.size()) return;
-    if (const size_t early = ahead + 3 * FETCH_AHEAD; early < entries.size()) {
-        __builtin_prefetch(&slots[early]);
-        __builtin_prefetch(&entries[early]);
-    }
-    const Slot& s = slots[ahead];
-    const Entry& e = entries[ahead];
-    if (!s.object) return;
-    if (e.inCells) {
-        Group& own = groups[e.group];
-        const uint16_t* at = e.wide == NOT_WIDE ? e.at : wideAt[e.wide].data();
-        for (int32_t y = e.y0; y <= e.y1; ++y) {
-            const Cell* row = &own.cells[static_cast<size_t>(y) * static_cast<size_t>(cols)];
-            for (int32_t x = e.x0; x <= e.x1; ++x)
-                __builtin_prefetch(own.pool.data() + row[x].start + *at++, 1);
-        }
-    }
-    if (e.list != entries[static_cast<size_t>(slot)].list) return;
-    // An object too wide for the cells asks about many of them: not worth fetching ahead.
-    if (const Cells range = cellsOf(s.rect); !range.overflow)
-        prefetchCells(groups[groupOf(listKey(oil))], range);
 }
 
 [[gnu::always_inline]] inline void CObjectGrid::pick(
@@ -472,12 +441,8 @@ void CObjectGrid::fetchAhead(int32_t slot, const CObjInfo* oil) {
                 const Item* items = g.pool.data() + cell.start;
                 for (size_t k = 0; k < cell.size; ++k) {
                     const Item& it = items[k];
-                    // One branch per item: which items overlap follows no pattern a
-                    // predictor could learn, so the six tests are combined first.
-                    const bool first = (std::max<int32_t>(it.x0, range.x0) == x) &
-                                       (std::max<int32_t>(it.y0, range.y0) == y);
-                    if (first & (it.rect.left < rect.right) & (it.rect.right > rect.left) &
-                        (it.rect.top < rect.bottom) & (it.rect.bottom > rect.top))
+                    if (overlaps(it.rect, rect) && std::max<int32_t>(it.x0, range.x0) == x &&
+                        std::max<int32_t>(it.y0, range.y0) == y)
                         take(it);
                 }
             }

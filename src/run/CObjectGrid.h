@@ -65,13 +65,6 @@ class CObjectGrid {
                                             int32_t levelWidth, int32_t levelHeight,
                                             const CRect& rect, const CObjInfo* oil);
 
-    // The tick's walk handles objects in slot order, and the objects of one object info ask
-    // the same questions: while the object in `slot` asks about oil, the grid starts fetching
-    // the items that the object FETCH_AHEAD slots further will file itself in again and, when
-    // it is of the same object info, those of the cells about it that its own question about
-    // oil will read. A hint only: an object that does not ask costs a wasted fetch.
-    void fetchAhead(int32_t slot, const CObjInfo* oil);
-
     // Whether the object info's objects are filed in cells of their own.
     bool hasOwnCells(const CObjInfo& oil) const { return groupOf(listKey(&oil)) != 0; }
 
@@ -193,7 +186,6 @@ class CObjectGrid {
     Cell& cellAt(Group& g, int32_t x, int32_t y) {
         return g.cells[static_cast<size_t>(y) * static_cast<size_t>(cols) + static_cast<size_t>(x)];
     }
-    static constexpr int32_t FETCH_AHEAD = 2;
     // Starts fetching the items of the group's cells in the range.
     void prefetchCells(const Group& g, const Cells& range) const;
     // Adds the candidates of one group within the query's cells (and its overflow list); only

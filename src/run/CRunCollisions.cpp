@@ -197,7 +197,6 @@ bool CRun::objectAllCol_IXY(CObject* object, int16_t image, float angle, float s
             rhObjectGridLoop = rhLoopCount;
         }
         auto test = [&](const CObjInfo* oil) {
-            rhObjectGrid.fetchAhead(object->hoNumber, oil);
             for (CObject* c :
                  rhObjectGrid.candidates(rhObjectList, rhLevelSx, rhLevelSy, m.rect, oil))
                 if (candidateCollides(*this, m, *c)) {

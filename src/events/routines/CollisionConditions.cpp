@@ -63,9 +63,9 @@ int16_t imageOf(const CObject& ho) {
 namespace {
 
 // Whether a no-repeat list holds the identifier: its inline entries, then (once they are full)
-// the spill's.
-bool listed(const int32_t* entries, uint8_t count, const std::vector<int32_t>* spilled,
-            int32_t identifier) {
+// the spill's. Inline: each collision event asks four times.
+[[gnu::always_inline]] inline bool listed(const int32_t* entries, uint8_t count,
+                                          const std::vector<int32_t>* spilled, int32_t identifier) {
     if (std::find(entries, entries + count, identifier) != entries + count) return true;
     return count == CObject::NoRepeat::INLINE && spilled &&
            std::find(spilled->begin(), spilled->end(), identifier) != spilled->end();
