@@ -2,6 +2,7 @@
 // The base of every object of a running frame: identity, position, image box, layer and flags,
 // and the parts its definition asks for. The run header owns every object.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -145,19 +146,37 @@ class CObject : public IDrawable {
     // changes, from outside the object's own handling, something that handling reads wakes it
     // (the changed mark of its common part does so by itself).
     bool isAtRest() const {
-        return (!hoNoRepeat ||
-                (hoNoRepeat->hoBaseNoRepeat.empty() && hoNoRepeat->hoPrevNoRepeat.empty())) &&
-               (!hoCallRoutine || handleChangesNothing());
+        return (!hoNoRepeat || hoNoRepeat->empty()) && (!hoCallRoutine || handleChangesNothing());
     }
     void wake();
 
     // The events (32-bit identifiers) that fired for the object in this game step and in the
     // one before: an event that persists over consecutive steps fires once. Few objects have
-    // any: the lists are made the first time one is written.
-    struct NoRepeat {
-        std::vector<int32_t> hoBaseNoRepeat;
-        std::vector<int32_t> hoPrevNoRepeat;
+    // any: the record is made the first time one is written, in a pool slot of one cache line
+    // that holds the first INLINE entries of each list, so that a test reads that line alone.
+    // The entries past them go on in the spill's lists (the inline ones full first).
+    struct NoRepeat : PooledPart<NoRepeat> {
+        static constexpr uint8_t INLINE = 6;
+        struct Spill {
+            std::vector<int32_t> base, prev;
+        };
+        int32_t base[INLINE] = {}, prev[INLINE] = {};  // this step's, the step before's
+        uint8_t baseCount = 0, prevCount = 0;          // inline entries in use
+        std::unique_ptr<Spill> spill;                  // null until a list outgrows its room
+        bool empty() const { return baseCount == 0 && prevCount == 0; }
+        // This step's list becomes the previous one; the spill's storage is kept, so that
+        // steady steps allocate nothing.
+        void rotate() {
+            std::copy_n(base, baseCount, prev);
+            prevCount = baseCount;
+            baseCount = 0;
+            if (spill) {
+                spill->prev.swap(spill->base);
+                spill->base.clear();
+            }
+        }
     };
+    static_assert(sizeof(NoRepeat) == 64);
     NoRepeat& noRepeat() {
         if (!hoNoRepeat) hoNoRepeat = std::make_unique<NoRepeat>();
         return *hoNoRepeat;
@@ -187,15 +206,10 @@ class CObject : public IDrawable {
     int32_t hoImgWidth = 0, hoImgHeight = 0;
     uint32_t hoIdentifier = 0;
     std::unique_ptr<NoRepeat> hoNoRepeat;  // null until needed
-    // At the start of each game step: this step's no-repeat list becomes the previous one (their
-    // storage is kept, so that steady steps allocate nothing). Nothing is written when both are
-    // empty, as they are for most objects.
+    // At the start of each game step: this step's no-repeat list becomes the previous one.
+    // Nothing is written when both are empty, as they are for most objects.
     void rotateNoRepeat() {
-        if (!hoNoRepeat ||
-            (hoNoRepeat->hoBaseNoRepeat.empty() && hoNoRepeat->hoPrevNoRepeat.empty()))
-            return;
-        hoNoRepeat->hoPrevNoRepeat.swap(hoNoRepeat->hoBaseNoRepeat);
-        hoNoRepeat->hoBaseNoRepeat.clear();
+        if (hoNoRepeat && !hoNoRepeat->empty()) hoNoRepeat->rotate();
     }
 
     // What a path movement keeps of the nodes it reaches: the loop count at which it last

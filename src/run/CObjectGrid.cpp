@@ -419,8 +419,10 @@ void CObjectGrid::prefetchCells(const Group& g, const Cells& range) const {
         const Slot& s = slots[slot];
         if (slot >= objects.size() || objects[slot].get() != s.object) return;
         picked.push_back(Pick{byRank ? s.rank : static_cast<uint64_t>(slot), it.slot});
-        // The caller's hit test reads the object next.
-        __builtin_prefetch(s.object);
+        // The caller's hit test reads the object's first two lines next.
+        const auto* head = reinterpret_cast<const char*>(s.object);
+        __builtin_prefetch(head);
+        __builtin_prefetch(head + 64);
     };
     if (g.cells.empty()) {
         for (const Item& it : g.overflow)

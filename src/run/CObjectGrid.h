@@ -106,7 +106,7 @@ class CObjectGrid {
         bool overflow = false;
     };
     // A filing costs an entry per object and an item per cell it covers.
-    static_assert(sizeof(Item) == 24 && sizeof(Entry) == 28);
+    static_assert(sizeof(Item) == 24 && sizeof(Entry) == 28 && sizeof(Slot) == 32);
     using WideAt = std::array<uint16_t, MAX_SPAN * MAX_SPAN>;
     // A cell's items: a run of its group's pool, of room for cap items. A cell that outgrows its
     // run moves to a run twice as long at the pool's end, leaving the old one unused: a cell's

@@ -199,7 +199,12 @@ bool CRun::objectAllCol_IXY(CObject* object, int16_t image, float angle, float s
         auto test = [&](const CObjInfo* oil) {
             for (CObject* c :
                  rhObjectGrid.candidates(rhObjectList, rhLevelSx, rhLevelSy, m.rect, oil))
-                if (candidateCollides(*this, m, *c)) hits.push_back(c);
+                if (candidateCollides(*this, m, *c)) {
+                    // A hit's events read its no-repeat record and its movement.
+                    __builtin_prefetch(c->hoNoRepeat.get());
+                    __builtin_prefetch(c->rom.get());
+                    hits.push_back(c);
+                }
         };
         if (colList) {
             for (size_t k = 0; k + 1 < colList->size() && (*colList)[k] >= 0; k += 2) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <span>
 
 #include "CollisionFixture.h"
@@ -155,6 +156,32 @@ TEST(NoRepeat, LastingEventFiresOnceAndAgainAfterAGap) {
         EXPECT_EQ(checkNoRepeat(0x00050007, ho), fires[step]) << "step " << step + 1;
         EXPECT_FALSE(checkNoRepeat(0x00050007, ho)) << "twice in one step";
         EXPECT_TRUE(step != 0 || checkNoRepeat(0x00060007, ho)) << "another partner";
+    }
+}
+
+// Many events at once, past the room a record keeps for its first ones: each step raises a
+// window of identifiers (some twice) that slides and changes size, and every answer is the one a
+// plain pair of sets gives.
+TEST(NoRepeat, ManyEventsAnswerAsTwoSets) {
+    CObject ho;
+    std::set<int32_t> previous, current;
+    struct Step {
+        int32_t first, count;
+    };
+    const Step steps[] = {{0, 3},  {0, 6},   {2, 7},  {0, 20}, {5, 20}, {30, 1},
+                          {30, 0}, {25, 13}, {0, 40}, {3, 2},  {0, 6},  {6, 6}};
+    for (size_t n = 0; n < std::size(steps); ++n) {
+        ho.rotateNoRepeat();
+        previous = std::move(current);
+        current.clear();
+        for (int32_t k = 0; k < 2 * steps[n].count; ++k) {
+            // Each identifier of the window twice: up the window, then down it.
+            const int32_t at = k < steps[n].count ? k : 2 * steps[n].count - 1 - k;
+            const int32_t id = (steps[n].first + at) << 16 | 0x0007;
+            const bool expected = current.insert(id).second && previous.count(id) == 0;
+            EXPECT_EQ(checkNoRepeat(id, ho), expected) << "step " << n << ", event " << k;
+        }
+        EXPECT_EQ(ho.isAtRest(), current.empty() && previous.empty()) << "step " << n;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "GameWriter.h"
 #include "RunFixture.h"
+#include "events/routines/CollisionRoutines.h"
 
 using namespace runfix;
 
@@ -230,6 +231,33 @@ TEST(TickAllocation, SteadyFilingAndQueriesOfTheObjectGridAllocateNothing) {
     EXPECT_EQ(allocations, 0);
     EXPECT_TRUE(h.run().objectGrid().hasOwnCells(*h.object(0)->hoOiList))
         << "the objects are filed, in cells of their own object info";
+}
+
+// The first events of many objects (the tick after a crowd first collides) take their no-repeat
+// records from slabs shared by many, not an allocation or more each; the steps after allocate
+// nothing, spilled lists included.
+TEST(TickAllocation, NoRepeatRecordsOfManyObjectsShareTheirAllocations) {
+    constexpr int kObjects = 2000;
+    std::vector<std::unique_ptr<CObject>> objects;
+    for (int n = 0; n < kObjects; ++n) objects.push_back(std::make_unique<CObject>());
+    auto step = [&](int32_t events) {
+        counting = true;
+        allocations = 0;
+        for (auto& ho : objects) {
+            ho->rotateNoRepeat();
+            for (int32_t k = 0; k < events; ++k) checkNoRepeat(k << 16 | 0x0007, *ho);
+        }
+        counting = false;
+        return allocations;
+    };
+    // 2000 records of 64 bytes: one slab of 256 KiB, or two when another's slab is partly used.
+    EXPECT_LE(step(2), 2);
+    EXPECT_EQ(step(CObject::NoRepeat::INLINE), 0);
+    // The spills' two lists grow once each, in the steps where each is this step's.
+    step(3 * CObject::NoRepeat::INLINE);
+    step(3 * CObject::NoRepeat::INLINE);
+    EXPECT_EQ(step(3 * CObject::NoRepeat::INLINE), 0);
+    EXPECT_EQ(step(1), 0);
 }
 
 }  // namespace

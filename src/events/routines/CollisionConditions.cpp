@@ -60,13 +60,34 @@ int16_t imageOf(const CObject& ho) {
 
 }  // namespace
 
+namespace {
+
+// Whether a no-repeat list holds the identifier: its inline entries, then (once they are full)
+// the spill's. Inline: each collision event asks four times.
+[[gnu::always_inline]] inline bool listed(const int32_t* entries, uint8_t count,
+                                          const std::vector<int32_t>* spilled, int32_t identifier) {
+    if (std::find(entries, entries + count, identifier) != entries + count) return true;
+    return count == CObject::NoRepeat::INLINE && spilled &&
+           std::find(spilled->begin(), spilled->end(), identifier) != spilled->end();
+}
+
+}  // namespace
+
 bool checkNoRepeat(int32_t identifier, CObject& ho) {
-    std::vector<int32_t>& current = ho.noRepeat().hoBaseNoRepeat;
-    if (std::find(current.begin(), current.end(), identifier) != current.end()) return false;
-    current.push_back(identifier);
+    CObject::NoRepeat& r = ho.noRepeat();
+    CObject::NoRepeat::Spill* spill = r.spill.get();
+    if (listed(r.base, r.baseCount, spill ? &spill->base : nullptr, identifier)) return false;
+    if (r.baseCount < CObject::NoRepeat::INLINE) {
+        r.base[r.baseCount++] = identifier;
+    } else {
+        if (!spill) {
+            r.spill = std::make_unique<CObject::NoRepeat::Spill>();
+            spill = r.spill.get();
+        }
+        spill->base.push_back(identifier);
+    }
     ho.wake();  // the tick rotates its lists
-    const std::vector<int32_t>& previous = ho.noRepeat().hoPrevNoRepeat;
-    return std::find(previous.begin(), previous.end(), identifier) == previous.end();
+    return !listed(r.prev, r.prevCount, spill ? &spill->prev : nullptr, identifier);
 }
 
 bool isOiInQualifier(CEventProgram& program, int16_t qualifierList, int16_t oi) {
