@@ -221,8 +221,10 @@ TEST(Tick, CrowdTheWalkFetchesAheadIsHandledOncePerObjectInSlotOrder) {
         EXPECT_EQ(probe(h, n)->handled, 1) << "object " << n;
         probe(h, n)->onHandle = [&order](ProbeActive& self) { order.push_back(self.hoNumber); };
     }
-    h.object(1000)->noRepeat().hoBaseNoRepeat.push_back(7);
-    h.object(1020)->noRepeat().hoPrevNoRepeat.push_back(8);
+    CObject::NoRepeat& before = h.object(1000)->noRepeat();
+    before.base[before.baseCount++] = 7;
+    CObject::NoRepeat& previous = h.object(1020)->noRepeat();
+    previous.prev[previous.prevCount++] = 8;
     probe(h, 1000)->onHandle = [&](ProbeActive& self) {
         order.push_back(self.hoNumber);
         for (int n = 1001; n <= 1012; ++n) rh.f_KillObject(n, false);
@@ -235,9 +237,11 @@ TEST(Tick, CrowdTheWalkFetchesAheadIsHandledOncePerObjectInSlotOrder) {
     EXPECT_EQ(order, expected);
     ASSERT_NE(probe(h, 2600), nullptr);
     EXPECT_EQ(probe(h, 2600)->handled, 1);
-    EXPECT_EQ(h.object(1000)->noRepeat().hoPrevNoRepeat, std::vector<int32_t>{7});
-    EXPECT_TRUE(h.object(1000)->noRepeat().hoBaseNoRepeat.empty());
-    EXPECT_TRUE(h.object(1020)->noRepeat().hoPrevNoRepeat.empty());
+    const CObject::NoRepeat& rotated = h.object(1000)->noRepeat();
+    ASSERT_EQ(rotated.prevCount, 1);
+    EXPECT_EQ(rotated.prev[0], 7);
+    EXPECT_EQ(rotated.baseCount, 0);
+    EXPECT_EQ(h.object(1020)->noRepeat().prevCount, 0);
 }
 
 TEST(Tick, ClockDeltaIsRoundedAndTheRingTruncated) {
