@@ -250,7 +250,8 @@ void CObjectGrid::move(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
         }
 }
 
-void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot) {
+void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot,
+                         const Known* known) {
     const auto i = static_cast<size_t>(slot);
     CObject* o = i < objects.size() ? objects[i].get() : nullptr;
     if (!o) {
@@ -259,7 +260,8 @@ void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, i
     }
     Slot& s = slots[i];
     Entry& e = entries[i];
-    const CRect rect = o->imageRectAt(o->hoX, o->hoY);
+    if (known && known->with != o) known = nullptr;
+    const CRect rect = known ? known->rect : o->imageRectAt(o->hoX, o->hoY);
     // An object's list changes only with its rank.
     const bool same = s.object == o;
     uint8_t& mark = marks[i];
@@ -269,7 +271,7 @@ void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, i
     const bool kept = same && e.group == group;
     if (kept && listKnown && sameRect(s.rect, rect)) return;
     mark &= static_cast<uint8_t>(~RELIST);
-    const Cells c = cellsOf(rect);
+    const Cells c = known ? known->cells : cellsOf(rect);
     s.rect = rect;
     // Most moves stay within the cells (or the overflow list) the object is filed in, or move
     // to a neighbouring cell: only the items of the cells it leaves or enters move.
@@ -418,7 +420,7 @@ void CObjectGrid::prefetchCells(const Group& g, const Cells& range) const {
         const auto slot = static_cast<size_t>(it.slot);
         const Slot& s = slots[slot];
         if (slot >= objects.size() || objects[slot].get() != s.object) return;
-        picked.push_back(Pick{byRank ? s.rank : static_cast<uint64_t>(slot), it.slot});
+        picked.push_back(Candidate{byRank ? s.rank : static_cast<uint64_t>(slot), s.object});
         // The caller's hit test reads the object's first two lines next.
         const auto* head = reinterpret_cast<const char*>(s.object);
         __builtin_prefetch(head);
@@ -452,9 +454,9 @@ void CObjectGrid::prefetchCells(const Group& g, const Cells& range) const {
         if (overlaps(it.rect, rect)) take(it);
 }
 
-const std::vector<CObject*>& CObjectGrid::candidates(
+std::span<const CObjectGrid::Candidate> CObjectGrid::candidates(
     const std::vector<std::unique_ptr<CObject>>& objects, int32_t levelWidth, int32_t levelHeight,
-    const CRect& rect, const CObjInfo* oil) {
+    const CRect& rect, const CObjInfo* oil, const CObject* asker) {
     if (levelWidth != levelW || levelHeight != levelH || cols == 0) {
         build(objects, levelWidth, levelHeight);
         checkAll(objects, false);
@@ -471,9 +473,10 @@ const std::vector<CObject*>& CObjectGrid::candidates(
     // among them, most often in other cells of the same place).
     const bool fetched = oil && !changed.empty();
     if (fetched) prefetchCells(groups[group], range);
+    const Known known{asker, rect, range};
     for (int16_t slot : changed) {
         marks[static_cast<size_t>(slot)] &= static_cast<uint8_t>(~QUEUED);
-        refile(objects, slot);
+        refile(objects, slot, asker ? &known : nullptr);
     }
     changed.clear();
 
@@ -482,14 +485,12 @@ const std::vector<CObject*>& CObjectGrid::candidates(
         pick(objects, groups[group], rect, range, group == 0, key, true, !fetched);
         if (picked.size() > 1)
             std::sort(picked.begin(), picked.end(),
-                      [](const Pick& a, const Pick& b) { return a.key > b.key; });
+                      [](const Candidate& a, const Candidate& b) { return a.key > b.key; });
     } else {
         for (const Group& g : groups) pick(objects, g, rect, range, false, 0, false, true);
         if (picked.size() > 1)
             std::sort(picked.begin(), picked.end(),
-                      [](const Pick& a, const Pick& b) { return a.key < b.key; });
+                      [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
     }
-    result.clear();
-    for (const Pick& p : picked) result.push_back(slots[static_cast<size_t>(p.slot)].object);
-    return result;
+    return picked;
 }

@@ -30,6 +30,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "graphics/RenderTypes.h"
@@ -58,12 +59,20 @@ class CObjectGrid {
     // Its filing is written again before the next query.
     void setListRank(int32_t slot, uint64_t rank);
 
+    // A candidate of a query, with its place in the query's order.
+    struct Candidate {
+        uint64_t key;  // the rank in an object info's list, or the slot
+        CObject* object;
+    };
     // The candidates that may overlap rect: the instances of oil linked in its list, in list
     // order, or every object in slot order when oil is null. The result lives until the next
-    // query.
-    const std::vector<CObject*>& candidates(const std::vector<std::unique_ptr<CObject>>& objects,
-                                            int32_t levelWidth, int32_t levelHeight,
-                                            const CRect& rect, const CObjInfo* oil);
+    // query. asker, when not null, is an object whose current rectangle is rect (the object
+    // asking about its own place): filing it again takes the query's rectangle and cells
+    // rather than working them out again.
+    std::span<const Candidate> candidates(const std::vector<std::unique_ptr<CObject>>& objects,
+                                          int32_t levelWidth, int32_t levelHeight,
+                                          const CRect& rect, const CObjInfo* oil,
+                                          const CObject* asker = nullptr);
 
     // Whether the object info's objects are filed in cells of their own.
     bool hasOwnCells(const CObjInfo& oil) const { return groupOf(listKey(&oil)) != 0; }
@@ -131,10 +140,6 @@ class CObjectGrid {
         uint16_t owner = 0;
         int32_t filed = 0;  // slots filed in it
     };
-    struct Pick {
-        uint64_t key;  // the rank in an object info's list, or the slot
-        int16_t slot;
-    };
     // The cells an object covers, clamped to the level, and whether it is too wide for them.
     struct Cells {
         int32_t x0, x1, y0, y1;
@@ -154,7 +159,15 @@ class CObjectGrid {
     // The check of every slot: each object whose rectangle, list or group changed is filed
     // again.
     void checkAll(const std::vector<std::unique_ptr<CObject>>& objects, bool regroup);
-    void refile(const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot);
+    // Files the slot's object again; known, when not null, is the rectangle and cells of the
+    // object `with` (the query's, already worked out), used when the slot holds it.
+    struct Known {
+        const CObject* with;
+        const CRect& rect;
+        const Cells& cells;
+    };
+    void refile(const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot,
+                const Known* known = nullptr);
     void file(Entry& e, int32_t slot, const CRect& rect, uint16_t list, uint16_t group,
               const Cells& c);
     void rewrite(Entry& e, const CRect& rect);
@@ -216,6 +229,5 @@ class CObjectGrid {
     static constexpr uint8_t QUEUED = 1, RELIST = 2;
     std::vector<uint8_t> marks;
     std::vector<int16_t> changed;
-    std::vector<Pick> picked;      // scratch of a query
-    std::vector<CObject*> result;  // scratch of a query
+    std::vector<Candidate> picked;  // the result of a query
 };

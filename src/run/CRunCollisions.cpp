@@ -196,10 +196,12 @@ bool CRun::objectAllCol_IXY(CObject* object, int16_t image, float angle, float s
             rhObjectGrid.invalidate();
             rhObjectGridLoop = rhLoopCount;
         }
+        // The asking object at its own place: the grid files it by the query's rectangle.
+        const CObject* asker = x == object->hoX && y == object->hoY ? object : nullptr;
         auto test = [&](const CObjInfo* oil) {
-            for (CObject* c :
-                 rhObjectGrid.candidates(rhObjectList, rhLevelSx, rhLevelSy, m.rect, oil))
-                if (candidateCollides(*this, m, *c)) {
+            for (const CObjectGrid::Candidate& k :
+                 rhObjectGrid.candidates(rhObjectList, rhLevelSx, rhLevelSy, m.rect, oil, asker))
+                if (CObject* c = k.object; candidateCollides(*this, m, *c)) {
                     // A hit's events read its no-repeat record and its movement.
                     __builtin_prefetch(c->hoNoRepeat.get());
                     __builtin_prefetch(c->rom.get());
