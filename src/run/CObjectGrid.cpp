@@ -80,11 +80,14 @@ void CObjectGrid::countList(uint16_t list, int32_t by) {
 // power of two: the arithmetic shift rounds toward minus infinity.
 [[gnu::always_inline]] inline bool CObjectGrid::cellSpan(int32_t a, int32_t b, int32_t n,
                                                          int32_t& first, int32_t& last) const {
-    // The shift keeps order, so the ends are shifted before they are put in order.
-    const int64_t fa = int64_t{a} >> cellShift, fb = (int64_t{b} - 1) >> cellShift;
-    const int64_t f = std::min(fa, fb), l = std::max(fa, fb);
-    first = static_cast<int32_t>(std::clamp<int64_t>(f, 0, n - 1));
-    last = static_cast<int32_t>(std::clamp<int64_t>(l, 0, n - 1));
+    // The shift keeps order, so the ends are shifted before they are put in order. Cells are at
+    // least MIN_CELL a side (the cells are laid out before any filing or query), so the cell
+    // numbers and their difference fit 32 bits.
+    const int32_t fa = a >> cellShift;
+    const auto fb = static_cast<int32_t>((int64_t{b} - 1) >> cellShift);
+    const int32_t f = std::min(fa, fb), l = std::max(fa, fb);
+    first = std::clamp(f, 0, n - 1);
+    last = std::clamp(l, 0, n - 1);
     return l - f >= MAX_SPAN;
 }
 
@@ -250,8 +253,31 @@ void CObjectGrid::move(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
         }
 }
 
-void CObjectGrid::refile(const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot,
-                         const Known* known) {
+// Inline: every moved object is filed again once or twice a tick, nearly always in the cells it
+// is in.
+[[gnu::always_inline]] inline void CObjectGrid::refile(
+    const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot, const Known* known) {
+    const auto i = static_cast<size_t>(slot);
+    const CObject* o = i < objects.size() ? objects[i].get() : nullptr;
+    const Slot& s = slots[i];
+    Entry& e = entries[i];
+    // The same object in the same list, group and cells: its items take the new rectangle.
+    if (o && s.object == o && (marks[i] & RELIST) == 0 && e.inCells && e.group == groupOf(e.list)) {
+        const bool byQuery = known && known->with == o;
+        const CRect rect = byQuery ? known->rect : o->imageRectAt(o->hoX, o->hoY);
+        if (sameRect(s.rect, rect)) return;
+        const Cells c = byQuery ? known->cells : cellsOf(rect);
+        if (!c.overflow && e.x0 == c.x0 && e.x1 == c.x1 && e.y0 == c.y0 && e.y1 == c.y1) {
+            slots[i].rect = rect;
+            rewrite(e, rect);
+            return;
+        }
+    }
+    refileMoved(objects, slot, known);
+}
+
+void CObjectGrid::refileMoved(const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot,
+                              const Known* known) {
     const auto i = static_cast<size_t>(slot);
     CObject* o = i < objects.size() ? objects[i].get() : nullptr;
     if (!o) {

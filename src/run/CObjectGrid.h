@@ -168,6 +168,9 @@ class CObjectGrid {
     };
     void refile(const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot,
                 const Known* known = nullptr);
+    // Every other case of refile: a new object, list or group, other cells, the overflow list.
+    void refileMoved(const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot,
+                     const Known* known);
     void file(Entry& e, int32_t slot, const CRect& rect, uint16_t list, uint16_t group,
               const Cells& c);
     void rewrite(Entry& e, const CRect& rect);

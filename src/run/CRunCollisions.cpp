@@ -261,12 +261,28 @@ int32_t CRun::colMask_TestObject_IXY(CObject* object, int16_t image, float angle
     return hit ? eventCode(objevent::BACKDROP, object->hoType) : 0;
 }
 
-std::vector<CObject*>& CRun::acquireCollisionList() {
-    if (rhCollisionDepth == rhCollisionLists.size())
-        rhCollisionLists.push_back(std::make_unique<std::vector<CObject*>>());
-    std::vector<CObject*>& list = *rhCollisionLists[rhCollisionDepth++];
+namespace {
+
+// A list more than the deepest nesting so far: rare, kept out of the pass.
+[[gnu::noinline]] void addCollisionList(
+    std::vector<std::unique_ptr<std::vector<CObject*>>>& lists) {
+    lists.push_back(std::make_unique<std::vector<CObject*>>());
+}
+
+// The next free list, cleared. Inline in the collision pass below, which takes a list for every
+// moved object.
+[[gnu::always_inline]] inline std::vector<CObject*>& takeCollisionList(
+    std::vector<std::unique_ptr<std::vector<CObject*>>>& lists, size_t& depth) {
+    if (depth == lists.size()) addCollisionList(lists);
+    std::vector<CObject*>& list = *lists[depth++];
     list.clear();
     return list;
+}
+
+}  // namespace
+
+std::vector<CObject*>& CRun::acquireCollisionList() {
+    return takeCollisionList(rhCollisionLists, rhCollisionDepth);
 }
 
 void CRun::releaseCollisionList() {
@@ -278,7 +294,7 @@ void CRun::handleObjectCollisions(CObject& ho) {
     const std::vector<int16_t>* list = ho.hoOiList ? &ho.hoOiList->oilColList : nullptr;
     const std::span<const int16_t> pairs =
         list ? std::span<const int16_t>(*list) : std::span<const int16_t>();
-    std::vector<CObject*>& hits = acquireCollisionList();
+    std::vector<CObject*>& hits = takeCollisionList(rhCollisionLists, rhCollisionDepth);
     objectAllCol_IXY(&ho, roc.rcImage, roc.rcAngle, roc.rcScaleX, roc.rcScaleY, ho.hoX, ho.hoY,
                      pairs.empty() ? nullptr : &pairs, hits);
     for (CObject* other : hits) {
