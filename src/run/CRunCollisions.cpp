@@ -183,11 +183,17 @@ bool CRun::objectAllCol_IXY(CObject* object, int16_t image, float angle, float s
                             std::vector<CObject*>& hits) {
     if (!object || (object->hoFlags & CObject::HOF_NOCOLLISION) != 0) return false;
     Mover m{object, objectRectAt(*object, x, y), -1, false, image, angle, scaleX, scaleY, x, y};
-    if (object->hoType == objtype::ACTIVE) {
+    // The layer and whether masks are tested are read at the first candidate, as most queries
+    // of the grid find none: their parts are not loaded for nothing.
+    bool aimed = false;
+    auto aim = [&m, &aimed, object] {
+        if (aimed) return;
+        aimed = true;
+        if (object->hoType != objtype::ACTIVE) return;
         if (object->ros) m.layer = object->ros->rsLayer;
         const CSprite* sprite = object->roc ? object->roc->rcSprite : nullptr;
         m.fine = sprite && (sprite->sprFlags & CSprite::SPR_BOXCOL) == 0;
-    }
+    };
     const NoCollisionScope scope(*object);
     const size_t before = hits.size();
     if (rhNObjects >= rhObjectGridMinObjects) {
@@ -201,7 +207,7 @@ bool CRun::objectAllCol_IXY(CObject* object, int16_t image, float angle, float s
         auto test = [&](const CObjInfo* oil) {
             for (const CObjectGrid::Candidate& k :
                  rhObjectGrid.candidates(rhObjectList, rhLevelSx, rhLevelSy, m.rect, oil, asker))
-                if (CObject* c = k.object; candidateCollides(*this, m, *c)) {
+                if (CObject* c = k.object; (aim(), candidateCollides(*this, m, *c))) {
                     // A hit's events read its no-repeat record and its movement.
                     __builtin_prefetch(c->hoNoRepeat.get());
                     __builtin_prefetch(c->rom.get());
@@ -221,6 +227,7 @@ bool CRun::objectAllCol_IXY(CObject* object, int16_t image, float angle, float s
     }
     // Its filing is not kept up while it is not used.
     rhObjectGrid.invalidate();
+    aim();
     if (colList) {
         for (size_t k = 0; k + 1 < colList->size() && (*colList)[k] >= 0; k += 2) {
             const int16_t index = (*colList)[k + 1];

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <random>
 
@@ -301,6 +302,50 @@ TEST_F(ObjectGrid, UnannouncedMovesAreCaughtNextTick) {
         if (ho) ho->hoX = static_cast<int32_t>(rng() % kWidth);
     settle(rng);
     EXPECT_EQ(allHits(true), allHits(false));
+}
+
+// An object asks about places other than its own (a movement trying where a step would take
+// it) right after it moved: the grid files it where it is, not where it asked about, so that the
+// queries after it meet it at its place. Each object steps and asks in turn, once through the
+// grid and once through the walk from the same positions.
+TEST_F(ObjectGrid, AskingAboutAnotherPlaceLeavesTheAskerWhereItIs) {
+    std::mt19937 rng(5);
+    for (int i = 0; i < 150; ++i) create(rng);
+    settle(rng);
+    for (CObject* ho : live()) ho->setWidth(24 + static_cast<int32_t>(rng() % 40));
+    allHits(true);
+    struct Offset {
+        int32_t dx, dy;
+    };
+    const Offset offsets[] = {{6, 0}, {0, -9}, {-30, 14}, {70, 70}, {0, 0}};
+    std::vector<int32_t> steps;
+    for (int round = 0; round < 8; ++round)
+        for (const Offset& off : offsets) {
+            const std::vector<CObject*> objects = live();
+            steps.clear();
+            for (size_t k = 0; k < 2 * objects.size(); ++k)
+                steps.push_back(static_cast<int32_t>(rng() % 11) - 5);
+            std::vector<std::array<int32_t, 2>> start;
+            for (CObject* ho : objects) start.push_back({ho->hoX, ho->hoY});
+            auto stepAndAsk = [&](bool grid) {
+                run().rhObjectGridMinObjects = grid ? 0 : INT32_MAX;
+                for (size_t k = 0; k < objects.size(); ++k)
+                    objects[k]->setPosition(start[k][0], start[k][1]);
+                std::vector<std::vector<CObject*>> out;
+                for (size_t k = 0; k < objects.size(); ++k) {
+                    CObject& ho = *objects[k];
+                    ho.setPosition(ho.hoX + steps[2 * k], ho.hoY + steps[2 * k + 1]);
+                    std::vector<CObject*> hits;
+                    run().objectAllCol_IXY(&ho, ho.roc->rcImage, 0, 1, 1, ho.hoX + off.dx,
+                                           ho.hoY + off.dy, nullptr, hits);
+                    out.push_back(hits);
+                }
+                return out;
+            };
+            const auto byGrid = stepAndAsk(true);
+            const auto byWalk = stepAndAsk(false);
+            ASSERT_EQ(byGrid, byWalk) << "round " << round << " offset " << off.dx << "," << off.dy;
+        }
 }
 
 }  // namespace
