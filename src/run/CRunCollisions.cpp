@@ -206,13 +206,15 @@ bool CRun::objectAllCol_IXY(CObject* object, int16_t image, float angle, float s
         const CObject* asker = x == object->hoX && y == object->hoY ? object : nullptr;
         auto test = [&](const CObjInfo* oil) {
             for (const CObjectGrid::Candidate& k :
-                 rhObjectGrid.candidates(rhObjectList, rhLevelSx, rhLevelSy, m.rect, oil, asker))
-                if (CObject* c = k.object; (aim(), candidateCollides(*this, m, *c))) {
-                    // A hit's events read its no-repeat record and its movement.
-                    __builtin_prefetch(c->hoNoRepeat.get());
-                    __builtin_prefetch(c->rom.get());
-                    hits.push_back(c);
-                }
+                 rhObjectGrid.candidates(rhObjectList, rhLevelSx, rhLevelSy, m.rect, oil, asker)) {
+                aim();
+                CObject* c = k.object;
+                if (!candidateCollides(*this, m, *c)) continue;
+                // A hit's events read its no-repeat record and its movement.
+                __builtin_prefetch(c->hoNoRepeat.get());
+                __builtin_prefetch(c->rom.get());
+                hits.push_back(c);
+            }
         };
         if (colList) {
             for (size_t k = 0; k + 1 < colList->size() && (*colList)[k] >= 0; k += 2) {
