@@ -55,6 +55,11 @@ struct TestState {
     std::array<LayerLimit, LAYERS> known{};
     int64_t layer = NO_LAYER;
     int64_t layerLimit = 0;
+    // Takes the offset and bit the test reads from its value index and flag number.
+    void prepare() {
+        offset = static_cast<size_t>(test.index) * CValueColumns::CHUNK;
+        bit = 1u << (test.n & 31);
+    }
 };
 
 // A test over the instances of a block: the `count` indexes of `in`, or `base` on when `in` is
@@ -494,8 +499,7 @@ size_t CEventProgram::keepByColumnTest(CObjInfo& oil, const ColumnTest& test, co
                                        size_t base, size_t count, uint32_t* out) {
     TestState s;
     s.test = test;
-    s.offset = static_cast<size_t>(test.index) * CValueColumns::CHUNK;
-    s.bit = 1u << (test.n & 31);
+    s.prepare();
     const bool position = test.kind == ColumnTest::Kind::X || test.kind == ColumnTest::Kind::Y;
     const SlotOrder::Order order = position ? SlotOrder::NONE : slotOrderOf(oil);
     const Instances all =
@@ -512,8 +516,7 @@ int CEventProgram::evaluateConditionRun(tagEVT first, int count) {
     for (int k = 0; k < count; ++k, cnd = cnd.next()) {
         TestState& s = states[static_cast<size_t>(k)];
         if (!readColumnTest(cnd, rhPtr, s.test)) return -1;
-        s.offset = static_cast<size_t>(s.test.index) * CValueColumns::CHUNK;
-        s.bit = 1u << (s.test.n & 31);
+        s.prepare();
         const bool value = s.test.kind == ColumnTest::Kind::ValueInt ||
                            s.test.kind == ColumnTest::Kind::ValueDouble;
         readsValues = readsValues || value || s.test.kind == ColumnTest::Kind::Flag;

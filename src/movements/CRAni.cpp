@@ -153,17 +153,25 @@ inline bool CRAni::steadyStep(CRCom& rc, int32_t counter) {
     return false;
 }
 
+// Inline in the steady step below and in playFrames.
+inline bool CRAni::nextFrame(int32_t& frame) {
+    if (frame + 1 < raAnimNumberOfFrame) {
+        ++frame;
+        return true;
+    }
+    if (raAnimRepeat == 1) return false;
+    frame = raAnimRepeatLoop;
+    if (raAnimRepeat != 0) --raAnimRepeat;
+    return true;
+}
+
 // One frame on, as playFrames and showFrame move it: the next frame of the sequence, or the
 // loop frame when the sequence loops again. The frame is within the record: a record's frame
 // count is raAnimNumberOfFrame whenever that is not 0, and its loop frame is clamped to it. A
 // sequence that ends here goes the whole way.
 inline bool CRAni::steadyNextFrame(CRCom& rc, int32_t counter) {
-    int32_t frame = raAnimFrame + 1;
-    if (frame >= raAnimNumberOfFrame) {
-        if (raAnimRepeat == 1) return steadyNewFrame(rc, counter);
-        frame = raAnimRepeatLoop;
-        if (raAnimRepeat != 0) --raAnimRepeat;
-    }
+    int32_t frame = raAnimFrame;
+    if (!nextFrame(frame)) return steadyNewFrame(rc, counter);
     raAnimCounter = counter - kFrameStep;
     raAnimFrame = frame;
     markChanged(rc);
@@ -427,9 +435,9 @@ inline bool CRAni::advanceFrames(int32_t& frame) {
 bool CRAni::playFrames(int32_t& frame, int32_t counter) {
     while (counter > kFrameStep) {
         counter -= kFrameStep;
-        if (++frame < raAnimNumberOfFrame) continue;
-        frame = raAnimRepeatLoop;
-        if (raAnimRepeat == 0 || --raAnimRepeat != 0) continue;
+        if (nextFrame(frame)) continue;
+        // The last repeat ends on the last frame.
+        raAnimRepeat = 0;
         frame = std::max(raAnimNumberOfFrame - 1, 0);
         if (!endSequence(counter)) return false;
     }

@@ -126,6 +126,9 @@ class CRAni : public PooledPart<CRAni> {
     bool advanceFrames(int32_t& frame);
     // The counter's gain this step (scaled by the timer when the frame's movements are timed).
     int32_t counterGain() const;
+    // The frame after `frame`: the next one of the sequence, or its loop frame when it loops
+    // again (its repeat count lowered); false, changing nothing, when the sequence ends instead.
+    bool nextFrame(int32_t& frame);
     // Moves the frames while the counter passes a hundred; false when the step must stop.
     bool playFrames(int32_t& frame, int32_t counter);
     void showFrame(CRCom& rc, int32_t frame);

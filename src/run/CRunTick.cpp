@@ -60,8 +60,8 @@ constexpr size_t kHeadBytes = sizeof(CObject);
 
 [[gnu::always_inline]] inline void fetchParts(const CObject* ho) {
     if (!ho) return;
-    // The no-repeat lists that the walk rotates before the object's handling: an object that
-    // took part in a collision event has them in an allocation of its own.
+    // The no-repeat record that the walk rotates before the object's handling: an object that
+    // took part in a collision event has one in a pool slot of its own.
     fetchBytes<sizeof(CObject::NoRepeat)>(ho->hoNoRepeat.get());
     fetchBytes<sizeof(CRCom)>(ho->roc.get());
     fetchBytes<sizeof(CRSpr)>(ho->ros.get());

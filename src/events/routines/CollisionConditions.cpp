@@ -58,10 +58,6 @@ int16_t imageOf(const CObject& ho) {
     return ho.roc ? ho.roc->rcImage : int16_t{-1};
 }
 
-}  // namespace
-
-namespace {
-
 // Whether a no-repeat list holds the identifier: its inline entries, then (once they are full)
 // the spill's. Inline: each collision event asks four times.
 [[gnu::always_inline]] inline bool listed(const int32_t* entries, uint8_t count,
