@@ -28,5 +28,19 @@ ButtonAlert questionAlert(const std::string& appName, std::string_view question,
                           std::vector<std::string> buttons);
 
 // Blocks until a button is pressed and answers its number (from 1, in the order given); none
-// when the alert has no button, cannot be shown or is closed without a button.
+// when the alert has no button, cannot be shown, is closed without a button or the player is
+// asked to quit meanwhile. The alert is shown by a process of its own (see runAlertProcess).
 std::optional<int> showButtonAlert(const ButtonAlert& alert);
+
+// The option that makes the player program the process that shows one alert.
+constexpr std::string_view kAlertProcessOption = "--show-alert";
+
+// The alert process: reads one alert from standard input, shows it and writes the number of the
+// pressed button to standard output (0 when it was closed without one), or "!" and the reason
+// when it cannot be shown; its exit status.
+int runAlertProcess();
+
+// An alert as the bytes sent to its process, each text as its length, ':' and its bytes; and
+// back: none when the bytes are not exactly one alert.
+std::string encodeAlert(const ButtonAlert& alert);
+std::optional<ButtonAlert> decodeAlert(std::string_view bytes);

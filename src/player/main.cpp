@@ -11,6 +11,7 @@
 #include "base/Log.h"
 #include "graphics/CRenderer.h"
 #include "platform/AudioDevice.h"
+#include "platform/ButtonAlert.h"
 #include "platform/GameWindow.h"
 #include "platform/PngWriter.h"
 #include "player/CommandLine.h"
@@ -63,6 +64,8 @@ bool saveScreenshot(CRenderer* renderer, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The player's own alerts are shown by a process of this program (see showButtonAlert).
+    if (argc == 2 && argv[1] == kAlertProcessOption) return runAlertProcess();
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     CommandLineResult parsed = parseCommandLine(args);
     if (!parsed.commandLine) {

@@ -45,6 +45,35 @@ TEST(QuestionAlert, LongTextWrapsBetweenWords) {
     EXPECT_EQ(questionAlert("", "Why " + question, {"OK"}).message, "Why\n" + question);
 }
 
+// The alert travels to the process that shows it as bytes: every text comes back as it was, and
+// bytes that are not exactly one alert give none.
+TEST(QuestionAlert, AlertTravelsWholeAndBrokenBytesGiveNone) {
+    const ButtonAlert alerts[] = {
+        {"Gem Hunt", "Start?", {"Yes", "No"}},
+        {"", "", {""}},
+        {"12:3", "line one\nline two: 5:x", {"\xc3\xa9t\xc3\xa9", std::string(1, '\0'), "9"}},
+        {"Ready", std::string(100000, 'x'), {}},
+    };
+    for (const ButtonAlert& alert : alerts) {
+        const std::optional<ButtonAlert> back = decodeAlert(encodeAlert(alert));
+        ASSERT_TRUE(back.has_value()) << alert.title;
+        EXPECT_EQ(back->title, alert.title);
+        EXPECT_EQ(back->message, alert.message);
+        EXPECT_EQ(back->buttons, alert.buttons);
+    }
+    const std::string whole = encodeAlert({"Gem Hunt", "Start?", {"Yes"}});
+    const char* broken[] = {"",     "8:Gem Hunt", "3:abc4:de",        "x:abc",
+                            ":abc", "3abc",       "99999999999:a1:b", "-1:a1:b"};
+    for (const char* bytes : broken) EXPECT_FALSE(decodeAlert(bytes).has_value()) << bytes;
+    for (size_t cut = 1; cut < whole.size(); ++cut) {
+        const std::optional<ButtonAlert> part = decodeAlert(std::string_view(whole).substr(0, cut));
+        // A cut between texts is an alert of fewer buttons, never a text cut short.
+        if (part) {
+            EXPECT_TRUE(part->buttons.empty() && part->message == "Start?") << cut;
+        }
+    }
+}
+
 TEST(QuestionAlert, AlertWithoutButtonsIsNotShown) {
     EXPECT_FALSE(showButtonAlert({"Game", "Nothing to press", {}}).has_value());
 }
