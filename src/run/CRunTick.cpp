@@ -47,9 +47,9 @@ constexpr int32_t kFetchAheadMinObjects = 2048;
 
 // Every cache line of the N bytes at p: one fetch every 64 bytes from p, and one at the last
 // byte for the line that a start inside a line leaves. N is a constant, so the fetches are a
-// few straight instructions. A fetch never faults, so a null p (an absent part) is fetched as
-// it is rather than tested: the addresses are worked out as integers, never as pointers
-// into nothing.
+// few straight instructions. A fetch never faults, so a null p (a part that an object of
+// another kind lacks) is fetched as it is rather than tested: the addresses are worked out as
+// integers, never as pointers into nothing.
 template <size_t N>
 [[gnu::always_inline]] inline void fetchBytes(const void* p) {
     const auto address = reinterpret_cast<uintptr_t>(p);
@@ -64,8 +64,9 @@ constexpr size_t kHeadBytes = sizeof(CObject);
 [[gnu::always_inline]] inline void fetchParts(const CObject* ho) {
     if (!ho) return;
     // The no-repeat record that the walk rotates before the object's handling: an object that
-    // took part in a collision event has one in a pool slot of its own.
-    fetchBytes<sizeof(CObject::NoRepeat)>(ho->hoNoRepeat.get());
+    // took part in a collision event has one in a pool slot of its own. Most objects have none,
+    // so its absence is tested rather than fetched at the null page.
+    if (ho->hoNoRepeat) fetchBytes<sizeof(CObject::NoRepeat)>(ho->hoNoRepeat.get());
     fetchBytes<sizeof(CRCom)>(ho->roc.get());
     fetchBytes<sizeof(CRSpr)>(ho->ros.get());
     fetchBytes<sizeof(CRMvt)>(ho->rom.get());
