@@ -217,8 +217,27 @@ class CRun {
     // CRunCollisionStep.cpp: the collision pass after each movement slice.
     // Raises the play-area, backdrop and object collision events of an object after a movement
     // slice; clears the object's rcCMoveChanged, rmMoveFlag and rmEventFlags first and copies
-    // rcCMoveChanged into gMoveChanged last. True when an event was raised.
-    bool newHandle_Collisions(CObject* object);
+    // rcCMoveChanged into gMoveChanged last. True when an event was raised. Inline: an object
+    // whose object info tests neither the play area, the background nor other objects leaves
+    // after the marks, without a call; the tests are out of line.
+    bool newHandle_Collisions(CObject* object) {
+        gMoveChanged = false;
+        if (!object || !object->roc) return false;
+        ++rhCollisionPasses;
+        // The object has just moved.
+        objectRectChanged(object->hoNumber);
+        object->roc->rcCMoveChanged = false;
+        if (object->rom) {
+            object->rom->rmMoveFlag = false;
+            object->rom->rmEventFlags = 0;
+        }
+        constexpr int16_t TESTED =
+            CObjInfo::LIMIT_PLAYAREA | CObjInfo::LIMIT_BACKDROP | CObjInfo::LIMIT_COLLISION;
+        if ((object->hoLimitFlags & TESTED) == 0) return false;
+        return testCollisions(*object);
+    }
+    // newHandle_Collisions past its marks, for an object that tests something.
+    bool testCollisions(CObject& object);
     // The play-area events of the object's last movement step (its movement part's event
     // flags; 0 without a movement part).
     static constexpr uint16_t MVT_EVENT_ENTERED = 1, MVT_EVENT_LEFT = 2;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -41,18 +42,20 @@ double nearest(double v) {
 constexpr int32_t kFetchSlots = 32, kFetchHead = 12, kFetchParts = 6, kFetchLeaves = 3;
 // The fetches pay only when the objects' state has left the core's own caches: an object and
 // its parts take about 800 bytes, so 2,048 of them fill a 1.5 MB cache, and below that count
-// the fetches (about 50 instructions an object) cost more than the few misses they hide.
+// the fetches (about 40 instructions an object) cost more than the few misses they hide.
 constexpr int32_t kFetchAheadMinObjects = 2048;
 
 // Every cache line of the N bytes at p: one fetch every 64 bytes from p, and one at the last
 // byte for the line that a start inside a line leaves. N is a constant, so the fetches are a
-// few straight instructions.
+// few straight instructions. A fetch never faults, so a null p (a part that an object of
+// another kind lacks) is fetched as it is rather than tested: the addresses are worked out as
+// integers, never as pointers into nothing.
 template <size_t N>
 [[gnu::always_inline]] inline void fetchBytes(const void* p) {
-    if (!p) return;
-    const auto* bytes = static_cast<const char*>(p);
-    for (size_t at = 0; at < N; at += 64) __builtin_prefetch(bytes + at);
-    __builtin_prefetch(bytes + N - 1);
+    const auto address = reinterpret_cast<uintptr_t>(p);
+    for (size_t at = 0; at < N; at += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(address + at));
+    __builtin_prefetch(reinterpret_cast<const void*>(address + N - 1));
 }
 
 // The head of an object holds what the tick reads of it and the pointers to its parts.
@@ -61,8 +64,9 @@ constexpr size_t kHeadBytes = sizeof(CObject);
 [[gnu::always_inline]] inline void fetchParts(const CObject* ho) {
     if (!ho) return;
     // The no-repeat record that the walk rotates before the object's handling: an object that
-    // took part in a collision event has one in a pool slot of its own.
-    fetchBytes<sizeof(CObject::NoRepeat)>(ho->hoNoRepeat.get());
+    // took part in a collision event has one in a pool slot of its own. Most objects have none,
+    // so its absence is tested rather than fetched at the null page.
+    if (ho->hoNoRepeat) fetchBytes<sizeof(CObject::NoRepeat)>(ho->hoNoRepeat.get());
     fetchBytes<sizeof(CRCom)>(ho->roc.get());
     fetchBytes<sizeof(CRSpr)>(ho->ros.get());
     fetchBytes<sizeof(CRMvt)>(ho->rom.get());
