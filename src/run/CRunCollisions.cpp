@@ -1,6 +1,6 @@
 // Object collisions and the play area: the sides of the play area a rectangle crosses, the play
-// area events of a moved object, the objects an object would overlap, and an object's background
-// test.
+// area events of a moved object, the objects an object would overlap, an object's background
+// test, and the collision pass of a moved object that runs them.
 
 #include <algorithm>
 #include <climits>
@@ -14,6 +14,7 @@
 #include "graphics/CMask.h"
 #include "graphics/CSprite.h"
 #include "movements/CMove.h"
+#include "movements/CMovePlatform.h"
 #include "movements/CRMvt.h"
 #include "run/CObjInfo.h"
 #include "run/CRun.h"
@@ -318,6 +319,45 @@ void CRun::handleObjectCollisions(CObject& ho) {
                             paramObject->hoOi);
     }
     releaseCollisionList();
+}
+
+// The collision pass a movement runs after each slice of its step: the play area (entering,
+// wrapping, leaving), the background and the other objects, each raising its event. The passes
+// and tests of this file are inlined into it.
+[[gnu::flatten]] bool CRun::newHandle_Collisions(CObject* ho) {
+    gMoveChanged = false;
+    if (!ho || !ho->roc) return false;
+    ++rhCollisionPasses;
+    // The object has just moved.
+    objectRectChanged(ho->hoNumber);
+    CRCom& roc = *ho->roc;
+    roc.rcCMoveChanged = false;
+    if (ho->rom) {
+        ho->rom->rmMoveFlag = false;
+        ho->rom->rmEventFlags = 0;
+    }
+    // An object whose object info tests neither the play area, the background nor other
+    // objects raises nothing: it costs no more than the marks above.
+    constexpr int16_t TESTED =
+        CObjInfo::LIMIT_PLAYAREA | CObjInfo::LIMIT_BACKDROP | CObjInfo::LIMIT_COLLISION;
+    if ((ho->hoLimitFlags & TESTED) == 0) return false;
+    if (ho->hoLimitFlags & CObjInfo::LIMIT_PLAYAREA) handlePlayArea(*ho);
+    if (ho->hoLimitFlags & CObjInfo::LIMIT_BACKDROP) {
+        // A platform movement tests the background itself.
+        auto* platform = roc.rcMovementType == CRMvt::MVTYPE_PLATFORM && ho->rom
+                             ? dynamic_cast<CMovePlatform*>(ho->rom->rmMovement.get())
+                             : nullptr;
+        if (platform) {
+            platform->mpHandle_Background();
+        } else if (roc.rcMovementType != CRMvt::MVTYPE_PLATFORM) {
+            const int32_t code = colMask_TestObject_IXY(ho, roc.rcImage, roc.rcAngle, roc.rcScaleX,
+                                                        roc.rcScaleY, ho->hoX, ho->hoY, 0, 1);
+            if (code != 0) raiseCollisionEvent(ho, code, rhEvtProg ? rhEvtProg->rhCurParam[0] : 0);
+        }
+    }
+    if (ho->hoLimitFlags & CObjInfo::LIMIT_COLLISION) handleObjectCollisions(*ho);
+    gMoveChanged = roc.rcCMoveChanged;
+    return roc.rcCMoveChanged;
 }
 
 std::vector<CObject*> CRun::objectAllCol_IXY(CObject* object, int16_t image, float angle,
