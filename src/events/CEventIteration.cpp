@@ -218,7 +218,8 @@ CObject* CEventProgram::get_CurrentObjects(int16_t oiList) {
     return get_CurrentObject(oiList);
 }
 
-CObject* CEventProgram::get_ActionObjects(tagEVT act) {
+// Every action asks for its object once a pass: the chain of lookups below it is inlined here.
+[[gnu::flatten]] CObject* CEventProgram::get_ActionObjects(tagEVT act) {
     act.setEvtFlags(act.evtFlags() & ~tagEVT::ACTFLAGS_NOOBJECT);
     return get_ParamActionObjects(act.evtOiList(), act);
 }

@@ -256,7 +256,8 @@ void CEventProgram::handle_GlobalEvents(int32_t code) {
         computeEventList(list, globalTrigger());
 }
 
-bool CEventProgram::handle_Event(CObject* object, int32_t code) {
+// The collision pass raises an event for each hit: the event list's walk is inlined here.
+[[gnu::flatten]] bool CEventProgram::handle_Event(CObject* object, int32_t code) {
     rhCurCode = code;
     if (!object || !object->hoOiList) return false;
     const uint32_t* list = listAt(listOffset(*object->hoOiList, codeNumber(code)));

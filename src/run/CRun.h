@@ -214,7 +214,7 @@ class CRun {
     static constexpr std::array<int16_t, 16> sideTable{0, 1, 2,  0, 4, 5, 6, 0,
                                                        8, 9, 10, 0, 0, 0, 0, 0};
 
-    // CRunCollisionStep.cpp: the collision pass after each movement slice.
+    // The collision pass after each movement slice (its tests are in CRunCollisions.cpp).
     // Raises the play-area, backdrop and object collision events of an object after a movement
     // slice; clears the object's rcCMoveChanged, rmMoveFlag and rmEventFlags first and copies
     // rcCMoveChanged into gMoveChanged last. True when an event was raised. Inline: an object

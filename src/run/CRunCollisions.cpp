@@ -1,6 +1,6 @@
 // Object collisions and the play area: the sides of the play area a rectangle crosses, the play
-// area events of a moved object, the objects an object would overlap, and an object's background
-// test.
+// area events of a moved object, the objects an object would overlap, an object's background
+// test, and the collision pass of a moved object that runs them.
 
 #include <algorithm>
 #include <climits>
@@ -14,6 +14,7 @@
 #include "graphics/CMask.h"
 #include "graphics/CSprite.h"
 #include "movements/CMove.h"
+#include "movements/CMovePlatform.h"
 #include "movements/CRMvt.h"
 #include "run/CObjInfo.h"
 #include "run/CRun.h"
@@ -318,6 +319,30 @@ void CRun::handleObjectCollisions(CObject& ho) {
                             paramObject->hoOi);
     }
     releaseCollisionList();
+}
+
+// The collision pass of a moved object past its marks (CRun.h): the play area (entering,
+// wrapping, leaving), the background and the other objects, each raising its event. The passes
+// and tests of this file are inlined into it.
+[[gnu::flatten]] bool CRun::testCollisions(CObject& ho) {
+    CRCom& roc = *ho.roc;
+    if (ho.hoLimitFlags & CObjInfo::LIMIT_PLAYAREA) handlePlayArea(ho);
+    if (ho.hoLimitFlags & CObjInfo::LIMIT_BACKDROP) {
+        // A platform movement tests the background itself.
+        auto* platform = roc.rcMovementType == CRMvt::MVTYPE_PLATFORM && ho.rom
+                             ? dynamic_cast<CMovePlatform*>(ho.rom->rmMovement.get())
+                             : nullptr;
+        if (platform) {
+            platform->mpHandle_Background();
+        } else if (roc.rcMovementType != CRMvt::MVTYPE_PLATFORM) {
+            const int32_t code = colMask_TestObject_IXY(&ho, roc.rcImage, roc.rcAngle, roc.rcScaleX,
+                                                        roc.rcScaleY, ho.hoX, ho.hoY, 0, 1);
+            if (code != 0) raiseCollisionEvent(&ho, code, rhEvtProg ? rhEvtProg->rhCurParam[0] : 0);
+        }
+    }
+    if (ho.hoLimitFlags & CObjInfo::LIMIT_COLLISION) handleObjectCollisions(ho);
+    gMoveChanged = roc.rcCMoveChanged;
+    return roc.rcCMoveChanged;
 }
 
 std::vector<CObject*> CRun::objectAllCol_IXY(CObject* object, int16_t image, float angle,

@@ -42,11 +42,43 @@ std::span<const int16_t> pairsOf(CEventProgram& ev, ObjectParam p, std::array<in
     return local;
 }
 
+// Whether a no-repeat list holds the identifier: its inline entries, then (once they are full)
+// the spill's. Inline: each collision event asks four times.
+[[gnu::always_inline]] inline bool listed(const int32_t* entries, uint8_t count,
+                                          const std::vector<int32_t>* spilled, int32_t identifier) {
+    if (std::find(entries, entries + count, identifier) != entries + count) return true;
+    return count == CObject::NoRepeat::INLINE && spilled &&
+           std::find(spilled->begin(), spilled->end(), identifier) != spilled->end();
+}
+
+// An identifier past the inline entries of this step's list goes to the spill: rare, kept out
+// of the check.
+[[gnu::noinline]] CObject::NoRepeat::Spill& spillNoRepeat(CObject::NoRepeat& r,
+                                                          int32_t identifier) {
+    if (!r.spill) r.spill = std::make_unique<CObject::NoRepeat::Spill>();
+    r.spill->base.push_back(identifier);
+    return *r.spill;
+}
+
+// checkNoRepeat, inline in the collision conditions: a collision event checks two objects'
+// lists, whose records are then fetched side by side.
+[[gnu::always_inline]] inline bool noRepeatCheck(int32_t identifier, CObject& ho) {
+    CObject::NoRepeat& r = ho.noRepeat();
+    CObject::NoRepeat::Spill* spill = r.spill.get();
+    if (listed(r.base, r.baseCount, spill ? &spill->base : nullptr, identifier)) return false;
+    if (r.baseCount < CObject::NoRepeat::INLINE)
+        r.base[r.baseCount++] = identifier;
+    else
+        spill = &spillNoRepeat(r, identifier);
+    ho.wake();  // the tick rotates its lists
+    return !listed(r.prev, r.prevCount, spill ? &spill->prev : nullptr, identifier);
+}
+
 // A repeated event answers true only in a group that stops or bounces the object (the program
 // then stops it); the object is still selected then, so that the stop acts on it alone.
 bool selectUnlessRepeated(tagEVT cnd, CRun* rh, CObject* trigger) {
     CEventProgram& ev = *rh->rhEvtProg;
-    if (!checkNoRepeat(cnd.evtIdentifier() & 0xFFFF, *trigger)) {
+    if (!noRepeatCheck(cnd.evtIdentifier() & 0xFFFF, *trigger)) {
         if ((ev.rhEventGroup.evgFlags() & evgflags::STOPS) == 0) return false;
         ev.rh3DoStop = true;
     }
@@ -58,32 +90,10 @@ int16_t imageOf(const CObject& ho) {
     return ho.roc ? ho.roc->rcImage : int16_t{-1};
 }
 
-// Whether a no-repeat list holds the identifier: its inline entries, then (once they are full)
-// the spill's. Inline: each collision event asks four times.
-[[gnu::always_inline]] inline bool listed(const int32_t* entries, uint8_t count,
-                                          const std::vector<int32_t>* spilled, int32_t identifier) {
-    if (std::find(entries, entries + count, identifier) != entries + count) return true;
-    return count == CObject::NoRepeat::INLINE && spilled &&
-           std::find(spilled->begin(), spilled->end(), identifier) != spilled->end();
-}
-
 }  // namespace
 
 bool checkNoRepeat(int32_t identifier, CObject& ho) {
-    CObject::NoRepeat& r = ho.noRepeat();
-    CObject::NoRepeat::Spill* spill = r.spill.get();
-    if (listed(r.base, r.baseCount, spill ? &spill->base : nullptr, identifier)) return false;
-    if (r.baseCount < CObject::NoRepeat::INLINE) {
-        r.base[r.baseCount++] = identifier;
-    } else {
-        if (!spill) {
-            r.spill = std::make_unique<CObject::NoRepeat::Spill>();
-            spill = r.spill.get();
-        }
-        spill->base.push_back(identifier);
-    }
-    ho.wake();  // the tick rotates its lists
-    return !listed(r.prev, r.prevCount, spill ? &spill->prev : nullptr, identifier);
+    return noRepeatCheck(identifier, ho);
 }
 
 bool isOiInQualifier(CEventProgram& program, int16_t qualifierList, int16_t oi) {
@@ -175,9 +185,9 @@ bool cndObjCollisionEvent(tagEVT cnd, CRun* rh, CObject* trigger) {
     // Both objects' lists are fetched together rather than one after the other.
     __builtin_prefetch(&other->noRepeat());
     const bool newForTrigger =
-        checkNoRepeat(static_cast<int32_t>((uint32_t{other->hoCreationId} << 16) | id), *trigger);
+        noRepeatCheck(static_cast<int32_t>((uint32_t{other->hoCreationId} << 16) | id), *trigger);
     const bool newForOther =
-        checkNoRepeat(static_cast<int32_t>((uint32_t{trigger->hoCreationId} << 16) | id), *other);
+        noRepeatCheck(static_cast<int32_t>((uint32_t{trigger->hoCreationId} << 16) | id), *other);
     if (!newForTrigger || !newForOther) {
         if ((ev.rhEventGroup.evgFlags() & evgflags::STOPS) == 0) return false;
         ev.rh3DoStop = true;
