@@ -9,14 +9,13 @@
 #include "app/CRunFrame.h"
 #include "graphics/CImageBank.h"
 #include "movements/CAnimHeader.h"
+#include "movements/CRAniStep.h"
 #include "run/CObject.h"
 #include "run/CRun.h"
 
 namespace {
 
-constexpr int32_t kFrameStep = 100;
-constexpr double kMaxGain = kFrameStep * 4096.0;  // frames a step can move at most, × 100
-constexpr int32_t kCounterFloor = -(1 << 30);
+constexpr double kMaxGain = CRAni::kFrameStep * 4096.0;  // frames a step can move at most, × 100
 
 const CAnimHeader* headerOf(const CObject& ho) {
     return ho.hoCommon ? ho.hoCommon->ocAnimations.get() : nullptr;
@@ -28,12 +27,6 @@ int32_t animationCode(int16_t type) {
 }
 
 }  // namespace
-
-// Inline: a steady step marks the object every tick.
-inline void CRAni::markChanged(CRCom& rc) {
-    rc.rcChanged = true;
-    rc.rcCheckCollides = true;
-}
 
 void CRAni::initRAni() {
     raRoutineAnimation = -1;
@@ -97,30 +90,28 @@ bool holdsStepStart(const CRCom& rc, const StepStart& s) {
 }  // namespace
 
 bool CRAni::animations() {
-    CObject& ho = *hoPtr;
-    CRCom* rc = ho.roc.get();
+    CRCom* rc = hoPtr->roc.get();
     if (!rc) return false;
-    // Stored field by field from the box: a copy through a StepStart on the stack makes the
-    // processor wait for its own stores.
-    const CRect box = ho.imageRect();
-    rc->rcOldX = ho.hoX, rc->rcOldY = ho.hoY;
-    rc->rcOldX1 = box.left, rc->rcOldY1 = box.top;
-    rc->rcOldX2 = box.right, rc->rcOldY2 = box.bottom;
-    rc->rcOldImage = rc->rcImage, rc->rcOldAngle = rc->rcAngle;
-    // Most objects keep their animation, direction and speed from one tick to the next: the
-    // step is then the frame counter's, as stepFrames would play it, and shows the frame it
-    // showed.
-    const Steady steady = raSteady;
-    if (steady >= Steady::Plain && rc->rcAnim == raSteadyAnim && rc->rcSpeed == raAnimSpeed &&
-        (rc->rcDir & 31) == raAnimDir) {
+    saveStepStart(*hoPtr, *rc);
+    return stepFromStart(*rc);
+}
+
+// Most objects keep their animation, direction and speed from one tick to the next: the step
+// is then the frame counter's, as stepFrames would play it, and shows the frame it showed.
+[[gnu::always_inline]] inline bool CRAni::stepFromStart(CRCom& rc) {
+    if (keepsSteadyStep(rc)) {
         if (raAnimStopped) return false;
-        if (steady == Steady::Timed) return timedStep(*rc);
-        return steadyStep(*rc, std::max(raAnimCounter, kCounterFloor) + raAnimDelta);
+        if (raSteady == Steady::Timed) return timedStep(rc);
+        return steadyStep(rc, std::max(raAnimCounter, kCounterFloor) + raAnimDelta);
     }
-    if (steady == Steady::Still && wantedAnimation(*rc, rc->rcSpeed) == raAnimOn &&
-        (rc->rcDir & 31) == raAnimDir)
+    if (raSteady == Steady::Still && wantedAnimation(rc, rc.rcSpeed) == raAnimOn &&
+        (rc.rcDir & 31) == raAnimDir)
         return false;
-    return changingStep(*rc);
+    return changingStep(rc);
+}
+
+bool CRAni::stepFromStartOutOfLine(CRCom& rc) {
+    return stepFromStart(rc);
 }
 
 inline bool CRAni::steadyStep(CRCom& rc, int32_t counter) {
@@ -132,6 +123,10 @@ inline bool CRAni::steadyStep(CRCom& rc, int32_t counter) {
     markChanged(rc);
     if (raFrameImage != rc.rcImage || raOldAngle != rc.rcAngle) return showImage(rc, raFrameImage);
     return false;
+}
+
+bool CRAni::steadyStepOutOfLine(CRCom& rc, int32_t counter) {
+    return steadyStep(rc, counter);
 }
 
 [[gnu::noinline]] bool CRAni::timedStep(CRCom& rc) {

@@ -24,6 +24,8 @@ class CRAni : public PooledPart<CRAni> {
     static constexpr int ANIM_SHOOT = 6;
     // The object's condition raised when a sequence with a repeat count ends.
     static constexpr int32_t EVENT_ANIMATION_OVER = -2;
+    // The frame counter's gain of one frame.
+    static constexpr int32_t kFrameStep = 100;
 
     void initWithHO(CObject* ho) { hoPtr = ho; }
     // Starts the object's animations, playing the appearing (or the lone disappearing) one.
@@ -38,6 +40,9 @@ class CRAni : public PooledPart<CRAni> {
     }
     // Saves the step-start position, image and angle, then advances.
     bool animations();
+    // animate() within a movement's inline step (movements/CMoveStep.h), for the object ho
+    // whose common part is rc: a counting step that stays within its frame takes no call.
+    void animateInStep(const CObject& ho, CRCom& rc);
     // Whether the per-tick entry would change nothing: no appearing or disappearing animation
     // plays, and a normal step would save what it saved last time and find its animation
     // settled.
@@ -98,7 +103,18 @@ class CRAni : public PooledPart<CRAni> {
     int8_t raSteadyAnim = 0;
 
   private:
+    static constexpr int32_t kCounterFloor = -(1 << 30);
     bool animateRoutine();
+    // The position, box, image and angle at the step's start, which the collision pass reads.
+    void saveStepStart(const CObject& ho, CRCom& rc);
+    // The step keeps the animation, speed and direction of the last: the counter plays on.
+    bool keepsSteadyStep(const CRCom& rc) const;
+    // animations() once the step's start is saved; inline in it, out of line for the step
+    // that takes its common case inline.
+    bool stepFromStart(CRCom& rc);
+    [[gnu::noinline]] bool stepFromStartOutOfLine(CRCom& rc);
+    // steadyStep, for the inline step once it found the step a counting one.
+    [[gnu::noinline]] bool steadyStepOutOfLine(CRCom& rc, int32_t counter);
     // What the object's state asks for now: the speed the frames follow, the animation, the
     // direction (0 to 31).
     int32_t stepSpeed(const CRCom& rc) const;

@@ -379,4 +379,89 @@ TEST(AnimationRun, ImageInfoFollowsEveryChange) {
     EXPECT_EQ(ho->hoImgXSpot, 8);
 }
 
+// A ball's step takes its animation's counting step inline while the counter stays within the
+// frame shown. Two balls of one definition, one made to take the full step every tick, keep the
+// same frames, images, boxes, step-start boxes and sprites over frames of other boxes, and
+// changes from outside: another speed, a stop, another direction, an angle, a scale, another
+// image and a restart.
+TEST(AnimationRun, BallStepsMatchTheFullStep) {
+    AnimatedGame g;
+    const int16_t a = g.spotImage(10, 6, 5, 3), b = g.spotImage(30, 20, 15, 18);
+    const int16_t c = g.spotImage(10, 6, 4, 3), d = g.spotImage(12, 40, 0, 39);
+    objw::MovementRecord ball;
+    ball.type = 4;
+    ball.dirAtStart = 1u;  // to the right
+    ball.typeData = objw::shortFields({20, 0, 2, 0, 0});
+    const int16_t oi = g.game.addMover("Ball", {a, a, b, c, a, d}, {ball});
+    GameFrame f;
+    f.place(oi, 200, 100).place(oi, 200, 300);
+    g.game.addFrame(f);
+    RunHarness h(g.game.build());
+    ASSERT_TRUE(h.loaded);
+    ASSERT_TRUE(h.start());
+    h.tick();
+    CObject* full = h.object(0);
+    CObject* steady = h.object(1);
+    ASSERT_TRUE(full && steady && full->roa && steady->roa && full->rom && steady->rom);
+    ASSERT_TRUE(full->roc->rcSprite && steady->roc->rcSprite);
+    auto state = [](const CObject& ho) {
+        const CRAni& r = *ho.roa;
+        const CRCom& rc = *ho.roc;
+        const CSprite& s = *ho.roc->rcSprite;
+        return std::vector<int64_t>{r.raAnimFrame,
+                                    r.raAnimCounter,
+                                    rc.rcImage,
+                                    rc.rcOldImage,
+                                    ho.hoX,
+                                    ho.hoImgWidth,
+                                    ho.hoImgHeight,
+                                    ho.hoImgXSpot,
+                                    ho.hoImgYSpot,
+                                    rc.rcOldX - ho.hoX,
+                                    rc.rcOldY - ho.hoY,
+                                    rc.rcOldX1 - ho.hoX,
+                                    rc.rcOldY1 - ho.hoY,
+                                    rc.rcOldX2 - ho.hoX,
+                                    rc.rcOldY2 - ho.hoY,
+                                    s.sprImg,
+                                    s.sprX1 - s.sprX,
+                                    s.sprY1 - s.sprY,
+                                    s.sprX2 - s.sprX,
+                                    s.sprY2 - s.sprY};
+    };
+    struct Change {
+        int tick;
+        std::function<void(CObject&)> what;
+    };
+    const std::vector<Change> changes = {
+        {10, [](CObject& o) { o.rom->rmMovement->setSpeed(45); }},
+        {20, [](CObject& o) { o.rom->rmMovement->setSpeed(20); }},
+        {30, [](CObject& o) { o.roa->raAnimStopped = true; }},
+        {34, [](CObject& o) { o.roa->raAnimStopped = false; }},
+        {45, [](CObject& o) { o.roc->rcDir = 16; }},
+        {55, [](CObject& o) { o.setAngle(90.0f, false); }},
+        {60, [](CObject& o) { o.setAngle(0.0f, false); }},
+        {65, [](CObject& o) { o.setScale(2.0f, 1.0f, false); }},
+        {70, [](CObject& o) { o.setScale(1.0f, 1.0f, false); }},
+        {75, [d](CObject& o) { o.roc->rcImage = d; }},
+        {85, [](CObject& o) { o.roa->init_Animation(CRAni::ANIM_WALKING); }},
+        {95, [](CObject& o) { o.roc->rcDir = 0; }},
+    };
+    int steadyTicks = 0;
+    for (int t = 0; t < 400; ++t) {
+        for (const Change& change : changes) {
+            if (t % 100 != change.tick) continue;
+            for (CObject* ho : {full, steady}) {
+                change.what(*ho);
+                ho->wake();
+            }
+        }
+        full->roa->raSteady = CRAni::Steady::None;
+        if (steady->roa->raSteady == CRAni::Steady::Plain) ++steadyTicks;
+        h.tick();
+        ASSERT_EQ(state(*steady), state(*full)) << "tick " << t;
+    }
+    EXPECT_GT(steadyTicks, 200);
+}
+
 }  // namespace

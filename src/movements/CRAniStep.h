@@ -1,0 +1,53 @@
+#pragma once
+// The common case of the animation's step, inline for the animation itself and for the
+// movements whose step inlines it (movements/CMoveStep.h): the save of the step's start and
+// the counter's step that stays within the frame shown.
+
+#include <algorithm>
+
+#include "movements/CRAni.h"
+#include "run/CObject.h"
+#include "run/CRCom.h"
+
+// Inline where the step is: a steady step marks the object every tick.
+inline void CRAni::markChanged(CRCom& rc) {
+    rc.rcChanged = true;
+    rc.rcCheckCollides = true;
+}
+
+// Stored field by field from the box: a copy through a struct on the stack makes the
+// processor wait for its own stores.
+inline void CRAni::saveStepStart(const CObject& ho, CRCom& rc) {
+    const CRect box = ho.imageRect();
+    rc.rcOldX = ho.hoX, rc.rcOldY = ho.hoY;
+    rc.rcOldX1 = box.left, rc.rcOldY1 = box.top;
+    rc.rcOldX2 = box.right, rc.rcOldY2 = box.bottom;
+    rc.rcOldImage = rc.rcImage, rc.rcOldAngle = rc.rcAngle;
+}
+
+inline bool CRAni::keepsSteadyStep(const CRCom& rc) const {
+    return raSteady >= Steady::Plain && rc.rcAnim == raSteadyAnim && rc.rcSpeed == raAnimSpeed &&
+           (rc.rcDir & 31) == raAnimDir;
+}
+
+// What animations() does when the counter's step stays within the frame shown (three steps in
+// four at a common speed): the counter and the marks. Anything else goes the whole way, from
+// the state as it found it.
+[[gnu::always_inline]] inline void CRAni::animateInStep(const CObject& ho, CRCom& rc) {
+    if (raRoutineAnimation != 0) {
+        animateRoutine();
+        return;
+    }
+    saveStepStart(ho, rc);
+    if (raSteady == Steady::Plain && !raAnimStopped && keepsSteadyStep(rc)) {
+        const int32_t counter = std::max(raAnimCounter, kCounterFloor) + raAnimDelta;
+        if (counter <= kFrameStep && raFrameImage == rc.rcImage && raOldAngle == rc.rcAngle) {
+            raAnimCounter = counter;
+            markChanged(rc);
+            return;
+        }
+        steadyStepOutOfLine(rc, counter);
+        return;
+    }
+    stepFromStartOutOfLine(rc);
+}
