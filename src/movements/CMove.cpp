@@ -101,7 +101,11 @@ bool CMove::moveToY(int32_t y, bool checkCollides) {
 }
 
 void CMove::animate() {
-    if (hoPtr && hoPtr->roa) hoPtr->roa->animate();
+    if (!hoPtr || !hoPtr->roa) return;
+    if (CRCom* rc = hoPtr->roc.get())
+        hoPtr->roa->animateInStep(*hoPtr, *rc);
+    else
+        hoPtr->roa->animate();
 }
 
 bool CMove::playsAnimation(const CObject& ho, int32_t anim) {

@@ -40,8 +40,9 @@ class CRAni : public PooledPart<CRAni> {
     }
     // Saves the step-start position, image and angle, then advances.
     bool animations();
-    // animate() within a movement's inline step (movements/CMoveStep.h), for the object ho
-    // whose common part is rc: a counting step that stays within its frame takes no call.
+    // animate() of the object ho whose common part is rc, inline where movements/CRAniStep.h
+    // is included (the movements' steps, the tick of an active without one): a counting step
+    // that stays within its frame takes no call.
     void animateInStep(const CObject& ho, CRCom& rc);
     // Whether the per-tick entry would change nothing: no appearing or disappearing animation
     // plays, and a normal step would save what it saved last time and find its animation

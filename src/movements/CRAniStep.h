@@ -1,7 +1,7 @@
 #pragma once
-// The common case of the animation's step, inline for the animation itself and for the
-// movements whose step inlines it (movements/CMoveStep.h): the save of the step's start and
-// the counter's step that stays within the frame shown.
+// The common case of the animation's step, inline for the animation itself, the movements'
+// steps and the tick of an active without a movement: the save of the step's start and the
+// counter's step that stays within the frame shown.
 
 #include <algorithm>
 

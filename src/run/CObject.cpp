@@ -10,6 +10,7 @@
 #include "app/COIList.h"
 #include "app/CRunApp.h"
 #include "graphics/CImageBank.h"
+#include "movements/CRAniStep.h"
 #include "run/CRun.h"
 
 namespace {
@@ -289,7 +290,10 @@ namespace {
 // An active without a movement steps its animation first (a movement steps it within its
 // step). Out of line, so that the path of the moving actives keeps no register across a call.
 [[gnu::noinline]] void animateAndHandle(CActive& ho) {
-    ho.roa->animate();
+    if (ho.roc)
+        ho.roa->animateInStep(ho, *ho.roc);
+    else
+        ho.roa->animate();
     handleSpritePart(ho);
 }
 }  // namespace
