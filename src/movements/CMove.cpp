@@ -101,11 +101,7 @@ bool CMove::moveToY(int32_t y, bool checkCollides) {
 }
 
 void CMove::animate() {
-    if (!hoPtr || !hoPtr->roa) return;
-    if (CRCom* rc = hoPtr->roc.get())
-        hoPtr->roa->animateInStep(*hoPtr, *rc);
-    else
-        hoPtr->roa->animate();
+    if (hoPtr && hoPtr->roa) hoPtr->roa->animateInStep(*hoPtr, hoPtr->roc.get());
 }
 
 bool CMove::playsAnimation(const CObject& ho, int32_t anim) {

@@ -68,7 +68,7 @@ inline void CMoveBall::stepInline(CRMvt& rom) {
     rom.rmBouncing = false;
     rh.rhVBLObjet = 1;
     rc.rcAnim = 1;
-    if (CRAni* roa = ho.roa.get()) roa->animateInStep(ho, rc);
+    if (CRAni* roa = ho.roa.get()) roa->animateInStep(ho, &rc);
     if (rmDecValue != 0 && MB_Speed >= 1) [[unlikely]]
         decelerate();
     // A stopped ball still has its collisions tested every tick.

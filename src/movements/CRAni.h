@@ -40,10 +40,11 @@ class CRAni : public PooledPart<CRAni> {
     }
     // Saves the step-start position, image and angle, then advances.
     bool animations();
-    // animate() of the object ho whose common part is rc, inline where movements/CRAniStep.h
-    // is included (the movements' steps, the tick of an active without one): a counting step
-    // that stays within its frame takes no call.
-    void animateInStep(const CObject& ho, CRCom& rc);
+    // animate() of the object ho whose common part is rc (none: only an appearing or
+    // disappearing animation plays), inline where movements/CRAniStep.h is included (the
+    // movements' steps, the tick of an active without one): a counting step that stays within
+    // its frame takes no call.
+    void animateInStep(const CObject& ho, CRCom* rc);
     // Whether the per-tick entry would change nothing: no appearing or disappearing animation
     // plays, and a normal step would save what it saved last time and find its animation
     // settled.

@@ -33,11 +33,13 @@ inline bool CRAni::keepsSteadyStep(const CRCom& rc) const {
 // What animations() does when the counter's step stays within the frame shown (three steps in
 // four at a common speed): the counter and the marks. Anything else goes the whole way, from
 // the state as it found it.
-[[gnu::always_inline]] inline void CRAni::animateInStep(const CObject& ho, CRCom& rc) {
+[[gnu::always_inline]] inline void CRAni::animateInStep(const CObject& ho, CRCom* common) {
     if (raRoutineAnimation != 0) {
         animateRoutine();
         return;
     }
+    if (!common) return;  // as animations() does
+    CRCom& rc = *common;
     saveStepStart(ho, rc);
     if (raSteady == Steady::Plain && !raAnimStopped && keepsSteadyStep(rc)) {
         const int32_t counter = std::max(raAnimCounter, kCounterFloor) + raAnimDelta;

@@ -290,10 +290,7 @@ namespace {
 // An active without a movement steps its animation first (a movement steps it within its
 // step). Out of line, so that the path of the moving actives keeps no register across a call.
 [[gnu::noinline]] void animateAndHandle(CActive& ho) {
-    if (ho.roc)
-        ho.roa->animateInStep(ho, *ho.roc);
-    else
-        ho.roa->animate();
+    ho.roa->animateInStep(ho, ho.roc.get());
     handleSpritePart(ho);
 }
 }  // namespace
