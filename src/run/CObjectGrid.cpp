@@ -22,9 +22,10 @@ bool sameRect(const CRect& a, const CRect& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-// The hit test's own box test.
+// The hit test's own box test. Without a branch per side: which side fails varies from one
+// item to the next, so a branch each would be mispredicted often.
 bool overlaps(const CRect& a, const CRect& b) {
-    return a.left < b.right && a.right > b.left && a.top < b.bottom && a.bottom > b.top;
+    return (a.left < b.right) & (a.right > b.left) & (a.top < b.bottom) & (a.bottom > b.top);
 }
 
 }  // namespace
@@ -461,7 +462,15 @@ void CObjectGrid::prefetchCells(const Group& g, const Cells& range) const {
     if (fetch) prefetchCells(g, range);
     // The box test comes first, on the items' own rectangles (the current ones); an object
     // filed in several cells is taken in the first of its cells within the query's range.
-    {
+    // A query within one cell, the common case (cells are twice an object's typical size),
+    // meets each object once.
+    if (range.x0 == range.x1 && range.y0 == range.y1) {
+        const Cell& cell = g.cells[static_cast<size_t>(range.y0) * static_cast<size_t>(cols) +
+                                   static_cast<size_t>(range.x0)];
+        const Item* items = g.pool.data() + cell.start;
+        for (size_t k = 0; k < cell.size; ++k)
+            if (overlaps(items[k].rect, rect)) take(items[k]);
+    } else {
         for (int32_t y = range.y0; y <= range.y1; ++y) {
             const size_t row = static_cast<size_t>(y) * static_cast<size_t>(cols);
             for (int32_t x = range.x0; x <= range.x1; ++x) {
@@ -469,8 +478,8 @@ void CObjectGrid::prefetchCells(const Group& g, const Cells& range) const {
                 const Item* items = g.pool.data() + cell.start;
                 for (size_t k = 0; k < cell.size; ++k) {
                     const Item& it = items[k];
-                    if (overlaps(it.rect, rect) && std::max<int32_t>(it.x0, range.x0) == x &&
-                        std::max<int32_t>(it.y0, range.y0) == y)
+                    if (overlaps(it.rect, rect) & (std::max<int32_t>(it.x0, range.x0) == x) &
+                        (std::max<int32_t>(it.y0, range.y0) == y))
                         take(it);
                 }
             }
