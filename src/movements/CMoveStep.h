@@ -52,7 +52,10 @@ inline bool CMove::stepAndCollide(CObject& ho, CRun& rh, CRMvt* rom, CRCom* roc,
 }
 
 inline bool CMove::endStep(CObject& ho, CRun& rh, const CRMvt* rom, CRCom* roc) {
-    if (roc) roc->rcChanged = true;
+    // A mark already on was filed when it was set (its slot leaves the changed objects only
+    // once the mark is off), and keeps the object awake: setting it again would file nothing
+    // new. It is on in most steps, which their animation marked.
+    if (roc && !roc->rcChanged) roc->rcChanged = true;
     // A movement replaced by the collision handling, or one that was stopped or moved by it,
     // ends its step here.
     if ((rom && rom->rmMoveFlag) || rh.gMoveChanged) return true;
@@ -73,4 +76,17 @@ inline void CMoveBall::stepInline(CRMvt& rom) {
         decelerate();
     // A stopped ball still has its collisions tested every tick.
     stepAndCollide(ho, rh, &rom, &rc, rc.rcSpeed, rc.rcDir);
+}
+
+[[gnu::always_inline]] inline void CRMvt::moveInTick() {
+    CMove* m = rmMovement.get();
+    if (!m || m->rmKind != CMove::Kind::Ball) {
+        move();
+        return;
+    }
+    rmStepMoved = false;
+    inStep = true;
+    static_cast<CMoveBall*>(m)->stepInline(*this);
+    inStep = false;
+    rmRetired.clear();
 }

@@ -6,6 +6,7 @@
 #include <bit>
 
 #include "app/CObjectCommon.h"
+#include "base/ScalarPairs.h"
 #include "movements/CMoveBall.h"
 #include "movements/CMoveBullet.h"
 #include "movements/CMoveDef.h"
@@ -169,7 +170,7 @@ void CRMvt::kill(bool) {
     if (rmMovement) rmMovement->kill();
 }
 
-void CRMvt::move() {
+PLAYER_SCALAR_PAIRS void CRMvt::move() {
     rmStepMoved = false;
     if (rmMovement) {
         inStep = true;

@@ -63,6 +63,9 @@ class CRMvt : public PooledPart<CRMvt> {
     void kill(bool fast);
     // The per-tick step; frees the retired movements when the current one returns.
     void move();
+    // move(), with a ball's step inline where movements/CMoveStep.h is included (the sprite
+    // part's tick): a ball then takes no call of its own.
+    void moveInTick();
     // Whether the step would change nothing: nothing to free, and a movement at rest (or none).
     bool isAtRest() const;
     void nextMovement(CObject* ho);

@@ -7,10 +7,12 @@
 #include "app/CObjectCommon.h"
 #include "app/CRunApp.h"
 #include "base/Saturating.h"
+#include "base/ScalarPairs.h"
 #include "events/EventRecords.h"
 #include "graphics/CRenderer.h"
 #include "graphics/CSpriteGen.h"
 #include "graphics/CTransitionManager.h"
+#include "movements/CMoveStep.h"
 #include "run/CCreateObjectInfo.h"
 #include "run/CObjInfo.h"
 #include "run/CRun.h"
@@ -161,6 +163,10 @@ template <bool Saturated>
 }
 
 void CRSpr::handle() {
+    handleInTick();
+}
+
+[[gnu::always_inline]] inline void CRSpr::handleInTick() {
     CObject& ho = *hoPtr;
     // Most objects are awake, in no transition and not blinking: they move and settle.
     if ((rsFlags & RSFLAG_SLEEPING) ||
@@ -168,12 +174,12 @@ void CRSpr::handle() {
         handleOther();
         return;
     }
-    if (ho.rom) ho.rom->move();
+    if (ho.rom) ho.rom->moveInTick();
     settle();
 }
 
-void CRSpr::handleAndModif() {
-    handle();
+PLAYER_SCALAR_PAIRS void CRSpr::handleAndModif() {
+    handleInTick();
     CRCom* roc = hoPtr->roc.get();
     if (roc && roc->rcChanged) {
         roc->rcChanged = false;

@@ -82,6 +82,8 @@ class CRSpr : public PooledPart<CRSpr> {
     Activity activityOf(const CLayer& layer) const;
     // A sleeping object wakes up back inside the handled area of its layer.
     bool wakesUp(const CLayer* layer) const;
+    // handle(), inline in the tick's handleAndModif().
+    void handleInTick();
     // handle() of an object asleep, in a transition or blinking.
     [[gnu::noinline]] void handleOther();
     // After the movement's step: the object sleeps or is destroyed when its place asks for it.
