@@ -7,6 +7,7 @@
 #include "app/CObjectCommon.h"
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
+#include "base/ScalarPairs.h"
 #include "graphics/CImageBank.h"
 #include "movements/CAnimHeader.h"
 #include "movements/CRAniStep.h"
@@ -125,7 +126,7 @@ inline bool CRAni::steadyStep(CRCom& rc, int32_t counter) {
     return false;
 }
 
-bool CRAni::steadyStepOutOfLine(CRCom& rc, int32_t counter) {
+PLAYER_SCALAR_PAIRS bool CRAni::steadyStepOutOfLine(CRCom& rc, int32_t counter) {
     return steadyStep(rc, counter);
 }
 
@@ -182,8 +183,8 @@ inline bool CRAni::steadyNextFrame(CRCom& rc, int32_t counter) {
     return false;
 }
 
-// Out of line: inlined, it would make every steady step save more registers.
-[[gnu::noinline]] bool CRAni::keepsImageBox(const CRCom& rc) const {
+// Inline in the steady steps' new frames, which the common steady step reaches out of line.
+inline bool CRAni::keepsImageBox(const CRCom& rc) const {
     const CObject& ho = *hoPtr;
     const CImageBank* bank = ho.hoAdRunHeader ? ho.hoAdRunHeader->rhApp->imageBank.get() : nullptr;
     const CImageBank::StoredImage* entry =
