@@ -464,4 +464,48 @@ TEST(AnimationRun, BallStepsMatchTheFullStep) {
     EXPECT_GT(steadyTicks, 200);
 }
 
+// A ball's step marks its object changed (its animation's step first, then the movement's), and
+// its sprite part turns the change into the sprite's updates within the same handling. A mark
+// already on when the step begins, filed for the changed pass by a change from outside, and a
+// ball whose animation does not mark it, end the same way: the sprite at the new place, the
+// mark off, the slot out of the changed pass and awake.
+TEST(AnimationRun, BallStepsTurnTheirMarkIntoTheSpriteWhateverMarkedItBefore) {
+    AnimatedGame g;
+    const int16_t a = g.spotImage(10, 6, 5, 3), b = g.spotImage(30, 20, 15, 18);
+    objw::MovementRecord ball;
+    ball.type = 4;
+    ball.dirAtStart = 1u;  // to the right
+    ball.typeData = objw::shortFields({20, 0, 2, 0, 0});
+    const int16_t oi = g.game.addMover("Ball", {a, b, a, b}, {ball});
+    GameFrame f;
+    f.place(oi, 100, 100).place(oi, 100, 200);
+    g.game.addFrame(f);
+    RunHarness h(g.game.build());
+    ASSERT_TRUE(h.start());
+    h.tick();
+    CObject* plain = h.object(1);
+    ASSERT_TRUE(plain && plain->roa && h.object(0)->roc->rcSprite);
+    plain->roa.reset();  // no animation step marks this one
+    const CObjectMarks& marks = h.run().rhObjectMarks;
+    for (int t = 0; t < 24; ++t) {
+        const bool markedBefore = t % 3 == 0;
+        for (int n = 0; n < 2; ++n) {
+            if (markedBefore) h.object(n)->roc->rcChanged = true;
+        }
+        const int32_t x0 = h.object(0)->hoX, x1 = h.object(1)->hoX;
+        h.tick();
+        for (int n = 0; n < 2; ++n) {
+            const CObject& ho = *h.object(n);
+            const CSprite& s = *ho.roc->rcSprite;
+            EXPECT_GT(ho.hoX, n == 0 ? x0 : x1) << "tick " << t << ", object " << n;
+            EXPECT_EQ(s.sprX, ho.hoX) << "tick " << t << ", object " << n;
+            EXPECT_EQ(s.sprX1, ho.hoX - ho.hoImgXSpot) << "tick " << t << ", object " << n;
+            EXPECT_EQ(s.sprImg, ho.roc->rcImage) << "tick " << t << ", object " << n;
+            EXPECT_FALSE(ho.roc->rcChanged) << "tick " << t << ", object " << n;
+            EXPECT_FALSE(marks.changed.contains(n)) << "tick " << t << ", object " << n;
+            EXPECT_TRUE(marks.awake.contains(n)) << "tick " << t << ", object " << n;
+        }
+    }
+}
+
 }  // namespace
