@@ -66,6 +66,13 @@ struct Mover {
     int32_t maskX = 0, maskY = 0;
 };
 
+// Where a mask's corner lies for its hot spot at pos: pos - spot kept at the 32-bit limits, as
+// saturating::sub gives it, with one overflow test in the common case.
+int32_t maskCorner(int32_t pos, int32_t spot) {
+    int32_t corner;
+    return __builtin_sub_overflow(pos, spot, &corner) ? saturating::sub(pos, spot) : corner;
+}
+
 // The moving image's mask, fetched after the candidate's: a turned one again for each
 // candidate, as the same image's cache may have made room for the candidate's mask, and the
 // latest masks are the ones it keeps. A plain mask stays until the bank is cleaned, which no
@@ -78,8 +85,8 @@ const CMask* moverMask(CImageBank& bank, Mover& m) {
     CMask* mask = bank.maskFromHandle(m.image, m.angle, m.scaleX, m.scaleY);
     if (mask && CImageBank::isPlain(m.angle, m.scaleX, m.scaleY)) {
         m.plainMask = mask;
-        m.maskX = saturating::sub(m.x, mask->xSpot);
-        m.maskY = saturating::sub(m.y, mask->ySpot);
+        m.maskX = maskCorner(m.x, mask->xSpot);
+        m.maskY = maskCorner(m.y, mask->ySpot);
     }
     return mask;
 }
@@ -106,10 +113,10 @@ bool candidateCollides(const CRun& rh, Mover& m, CObject& c) {
     if (!candidateMask || !mover) return false;
     // Each mask lies with its hot spot at its object's position, as the image is drawn.
     const bool plain = mover == m.plainMask;
-    return mover->testMask(0, plain ? m.maskX : saturating::sub(m.x, mover->xSpot),
-                           plain ? m.maskY : saturating::sub(m.y, mover->ySpot), *candidateMask, 0,
-                           saturating::sub(c.hoX, candidateMask->xSpot),
-                           saturating::sub(c.hoY, candidateMask->ySpot));
+    return mover->testMask(0, plain ? m.maskX : maskCorner(m.x, mover->xSpot),
+                           plain ? m.maskY : maskCorner(m.y, mover->ySpot), *candidateMask, 0,
+                           maskCorner(c.hoX, candidateMask->xSpot),
+                           maskCorner(c.hoY, candidateMask->ySpot));
 }
 
 // A coordinate moved by a level size, which is 0x7FFFF000 for a level without
