@@ -98,12 +98,14 @@ class CImageBank : public IImageUseCounts {
     }
     // The collision mask of the handle's image shown at that angle and scale, recorded as the
     // latest (the image's getMask with flags 0); null without image or mask. Inline with the
-    // common case, a plain mask already built: the collision tests ask twice for each hit.
+    // common case, a plain mask already built: the collision tests ask twice for each hit. An
+    // image records its masks in its application's bank, which is this one when the image is
+    // this bank's application's.
     CMask* maskFromHandle(int16_t handle, float angle, float scaleX, float scaleY) {
         CImage* image = getImageFromHandle(handle);
         if (!image) return nullptr;
         if (CMask* plain = image->builtMask();
-            plain && image->app == runApp && isPlain(angle, scaleX, scaleY)) {
+            plain && runApp && image->app == runApp && isPlain(angle, scaleX, scaleY)) {
             recordLatestMask(plain);
             return plain;
         }
