@@ -61,9 +61,8 @@ struct Mover {
     float angle, scaleX, scaleY;
     int32_t x, y;  // the position asked about
     // The moving image's plain mask once a candidate fetched it (null before, and for a turned
-    // or scaled image), and where the mask's corner lies.
+    // or scaled image).
     CMask* plainMask = nullptr;
-    int32_t maskX = 0, maskY = 0;
 };
 
 // Where a mask's corner lies for its hot spot at pos: pos - spot kept at the 32-bit limits, as
@@ -83,11 +82,7 @@ const CMask* moverMask(CImageBank& bank, Mover& m) {
         return m.plainMask;
     }
     CMask* mask = bank.maskFromHandle(m.image, m.angle, m.scaleX, m.scaleY);
-    if (mask && CImageBank::isPlain(m.angle, m.scaleX, m.scaleY)) {
-        m.plainMask = mask;
-        m.maskX = maskCorner(m.x, mask->xSpot);
-        m.maskY = maskCorner(m.y, mask->ySpot);
-    }
+    if (mask && CImageBank::isPlain(m.angle, m.scaleX, m.scaleY)) m.plainMask = mask;
     return mask;
 }
 
@@ -112,10 +107,8 @@ bool candidateCollides(const CRun& rh, Mover& m, CObject& c) {
     const CMask* mover = moverMask(*bank, m);
     if (!candidateMask || !mover) return false;
     // Each mask lies with its hot spot at its object's position, as the image is drawn.
-    const bool plain = mover == m.plainMask;
-    return mover->testMask(0, plain ? m.maskX : maskCorner(m.x, mover->xSpot),
-                           plain ? m.maskY : maskCorner(m.y, mover->ySpot), *candidateMask, 0,
-                           maskCorner(c.hoX, candidateMask->xSpot),
+    return mover->testMask(0, maskCorner(m.x, mover->xSpot), maskCorner(m.y, mover->ySpot),
+                           *candidateMask, 0, maskCorner(c.hoX, candidateMask->xSpot),
                            maskCorner(c.hoY, candidateMask->ySpot));
 }
 
