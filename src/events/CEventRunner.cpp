@@ -290,7 +290,8 @@ void CEventProgram::call_Actions(tagEVT first) {
     rh2ActionLoopCount = 0;
     const int count = g.evgNAct();
     rh2LoneAction = count == 1 ? first.ptr : nullptr;
-    if (changeValuesTogether(first, count, rhPtr)) {
+    // A lone action is never a run: it is called without the run's look at it.
+    if (count >= 2 && changeValuesTogether(first, count, rhPtr)) {
         rh4ActionStart = first;
         for (int i = 1; i < count; ++i) rh4ActionStart = rh4ActionStart.next();
     } else {

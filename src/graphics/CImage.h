@@ -122,6 +122,8 @@ class CImage : public CTexture {
     // The mask turned by angle and scaled (cached, at most 10 per image); the plain or the
     // platform mask when nothing turns or scales. Null only when no mask can be had.
     CMask* getMask(int32_t maskFlags, float angle, double scaleX, double scaleY);
+    // The plain mask once built (what getMask(0) answers then, unrecorded); null before.
+    CMask* builtMask() const { return mask.get(); }
     // Masks made afterwards are solid rectangles (six rows for a platform mask).
     void setOpaqueMask(bool value) { opaqueMask = value; }
     const std::vector<RotatedMask>& rotatedMasks() const { return maskRotation; }

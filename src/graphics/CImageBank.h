@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/COI.h"
+#include "graphics/CImage.h"
 
 class CRunApp;
 class CFile;
-class CImage;
 class CMask;
 
 // The size, hot spot and action point of an image after rotation and scaling.
@@ -95,6 +95,26 @@ class CImageBank : public IImageUseCounts {
     CImage* getImageFromHandle(int16_t handle) const {
         const StoredImage* entry = storedImage(handle);
         return entry ? entry->image : nullptr;
+    }
+    // The collision mask of the handle's image shown at that angle and scale, recorded as the
+    // latest (the image's getMask with flags 0); null without image or mask. Inline with the
+    // common case, a plain mask already built: the collision tests ask twice for each hit. An
+    // image records its masks in its application's bank, which is this one when the image is
+    // this bank's application's.
+    CMask* maskFromHandle(int16_t handle, float angle, float scaleX, float scaleY) {
+        CImage* image = getImageFromHandle(handle);
+        if (!image) return nullptr;
+        if (CMask* plain = image->builtMask();
+            plain && runApp && image->app == runApp && isPlain(angle, scaleX, scaleY)) {
+            recordLatestMask(plain);
+            return plain;
+        }
+        return image->getMask(0, angle, scaleX, scaleY);
+    }
+    // What an image's mask request records: the latest mask, and the one before it.
+    void recordLatestMask(CMask* latest) {
+        secondMask = firstMask;
+        firstMask = latest;
     }
     // Nothing in the player calls it; it belongs to the class's documented operations.
     CImage* getImageFromIndex(int16_t index) const;

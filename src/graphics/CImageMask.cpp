@@ -39,9 +39,7 @@ CMask* CImage::buildMask(int32_t maskFlags) {
 
 void CImage::recordLatestMask(CMask* latest) {
     if (app == nullptr || !app->imageBank) return;
-    CImageBank& bank = *app->imageBank;
-    bank.secondMask = bank.firstMask;
-    bank.firstMask = latest;
+    app->imageBank->recordLatestMask(latest);
 }
 
 CMask* CImage::getMask(int32_t maskFlags) {

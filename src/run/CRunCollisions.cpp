@@ -60,14 +60,33 @@ struct Mover {
     int16_t image;  // the moving image's handle, for its mask
     float angle, scaleX, scaleY;
     int32_t x, y;  // the position asked about
+    // The moving image's plain mask once a candidate fetched it (null before, and for a turned
+    // or scaled image).
+    CMask* plainMask = nullptr;
 };
 
-CImage* bankImage(const CRun& rh, int16_t handle) {
-    return rh.rhApp && rh.rhApp->imageBank ? rh.rhApp->imageBank->getImageFromHandle(handle)
-                                           : nullptr;
+// Where a mask's corner lies for its hot spot at pos: pos - spot kept at the 32-bit limits, as
+// saturating::sub gives it, with one overflow test in the common case.
+int32_t maskCorner(int32_t pos, int32_t spot) {
+    int32_t corner;
+    return __builtin_sub_overflow(pos, spot, &corner) ? saturating::sub(pos, spot) : corner;
 }
 
-bool candidateCollides(const CRun& rh, const Mover& m, CObject& c) {
+// The moving image's mask, fetched after the candidate's: a turned one again for each
+// candidate, as the same image's cache may have made room for the candidate's mask, and the
+// latest masks are the ones it keeps. A plain mask stays until the bank is cleaned, which no
+// query does: it is kept for the rest of the query and only recorded as the latest again.
+const CMask* moverMask(CImageBank& bank, Mover& m) {
+    if (m.plainMask) {
+        bank.recordLatestMask(m.plainMask);
+        return m.plainMask;
+    }
+    CMask* mask = bank.maskFromHandle(m.image, m.angle, m.scaleX, m.scaleY);
+    if (mask && CImageBank::isPlain(m.angle, m.scaleX, m.scaleY)) m.plainMask = mask;
+    return mask;
+}
+
+bool candidateCollides(const CRun& rh, Mover& m, CObject& c) {
     if ((c.hoFlags & CObject::HOF_NOCOLLISION) != 0) return false;
     // The parts the tests below read are fetched together rather than one after the other.
     if (c.ros) __builtin_prefetch(&c.ros->rsLayer);
@@ -81,23 +100,16 @@ bool candidateCollides(const CRun& rh, const Mover& m, CObject& c) {
     const CSprite* sprite = c.roc ? c.roc->rcSprite : nullptr;
     if (!sprite || (sprite->sprFlags & CSprite::SPR_COLLIDES) == 0) return false;
     if (!m.fine || (sprite->sprFlags & CSprite::SPR_BOXCOL) != 0) return true;
-    CImage* candidateImage = bankImage(rh, c.roc->rcImage);
+    CImageBank* bank = rh.rhApp ? rh.rhApp->imageBank.get() : nullptr;
+    if (!bank) return false;
     const CMask* candidateMask =
-        candidateImage
-            ? candidateImage->getMask(0, c.roc->rcAngle, c.roc->rcScaleX, c.roc->rcScaleY)
-            : nullptr;
-    // Fetched after the candidate's: the same image's cache may have made room for the
-    // candidate's mask, and the latest masks are the ones it keeps. The moving image is looked
-    // up here rather than for every query, as most tests end on the boxes.
-    CImage* moverImage = bankImage(rh, m.image);
-    const CMask* moverMask =
-        moverImage ? moverImage->getMask(0, m.angle, m.scaleX, m.scaleY) : nullptr;
-    if (!candidateMask || !moverMask) return false;
+        bank->maskFromHandle(c.roc->rcImage, c.roc->rcAngle, c.roc->rcScaleX, c.roc->rcScaleY);
+    const CMask* mover = moverMask(*bank, m);
+    if (!candidateMask || !mover) return false;
     // Each mask lies with its hot spot at its object's position, as the image is drawn.
-    return moverMask->testMask(0, saturating::sub(m.x, moverMask->xSpot),
-                               saturating::sub(m.y, moverMask->ySpot), *candidateMask, 0,
-                               saturating::sub(c.hoX, candidateMask->xSpot),
-                               saturating::sub(c.hoY, candidateMask->ySpot));
+    return mover->testMask(0, maskCorner(m.x, mover->xSpot), maskCorner(m.y, mover->ySpot),
+                           *candidateMask, 0, maskCorner(c.hoX, candidateMask->xSpot),
+                           maskCorner(c.hoY, candidateMask->ySpot));
 }
 
 // A coordinate moved by a level size, which is 0x7FFFF000 for a level without

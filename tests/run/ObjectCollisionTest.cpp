@@ -114,6 +114,30 @@ TEST_F(ObjectCollision, BoxAgainstFineAtATransparentCorner) {
     EXPECT_FALSE(collides(a));  // a candidate with collisions off is never hit
 }
 
+// The bank keeps the two latest masks from cleaning: after a query tested the masks of two
+// candidates they are the moving object's, the latest, and the last candidate's.
+TEST_F(ObjectCollision, MaskTestsLeaveTheMoversMaskLatest) {
+    CRun& rh = g->run();
+    rh.f_CreateObject(-1, oiA, 104, 104, 0, 0, 0, -1);
+    CObject* second = nullptr;
+    for (auto& ho : rh.rhObjectList)
+        if (ho && ho->hoOi == oiA && ho.get() != object(oiA)) second = ho.get();
+    ASSERT_NE(second, nullptr);
+    second->roc->rcImage = corner;
+    showImage(*second);
+    g->h->tick();
+    ASSERT_NE(second->roc->rcSprite, nullptr);
+    second->roc->rcSprite->sprFlags |= CSprite::SPR_COLLIDES;
+    CObject* b = object(oiB);
+    b->hoX = 108;  // on the opaque part of both A
+    b->hoY = 108;
+    EXPECT_TRUE(collides(b));
+    EXPECT_EQ(hits.size(), 2u);
+    CImageBank& bank = *rh.rhApp->imageBank;
+    EXPECT_EQ(bank.firstMask, bank.getImageFromHandle(square)->builtMask());
+    EXPECT_EQ(bank.secondMask, bank.getImageFromHandle(corner)->builtMask());
+}
+
 TEST_F(ObjectCollision, EmptyCollisionListLeavesTheObjectAPartner) {
     CObject* a = object(oiA);
     CObject* b = object(oiB);
