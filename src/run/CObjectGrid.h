@@ -78,14 +78,23 @@ class CObjectGrid {
     bool hasOwnCells(const CObjInfo& oil) const { return groupOf(listKey(&oil)) != 0; }
 
   private:
+    // A rectangle in the form the scan compares with one vector test: an item's as left, top,
+    // ~right, ~bottom, and a query's as right, bottom, ~left, ~top, so that they overlap (as the
+    // hit test takes it) when each value of the item's is below the query's. The complement
+    // reverses the order as a negation would, without its overflow at INT32_MIN.
+    struct Box {
+        int32_t v[4];
+    };
+    static Box itemBox(const CRect& r) { return {{r.left, r.top, ~r.right, ~r.bottom}}; }
+    static Box queryBox(const CRect& r) { return {{r.right, r.bottom, ~r.left, ~r.top}}; }
     // A filing of an object in a cell or an overflow list: everything a query's walk reads
     // before it takes a candidate, so that the walk reads the cell's items as one dense array
-    // and loads no object it does not take. The rectangle is the object's current one; list is
+    // and loads no object it does not take. The box is the object's current rectangle; list is
     // the key of the object info whose instance list holds the object (0 while it is in none);
     // an object filed in several cells is taken only in the first of them the query meets
     // (x0, y0).
     struct Item {
-        CRect rect{};
+        Box box{};
         uint16_t list = 0;
         int16_t slot = 0;
         uint16_t x0 = 0, y0 = 0;
