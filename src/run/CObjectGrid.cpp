@@ -29,6 +29,21 @@ bool sameRect(const CRect& a, const CRect& b) {
 
 }  // namespace
 
+// The sides in order, the last two complemented.
+[[gnu::always_inline]] inline CObjectGrid::Box CObjectGrid::itemBox(const CRect& r) {
+#if defined(__SSE2__)
+    static_assert(sizeof(CRect) == 16 && offsetof(CRect, left) == 0 && offsetof(CRect, top) == 4 &&
+                  offsetof(CRect, right) == 8 && offsetof(CRect, bottom) == 12);
+    Box box;
+    const __m128i sides = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&r));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(box.v),
+                     _mm_xor_si128(sides, _mm_set_epi32(-1, -1, 0, 0)));
+    return box;
+#else
+    return {{r.left, r.top, ~r.right, ~r.bottom}};
+#endif
+}
+
 // A frame has at most 32768 object infos (their handles are 16-bit), so every key is its own.
 uint16_t CObjectGrid::listKey(const CObjInfo* oil) {
     if (!oil) return 0;
@@ -258,13 +273,15 @@ void CObjectGrid::move(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
 // Inline: every moved object is filed again once or twice a tick, nearly always in the cells it
 // is in.
 [[gnu::always_inline]] inline void CObjectGrid::refile(
-    const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot, const Known* known) {
+    const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot, const Known* known,
+    bool regroup) {
     const auto i = static_cast<size_t>(slot);
     const CObject* o = i < objects.size() ? objects[i].get() : nullptr;
     const Slot& s = slots[i];
     Entry& e = entries[i];
     // The same object in the same list, group and cells: its items take the new rectangle.
-    if (o && s.object == o && (marks[i] & RELIST) == 0 && e.inCells && e.group == groupOf(e.list)) {
+    if (o && s.object == o && (marks[i] & RELIST) == 0 && e.inCells &&
+        (!regroup || e.group == groupOf(e.list))) {
         const bool byQuery = known && known->with == o;
         const CRect rect = byQuery ? known->rect : o->imageRectAt(o->hoX, o->hoY);
         if (sameRect(s.rect, rect)) return;
@@ -366,16 +383,22 @@ void CObjectGrid::checkAll(const std::vector<std::unique_ptr<CObject>>& objects,
     if (!objects.empty()) reach(static_cast<int32_t>(objects.size()) - 1);
     filing = true;
     entries.resize(slots.size());
-    const size_t n = slots.size();
+    const size_t n = slots.size(), count = objects.size();
+    // Held apart, as the compiler cannot tell that the stores of a filing leave them alone.
+    const std::unique_ptr<CObject>* objectAt = objects.data();
+    const Slot* slotAt = slots.data();
+    const uint8_t* markAt = marks.data();
     for (size_t slot = 0; slot < n; ++slot) {
         // The common case first, on the slot's record and the object's rectangle alone.
-        const CObject* o = slot < objects.size() ? objects[slot].get() : nullptr;
-        const Slot& s = slots[slot];
+        const CObject* o = slot < count ? objectAt[slot].get() : nullptr;
+        const Slot& s = slotAt[slot];
         if (!regroup && o == s.object &&
             (!o ||
-             ((marks[slot] & RELIST) == 0 && sameRect(s.rect, o->imageRectAt(o->hoX, o->hoY)))))
+             ((markAt[slot] & RELIST) == 0 && sameRect(s.rect, o->imageRectAt(o->hoX, o->hoY)))))
             continue;
-        refile(objects, static_cast<int32_t>(slot));
+        refile(objects, static_cast<int32_t>(slot), nullptr, regroup);
+        slotAt = slots.data();
+        markAt = marks.data();
     }
     if (regroup)
         for (size_t g = 1; g < groups.size(); ++g)
@@ -461,10 +484,6 @@ void CObjectGrid::prefetchCells(const Group& g, const Cells& range) const {
     // on an axis where it is not the range's first, 0 where it is; never after the cell, as the
     // item is filed there).
 #if defined(__SSE2__)
-    // queryBox in two steps: (left, top, right, bottom) turned to (right, bottom, left, top),
-    // and the last two complemented.
-    static_assert(sizeof(CRect) == 16 && offsetof(CRect, left) == 0 && offsetof(CRect, top) == 4 &&
-                  offsetof(CRect, right) == 8 && offsetof(CRect, bottom) == 12);
     const __m128i sides = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&rect));
     const __m128i query = _mm_xor_si128(_mm_shuffle_epi32(sides, _MM_SHUFFLE(1, 0, 3, 2)),
                                         _mm_set_epi32(-1, -1, 0, 0));
@@ -487,7 +506,7 @@ void CObjectGrid::prefetchCells(const Group& g, const Cells& range) const {
         return _mm_cvtsi64_si128(static_cast<int64_t>(lanes));
     };
 #else
-    const Box query = queryBox(rect);
+    const Box query{{rect.right, rect.bottom, ~rect.left, ~rect.top}};
     auto meets = [&query](const Item& it) {
         return (it.box.v[0] < query.v[0]) & (it.box.v[1] < query.v[1]) &
                (it.box.v[2] < query.v[2]) & (it.box.v[3] < query.v[3]);

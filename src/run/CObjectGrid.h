@@ -85,8 +85,7 @@ class CObjectGrid {
     struct Box {
         int32_t v[4];
     };
-    static Box itemBox(const CRect& r) { return {{r.left, r.top, ~r.right, ~r.bottom}}; }
-    static Box queryBox(const CRect& r) { return {{r.right, r.bottom, ~r.left, ~r.top}}; }
+    static Box itemBox(const CRect& r);
     // A filing of an object in a cell or an overflow list: everything a query's walk reads
     // before it takes a candidate, so that the walk reads the cell's items as one dense array
     // and loads no object it does not take. The box is the object's current rectangle; list is
@@ -169,14 +168,16 @@ class CObjectGrid {
     // again.
     void checkAll(const std::vector<std::unique_ptr<CObject>>& objects, bool regroup);
     // Files the slot's object again; known, when not null, is the rectangle and cells of the
-    // object `with` (the query's, already worked out), used when the slot holds it.
+    // object `with` (the query's, already worked out), used when the slot holds it. regroup:
+    // the groups of the lists changed since the slot was filed; otherwise an object filed in a
+    // list is in that list's group (the groups change only right before a check of every slot).
     struct Known {
         const CObject* with;
         const CRect& rect;
         const Cells& cells;
     };
     void refile(const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot,
-                const Known* known = nullptr);
+                const Known* known = nullptr, bool regroup = false);
     // Every other case of refile: a new object, list or group, other cells, the overflow list.
     void refileMoved(const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot,
                      const Known* known);
