@@ -109,11 +109,41 @@ void CObjectGrid::countList(uint16_t list, int32_t by) {
 // A rectangle beyond the level meets the objects filed in the border cells. Inline: every
 // filing and every query starts here.
 [[gnu::always_inline]] inline CObjectGrid::Cells CObjectGrid::cellsOf(const CRect& rect) const {
+#if defined(__SSE2__)
+    // cellSpan on both axes at once, lanes (left, top, right, bottom). The cell of b - 1 is the
+    // cell of b less one where b is a cell's first pixel (its low bits all zero), which cannot
+    // overflow at INT32_MIN.
+    const __m128i sides = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&rect));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ends = _mm_set_epi32(-1, -1, 0, 0);
+    const __m128i low = _mm_set1_epi32((1 << cellShift) - 1);
+    const __m128i exact = _mm_cmpeq_epi32(_mm_and_si128(sides, low), zero);
+    const __m128i cells = _mm_add_epi32(_mm_sra_epi32(sides, _mm_cvtsi32_si128(cellShift)),
+                                        _mm_and_si128(exact, ends));
+    // In order: the first two lanes take the smaller of each axis's pair, the last two the larger.
+    const __m128i swapped = _mm_shuffle_epi32(cells, _MM_SHUFFLE(1, 0, 3, 2));
+    const __m128i takeSwapped = _mm_xor_si128(_mm_cmpgt_epi32(cells, swapped), ends);
+    const __m128i ordered =
+        _mm_or_si128(_mm_and_si128(takeSwapped, swapped), _mm_andnot_si128(takeSwapped, cells));
+    // The last two lanes of the spans are last - first (the first two, first - last, are never
+    // positive).
+    const __m128i spans =
+        _mm_sub_epi32(ordered, _mm_shuffle_epi32(ordered, _MM_SHUFFLE(1, 0, 3, 2)));
+    const bool wide = _mm_movemask_epi8(_mm_cmpgt_epi32(spans, _mm_set1_epi32(MAX_SPAN - 1))) != 0;
+    const __m128i bound = _mm_set_epi32(rows - 1, cols - 1, rows - 1, cols - 1);
+    const __m128i above = _mm_and_si128(ordered, _mm_cmpgt_epi32(ordered, zero));
+    const __m128i over = _mm_cmpgt_epi32(above, bound);
+    const __m128i clamped = _mm_or_si128(_mm_and_si128(over, bound), _mm_andnot_si128(over, above));
+    alignas(16) int32_t c[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(c), clamped);
+    return Cells{c[0], c[2], c[1], c[3], wide};
+#else
     Cells c{};
     const bool wideX = cellSpan(rect.left, rect.right, cols, c.x0, c.x1);
     const bool wideY = cellSpan(rect.top, rect.bottom, rows, c.y0, c.y1);
     c.overflow = wideX || wideY;
     return c;
+#endif
 }
 
 void CObjectGrid::drop(Item* items, size_t size, size_t at, int32_t x, int32_t y) {
