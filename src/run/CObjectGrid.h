@@ -53,6 +53,12 @@ class CObjectGrid {
         if (mark & QUEUED) return;
         mark |= QUEUED;
         changed.push_back(static_cast<int16_t>(slot));
+        // Its filing is read at the next query, most often its own after its step. A fetch
+        // never faults: the address is worked out as an integer, before entries exist too.
+        const uintptr_t at =
+            reinterpret_cast<uintptr_t>(entries.data()) + static_cast<size_t>(slot) * sizeof(Entry);
+        __builtin_prefetch(reinterpret_cast<const void*>(at));
+        __builtin_prefetch(reinterpret_cast<const void*>(at + sizeof(Entry) - 1));
     }
     // The slot's object joined its object info's instance list at the head (rank: a count that
     // grows with each insertion), or left it (rank 0).
