@@ -5,6 +5,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "run/CObjInfo.h"
 #include "run/CObject.h"
@@ -22,13 +27,22 @@ bool sameRect(const CRect& a, const CRect& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-// The hit test's own box test. Without a branch per side: which side fails varies from one
-// item to the next, so a branch each would be mispredicted often.
-bool overlaps(const CRect& a, const CRect& b) {
-    return (a.left < b.right) & (a.right > b.left) & (a.top < b.bottom) & (a.bottom > b.top);
-}
-
 }  // namespace
+
+// The sides in order, the last two complemented.
+[[gnu::always_inline]] inline CObjectGrid::Box CObjectGrid::itemBox(const CRect& r) {
+#if defined(__SSE2__)
+    static_assert(sizeof(CRect) == 16 && offsetof(CRect, left) == 0 && offsetof(CRect, top) == 4 &&
+                  offsetof(CRect, right) == 8 && offsetof(CRect, bottom) == 12);
+    Box box;
+    const __m128i sides = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&r));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(box.v),
+                     _mm_xor_si128(sides, _mm_set_epi32(-1, -1, 0, 0)));
+    return box;
+#else
+    return {{r.left, r.top, ~r.right, ~r.bottom}};
+#endif
+}
 
 // A frame has at most 32768 object infos (their handles are 16-bit), so every key is its own.
 uint16_t CObjectGrid::listKey(const CObjInfo* oil) {
@@ -95,11 +109,41 @@ void CObjectGrid::countList(uint16_t list, int32_t by) {
 // A rectangle beyond the level meets the objects filed in the border cells. Inline: every
 // filing and every query starts here.
 [[gnu::always_inline]] inline CObjectGrid::Cells CObjectGrid::cellsOf(const CRect& rect) const {
+#if defined(__SSE2__)
+    // cellSpan on both axes at once, lanes (left, top, right, bottom). The cell of b - 1 is the
+    // cell of b less one where b is a cell's first pixel (its low bits all zero), which cannot
+    // overflow at INT32_MIN.
+    const __m128i sides = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&rect));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ends = _mm_set_epi32(-1, -1, 0, 0);
+    const __m128i low = _mm_set1_epi32((1 << cellShift) - 1);
+    const __m128i exact = _mm_cmpeq_epi32(_mm_and_si128(sides, low), zero);
+    const __m128i cells = _mm_add_epi32(_mm_sra_epi32(sides, _mm_cvtsi32_si128(cellShift)),
+                                        _mm_and_si128(exact, ends));
+    // In order: the first two lanes take the smaller of each axis's pair, the last two the larger.
+    const __m128i swapped = _mm_shuffle_epi32(cells, _MM_SHUFFLE(1, 0, 3, 2));
+    const __m128i takeSwapped = _mm_xor_si128(_mm_cmpgt_epi32(cells, swapped), ends);
+    const __m128i ordered =
+        _mm_or_si128(_mm_and_si128(takeSwapped, swapped), _mm_andnot_si128(takeSwapped, cells));
+    // The last two lanes of the spans are last - first (the first two, first - last, are never
+    // positive).
+    const __m128i spans =
+        _mm_sub_epi32(ordered, _mm_shuffle_epi32(ordered, _MM_SHUFFLE(1, 0, 3, 2)));
+    const bool wide = _mm_movemask_epi8(_mm_cmpgt_epi32(spans, _mm_set1_epi32(MAX_SPAN - 1))) != 0;
+    const __m128i bound = _mm_set_epi32(rows - 1, cols - 1, rows - 1, cols - 1);
+    const __m128i above = _mm_and_si128(ordered, _mm_cmpgt_epi32(ordered, zero));
+    const __m128i over = _mm_cmpgt_epi32(above, bound);
+    const __m128i clamped = _mm_or_si128(_mm_and_si128(over, bound), _mm_andnot_si128(over, above));
+    alignas(16) int32_t c[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(c), clamped);
+    return Cells{c[0], c[2], c[1], c[3], wide};
+#else
     Cells c{};
     const bool wideX = cellSpan(rect.left, rect.right, cols, c.x0, c.x1);
     const bool wideY = cellSpan(rect.top, rect.bottom, rows, c.y0, c.y1);
     c.overflow = wideX || wideY;
     return c;
+#endif
 }
 
 void CObjectGrid::drop(Item* items, size_t size, size_t at, int32_t x, int32_t y) {
@@ -178,7 +222,7 @@ void CObjectGrid::file(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
     if (c.overflow) {
         e.overflow = true;
         e.at[0] = static_cast<uint16_t>(g.overflow.size());
-        g.overflow.push_back(Item{rect, list, static_cast<int16_t>(slot), 0, 0});
+        g.overflow.push_back(Item{itemBox(rect), list, static_cast<int16_t>(slot), 0, 0});
         return;
     }
     const size_t cellCount = static_cast<size_t>(cols) * static_cast<size_t>(rows);
@@ -189,7 +233,7 @@ void CObjectGrid::file(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
     e.y0 = static_cast<uint16_t>(c.y0);
     e.y1 = static_cast<uint16_t>(c.y1);
     setWide(e, (c.x1 - c.x0 + 1) * (c.y1 - c.y0 + 1) > INLINE_ITEMS);
-    const Item item{rect, list, static_cast<int16_t>(slot), e.x0, e.y0};
+    const Item item{itemBox(rect), list, static_cast<int16_t>(slot), e.x0, e.y0};
     for (int32_t y = c.y0; y <= c.y1; ++y)
         for (int32_t x = c.x0; x <= c.x1; ++x) itemAt(e, x, y) = addToCell(g, x, y, item);
 }
@@ -197,10 +241,11 @@ void CObjectGrid::file(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
 // The items of an object that keeps its cells, row by row, take its new rectangle.
 [[gnu::always_inline]] inline void CObjectGrid::rewrite(Entry& e, const CRect& rect) {
     Group& g = groups[e.group];
+    const Box box = itemBox(rect);
     const uint16_t* at = e.wide == NOT_WIDE ? e.at : wideAt[e.wide].data();
     for (int32_t y = e.y0; y <= e.y1; ++y) {
         const Cell* row = &g.cells[static_cast<size_t>(y) * static_cast<size_t>(cols)];
-        for (int32_t x = e.x0; x <= e.x1; ++x) g.pool[row[x].start + *at++].rect = rect;
+        for (int32_t x = e.x0; x <= e.x1; ++x) g.pool[row[x].start + *at++].box = box;
     }
 }
 
@@ -214,10 +259,11 @@ void CObjectGrid::move(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
     const int32_t ox0 = e.x0, ox1 = e.x1, oy0 = e.y0, oy1 = e.y1;
     if (ox0 == c.x0 && ox1 == c.x1 && oy0 == c.y0 && oy1 == c.y1) {
         // The same cells, the common case: only the rectangle (and the list) change.
+        const Box box = itemBox(rect);
         for (int32_t y = oy0; y <= oy1; ++y)
             for (int32_t x = ox0; x <= ox1; ++x) {
                 Item& it = g.pool[cellAt(g, x, y).start + itemAt(e, x, y)];
-                it.rect = rect;
+                it.box = box;
                 it.list = list;
             }
         return;
@@ -241,7 +287,7 @@ void CObjectGrid::move(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
     e.x1 = static_cast<uint16_t>(c.x1);
     e.y0 = static_cast<uint16_t>(c.y0);
     e.y1 = static_cast<uint16_t>(c.y1);
-    const Item item{rect, list, static_cast<int16_t>(slot), e.x0, e.y0};
+    const Item item{itemBox(rect), list, static_cast<int16_t>(slot), e.x0, e.y0};
     for (int32_t y = c.y0; y <= c.y1; ++y)
         for (int32_t x = c.x0; x <= c.x1; ++x) {
             uint16_t& at = itemAt(e, x, y);
@@ -257,13 +303,15 @@ void CObjectGrid::move(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
 // Inline: every moved object is filed again once or twice a tick, nearly always in the cells it
 // is in.
 [[gnu::always_inline]] inline void CObjectGrid::refile(
-    const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot, const Known* known) {
+    const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot, const Known* known,
+    bool regroup) {
     const auto i = static_cast<size_t>(slot);
     const CObject* o = i < objects.size() ? objects[i].get() : nullptr;
     const Slot& s = slots[i];
     Entry& e = entries[i];
     // The same object in the same list, group and cells: its items take the new rectangle.
-    if (o && s.object == o && (marks[i] & RELIST) == 0 && e.inCells && e.group == groupOf(e.list)) {
+    if (o && s.object == o && (marks[i] & RELIST) == 0 && e.inCells &&
+        (!regroup || e.group == groupOf(e.list))) {
         const bool byQuery = known && known->with == o;
         const CRect rect = byQuery ? known->rect : o->imageRectAt(o->hoX, o->hoY);
         if (sameRect(s.rect, rect)) return;
@@ -314,7 +362,8 @@ void CObjectGrid::refileMoved(const std::vector<std::unique_ptr<CObject>>& objec
             countList(list, 1);
             e.list = list;
         }
-        groups[group].overflow[e.at[0]] = Item{rect, list, static_cast<int16_t>(slot), 0, 0};
+        groups[group].overflow[e.at[0]] =
+            Item{itemBox(rect), list, static_cast<int16_t>(slot), 0, 0};
         return;
     }
     if (kept && !c.overflow && e.inCells) {
@@ -364,16 +413,22 @@ void CObjectGrid::checkAll(const std::vector<std::unique_ptr<CObject>>& objects,
     if (!objects.empty()) reach(static_cast<int32_t>(objects.size()) - 1);
     filing = true;
     entries.resize(slots.size());
-    const size_t n = slots.size();
+    const size_t n = slots.size(), count = objects.size();
+    // Held apart, as the compiler cannot tell that the stores of a filing leave them alone.
+    const std::unique_ptr<CObject>* objectAt = objects.data();
+    const Slot* slotAt = slots.data();
+    const uint8_t* markAt = marks.data();
     for (size_t slot = 0; slot < n; ++slot) {
         // The common case first, on the slot's record and the object's rectangle alone.
-        const CObject* o = slot < objects.size() ? objects[slot].get() : nullptr;
-        const Slot& s = slots[slot];
+        const CObject* o = slot < count ? objectAt[slot].get() : nullptr;
+        const Slot& s = slotAt[slot];
         if (!regroup && o == s.object &&
             (!o ||
-             ((marks[slot] & RELIST) == 0 && sameRect(s.rect, o->imageRectAt(o->hoX, o->hoY)))))
+             ((markAt[slot] & RELIST) == 0 && sameRect(s.rect, o->imageRectAt(o->hoX, o->hoY)))))
             continue;
-        refile(objects, static_cast<int32_t>(slot));
+        refile(objects, static_cast<int32_t>(slot), nullptr, regroup);
+        slotAt = slots.data();
+        markAt = marks.data();
     }
     if (regroup)
         for (size_t g = 1; g < groups.size(); ++g)
@@ -453,40 +508,80 @@ void CObjectGrid::prefetchCells(const Group& g, const Cells& range) const {
         __builtin_prefetch(head);
         __builtin_prefetch(head + 64);
     };
+    // The box test and, in a query over several cells, the first-cell test in one: an object
+    // filed in several cells is taken in the first of its cells within the query's range, that
+    // is where its first cell (x0, y0) is at or after `from` on both axes (the cell's own place
+    // on an axis where it is not the range's first, 0 where it is; never after the cell, as the
+    // item is filed there).
+#if defined(__SSE2__)
+    const __m128i sides = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&rect));
+    const __m128i query = _mm_xor_si128(_mm_shuffle_epi32(sides, _MM_SHUFFLE(1, 0, 3, 2)),
+                                        _mm_set_epi32(-1, -1, 0, 0));
+    const __m128i zero = _mm_setzero_si128();
+    auto meets = [&query](const Item& it) {
+        const __m128i box = _mm_loadu_si128(reinterpret_cast<const __m128i*>(it.box.v));
+        return _mm_movemask_epi8(_mm_cmplt_epi32(box, query)) == 0xFFFF;
+    };
+    auto meetsFirst = [&](const Item& it, __m128i from) {
+        const __m128i box = _mm_loadu_si128(reinterpret_cast<const __m128i*>(it.box.v));
+        // (list, slot, x0, y0) against (0, 0, from x, from y): no lane saturates below zero
+        // when each is at or after its bound.
+        const __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&it.list));
+        const __m128i after = _mm_cmpeq_epi16(_mm_subs_epu16(from, tail), zero);
+        return _mm_movemask_epi8(_mm_and_si128(_mm_cmplt_epi32(box, query), after)) == 0xFFFF;
+    };
+    auto firstFrom = [](int32_t x, int32_t y) {
+        const uint64_t lanes =
+            (uint64_t{static_cast<uint16_t>(y)} << 48) | (uint64_t{static_cast<uint16_t>(x)} << 32);
+        return _mm_cvtsi64_si128(static_cast<int64_t>(lanes));
+    };
+#else
+    const Box query{{rect.right, rect.bottom, ~rect.left, ~rect.top}};
+    auto meets = [&query](const Item& it) {
+        return (it.box.v[0] < query.v[0]) & (it.box.v[1] < query.v[1]) &
+               (it.box.v[2] < query.v[2]) & (it.box.v[3] < query.v[3]);
+    };
+    struct From {
+        int32_t x, y;
+    };
+    auto meetsFirst = [&](const Item& it, From from) {
+        return meets(it) & (it.x0 >= from.x) & (it.y0 >= from.y);
+    };
+    auto firstFrom = [](int32_t x, int32_t y) { return From{x, y}; };
+#endif
+    static_assert(offsetof(Item, slot) == offsetof(Item, list) + 2 &&
+                  offsetof(Item, x0) == offsetof(Item, list) + 4 &&
+                  offsetof(Item, y0) == offsetof(Item, list) + 6);
     if (g.cells.empty()) {
         for (const Item& it : g.overflow)
-            if (overlaps(it.rect, rect)) take(it);
+            if (meets(it)) take(it);
         return;
     }
     // The cells' items are fetched together before the walk waits for the first of them.
     if (fetch) prefetchCells(g, range);
-    // The box test comes first, on the items' own rectangles (the current ones); an object
-    // filed in several cells is taken in the first of its cells within the query's range.
     // A query within one cell, the common case (cells are twice an object's typical size),
     // meets each object once.
     if (range.x0 == range.x1 && range.y0 == range.y1) {
         const Cell& cell = g.cells[static_cast<size_t>(range.y0) * static_cast<size_t>(cols) +
                                    static_cast<size_t>(range.x0)];
         const Item* items = g.pool.data() + cell.start;
-        for (size_t k = 0; k < cell.size; ++k)
-            if (overlaps(items[k].rect, rect)) take(items[k]);
+        for (size_t k = 0, n = cell.size; k < n; ++k)
+            if (meets(items[k])) take(items[k]);
     } else {
         for (int32_t y = range.y0; y <= range.y1; ++y) {
             const size_t row = static_cast<size_t>(y) * static_cast<size_t>(cols);
+            const int32_t fromY = y == range.y0 ? 0 : y;
             for (int32_t x = range.x0; x <= range.x1; ++x) {
                 const Cell& cell = g.cells[row + static_cast<size_t>(x)];
                 const Item* items = g.pool.data() + cell.start;
-                for (size_t k = 0; k < cell.size; ++k) {
-                    const Item& it = items[k];
-                    if (overlaps(it.rect, rect) & (std::max<int32_t>(it.x0, range.x0) == x) &
-                        (std::max<int32_t>(it.y0, range.y0) == y))
-                        take(it);
-                }
+                const auto from = firstFrom(x == range.x0 ? 0 : x, fromY);
+                for (size_t k = 0, n = cell.size; k < n; ++k)
+                    if (meetsFirst(items[k], from)) take(items[k]);
             }
         }
     }
     for (const Item& it : g.overflow)
-        if (overlaps(it.rect, rect)) take(it);
+        if (meets(it)) take(it);
 }
 
 std::span<const CObjectGrid::Candidate> CObjectGrid::candidates(

@@ -53,6 +53,12 @@ class CObjectGrid {
         if (mark & QUEUED) return;
         mark |= QUEUED;
         changed.push_back(static_cast<int16_t>(slot));
+        // Its filing is read at the next query, most often its own after its step. A fetch
+        // never faults: the address is worked out as an integer, before entries exist too.
+        const uintptr_t at =
+            reinterpret_cast<uintptr_t>(entries.data()) + static_cast<size_t>(slot) * sizeof(Entry);
+        __builtin_prefetch(reinterpret_cast<const void*>(at));
+        __builtin_prefetch(reinterpret_cast<const void*>(at + sizeof(Entry) - 1));
     }
     // The slot's object joined its object info's instance list at the head (rank: a count that
     // grows with each insertion), or left it (rank 0).
@@ -78,14 +84,22 @@ class CObjectGrid {
     bool hasOwnCells(const CObjInfo& oil) const { return groupOf(listKey(&oil)) != 0; }
 
   private:
+    // A rectangle in the form the scan compares with one vector test: an item's as left, top,
+    // ~right, ~bottom, and a query's as right, bottom, ~left, ~top, so that they overlap (as the
+    // hit test takes it) when each value of the item's is below the query's. The complement
+    // reverses the order as a negation would, without its overflow at INT32_MIN.
+    struct Box {
+        int32_t v[4];
+    };
+    static Box itemBox(const CRect& r);
     // A filing of an object in a cell or an overflow list: everything a query's walk reads
     // before it takes a candidate, so that the walk reads the cell's items as one dense array
-    // and loads no object it does not take. The rectangle is the object's current one; list is
+    // and loads no object it does not take. The box is the object's current rectangle; list is
     // the key of the object info whose instance list holds the object (0 while it is in none);
     // an object filed in several cells is taken only in the first of them the query meets
     // (x0, y0).
     struct Item {
-        CRect rect{};
+        Box box{};
         uint16_t list = 0;
         int16_t slot = 0;
         uint16_t x0 = 0, y0 = 0;
@@ -160,14 +174,16 @@ class CObjectGrid {
     // again.
     void checkAll(const std::vector<std::unique_ptr<CObject>>& objects, bool regroup);
     // Files the slot's object again; known, when not null, is the rectangle and cells of the
-    // object `with` (the query's, already worked out), used when the slot holds it.
+    // object `with` (the query's, already worked out), used when the slot holds it. regroup:
+    // the groups of the lists changed since the slot was filed; otherwise an object filed in a
+    // list is in that list's group (the groups change only right before a check of every slot).
     struct Known {
         const CObject* with;
         const CRect& rect;
         const Cells& cells;
     };
     void refile(const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot,
-                const Known* known = nullptr);
+                const Known* known = nullptr, bool regroup = false);
     // Every other case of refile: a new object, list or group, other cells, the overflow list.
     void refileMoved(const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot,
                      const Known* known);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdlib>
 #include <random>
 
 #include "CollisionFixture.h"
@@ -346,6 +347,37 @@ TEST_F(ObjectGrid, AskingAboutAnotherPlaceLeavesTheAskerWhereItIs) {
             const auto byWalk = stepAndAsk(false);
             ASSERT_EQ(byGrid, byWalk) << "round " << round << " offset " << off.dx << "," << off.dy;
         }
+}
+
+// Two squares one to nine pixels apart on each axis, inside the level, beyond it and across its
+// border: squares that share an edge or a corner are not hits, one pixel of overlap on both axes
+// is, on every side, the same through the grid as through the walk.
+TEST_F(ObjectGrid, EdgesThatTouchDoNotMeetOnEverySide) {
+    std::mt19937 rng(3);
+    settle(rng);
+    std::vector<CObject*> pair = live();
+    ASSERT_GE(pair.size(), 2u);
+    // The others wait far from every place tried.
+    for (size_t k = 2; k < pair.size(); ++k) pair[k]->setPosition(-900000, 900000);
+    const int32_t side = pair[0]->hoImgWidth;
+    ASSERT_EQ(side, 8);
+    const std::array<int32_t, 2> places[] = {
+        {300, 200}, {-50000, -70000}, {kWidth + 90000, 40}, {kWidth - 4, kHeight - 4}};
+    for (const auto& [x, y] : places)
+        for (int32_t dy = -side - 1; dy <= side + 1; ++dy)
+            for (int32_t dx = -side - 1; dx <= side + 1; ++dx) {
+                pair[0]->setPosition(x, y);
+                pair[1]->setPosition(x + dx, y + dy);
+                const Hits byGrid = allHits(true);
+                const Hits byWalk = allHits(false);
+                ASSERT_EQ(byGrid, byWalk) << x << "," << y << " apart " << dx << "," << dy;
+                std::vector<CObject*> hits;
+                run().objectAllCol_IXY(pair[0], pair[0]->roc->rcImage, 0, 1, 1, x, y, nullptr,
+                                       hits);
+                const bool meet = std::abs(dx) < side && std::abs(dy) < side;
+                EXPECT_EQ(hits, meet ? std::vector<CObject*>{pair[1]} : std::vector<CObject*>{})
+                    << dx << "," << dy;
+            }
 }
 
 }  // namespace
