@@ -32,12 +32,17 @@ constexpr int32_t toInt32(int64_t v) {
 }
 
 // a + b and a - b, kept at the nearest 32-bit limit. Inside the range they are the plain sum and
-// difference.
+// difference, with one overflow test: a sum overflows only toward b's side, a difference only
+// away from it.
 constexpr int32_t add(int32_t a, int32_t b) {
-    return toInt32(int64_t{a} + int64_t{b});
+    int32_t sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
 }
 constexpr int32_t sub(int32_t a, int32_t b) {
-    return toInt32(int64_t{a} - int64_t{b});
+    int32_t difference = 0;
+    if (!__builtin_sub_overflow(a, b, &difference)) return difference;
+    return b < 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
 }
 
 // Truncated toward zero, then narrowed.

@@ -79,14 +79,16 @@ inline void CMoveBall::stepInline(CRMvt& rom) {
 }
 
 [[gnu::always_inline]] inline void CRMvt::moveInTick() {
-    CMove* m = rmMovement.get();
-    if (!m || m->rmKind != CMove::Kind::Ball) {
-        move();
-        return;
-    }
     rmStepMoved = false;
-    inStep = true;
-    static_cast<CMoveBall*>(m)->stepInline(*this);
-    inStep = false;
+    if (CMove* m = rmMovement.get()) {
+        inStep = true;
+        // The ball, the one kind with an inline step, takes it here without a call or the
+        // kind's switch; the others call their own step.
+        if (m->rmKind == CMove::Kind::Ball)
+            static_cast<CMoveBall*>(m)->stepInline(*this);
+        else
+            stepKind(*m);
+        inStep = false;
+    }
     rmRetired.clear();
 }

@@ -171,19 +171,11 @@ void CRMvt::kill(bool) {
 }
 
 PLAYER_SCALAR_PAIRS void CRMvt::move() {
-    rmStepMoved = false;
-    if (rmMovement) {
-        inStep = true;
-        CMove& m = *rmMovement;
-        // The ball, the one kind with an inline step, takes it here without a call or the
-        // kind's switch; the others call their own step directly.
-        if (m.rmKind == CMove::Kind::Ball)
-            static_cast<CMoveBall&>(m).stepInline(*this);
-        else
-            visitKind(m, [](auto& kind) { kind.move(); });
-        inStep = false;
-    }
-    rmRetired.clear();
+    moveInTick();
+}
+
+void CRMvt::stepKind(CMove& m) {
+    visitKind(m, [](auto& kind) { kind.move(); });
 }
 
 bool CRMvt::isAtRest() const {

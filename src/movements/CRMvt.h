@@ -63,8 +63,8 @@ class CRMvt : public PooledPart<CRMvt> {
     void kill(bool fast);
     // The per-tick step; frees the retired movements when the current one returns.
     void move();
-    // move(), with a ball's step inline where movements/CMoveStep.h is included (the sprite
-    // part's tick): a ball then takes no call of its own.
+    // move(), inline where movements/CMoveStep.h is included (the sprite part's tick) with a
+    // ball's step: a ball then takes no call of its own.
     void moveInTick();
     // Whether the step would change nothing: nothing to free, and a movement at rest (or none).
     bool isAtRest() const;
@@ -96,6 +96,8 @@ class CRMvt : public PooledPart<CRMvt> {
     // Kills the current movement and makes movement n current, with the physics body when
     // the object is a physics object.
     void switchTo(CObject* ho, int32_t n);
+    // The step of a movement of any kind but the ball's, through the kind's own step.
+    void stepKind(CMove& m);
 
     bool inStep = false;  // the current movement's step is running
 };

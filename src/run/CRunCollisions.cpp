@@ -65,13 +65,6 @@ struct Mover {
     CMask* plainMask = nullptr;
 };
 
-// Where a mask's corner lies for its hot spot at pos: pos - spot kept at the 32-bit limits, as
-// saturating::sub gives it, with one overflow test in the common case.
-int32_t maskCorner(int32_t pos, int32_t spot) {
-    int32_t corner;
-    return __builtin_sub_overflow(pos, spot, &corner) ? saturating::sub(pos, spot) : corner;
-}
-
 // The moving image's mask, fetched after the candidate's: a turned one again for each
 // candidate, as the same image's cache may have made room for the candidate's mask, and the
 // latest masks are the ones it keeps. A plain mask stays until the bank is cleaned, which no
@@ -107,9 +100,10 @@ bool candidateCollides(const CRun& rh, Mover& m, CObject& c) {
     const CMask* mover = moverMask(*bank, m);
     if (!candidateMask || !mover) return false;
     // Each mask lies with its hot spot at its object's position, as the image is drawn.
-    return mover->testMask(0, maskCorner(m.x, mover->xSpot), maskCorner(m.y, mover->ySpot),
-                           *candidateMask, 0, maskCorner(c.hoX, candidateMask->xSpot),
-                           maskCorner(c.hoY, candidateMask->ySpot));
+    return mover->testMask(0, saturating::sub(m.x, mover->xSpot),
+                           saturating::sub(m.y, mover->ySpot), *candidateMask, 0,
+                           saturating::sub(c.hoX, candidateMask->xSpot),
+                           saturating::sub(c.hoY, candidateMask->ySpot));
 }
 
 // A coordinate moved by a level size, which is 0x7FFFF000 for a level without

@@ -119,6 +119,22 @@ TEST(Saturating, ConversionsStopAtTheLimits) {
     EXPECT_EQ(saturating::toInt32(-1e12), std::numeric_limits<int32_t>::min());
 }
 
+TEST(Saturating, SumsAndDifferencesStopAtTheLimits) {
+    constexpr int32_t hi = std::numeric_limits<int32_t>::max();
+    constexpr int32_t lo = std::numeric_limits<int32_t>::min();
+    struct Case {
+        int32_t a, b, sum, difference;
+    };
+    for (const Case& c : {Case{2, 3, 5, -1}, Case{hi, 1, hi, hi - 1}, Case{hi, -1, hi - 1, hi},
+                          Case{lo, -1, lo, lo + 1}, Case{lo, 1, lo + 1, lo}, Case{hi, hi, hi, 0},
+                          Case{lo, lo, lo, 0}, Case{0, lo, lo, hi}, Case{-1, lo, lo, hi},
+                          Case{hi, lo, -1, hi}, Case{lo, hi, -1, lo}}) {
+        EXPECT_EQ(saturating::add(c.a, c.b), c.sum) << c.a << " + " << c.b;
+        EXPECT_EQ(saturating::sub(c.a, c.b), c.difference) << c.a << " - " << c.b;
+    }
+    static_assert(saturating::add(hi, 1) == hi && saturating::sub(lo, 1) == lo);
+}
+
 TEST(TextCase, LowerCaseIsTheRootLocalesFullMapping) {
     EXPECT_EQ(text::lowerCase("ABC \xC3\x89T\xC3\x89"), "abc \xC3\xA9t\xC3\xA9");
     // No Turkish rule: a capital I becomes a plain i.
