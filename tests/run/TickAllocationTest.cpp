@@ -17,6 +17,11 @@ void* allocate(std::size_t size) noexcept {
     if (counting) ++allocations;
     return std::malloc(size == 0 ? 1 : size);
 }
+// Out of line: g++ would otherwise see free() called on what operator new returned where a
+// delete is inlined, and report the pair as mismatched.
+[[gnu::noinline]] void release(void* p) noexcept {
+    std::free(p);
+}
 }  // namespace
 
 // Replaced for the whole program (the replacement the language allows): they keep malloc and
@@ -36,22 +41,22 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return allocate(size);
 }
 void operator delete(void* p) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
+    release(p);
 }
 
 namespace {
