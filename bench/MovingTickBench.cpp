@@ -8,23 +8,26 @@
 // every tick, where still objects rest.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <random>
 #include <vector>
 
 #include "BenchApplication.h"
 #include "GameWriter.h"
 #include "run/CObject.h"
+#include "run/CRun.h"
 
 namespace {
 
-// Balls in an open 640 x 480 frame.
-std::vector<uint8_t> application(int16_t& oi, int objects) {
+// Balls in an open 640 x 480 frame, with room for `room` objects.
+std::vector<uint8_t> application(int16_t& oi, int objects, int room = 0) {
     GameWriter game;
     oi = benchsupport::addBall(game, "Ball");
     GameFrame f;
     f.virtualRect = std::array<int32_t, 4>{0, 0, 640, 480};
     f.place(oi, 320, 240);
-    f.events->maxObjects = static_cast<int16_t>(objects + 1);
+    f.events->maxObjects = static_cast<int16_t>(std::max(objects, room) + 1);
     game.addFrame(f);
     return game.build();
 }
@@ -36,6 +39,50 @@ void BM_MovingTick(benchmark::State& state) {
     benchsupport::runTicks(state, std::move(bytes), objects, oi, true);
 }
 BENCHMARK(BM_MovingTick)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+
+// The slots of the live objects, from the lowest.
+std::vector<int32_t> liveSlots(const CRun& rh) {
+    std::vector<int32_t> slots;
+    for (int32_t n = 0; n < rh.rhMaxObjects; ++n)
+        if (rh.getObject(n)) slots.push_back(n);
+    return slots;
+}
+
+// The same tick after a game's churn: twice as many balls are made, then three times a random
+// half of them is destroyed and as many made again, and last the count is brought down to the
+// benchmark's. The objects and their parts then lie in memory in no order of the slots, which
+// the tick walks: where BM_MovingTick's creation order lets the processor fetch the next
+// objects by itself, here only the walk's own fetching ahead overlaps their misses.
+void BM_MovingTick_AfterChurn(benchmark::State& state) {
+    const int objects = static_cast<int>(state.range(0));
+    int16_t oi = 0;
+    benchsupport::RunningFrame frame(application(oi, objects, 2 * objects), 2 * objects, oi);
+    if (!frame.ok) {
+        state.SkipWithError("the frame did not start");
+        return;
+    }
+    CRun& rh = frame.runner.run();
+    std::mt19937 random(7);
+    for (int round = 0; round <= 3; ++round) {
+        std::vector<int32_t> live = liveSlots(rh);
+        std::shuffle(live.begin(), live.end(), random);
+        const size_t destroyed = round < 3 ? live.size() / 2 : live.size() - objects;
+        for (size_t k = 0; k < destroyed; ++k) rh.destroy_Add(live[k]);
+        rh.destroy_List();
+        for (size_t k = 0; round < 3 && k < destroyed; ++k) {
+            const int i = static_cast<int>(k);
+            rh.f_CreateObject(-1, oi, (i * 7) % 640, (i * 13) % 480, 0, 0, 0, -1);
+        }
+    }
+    if (rh.rhNObjects != objects) {
+        state.SkipWithError("the churn did not leave the objects asked for");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(frame.runner.doRunLoop());
+    state.counters["per_object"] = benchmark::Counter(
+        objects, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MovingTick_AfterChurn)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Baseline: contiguous balls stepped by hand.
 struct PlainBall {
