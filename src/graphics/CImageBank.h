@@ -61,9 +61,12 @@ class CImageBank : public IImageUseCounts {
     // range check is one unsigned compare (a negative handle is far past any count), where
     // the vector's size would divide by the entry's size on every look-up.
     const StoredImage* storedImage(int16_t handle) const {
-        return static_cast<uint32_t>(handle) < static_cast<uint32_t>(nHandlesTotal)
-                   ? byHandle.data() + handle
-                   : nullptr;
+        if (static_cast<uint32_t>(handle) >= static_cast<uint32_t>(nHandlesTotal)) return nullptr;
+        const StoredImage* entry = byHandle.data() + handle;
+        // An entry of a table that holds some: never null, which a caller's test of the answer
+        // need not find out again.
+        if (entry == nullptr) __builtin_unreachable();
+        return entry;
     }
     // Whether an image shown at that angle and scale is neither turned nor scaled.
     // Compared as bits: what the float compares answer (either zero angle; no NaN is 0 or 1),

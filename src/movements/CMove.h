@@ -172,6 +172,10 @@ class CMove {
     bool moveToY(int32_t y, bool checkCollides);
 
   private:
+    // The collision pass after a slice of ho (the object, of the run rh, with its movement
+    // holder rom and common part roc, each its own or null), given the parts the step holds.
+    [[gnu::always_inline]] static inline void collide(CObject& ho, CRun& rh, CRMvt* rom,
+                                                      CRCom* roc);
     // Moves the 16.16 position of ho (the object, of the run rh, with its common part roc or
     // null) by one slice of s units in direction dir (0 to 31). Inlined in the step, which runs
     // it once or more for every moving object each tick.

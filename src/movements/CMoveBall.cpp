@@ -111,7 +111,8 @@ void CMoveBall::initMovement(CObject* ho, const CMoveDef* def) {
 }
 
 void CMoveBall::move() {
-    stepInline(*hoPtr->rom);
+    CObject& ho = *hoPtr;
+    stepInline(*ho.rom, ho, *ho.roc);
 }
 
 void CMoveBall::decelerate() {

@@ -20,8 +20,8 @@ class CMoveBall final : public CMove, public PooledPart<CMoveBall> {
     void initMovement(CObject* ho, const CMoveDef* def) override;
     void move() override;
     // The step itself, inline where movements/CMoveStep.h is included (the holder's step);
-    // rom is the object's movement holder, the one whose step runs it.
-    [[gnu::always_inline]] inline void stepInline(CRMvt& rom);
+    // rom, ho and rc are the holder whose step runs it, its object and the object's common part.
+    [[gnu::always_inline]] inline void stepInline(CRMvt& rom, CObject& ho, CRCom& rc);
     void stop() override;
     void start() override;
     void bounce() override;

@@ -32,13 +32,21 @@ inline void CMove::moveSlice(CObject& ho, CRun& rh, const CRCom* roc, int32_t s,
     if (!roc) rh.objectRectChanged(ho.hoNumber);
 }
 
+inline void CMove::collide(CObject& ho, CRun& rh, CRMvt* rom, CRCom* roc) {
+    if (roc) {
+        rh.newHandle_Collisions(ho, *roc, rom);
+        return;
+    }
+    rh.newHandle_Collisions(&ho);
+}
+
 inline bool CMove::stepAndCollide(CObject& ho, CRun& rh, CRMvt* rom, CRCom* roc, int32_t speed,
                                   int32_t dir) {
     ++rh.rh3CollisionCount;
     rmCollisionCount = rh.rh3CollisionCount;
     if (rom) rom->rmMoveFlag = false;
     if (speed == 0) {
-        rh.newHandle_Collisions(&ho);
+        collide(ho, rh, rom, roc);
         return false;
     }
     if (rom) rom->rmStepMoved = true;
@@ -47,7 +55,7 @@ inline bool CMove::stepAndCollide(CObject& ho, CRun& rh, CRMvt* rom, CRCom* roc,
         [[unlikely]]
         return moveInSlices(ho, rh, rom, speed, dir & 31);
     moveSlice(ho, rh, roc, distance, dir & 31);
-    rh.newHandle_Collisions(&ho);
+    collide(ho, rh, rom, roc);
     return endStep(ho, rh, rom, roc);
 }
 
@@ -63,11 +71,9 @@ inline bool CMove::endStep(CObject& ho, CRun& rh, const CRMvt* rom, CRCom* roc) 
     return false;
 }
 
-inline void CMoveBall::stepInline(CRMvt& rom) {
+inline void CMoveBall::stepInline(CRMvt& rom, CObject& ho, CRCom& rc) {
     // The object, its run and its parts stay the same through its animation's step.
-    CObject& ho = *hoPtr;
     CRun& rh = *ho.hoAdRunHeader;
-    CRCom& rc = *ho.roc;
     rom.rmBouncing = false;
     rh.rhVBLObjet = 1;
     rc.rcAnim = 1;
@@ -78,16 +84,23 @@ inline void CMoveBall::stepInline(CRMvt& rom) {
     stepAndCollide(ho, rh, &rom, &rc, rc.rcSpeed, rc.rcDir);
 }
 
-[[gnu::always_inline]] inline void CRMvt::moveInTick() {
+[[gnu::always_inline]] inline void CRMvt::moveInTick(CObject* ho, CRCom* roc) {
     rmStepMoved = false;
     if (CMove* m = rmMovement.get()) {
         inStep = true;
         // The ball, the one kind with an inline step, takes it here without a call or the
         // kind's switch; the others call their own step.
-        if (m->rmKind == CMove::Kind::Ball)
-            static_cast<CMoveBall*>(m)->stepInline(*this);
-        else
+        if (m->rmKind == CMove::Kind::Ball) {
+            CMoveBall& ball = *static_cast<CMoveBall*>(m);
+            // The ball's object is the holder's.
+            if (!ho) {
+                ho = ball.hoPtr;
+                roc = ho->roc.get();
+            }
+            ball.stepInline(*this, *ho, *roc);
+        } else {
             stepKind(*m);
+        }
         inStep = false;
     }
     rmRetired.clear();

@@ -90,6 +90,10 @@ bool holdsStepStart(const CRCom& rc, const StepStart& s) {
 }
 }  // namespace
 
+void CRAni::saveStepStartNearLimits(const CObject& ho, CRCom& rc) {
+    storeStepStart(ho, rc, ho.imageRect());
+}
+
 bool CRAni::animations() {
     CRCom* rc = hoPtr->roc.get();
     if (!rc) return false;

@@ -12,6 +12,7 @@ class CObject;
 class CRCom;
 class CAnim;
 class CAnimDir;
+struct CRect;
 
 class CRAni : public PooledPart<CRAni> {
   public:
@@ -109,6 +110,10 @@ class CRAni : public PooledPart<CRAni> {
     bool animateRoutine();
     // The position, box, image and angle at the step's start, which the collision pass reads.
     void saveStepStart(const CObject& ho, CRCom& rc);
+    // The same for a box that reaches the 32-bit limits, out of line.
+    [[gnu::noinline]] static void saveStepStartNearLimits(const CObject& ho, CRCom& rc);
+    // The stores of both, from the step start's box.
+    static void storeStepStart(const CObject& ho, CRCom& rc, const CRect& box);
     // The step keeps the animation, speed and direction of the last: the counter plays on.
     bool keepsSteadyStep(const CRCom& rc) const;
     // animations() once the step's start is saved; inline in it, out of line for the step

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "base/Saturating.h"
 #include "movements/CRAni.h"
 #include "run/CObject.h"
 #include "run/CRCom.h"
@@ -16,9 +17,19 @@ inline void CRAni::markChanged(CRCom& rc) {
 }
 
 // Stored field by field from the box: a copy through a struct on the stack makes the
-// processor wait for its own stores.
+// processor wait for its own stores. A box near the limits is saved out of line, so that the
+// common box goes from its sums to its stores without joining the other's path.
 inline void CRAni::saveStepStart(const CObject& ho, CRCom& rc) {
-    const CRect box = ho.imageRect();
+    saturating::Edges box;
+    if (!saturating::boxEdgesFit(ho.hoX, ho.hoY, ho.hoImgXSpot, ho.hoImgYSpot, ho.hoImgWidth,
+                                 ho.hoImgHeight, box)) [[unlikely]] {
+        saveStepStartNearLimits(ho, rc);
+        return;
+    }
+    storeStepStart(ho, rc, {box.left, box.top, box.right, box.bottom});
+}
+
+inline void CRAni::storeStepStart(const CObject& ho, CRCom& rc, const CRect& box) {
     rc.rcOldX = ho.hoX, rc.rcOldY = ho.hoY;
     rc.rcOldX1 = box.left, rc.rcOldY1 = box.top;
     rc.rcOldX2 = box.right, rc.rcOldY2 = box.bottom;

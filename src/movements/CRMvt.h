@@ -14,6 +14,7 @@
 
 class CObject;
 class CObjectCommon;
+class CRCom;
 class CMoveDef;
 struct CCreateObjectInfo;
 
@@ -64,8 +65,9 @@ class CRMvt : public PooledPart<CRMvt> {
     // The per-tick step; frees the retired movements when the current one returns.
     void move();
     // move(), inline where movements/CMoveStep.h is included (the sprite part's tick) with a
-    // ball's step: a ball then takes no call of its own.
-    void moveInTick();
+    // ball's step: a ball then takes no call of its own. ho and roc: the holder's object and its
+    // common part, when the caller holds them; null, the step reads them from its movement.
+    void moveInTick(CObject* ho = nullptr, CRCom* roc = nullptr);
     // Whether the step would change nothing: nothing to free, and a movement at rest (or none).
     bool isAtRest() const;
     void nextMovement(CObject* ho);

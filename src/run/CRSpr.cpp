@@ -131,8 +131,8 @@ bool CRSpr::wakesUp(const CLayer* layer) const {
 // edges kept at the 32-bit limits; otherwise a rectangle that reaches them answers NearLimits,
 // so that the common case stays free of calls.
 template <bool Saturated>
-[[gnu::always_inline]] inline CRSpr::Activity CRSpr::activityOf(const CLayer& layer) const {
-    const CObject& ho = *hoPtr;
+[[gnu::always_inline]] inline CRSpr::Activity CRSpr::activityOf(const CObject& ho,
+                                                                const CLayer& layer) const {
     const auto rect = [&ho](CRect& r) {
         if constexpr (Saturated) {
             r = ho.imageRect();
@@ -163,27 +163,30 @@ template <bool Saturated>
 }
 
 void CRSpr::handle() {
-    handleInTick();
+    handleInTick(*hoPtr, hoPtr->roc.get());
 }
 
-[[gnu::always_inline]] inline void CRSpr::handleInTick() {
-    CObject& ho = *hoPtr;
+[[gnu::always_inline]] inline void CRSpr::handleInTick(CObject& ho, CRCom* roc) {
     // Most objects are awake, in no transition and not blinking: they move and settle.
     if ((rsFlags & RSFLAG_SLEEPING) ||
         (ho.hoFlags & (CObject::HOF_FADEIN | CObject::HOF_FADEOUT)) || rsFlash != 0) {
         handleOther();
         return;
     }
-    if (ho.rom) ho.rom->moveInTick();
-    settle();
+    if (CRMvt* rom = ho.rom.get()) rom->moveInTick(&ho, roc);
+    settle(ho, roc);
 }
 
+// The object's parts are made with it and kept to its end: read once, they stay in registers
+// across the stores of the step, which the compiler cannot tell from stores to the parts'
+// pointers.
 PLAYER_SCALAR_PAIRS void CRSpr::handleAndModif() {
-    handleInTick();
-    CRCom* roc = hoPtr->roc.get();
+    CObject& ho = *hoPtr;
+    CRCom* roc = ho.roc.get();
+    handleInTick(ho, roc);
     if (roc && roc->rcChanged) {
         roc->rcChanged = false;
-        modifSprite();
+        modifSprite(ho, *roc);
     }
 }
 
@@ -202,7 +205,7 @@ void CRSpr::handleOther() {
         return;
     if (rsFlash != 0) blink();
     if (ho.rom) ho.rom->move();
-    settle();
+    settle(ho, ho.roc.get());
 }
 
 [[gnu::always_inline]] inline void CRSpr::act(const CLayer& layer, Activity activity) {
@@ -221,16 +224,15 @@ void CRSpr::handleOther() {
     }
 }
 
-[[gnu::always_inline]] inline void CRSpr::settle() {
-    const CObject& ho = *hoPtr;
-    if (ho.roc && ho.roc->rcPlayer != 0) return;
+[[gnu::always_inline]] inline void CRSpr::settle(const CObject& ho, const CRCom* roc) {
+    if (roc && roc->rcPlayer != 0) return;
     const CLayer* layer = ho.hoAdRunHeader->getLayer(ho.hoLayer);
     if (!layer) return;
-    act(*layer, activityOf<false>(*layer));
+    act(*layer, activityOf<false>(ho, *layer));
 }
 
 void CRSpr::settleNearLimits(const CLayer& layer) {
-    act(layer, activityOf<true>(layer));
+    act(layer, activityOf<true>(*hoPtr, layer));
 }
 
 // The movement's part is the movement's own to answer.
@@ -240,7 +242,7 @@ bool CRSpr::isAtRest() const {
     if (rsFlags & RSFLAG_SLEEPING) return !wakesUp(layer);
     if ((ho.hoFlags & (CObject::HOF_FADEIN | CObject::HOF_FADEOUT)) || rsFlash != 0) return false;
     if ((ho.roc && ho.roc->rcPlayer != 0) || !layer) return true;
-    return activityOf<true>(*layer) == Activity::Handled;
+    return activityOf<true>(ho, *layer) == Activity::Handled;
 }
 
 void CRSpr::blink() {
@@ -288,15 +290,18 @@ int32_t CRSpr::spriteQuality() const {
 }
 
 void CRSpr::modifRoutine() {
-    modifSprite();
+    const CObject& ho = *hoPtr;
+    if (ho.roc) {
+        modifSprite(ho, *ho.roc);
+        return;
+    }
+    modifOther();
 }
 
-[[gnu::always_inline]] inline void CRSpr::modifSprite() {
-    const CObject& ho = *hoPtr;
-    CSprite* sprite = ho.roc ? ho.roc->rcSprite : nullptr;
+[[gnu::always_inline]] inline void CRSpr::modifSprite(const CObject& ho, const CRCom& roc) {
+    CSprite* sprite = roc.rcSprite;
     // Most objects show an image sprite that keeps its transform, and have no effect to refresh.
     if (rsSpriteType != 1 && sprite && !ho.hoEffect.get()) {
-        const CRCom& roc = *ho.roc;
         if (CSpriteGen::keepsTransform(*sprite, roc.rcScaleX, roc.rcScaleY, roc.rcAngle,
                                        spriteQuality())) {
             spriteGen->modifSprite(sprite, ho.hoX, ho.hoY, roc.rcImage);

@@ -9,6 +9,7 @@
 class CObject;
 class CLayer;
 class CObjectCommon;
+class CRCom;
 class CSpriteGen;
 class CSprite;
 struct CCreateObjectInfo;
@@ -79,21 +80,22 @@ class CRSpr : public PooledPart<CRSpr> {
     // computed only when the answer depends on it.
     enum class Activity { Handled, Sleeps, Destroyed, NearLimits };
     template <bool Saturated>
-    Activity activityOf(const CLayer& layer) const;
+    Activity activityOf(const CObject& ho, const CLayer& layer) const;
     // A sleeping object wakes up back inside the handled area of its layer.
     bool wakesUp(const CLayer* layer) const;
-    // handle(), inline in the tick's handleAndModif().
-    void handleInTick();
+    // handle(), inline in the tick's handleAndModif(); roc: the object's common part, or null.
+    void handleInTick(CObject& ho, CRCom* roc);
     // handle() of an object asleep, in a transition or blinking.
     [[gnu::noinline]] void handleOther();
     // After the movement's step: the object sleeps or is destroyed when its place asks for it.
     // Inline: handle() keeps its part across the step's call anyway.
-    void settle();
+    void settle(const CObject& ho, const CRCom* roc);
     // What the activity asks for; NearLimits asks again with the saturated rectangle.
     void act(const CLayer& layer, Activity activity);
     [[gnu::noinline]] void settleNearLimits(const CLayer& layer);
-    // modifRoutine()'s body, inlined into the tick's handleAndModif().
-    void modifSprite();
+    // modifRoutine()'s body for an object with its common part, inlined into the tick's
+    // handleAndModif().
+    void modifSprite(const CObject& ho, const CRCom& roc);
     // modifRoutine() of an owner-drawn sprite, or of an object with an effect to refresh.
     [[gnu::noinline]] void modifOther();
     // The sprite flags of the scaling and turning quality the object asks for.

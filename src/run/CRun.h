@@ -223,18 +223,25 @@ class CRun {
     bool newHandle_Collisions(CObject* object) {
         gMoveChanged = false;
         if (!object || !object->roc) return false;
+        return newHandle_Collisions(*object, *object->roc, object->rom.get());
+    }
+    // The same for a caller that holds the object's common part and movement part (null when
+    // it has none), which an object keeps from its creation to its end: the stores of the
+    // marks do not make it load them again.
+    bool newHandle_Collisions(CObject& object, CRCom& roc, CRMvt* rom) {
+        gMoveChanged = false;
         ++rhCollisionPasses;
         // The object has just moved.
-        objectRectChanged(object->hoNumber);
-        object->roc->rcCMoveChanged = false;
-        if (object->rom) {
-            object->rom->rmMoveFlag = false;
-            object->rom->rmEventFlags = 0;
+        objectRectChanged(object.hoNumber);
+        roc.rcCMoveChanged = false;
+        if (rom) {
+            rom->rmMoveFlag = false;
+            rom->rmEventFlags = 0;
         }
         constexpr int16_t TESTED =
             CObjInfo::LIMIT_PLAYAREA | CObjInfo::LIMIT_BACKDROP | CObjInfo::LIMIT_COLLISION;
-        if ((object->hoLimitFlags & TESTED) == 0) return false;
-        return testCollisions(*object);
+        if ((object.hoLimitFlags & TESTED) == 0) return false;
+        return testCollisions(object);
     }
     // newHandle_Collisions past its marks, for an object that tests something.
     bool testCollisions(CObject& object);

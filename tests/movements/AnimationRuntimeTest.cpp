@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -393,6 +394,49 @@ TEST(AnimationRuntime, SteadyStepsMatchTheFullStep) {
         }
         EXPECT_GT(steadySteps, 300);
         EXPECT_GT(stillSteps, 300);
+    }
+}
+
+// The step's start keeps the object's place and its box there, each edge kept at the nearest
+// 32-bit limit: boxes well inside the range, and boxes whose hot spot or size takes an edge past
+// either limit, which the step saves on a path of their own.
+TEST(AnimationRuntime, StepStartKeepsTheBoxAtTheLimits) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    struct Case {
+        const char* what;
+        int32_t x, y, xSpot, ySpot, width, height;
+        int32_t left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {"inside the range", 100, 50, 5, 3, 10, 6, 95, 47, 105, 53},
+        {"right edge past the top limit", kMax - 4, 0, 0, 0, 10, 6, kMax - 4, 0, kMax, 6},
+        {"hot spot past the bottom limit", kMin + 2, kMin, 5, 3, 10, 6, kMin, kMin, kMin + 7,
+         kMin + 3},
+        {"negative hot spot past the top limit", kMax, kMax - 1, -3, -2, 4, 4, kMax, kMax, kMax,
+         kMax},
+        {"size from the bottom limit to past the top", kMin, 0, 0, 0, kMax, 1, kMin, 0, -1, 1},
+        {"size past the top limit", 10, -20, 0, 0, kMax, kMax, 10, -20, kMax, kMax - 20},
+    };
+    const Bytes block = objw::animationBlock(
+        1, {{0, oneDirection({.minSpeed = 20, .maxSpeed = 60, .frames = {1, 2}})}});
+    for (const Case& c : cases) {
+        Animated a(block);
+        ASSERT_TRUE(a.loaded) << c.what;
+        a.start(30, 0);
+        // Steady steps and the full step both save the start.
+        for (int t = 0; t < 3; ++t) {
+            a.ho.hoX = c.x, a.ho.hoY = c.y;
+            a.ho.hoImgXSpot = c.xSpot, a.ho.hoImgYSpot = c.ySpot;
+            a.ho.hoImgWidth = c.width, a.ho.hoImgHeight = c.height;
+            if (t == 2) a.ra().raSteady = CRAni::Steady::None;
+            a.ra().animate();
+            const CRCom& rc = *a.ho.roc;
+            EXPECT_EQ((std::vector<int32_t>{rc.rcOldX, rc.rcOldY, rc.rcOldX1, rc.rcOldY1,
+                                            rc.rcOldX2, rc.rcOldY2}),
+                      (std::vector<int32_t>{c.x, c.y, c.left, c.top, c.right, c.bottom}))
+                << c.what << ", step " << t;
+        }
     }
 }
 
