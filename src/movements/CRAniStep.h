@@ -11,7 +11,7 @@
 #include "run/CRCom.h"
 
 // Inline where the step is: a steady step marks the object every tick.
-inline void CRAni::markChanged(CRCom& rc) {
+[[gnu::always_inline]] inline void CRAni::markChanged(CRCom& rc) {
     rc.rcChanged = true;
     rc.rcCheckCollides = true;
 }

@@ -68,8 +68,10 @@ struct CObjectMarks {
         changed.reset(slots);
         awake.reset(slots);
     }
-    void markChanged(int32_t slot) {
-        if (slot == handling) {
+    // Inline where a mark is set: most marks are set by the object being handled, on itself,
+    // and only note it.
+    [[gnu::always_inline]] void markChanged(int32_t slot) {
+        if (slot == handling) [[likely]] {
             handlingMarked = true;
             return;
         }
@@ -103,7 +105,8 @@ class CChangedMark {
     CChangedMark() = default;
     CChangedMark(const CChangedMark& other) : on(other.on) {}
     CChangedMark& operator=(const CChangedMark& other) { return *this = other.on; }
-    CChangedMark& operator=(bool value) {
+    // Inline: the animation's step sets the mark of every moving object each tick.
+    [[gnu::always_inline]] CChangedMark& operator=(bool value) {
         on = value;
         if (value && marks) marks->markChanged(slot);
         return *this;
