@@ -221,8 +221,10 @@ class CRun {
     // whose object info tests neither the play area, the background nor other objects leaves
     // after the marks, without a call; the tests are out of line.
     bool newHandle_Collisions(CObject* object) {
-        gMoveChanged = false;
-        if (!object || !object->roc) return false;
+        if (!object || !object->roc) {
+            gMoveChanged = false;
+            return false;
+        }
         return newHandle_Collisions(*object, *object->roc, object->rom.get());
     }
     // The same for a caller that holds the object's common part and movement part (null when
