@@ -119,11 +119,13 @@ bool CRAni::stepFromStartOutOfLine(CRCom& rc) {
     return stepFromStart(rc);
 }
 
+inline bool CRAni::pastFrame(CRCom& rc, int32_t counter) {
+    if (counter > 2 * kFrameStep) return steadyNewFrame(rc, counter);
+    return steadyNextFrame(rc, counter);
+}
+
 inline bool CRAni::steadyStep(CRCom& rc, int32_t counter) {
-    if (counter > kFrameStep) {
-        if (counter > 2 * kFrameStep) return steadyNewFrame(rc, counter);
-        return steadyNextFrame(rc, counter);
-    }
+    if (counter > kFrameStep) return pastFrame(rc, counter);
     raAnimCounter = counter;
     markChanged(rc);
     if (raFrameImage != rc.rcImage || raOldAngle != rc.rcAngle) return showImage(rc, raFrameImage);
@@ -132,6 +134,10 @@ inline bool CRAni::steadyStep(CRCom& rc, int32_t counter) {
 
 PLAYER_SCALAR_PAIRS bool CRAni::steadyStepOutOfLine(CRCom& rc, int32_t counter) {
     return steadyStep(rc, counter);
+}
+
+PLAYER_SCALAR_PAIRS bool CRAni::steadyPastFrame(CRCom& rc, int32_t counter) {
+    return pastFrame(rc, counter);
 }
 
 [[gnu::noinline]] bool CRAni::timedStep(CRCom& rc) {

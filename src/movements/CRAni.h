@@ -122,6 +122,8 @@ class CRAni : public PooledPart<CRAni> {
     [[gnu::noinline]] bool stepFromStartOutOfLine(CRCom& rc);
     // steadyStep, for the inline step once it found the step a counting one.
     [[gnu::noinline]] bool steadyStepOutOfLine(CRCom& rc, int32_t counter);
+    // steadyStep, for the inline step once it found the counter past the frame shown.
+    [[gnu::noinline]] bool steadyPastFrame(CRCom& rc, int32_t counter);
     // What the object's state asks for now: the speed the frames follow, the animation, the
     // direction (0 to 31).
     int32_t stepSpeed(const CRCom& rc) const;
@@ -161,6 +163,8 @@ class CRAni : public PooledPart<CRAni> {
     // frame (steadyNextFrame) stays inline, as most animations show a new frame every few
     // ticks.
     bool steadyStep(CRCom& rc, int32_t counter);
+    // Its part for a counter past the frame shown: one frame on, or several.
+    bool pastFrame(CRCom& rc, int32_t counter);
     bool changingStep(CRCom& rc);
     bool timedStep(CRCom& rc);
     bool steadyNewFrame(CRCom& rc, int32_t counter);

@@ -54,7 +54,11 @@ inline bool CRAni::keepsSteadyStep(const CRCom& rc) const {
     saveStepStart(ho, rc);
     if (raSteady == Steady::Plain && !raAnimStopped && keepsSteadyStep(rc)) {
         const int32_t counter = std::max(raAnimCounter, kCounterFloor) + raAnimDelta;
-        if (counter <= kFrameStep && raFrameImage == rc.rcImage && raOldAngle == rc.rcAngle) {
+        if (counter > kFrameStep) {
+            steadyPastFrame(rc, counter);
+            return;
+        }
+        if (raFrameImage == rc.rcImage && raOldAngle == rc.rcAngle) {
             raAnimCounter = counter;
             markChanged(rc);
             return;

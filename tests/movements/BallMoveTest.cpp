@@ -95,6 +95,32 @@ TEST(BallMove, SlicesPerTickBySpeed) {
     }
 }
 
+// The moved-flag that an action sets outside the step (a stop, a bounce from an event) says
+// nothing of the next step: it makes every slice and ends uninterrupted.
+TEST(BallMove, MovedFlagSetBeforeTheStepDoesNotEndIt) {
+    struct Case {
+        int16_t speed;
+        uint32_t passes;
+        int32_t pixels;
+    };
+    const Case cases[] = {{16, 1, 2}, {65, 2, 8}, {250, 4, 31}};
+    for (const Case& c : cases) {
+        MoveGame g = ballGame(c.speed, 0);
+        ASSERT_TRUE(g.started);
+        g.tick();
+        CRun& run = g.harness.run();
+        const uint32_t passes = run.rhCollisionPasses;
+        const int32_t x = g.object().hoX;
+        g.object().rom->rmMoveFlag = true;
+        run.rhVBLObjet = 1;
+        g.tick();
+        EXPECT_EQ(run.rhCollisionPasses - passes, c.passes) << "speed " << c.speed;
+        EXPECT_EQ(g.object().hoX - x, c.pixels) << "speed " << c.speed;
+        EXPECT_FALSE(g.object().rom->rmMoveFlag) << "speed " << c.speed;
+        EXPECT_EQ(run.rhVBLObjet, 0) << "speed " << c.speed;
+    }
+}
+
 TEST(BallMove, StoppedBallIgnoresBounceAndReverseAndStartRestoresItsSpeed) {
     MoveGame g = ballGame(64, 0);
     ASSERT_TRUE(g.started);
