@@ -52,10 +52,12 @@ class CSprite {
     // The pending box of a sprite showing an image of the bank neither scaled nor turned, as
     // four sums that do not reach the 32-bit limits: what every moving sprite asks for once a
     // tick, inline. False, nothing written, for any other sprite: updateBoundingBox decides.
-    bool setPlainBox() {
+    bool setPlainBox() { return !sprTransformed && setUnturnedBox(); }
+    // setPlainBox of a sprite known to be neither scaled nor turned.
+    bool setUnturnedBox() {
         const CImageBank::StoredImage* entry =
             bank != nullptr ? bank->storedImage(sprImgNew) : nullptr;
-        if (entry == nullptr || entry->image == nullptr || sprTransformed) return false;
+        if (entry == nullptr || entry->image == nullptr) return false;
         const bool noSpot = (sprFlags & SPR_NOHOTSPOT) != 0;
         saturating::Edges e;
         if (!saturating::boxEdgesFit(sprXnew, sprYnew, noSpot ? 0 : entry->xSpot,

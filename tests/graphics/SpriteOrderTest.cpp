@@ -300,6 +300,33 @@ TEST_F(SpriteOrder, CommitReachesManyMoreSpritesThanABlock) {
     }
 }
 
+// Sprites changed, freed and made again in their places many times between two commits, across
+// more than one block: the queue, which holds one entry for each slot, takes every change (a
+// slot is filed once however often it is reused), and the last values are committed.
+TEST_F(SpriteOrder, SlotsReusedBetweenCommitsAreCommittedOnce) {
+    std::vector<CSprite*> sprites;
+    for (int round = 0; round < 6; ++round) {
+        for (CSprite* s : sprites) gen.delSpriteFast(s);
+        sprites.clear();
+        for (int i = 0; i < 300; ++i) sprites.push_back(add(i, 0, image, 0, i + 1));
+        for (CSprite* s : sprites) gen.modifSprite(s, s->sprXnew, round + 1, image);
+        for (size_t i = 0; i < sprites.size(); i += 3) gen.delSprite(sprites[i]);
+    }
+    gen.spriteUpdate();
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        ASSERT_EQ(sprites[i]->sprY, 6) << i;
+        ASSERT_EQ(sprites[i]->sprY1, 1) << i;
+        ASSERT_FALSE(sprites[i]->sprCommitQueued) << i;
+    }
+    gen.spriteClear();
+    EXPECT_EQ(gen.getNSprites(), 200);
+    // The next change is filed again.
+    gen.modifSprite(sprites[1], 40, 50, image);
+    EXPECT_TRUE(sprites[1]->sprCommitQueued);
+    gen.spriteUpdate();
+    EXPECT_EQ(sprites[1]->sprX1, 35);
+}
+
 TEST_F(SpriteOrder, PendingValuesWaitForTheUpdate) {
     CSprite* s = add(100, 100, image, 0, 1);
     settle();
