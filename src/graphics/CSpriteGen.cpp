@@ -145,9 +145,8 @@ CSprite* CSpriteGen::addOwnerDrawSprite(int x1, int y1, int x2, int y2, int16_t 
 void CSpriteGen::growCommitQueue() {
     const size_t room = blocks.size() * kBlockSize;
     auto larger = std::make_unique_for_overwrite<CSprite*[]>(room);
-    std::copy(commitQueue.get(), commitQueue.get() + commitCount, larger.get());
+    commitEnd = std::copy(commitQueue.get(), commitEnd, larger.get());
     commitQueue = std::move(larger);
-    commitRoom = room;
 }
 
 void CSpriteGen::clearKeepingQueueMark(CSprite& sprite, CImageBank* spriteBank) {

@@ -79,7 +79,8 @@ class CSpriteGen {
                            bool resample, float angle, bool antialias) {
         const int32_t quality =
             (resample ? CSprite::SPR_RESAMPLE : 0) | (antialias ? CSprite::SPR_ANTIALIAS : 0);
-        if (sprite != nullptr && keepsTransform(*sprite, scaleX, scaleY, angle, quality))
+        if (sprite != nullptr &&
+            keepsTransform(*sprite, CSprite::scaleBits(scaleX, scaleY), angle, quality))
             return modifSprite(sprite, x, y, image);
         return modifSpriteTransform(sprite, x, y, image, scaleX, scaleY, resample, angle,
                                     antialias);
@@ -88,12 +89,12 @@ class CSpriteGen {
     // A full change would then store the same values (its scales clamped, its angle reduced, as
     // the sprite's stored scales already are) and find nothing changed; other values go through
     // it, and it decides.
-    // quality: the sprite flags SPR_RESAMPLE and SPR_ANTIALIAS the change asks for.
-    static bool keepsTransform(const CSprite& sprite, float scaleX, float scaleY, float angle,
+    // scales: the scales as CSprite::scaleBits gives them; quality: the sprite flags
+    // SPR_RESAMPLE and SPR_ANTIALIAS the change asks for.
+    static bool keepsTransform(const CSprite& sprite, uint64_t scales, float angle,
                                int32_t quality) {
         const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
-        return ((bits(scaleX) ^ bits(sprite.sprScaleX)) | (bits(scaleY) ^ bits(sprite.sprScaleY)) |
-                (bits(angle) ^ bits(sprite.sprAngle))) == 0 &&
+        return ((scales ^ sprite.storedScaleBits()) | (bits(angle) ^ bits(sprite.sprAngle))) == 0 &&
                bits(angle) < bits(360.0f) &&
                (sprite.sprFlags & (CSprite::SPR_RESAMPLE | CSprite::SPR_ANTIALIAS)) == quality;
     }
@@ -203,7 +204,7 @@ class CSpriteGen {
     void queueCommit(CSprite* sprite) {
         if (sprite->sprCommitQueued) return;
         sprite->sprCommitQueued = true;
-        commitQueue[commitCount++] = sprite;
+        *commitEnd++ = sprite;
     }
     // Room in the queue for every slot of the blocks, after a block is added.
     void growCommitQueue();
@@ -213,12 +214,12 @@ class CSpriteGen {
     [[gnu::noinline]] void boxAndQueue(CSprite* sprite);
     // The end of modifSprite for a scaled or turned sprite; newImage: its image changed.
     [[gnu::noinline]] void transformedChange(CSprite* sprite, bool newImage);
-    // The sprites filed since the last commit, its first commitCount entries, in filing order,
-    // with room for commitRoom, one for each slot of the blocks (not written before they are
-    // filed); a sprite freed meanwhile is still in its block, cleared, and commits nothing.
+    // The sprites filed since the last commit, its entries before commitEnd, in filing order,
+    // with room for one entry for each slot of the blocks (not written before they are filed);
+    // a sprite freed meanwhile is still in its block, cleared, and commits nothing.
     // commitAll: a change of every sprite.
     std::unique_ptr<CSprite*[]> commitQueue;
-    size_t commitCount = 0, commitRoom = 0;
+    CSprite** commitEnd = nullptr;
     bool commitAll = false;
     bool deletePending = false;
 };
