@@ -143,10 +143,14 @@ CSprite* CSpriteGen::addOwnerDrawSprite(int x1, int y1, int x2, int y2, int16_t 
 // ---- Changes ----
 
 void CSpriteGen::growCommitQueue() {
-    const size_t room = blocks.size() * kBlockSize;
+    // Doubled, as a vector grows, so that making many sprites copies the queue a few times.
+    const size_t slots = blocks.size() * kBlockSize;
+    if (commitRoom >= slots) return;
+    const size_t room = std::max(slots, commitRoom * 2);
     auto larger = std::make_unique_for_overwrite<CSprite*[]>(room);
     commitEnd = std::copy(commitQueue.get(), commitEnd, larger.get());
     commitQueue = std::move(larger);
+    commitRoom = room;
 }
 
 void CSpriteGen::clearKeepingQueueMark(CSprite& sprite, CImageBank* spriteBank) {

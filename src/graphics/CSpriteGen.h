@@ -215,11 +215,12 @@ class CSpriteGen {
     // The end of modifSprite for a scaled or turned sprite; newImage: its image changed.
     [[gnu::noinline]] void transformedChange(CSprite* sprite, bool newImage);
     // The sprites filed since the last commit, its entries before commitEnd, in filing order,
-    // with room for one entry for each slot of the blocks (not written before they are filed);
-    // a sprite freed meanwhile is still in its block, cleared, and commits nothing.
-    // commitAll: a change of every sprite.
+    // with room for commitRoom, at least one entry for each slot of the blocks (not written
+    // before they are filed); a sprite freed meanwhile is still in its block, cleared, and
+    // commits nothing. commitAll: a change of every sprite.
     std::unique_ptr<CSprite*[]> commitQueue;
     CSprite** commitEnd = nullptr;
+    size_t commitRoom = 0;
     bool commitAll = false;
     bool deletePending = false;
 };

@@ -327,6 +327,41 @@ TEST_F(SpriteOrder, SlotsReusedBetweenCommitsAreCommittedOnce) {
     EXPECT_EQ(sprites[1]->sprX1, 35);
 }
 
+// What the commit copies for each kind of sprite: an image sprite its position, box and image;
+// a turned one the same, its redraw mark cleared; an owner-drawn one its box but never an image.
+TEST_F(SpriteOrder, CommitCopiesWhatEachKindOfSpriteShows) {
+    RecordingDrawable owner;
+    const int16_t other = addImage(maskfixture::solidRows(4, 6), 1, 2);
+    struct Case {
+        const char* what;
+        bool ownerDrawn;
+        float angle;
+        int16_t committedImage;
+        CRect box;
+    };
+    const Case cases[] = {
+        {"image sprite", false, 0, other, {39, 48, 43, 54}},
+        {"turned image sprite", false, 90, other, {38, 48, 44, 52}},
+        {"owner-drawn sprite", true, 0, 0, {39, 48, 43, 54}},
+    };
+    for (const Case& c : cases) {
+        CSprite* s = c.ownerDrawn ? gen.addOwnerDrawSprite(0, 0, 5, 5, 0, 2, 0, 0, nullptr, &owner)
+                                  : add(10, 10, image, 0, 1);
+        gen.modifSpriteEx(s, 10, 10, image, 1, 1, false, c.angle, false);
+        gen.spriteUpdate();
+        gen.modifSprite(s, 40, 50, other);
+        EXPECT_EQ((s->sprFlags & S::SPR_RECALC) != 0, c.angle != 0) << c.what;
+        gen.spriteUpdate();
+        EXPECT_EQ(s->sprX, 40) << c.what;
+        EXPECT_EQ(s->sprY, 50) << c.what;
+        EXPECT_EQ(CRect(s->sprX1, s->sprY1, s->sprX2, s->sprY2), c.box) << c.what;
+        EXPECT_EQ(s->sprImg, c.committedImage) << c.what;
+        EXPECT_EQ(s->sprImgNew, other) << c.what;
+        EXPECT_EQ(s->sprFlags & S::SPR_RECALC, 0) << c.what;
+        gen.delSpriteFast(s);
+    }
+}
+
 TEST_F(SpriteOrder, PendingValuesWaitForTheUpdate) {
     CSprite* s = add(100, 100, image, 0, 1);
     settle();
