@@ -2,8 +2,10 @@
 // One entry of the display list: an image drawn with position, hot spot, scale, angle and ink,
 // or a rectangle drawn by its owner. Values set during a tick are pending until committed.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "base/Saturating.h"
 #include "graphics/CImageBank.h"
@@ -52,10 +54,12 @@ class CSprite {
     // The pending box of a sprite showing an image of the bank neither scaled nor turned, as
     // four sums that do not reach the 32-bit limits: what every moving sprite asks for once a
     // tick, inline. False, nothing written, for any other sprite: updateBoundingBox decides.
-    bool setPlainBox() {
+    bool setPlainBox() { return !sprTransformed && setUnturnedBox(); }
+    // setPlainBox of a sprite known to be neither scaled nor turned.
+    bool setUnturnedBox() {
         const CImageBank::StoredImage* entry =
             bank != nullptr ? bank->storedImage(sprImgNew) : nullptr;
-        if (entry == nullptr || entry->image == nullptr || sprTransformed) return false;
+        if (entry == nullptr || entry->image == nullptr) return false;
         const bool noSpot = (sprFlags & SPR_NOHOTSPOT) != 0;
         saturating::Edges e;
         if (!saturating::boxEdgesFit(sprXnew, sprYnew, noSpot ? 0 : entry->xSpot,
@@ -66,6 +70,24 @@ class CSprite {
     }
     // Draws an image sprite at its committed position.
     void draw(CRenderer& renderer);
+    // The bits of two scales as one word, x in the low half: what the transform test compares.
+    static uint64_t scaleBits(float scaleX, float scaleY) {
+        return static_cast<uint64_t>(std::bit_cast<uint32_t>(scaleY)) << 32 |
+               std::bit_cast<uint32_t>(scaleX);
+    }
+    // The same word of two scales stored side by side, x first, read with one load: the bytes
+    // of the owner's object from the first scale on.
+    static uint64_t adjacentScaleBits(const void* scaleX) {
+        static_assert(std::endian::native == std::endian::little, "x is the low half");
+        uint64_t word = 0;
+        std::memcpy(&word, scaleX, sizeof word);
+        return word;
+    }
+    uint64_t storedScaleBits() const {
+        static_assert(offsetof(CSprite, sprScaleY) == offsetof(CSprite, sprScaleX) + sizeof(float));
+        return adjacentScaleBits(reinterpret_cast<const char*>(this) +
+                                 offsetof(CSprite, sprScaleX));
+    }
     // Turned or scaled: decided whenever the angle or a scale changes.
     bool isTransformed() const { return sprTransformed; }
     // The scales and the angle, stored as given; only these write them.

@@ -67,10 +67,11 @@ CSprite* CSpriteGen::winAllocSprite() {
             block[i].objNext = freeSprites;
             freeSprites = &block[i];
         }
+        growCommitQueue();
     }
     CSprite* sprite = freeSprites;
     freeSprites = sprite->objNext;
-    *sprite = CSprite(bank);
+    clearKeepingQueueMark(*sprite, bank);
     linkAfter(sprite, lastSprite);
     lastSprite = sprite;
     queueCommit(sprite);
@@ -86,7 +87,7 @@ void CSpriteGen::winFreeSprite(CSprite* sprite) {
         sprite->objNext->objPrev = sprite->objPrev;
     else
         lastSprite = sprite->objPrev;
-    *sprite = CSprite();
+    clearKeepingQueueMark(*sprite, nullptr);
     sprite->objNext = freeSprites;
     freeSprites = sprite;
 }
@@ -141,18 +142,31 @@ CSprite* CSpriteGen::addOwnerDrawSprite(int x1, int y1, int x2, int y2, int16_t 
 
 // ---- Changes ----
 
-void CSpriteGen::queueGrowing(CSprite* sprite) {
-    const size_t room = std::max(kBlockSize, commitRoom * 2);
+void CSpriteGen::growCommitQueue() {
+    // Doubled, as a vector grows, so that making many sprites copies the queue a few times.
+    const size_t slots = blocks.size() * kBlockSize;
+    if (commitRoom >= slots) return;
+    const size_t room = std::max(slots, commitRoom * 2);
     auto larger = std::make_unique_for_overwrite<CSprite*[]>(room);
-    std::copy(commitQueue.get(), commitQueue.get() + commitCount, larger.get());
+    commitEnd = std::copy(commitQueue.get(), commitEnd, larger.get());
     commitQueue = std::move(larger);
     commitRoom = room;
-    queueCommit(sprite);
+}
+
+void CSpriteGen::clearKeepingQueueMark(CSprite& sprite, CImageBank* spriteBank) {
+    const bool queued = sprite.sprCommitQueued;
+    sprite = CSprite(spriteBank);
+    sprite.sprCommitQueued = queued;
 }
 
 void CSpriteGen::boxAndQueue(CSprite* sprite) {
     sprite->updateBoundingBox();
     queueCommit(sprite);
+}
+
+void CSpriteGen::transformedChange(CSprite* sprite, bool newImage) {
+    sprite->sprFlags |= CSprite::SPR_CHANGED | (newImage ? CSprite::SPR_RECALC : 0);
+    boxAndQueue(sprite);
 }
 
 CSprite* CSpriteGen::modifSpriteTransform(CSprite* s, int x, int y, int16_t image, float scaleX,

@@ -56,13 +56,17 @@ class CSpriteGen {
     CSprite* modifSprite(CSprite* s, int x, int y, int16_t image) {
         if (s == nullptr) return nullptr;
         if (x == s->sprXnew && y == s->sprYnew && image == s->sprImgNew) return s;
-        if (image != s->sprImgNew && s->isTransformed()) s->sprFlags |= CSprite::SPR_RECALC;
+        const bool newImage = image != s->sprImgNew;
         s->sprXnew = x;
         s->sprYnew = y;
         s->sprImgNew = image;
-        s->sprFlags |= CSprite::SPR_CHANGED;
         // The rare cases end the change out of line, so that its common path calls nothing.
-        if (!s->setPlainBox()) {
+        if (s->isTransformed()) {
+            transformedChange(s, newImage);
+            return s;
+        }
+        s->sprFlags |= CSprite::SPR_CHANGED;
+        if (!s->setUnturnedBox()) {
             boxAndQueue(s);
             return s;
         }
@@ -75,7 +79,8 @@ class CSpriteGen {
                            bool resample, float angle, bool antialias) {
         const int32_t quality =
             (resample ? CSprite::SPR_RESAMPLE : 0) | (antialias ? CSprite::SPR_ANTIALIAS : 0);
-        if (sprite != nullptr && keepsTransform(*sprite, scaleX, scaleY, angle, quality))
+        if (sprite != nullptr &&
+            keepsTransform(*sprite, CSprite::scaleBits(scaleX, scaleY), angle, quality))
             return modifSprite(sprite, x, y, image);
         return modifSpriteTransform(sprite, x, y, image, scaleX, scaleY, resample, angle,
                                     antialias);
@@ -84,12 +89,12 @@ class CSpriteGen {
     // A full change would then store the same values (its scales clamped, its angle reduced, as
     // the sprite's stored scales already are) and find nothing changed; other values go through
     // it, and it decides.
-    // quality: the sprite flags SPR_RESAMPLE and SPR_ANTIALIAS the change asks for.
-    static bool keepsTransform(const CSprite& sprite, float scaleX, float scaleY, float angle,
+    // scales: the scales as CSprite::scaleBits gives them; quality: the sprite flags
+    // SPR_RESAMPLE and SPR_ANTIALIAS the change asks for.
+    static bool keepsTransform(const CSprite& sprite, uint64_t scales, float angle,
                                int32_t quality) {
         const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
-        return ((bits(scaleX) ^ bits(sprite.sprScaleX)) | (bits(scaleY) ^ bits(sprite.sprScaleY)) |
-                (bits(angle) ^ bits(sprite.sprAngle))) == 0 &&
+        return ((scales ^ sprite.storedScaleBits()) | (bits(angle) ^ bits(sprite.sprAngle))) == 0 &&
                bits(angle) < bits(360.0f) &&
                (sprite.sprFlags & (CSprite::SPR_RESAMPLE | CSprite::SPR_ANTIALIAS)) == quality;
     }
@@ -192,25 +197,30 @@ class CSpriteGen {
     CSprite* freeSprites = nullptr;
     CSprite* modifSpriteTransform(CSprite* sprite, int x, int y, int16_t image, float scaleX,
                                   float scaleY, bool resample, float angle, bool antialias);
-    // Files a sprite whose pending values a call changed for the next commit, once.
+    // Files a sprite whose pending values a call changed for the next commit, once. The queue
+    // always has room: a slot's mark outlives its freeing and reuse until the commit clears it,
+    // so each slot of the blocks is filed at most once between two commits, and the queue holds
+    // an entry for every slot.
     void queueCommit(CSprite* sprite) {
         if (sprite->sprCommitQueued) return;
-        if (commitCount == commitRoom) {
-            queueGrowing(sprite);
-            return;
-        }
         sprite->sprCommitQueued = true;
-        commitQueue[commitCount++] = sprite;
+        *commitEnd++ = sprite;
     }
-    // queueCommit with a full queue: it grows first.
-    [[gnu::noinline]] void queueGrowing(CSprite* sprite);
+    // Room in the queue for every slot of the blocks, after a block is added.
+    void growCommitQueue();
+    // A slot freed or reused: every value of a new sprite but its queue mark.
+    static void clearKeepingQueueMark(CSprite& sprite, CImageBank* spriteBank);
     // The end of modifSprite for a sprite without a plain box.
     [[gnu::noinline]] void boxAndQueue(CSprite* sprite);
-    // The sprites filed since the last commit, its first commitCount entries, in filing order,
-    // with room for commitRoom (not written before they are filed); a sprite freed meanwhile is
-    // still in its block, cleared, and commits nothing. commitAll: a change of every sprite.
+    // The end of modifSprite for a scaled or turned sprite; newImage: its image changed.
+    [[gnu::noinline]] void transformedChange(CSprite* sprite, bool newImage);
+    // The sprites filed since the last commit, its entries before commitEnd, in filing order,
+    // with room for commitRoom, at least one entry for each slot of the blocks (not written
+    // before they are filed); a sprite freed meanwhile is still in its block, cleared, and
+    // commits nothing. commitAll: a change of every sprite.
     std::unique_ptr<CSprite*[]> commitQueue;
-    size_t commitCount = 0, commitRoom = 0;
+    CSprite** commitEnd = nullptr;
+    size_t commitRoom = 0;
     bool commitAll = false;
     bool deletePending = false;
 };

@@ -35,13 +35,24 @@ void CSpriteGen::spriteUpdate() {
     // Committing is idempotent: after a commit, every pending value equals its committed one
     // until a call of the manager writes a new one, and each such call files its sprite (or,
     // changing every sprite, asks for the whole list).
-    const auto commit = [this](CSprite& s) {
+    const auto copyPending = [](CSprite& s) {
+        s.sprX = s.sprXnew;
+        s.sprY = s.sprYnew;
+        s.sprX1 = s.sprX1new, s.sprY1 = s.sprY1new;
+        s.sprX2 = s.sprX2new, s.sprY2 = s.sprY2new;
+    };
+    const auto commit = [this, &copyPending](CSprite& s) {
         s.sprCommitQueued = false;
+        // Most committed sprites are image sprites that moved or showed another image: one test.
+        constexpr int32_t kPlainTests =
+            CSprite::SPR_CHANGED | CSprite::SPR_OWNERDRAW | CSprite::SPR_RECALC;
+        if ((s.sprFlags & kPlainTests) == CSprite::SPR_CHANGED) {
+            copyPending(s);
+            s.sprImg = s.sprImgNew;
+            return;
+        }
         if ((s.sprFlags & CSprite::SPR_CHANGED) != 0) {
-            s.sprX = s.sprXnew;
-            s.sprY = s.sprYnew;
-            s.sprX1 = s.sprX1new, s.sprY1 = s.sprY1new;
-            s.sprX2 = s.sprX2new, s.sprY2 = s.sprY2new;
+            copyPending(s);
             if ((s.sprFlags & CSprite::SPR_OWNERDRAW) == 0) s.sprImg = s.sprImgNew;
         }
         if ((s.sprFlags & CSprite::SPR_RECALC) != 0) {
@@ -53,8 +64,8 @@ void CSpriteGen::spriteUpdate() {
         commitAll = false;
         for (CSprite* s = firstSprite; s != nullptr; s = s->objNext) commit(*s);
     }
-    const size_t n = commitCount;
     CSprite* const* queue = commitQueue.get();
+    const auto n = static_cast<size_t>(commitEnd - queue);
     size_t i = 0;
     for (; n >= kCommitFetchMinSprites && i + kCommitFetchAhead < n; ++i) {
         const auto* ahead = reinterpret_cast<const char*>(queue[i + kCommitFetchAhead]);
@@ -63,7 +74,7 @@ void CSpriteGen::spriteUpdate() {
         commit(*queue[i]);
     }
     for (; i < n; ++i) commit(*queue[i]);
-    commitCount = 0;
+    commitEnd = commitQueue.get();
 }
 
 const CLayer* CSpriteGen::frameLayer(int index) const {

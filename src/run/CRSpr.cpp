@@ -3,6 +3,8 @@
 
 #include "run/CRSpr.h"
 
+#include <cstddef>
+
 #include "app/CLayer.h"
 #include "app/CObjectCommon.h"
 #include "app/CRunApp.h"
@@ -302,8 +304,10 @@ void CRSpr::modifRoutine() {
     CSprite* sprite = roc.rcSprite;
     // Most objects show an image sprite that keeps its transform, and have no effect to refresh.
     if (rsSpriteType != 1 && sprite && !ho.hoEffect.get()) {
-        if (CSpriteGen::keepsTransform(*sprite, roc.rcScaleX, roc.rcScaleY, roc.rcAngle,
-                                       spriteQuality())) {
+        static_assert(offsetof(CRCom, rcScaleY) == offsetof(CRCom, rcScaleX) + sizeof(float));
+        const uint64_t scales = CSprite::adjacentScaleBits(reinterpret_cast<const char*>(&roc) +
+                                                           offsetof(CRCom, rcScaleX));
+        if (CSpriteGen::keepsTransform(*sprite, scales, roc.rcAngle, spriteQuality())) {
             spriteGen->modifSprite(sprite, ho.hoX, ho.hoY, roc.rcImage);
             return;
         }

@@ -300,6 +300,68 @@ TEST_F(SpriteOrder, CommitReachesManyMoreSpritesThanABlock) {
     }
 }
 
+// Sprites changed, freed and made again in their places many times between two commits, across
+// more than one block: the queue, which holds one entry for each slot, takes every change (a
+// slot is filed once however often it is reused), and the last values are committed.
+TEST_F(SpriteOrder, SlotsReusedBetweenCommitsAreCommittedOnce) {
+    std::vector<CSprite*> sprites;
+    for (int round = 0; round < 6; ++round) {
+        for (CSprite* s : sprites) gen.delSpriteFast(s);
+        sprites.clear();
+        for (int i = 0; i < 300; ++i) sprites.push_back(add(i, 0, image, 0, i + 1));
+        for (CSprite* s : sprites) gen.modifSprite(s, s->sprXnew, round + 1, image);
+        for (size_t i = 0; i < sprites.size(); i += 3) gen.delSprite(sprites[i]);
+    }
+    gen.spriteUpdate();
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        ASSERT_EQ(sprites[i]->sprY, 6) << i;
+        ASSERT_EQ(sprites[i]->sprY1, 1) << i;
+        ASSERT_FALSE(sprites[i]->sprCommitQueued) << i;
+    }
+    gen.spriteClear();
+    EXPECT_EQ(gen.getNSprites(), 200);
+    // The next change is filed again.
+    gen.modifSprite(sprites[1], 40, 50, image);
+    EXPECT_TRUE(sprites[1]->sprCommitQueued);
+    gen.spriteUpdate();
+    EXPECT_EQ(sprites[1]->sprX1, 35);
+}
+
+// What the commit copies for each kind of sprite: an image sprite its position, box and image;
+// a turned one the same, its redraw mark cleared; an owner-drawn one its box but never an image.
+TEST_F(SpriteOrder, CommitCopiesWhatEachKindOfSpriteShows) {
+    RecordingDrawable owner;
+    const int16_t other = addImage(maskfixture::solidRows(4, 6), 1, 2);
+    struct Case {
+        const char* what;
+        bool ownerDrawn;
+        float angle;
+        int16_t committedImage;
+        CRect box;
+    };
+    const Case cases[] = {
+        {"image sprite", false, 0, other, {39, 48, 43, 54}},
+        {"turned image sprite", false, 90, other, {38, 48, 44, 52}},
+        {"owner-drawn sprite", true, 0, 0, {39, 48, 43, 54}},
+    };
+    for (const Case& c : cases) {
+        CSprite* s = c.ownerDrawn ? gen.addOwnerDrawSprite(0, 0, 5, 5, 0, 2, 0, 0, nullptr, &owner)
+                                  : add(10, 10, image, 0, 1);
+        gen.modifSpriteEx(s, 10, 10, image, 1, 1, false, c.angle, false);
+        gen.spriteUpdate();
+        gen.modifSprite(s, 40, 50, other);
+        EXPECT_EQ((s->sprFlags & S::SPR_RECALC) != 0, c.angle != 0) << c.what;
+        gen.spriteUpdate();
+        EXPECT_EQ(s->sprX, 40) << c.what;
+        EXPECT_EQ(s->sprY, 50) << c.what;
+        EXPECT_EQ(CRect(s->sprX1, s->sprY1, s->sprX2, s->sprY2), c.box) << c.what;
+        EXPECT_EQ(s->sprImg, c.committedImage) << c.what;
+        EXPECT_EQ(s->sprImgNew, other) << c.what;
+        EXPECT_EQ(s->sprFlags & S::SPR_RECALC, 0) << c.what;
+        gen.delSpriteFast(s);
+    }
+}
+
 TEST_F(SpriteOrder, PendingValuesWaitForTheUpdate) {
     CSprite* s = add(100, 100, image, 0, 1);
     settle();
