@@ -28,6 +28,10 @@ class CSlotSet {
     void remove(int32_t slot) {
         if (inRoom(slot)) words[wordOf(slot)] &= ~(uint64_t{1} << (slot & 63));
     }
+    // As add() and remove(), for a slot in the room: one that a drain of a set of the same
+    // room visits.
+    void addInRoom(int32_t slot) { words[wordOf(slot)] |= bitOf(slot); }
+    void removeInRoom(int32_t slot) { words[wordOf(slot)] &= ~bitOf(slot); }
     bool contains(int32_t slot) const {
         return inRoom(slot) && (words[wordOf(slot)] >> (slot & 63) & 1) != 0;
     }
@@ -36,17 +40,20 @@ class CSlotSet {
     // before the call; visit answers true to put it back for the next walk. A slot added during
     // the walk is visited in this walk when it lies above the slot being visited, and waits for
     // the next walk otherwise.
+    // Only the slot is kept across the visit: its word and bit are worked out again from it, in
+    // fewer instructions than keeping them costs in a visit that calls out.
     template <class Visit>
     void drain(Visit&& visit) {
         for (size_t word = 0; word < words.size(); ++word) {
-            uint64_t ahead = ~uint64_t{0};
-            while (const uint64_t bits = words[word] & ahead) {
-                const int bit = std::countr_zero(bits);
-                const uint64_t mask = uint64_t{1} << bit;
-                words[word] &= ~mask;
+            uint64_t bits = words[word];
+            while (bits != 0) {
+                const auto slot = static_cast<int32_t>(word * 64) + std::countr_zero(bits);
+                words[word] &= ~bitOf(slot);
+                const bool keep = visit(slot);
+                const uint64_t mask = bitOf(slot);
+                if (keep) words[word] |= mask;
                 // The bits above this one: none past bit 63, as the shifted mask is then 0.
-                ahead = uint64_t{0} - (mask << 1);
-                if (visit(static_cast<int32_t>(word * 64) + bit)) words[word] |= mask;
+                bits = words[word] & (uint64_t{0} - (mask << 1));
             }
         }
     }
@@ -58,6 +65,7 @@ class CSlotSet {
     }
     // A slot in the room is not negative: its word by shift.
     static size_t wordOf(int32_t slot) { return static_cast<uint32_t>(slot) >> 6; }
+    static uint64_t bitOf(int32_t slot) { return uint64_t{1} << (slot & 63); }
     std::vector<uint64_t> words;
     int32_t room = 0;
 };
