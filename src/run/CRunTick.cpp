@@ -275,7 +275,7 @@ void CRun::handleObjects() {
         if (!ho) return false;
         noteHandled(slot);
         ho->rotateNoRepeat();
-        bool marked = false;
+        bool marked = false, woken = false;
         if (ho->hoCallRoutine) {
             rh4ObjectCurCreate = slot;
             rhObjectMarks.beginHandling(slot);
@@ -284,12 +284,13 @@ void CRun::handleObjects() {
             else
                 ho->handle();
             marked = rhObjectMarks.endHandling();
+            woken = rhObjectMarks.wokenInHandling();
         }
         // An object killed by its own handling has left its slot, and any object that took the
-        // slot since is awake already; a mark set in the slot meanwhile is filed as it is.
+        // slot since was woken there; a mark set in the slot meanwhile is filed as it is.
         if (rhObjectList[static_cast<size_t>(slot)].get() != ho) {
             if (marked) rhObjectMarks.markChanged(slot);
-            return false;
+            return marked || woken;
         }
         // A handling that turned the object's change into its display updates leaves nothing
         // for the pass over the changed objects: the slot leaves that pass now, while the
@@ -299,10 +300,12 @@ void CRun::handleObjects() {
             rhObjectMarks.changed.removeInRoom(slot);
         else if (marked)
             rhObjectMarks.changed.addInRoom(slot);
-        return marked || !ho->isAtRest();
+        return marked || woken || !ho->isAtRest();
     };
+    // The slot stays among the awake ones during its handling: the walk answers whether it
+    // stays after, from what the handling noted.
     const auto walk = [this, &handle](auto fetching) {
-        rhObjectMarks.awake.drain([&](int32_t slot) __attribute__((always_inline)) {
+        rhObjectMarks.awake.visitEach([&](int32_t slot) __attribute__((always_inline)) {
             if constexpr (decltype(fetching)::value) fetchAhead(rhObjectList, slot);
             return handle(slot);
         });
