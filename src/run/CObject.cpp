@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "app/CLayer.h"
 #include "app/COI.h"
@@ -276,28 +277,13 @@ void CObject::wake() {
     if (hoAdRunHeader) hoAdRunHeader->wakeObject(hoNumber);
 }
 
-namespace {
-// An active's sprite part handles it and turns its change into the sprite's updates; without
-// one, the update has nothing to do and the change mark is only cleared.
-[[gnu::always_inline]] inline void handleSpritePart(CActive& ho) {
-    if (ho.ros) {
-        ho.ros->handleAndModif();
-        return;
-    }
-    if (ho.roc && ho.roc->rcChanged) ho.roc->rcChanged = false;
+void CActive::initObject(CObjectCommon*, CCreateObjectInfo&) {
+    hoIsActive = typeid(*this) == typeid(CActive);
 }
 
-// An active without a movement steps its animation first (a movement steps it within its
-// step). Out of line, so that the path of the moving actives keeps no register across a call.
-[[gnu::noinline]] void animateAndHandle(CActive& ho) {
-    ho.roa->animateInStep(ho, ho.roc.get());
-    handleSpritePart(ho);
-}
-}  // namespace
-
-void CActive::handle() {
-    if (roa && !rom) return animateAndHandle(*this);
-    handleSpritePart(*this);
+void CActive::animateAndHandle() {
+    roa->animateInStep(*this, roc.get());
+    handleSpritePart();
 }
 
 bool CActive::handleChangesNothing() const {

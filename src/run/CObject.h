@@ -200,6 +200,8 @@ class CObject : public IDrawable {
     uint32_t hoOEFlags = 0;
     uint16_t hoFlags = 0;
     bool hoCallRoutine = false;
+    // A CActive (of no derived class), which the tick's walk handles without a virtual call.
+    bool hoIsActive = false;
     int32_t hoLayer = 0;
     int32_t hoX = 0, hoY = 0;
     int32_t hoImgXSpot = 0, hoImgYSpot = 0;
@@ -258,7 +260,27 @@ class CObject : public IDrawable {
 // The active object: shown by a plain image sprite, handled through its sprite part.
 class CActive : public CObject, public PooledPart<CActive> {
   public:
-    void handle() override;
+    // Notes whether the object is a CActive itself, not of a class derived from it.
+    void initObject(CObjectCommon* oc, CCreateObjectInfo& cob) override;
+    void handle() override { handleActive(); }
+    // handle()'s body, inline so that the tick's walk, which knows a CActive by hoIsActive,
+    // reaches the sprite part's tick without a virtual call and a frame of its own.
+    void handleActive() {
+        if (roa && !rom) return animateAndHandle();
+        handleSpritePart();
+    }
     bool handleChangesNothing() const override;
     void modif() override;
+
+  private:
+    // An active's sprite part handles it and turns its change into the sprite's updates;
+    // without one, the update has nothing to do and the change mark is only cleared.
+    void handleSpritePart() {
+        if (ros) return ros->handleAndModif();
+        if (roc && roc->rcChanged) roc->rcChanged = false;
+    }
+    // An active without a movement steps its animation first (a movement steps it within its
+    // step). Out of line, so that the path of the moving actives keeps no register across a
+    // call.
+    [[gnu::noinline]] void animateAndHandle();
 };

@@ -28,6 +28,10 @@ class CSlotSet {
     void remove(int32_t slot) {
         if (inRoom(slot)) words[wordOf(slot)] &= ~(uint64_t{1} << (slot & 63));
     }
+    // As add() and remove(), for a slot in the room: one that a drain of a set of the same
+    // room visits.
+    void addInRoom(int32_t slot) { words[wordOf(slot)] |= bitOf(slot); }
+    void removeInRoom(int32_t slot) { words[wordOf(slot)] &= ~bitOf(slot); }
     bool contains(int32_t slot) const {
         return inRoom(slot) && (words[wordOf(slot)] >> (slot & 63) & 1) != 0;
     }
@@ -38,15 +42,29 @@ class CSlotSet {
     // the next walk otherwise.
     template <class Visit>
     void drain(Visit&& visit) {
+        visitEach([&](int32_t slot) __attribute__((always_inline)) {
+            removeInRoom(slot);
+            if (!visit(slot)) return contains(slot);
+            addInRoom(slot);
+            return true;
+        });
+    }
+    // As drain(), but the slot stays in the set during its visit, and visit answers whether it
+    // stays after: a visit that knows what its call added to its own slot saves the set's
+    // writes for each slot that stays.
+    // Only the slot is kept across the visit: its word and bit are worked out again from it, in
+    // fewer instructions than keeping them costs in a visit that calls out.
+    template <class Visit>
+    void visitEach(Visit&& visit) {
         for (size_t word = 0; word < words.size(); ++word) {
-            uint64_t ahead = ~uint64_t{0};
-            while (const uint64_t bits = words[word] & ahead) {
-                const int bit = std::countr_zero(bits);
-                const uint64_t mask = uint64_t{1} << bit;
-                words[word] &= ~mask;
+            uint64_t bits = words[word];
+            while (bits != 0) {
+                const auto slot = static_cast<int32_t>(word * 64) + std::countr_zero(bits);
+                const bool keep = visit(slot);
+                const uint64_t mask = bitOf(slot);
+                if (!keep) words[word] &= ~mask;
                 // The bits above this one: none past bit 63, as the shifted mask is then 0.
-                ahead = uint64_t{0} - (mask << 1);
-                if (visit(static_cast<int32_t>(word * 64) + bit)) words[word] |= mask;
+                bits = words[word] & (uint64_t{0} - (mask << 1));
             }
         }
     }
@@ -58,6 +76,7 @@ class CSlotSet {
     }
     // A slot in the room is not negative: its word by shift.
     static size_t wordOf(int32_t slot) { return static_cast<uint32_t>(slot) >> 6; }
+    static uint64_t bitOf(int32_t slot) { return uint64_t{1} << (slot & 63); }
     std::vector<uint64_t> words;
     int32_t room = 0;
 };
@@ -78,23 +97,36 @@ struct CObjectMarks {
         changed.add(slot);
         awake.add(slot);
     }
-    // Around the handling of the object in `slot`: its marks set meanwhile are only noted, and
-    // endHandling answers whether any was; the walk then files the slot as the marks would have
-    // (among the changed objects unless the handling cleared the mark, and awake).
+    // Wakes the object in `slot`. The object being handled is only noted as woken: the handle
+    // walk keeps its slot in the awake set during its handling and files it afterwards.
+    void wake(int32_t slot) {
+        if (slot == handling) {
+            handlingWoken = true;
+            return;
+        }
+        awake.add(slot);
+    }
+    // Around the handling of the object in `slot`: its marks and wakes meanwhile are only
+    // noted, endHandling answers whether a mark was and wokenInHandling whether a wake was;
+    // the walk then files the slot as they would have (among the changed objects unless the
+    // handling cleared the mark, and awake).
     void beginHandling(int32_t slot) {
         handling = slot;
         handlingMarked = false;
+        handlingWoken = false;
     }
     bool endHandling() {
         handling = -1;
         return handlingMarked;
     }
+    bool wokenInHandling() const { return handlingWoken; }
     CSlotSet changed;
     CSlotSet awake;
 
   private:
     int32_t handling = -1;  // the slot being handled, or -1
     bool handlingMarked = false;
+    bool handlingWoken = false;
 };
 
 // Reads and assigns as a bool. Setting it files the slot it is attached to among its run's

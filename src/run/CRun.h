@@ -359,7 +359,7 @@ class CRun {
     }
     // The object in the slot is handled by the next tick (by this one, when the tick's walk has
     // not reached the slot yet), and by every tick after it until it comes to rest.
-    void wakeObject(int32_t slot) { rhObjectMarks.awake.add(slot); }
+    void wakeObject(int32_t slot) { rhObjectMarks.wake(slot); }
     const CObjectGrid& objectGrid() const { return rhObjectGrid; }
 
     // The clock, in absolute milliseconds (tests give a fake one).

@@ -45,32 +45,48 @@ constexpr int32_t kFetchSlots = 32, kFetchHead = 12, kFetchParts = 6, kFetchLeav
 // the fetches (about 40 instructions an object) cost more than the few misses they hide.
 constexpr int32_t kFetchAheadMinObjects = 2048;
 
-// Every cache line of the N bytes at p: one fetch every 64 bytes from p, and one at the last
-// byte for the line that a start inside a line leaves. N is a constant, so the fetches are a
+// Every cache line of the N bytes at p: one fetch every 64 bytes from p, and, unless p is known
+// to start a line, one at the last byte for the line that a start inside a line leaves. N is a
+// constant, so the fetches are a
 // few straight instructions. A fetch never faults, so a null p (a part that an object of
 // another kind lacks) is fetched as it is rather than tested: the addresses are worked out as
 // integers, never as pointers into nothing.
-template <size_t N>
+template <size_t N, bool StartsLine = false>
 [[gnu::always_inline]] inline void fetchBytes(const void* p) {
     const auto address = reinterpret_cast<uintptr_t>(p);
     for (size_t at = 0; at < N; at += 64)
         __builtin_prefetch(reinterpret_cast<const void*>(address + at));
-    __builtin_prefetch(reinterpret_cast<const void*>(address + N - 1));
+    if constexpr (!StartsLine) __builtin_prefetch(reinterpret_cast<const void*>(address + N - 1));
 }
 
-// The head of an object holds what the tick reads of it and the pointers to its parts.
+// Whether every object of class T lies within the lines its size needs from its start: the
+// part pools start their slots on a line and put them side by side, so a slot whose size is a
+// multiple of the line, or divides it, never reaches into a further line.
+template <class T>
+constexpr bool kStartsLine = std::is_base_of_v<PooledPart<T>, T> &&
+                             (sizeof(T) % 64 == 0 || 64 % sizeof(T) == 0);
+
+// One part of an object, by its class.
+template <class T>
+[[gnu::always_inline]] inline void fetchPart(const T* p) {
+    fetchBytes<sizeof(T), kStartsLine<T>>(p);
+}
+
+// The head of an object holds what the tick reads of it and the pointers to its parts. Every
+// line of an active is read by its tick, and an active, the object that moves, starts a line.
 constexpr size_t kHeadBytes = sizeof(CObject);
+static_assert(sizeof(CActive) == kHeadBytes && kStartsLine<CActive>);
 
 [[gnu::always_inline]] inline void fetchParts(const CObject* ho) {
     if (!ho) return;
     // The no-repeat record that the walk rotates before the object's handling: an object that
     // took part in a collision event has one in a pool slot of its own. Most objects have none,
     // so its absence is tested rather than fetched at the null page.
-    if (ho->hoNoRepeat) fetchBytes<sizeof(CObject::NoRepeat)>(ho->hoNoRepeat.get());
-    fetchBytes<sizeof(CRCom)>(ho->roc.get());
-    fetchBytes<sizeof(CRSpr)>(ho->ros.get());
-    fetchBytes<sizeof(CRMvt)>(ho->rom.get());
-    fetchBytes<sizeof(CRAni)>(ho->roa.get());
+    if (ho->hoNoRepeat) fetchPart(ho->hoNoRepeat.get());
+    fetchPart(ho->roc.get());
+    fetchPart(ho->ros.get());
+    fetchPart(ho->rom.get());
+    fetchPart(ho->roa.get());
 }
 
 // What a movement kind's step reads: the base's fields and the kind's first ones.
@@ -83,17 +99,17 @@ constexpr size_t kMovementBytes = 96;
 }
 
 // The three stages for the walk at `slot` of the run's object list. Away from the list's end,
-// where the walk mostly is, one test covers the three slots.
+// where the walk mostly is, one test covers every slot fetched.
 [[gnu::always_inline]] inline void fetchAhead(const std::vector<std::unique_ptr<CObject>>& objects,
                                               int32_t slot) {
     static_assert(kFetchSlots > kFetchHead && kFetchHead > kFetchParts &&
                   kFetchParts > kFetchLeaves);
     const auto n = static_cast<size_t>(slot);
-    if (n + kFetchHead < objects.size()) {
+    if (n + kFetchSlots < objects.size()) {
         // The list of slots itself: the walk reaches a new line of it every 8 slots, too
         // rarely, between long handlings, for the processor to fetch it ahead by itself.
-        if (n + kFetchSlots < objects.size()) __builtin_prefetch(&objects[n + kFetchSlots]);
-        fetchBytes<kHeadBytes>(objects[n + kFetchHead].get());
+        __builtin_prefetch(&objects[n + kFetchSlots]);
+        fetchBytes<kHeadBytes, true>(objects[n + kFetchHead].get());
         fetchParts(objects[n + kFetchParts].get());
         fetchLeaves(objects[n + kFetchLeaves].get());
         return;
@@ -101,6 +117,7 @@ constexpr size_t kMovementBytes = 96;
     const auto at = [&](size_t ahead) {
         return n + ahead < objects.size() ? objects[n + ahead].get() : nullptr;
     };
+    fetchBytes<kHeadBytes, true>(at(kFetchHead));
     fetchParts(at(kFetchParts));
     fetchLeaves(at(kFetchLeaves));
 }
@@ -258,31 +275,37 @@ void CRun::handleObjects() {
         if (!ho) return false;
         noteHandled(slot);
         ho->rotateNoRepeat();
-        bool marked = false;
+        bool marked = false, woken = false;
         if (ho->hoCallRoutine) {
             rh4ObjectCurCreate = slot;
             rhObjectMarks.beginHandling(slot);
-            ho->handle();
+            if (ho->hoIsActive)
+                static_cast<CActive*>(ho)->handleActive();
+            else
+                ho->handle();
             marked = rhObjectMarks.endHandling();
+            woken = rhObjectMarks.wokenInHandling();
         }
         // An object killed by its own handling has left its slot, and any object that took the
-        // slot since is awake already; a mark set in the slot meanwhile is filed as it is.
+        // slot since was woken there; a mark set in the slot meanwhile is filed as it is.
         if (rhObjectList[static_cast<size_t>(slot)].get() != ho) {
             if (marked) rhObjectMarks.markChanged(slot);
-            return false;
+            return marked || woken;
         }
         // A handling that turned the object's change into its display updates leaves nothing
         // for the pass over the changed objects: the slot leaves that pass now, while the
         // object is in the cache (a new change files it again). An object that marked itself
         // stays awake, as its mark woke it.
         if (ho->roc && !ho->roc->rcChanged)
-            rhObjectMarks.changed.remove(slot);
+            rhObjectMarks.changed.removeInRoom(slot);
         else if (marked)
-            rhObjectMarks.changed.add(slot);
-        return marked || !ho->isAtRest();
+            rhObjectMarks.changed.addInRoom(slot);
+        return marked || woken || !ho->isAtRest();
     };
+    // The slot stays among the awake ones during its handling: the walk answers whether it
+    // stays after, from what the handling noted.
     const auto walk = [this, &handle](auto fetching) {
-        rhObjectMarks.awake.drain([&](int32_t slot) __attribute__((always_inline)) {
+        rhObjectMarks.awake.visitEach([&](int32_t slot) __attribute__((always_inline)) {
             if constexpr (decltype(fetching)::value) fetchAhead(rhObjectList, slot);
             return handle(slot);
         });

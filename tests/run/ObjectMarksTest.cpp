@@ -66,6 +66,25 @@ TEST(SlotSet, VisitsInSlotOrderWithSlotsAddedOrKeptDuringTheWalk) {
 
 // Removing takes out that slot only, of its word and of the walk; slots outside the room and
 // slots not in the set are ignored.
+// The handle walk's visit: the slot stays in the set while it is visited, and the visit's answer
+// alone decides whether it stays after; slots added above it are still visited in this walk.
+TEST(SlotSet, VisitEachKeepsTheSlotWhileVisitedAndAfterOnlyWhenAnswered) {
+    CSlotSet set;
+    set.reset(200);
+    for (int32_t slot : {2, 63, 64, 130}) set.add(slot);
+    std::vector<int32_t> visited;
+    set.visitEach([&](int32_t slot) {
+        visited.push_back(slot);
+        EXPECT_TRUE(set.contains(slot)) << slot;
+        if (slot == 2) set.add(2);     // added to itself: the answer still decides
+        if (slot == 63) set.add(100);  // above: this walk
+        if (slot == 64) set.add(10);   // below: the next walk
+        return slot == 63 || slot == 130;
+    });
+    EXPECT_EQ(visited, (std::vector<int32_t>{2, 63, 64, 100, 130}));
+    EXPECT_EQ(walk(set), (std::vector<int32_t>{10, 63, 130}));
+}
+
 TEST(SlotSet, RemoveTakesOutOneSlot) {
     CSlotSet set;
     set.reset(200);
