@@ -44,9 +44,7 @@ inline bool CMove::stepAndCollide(CObject& ho, CRun& rh, CRMvt* rom, CRCom* roc,
                                   int32_t dir) {
     ++rh.rh3CollisionCount;
     rmCollisionCount = rh.rh3CollisionCount;
-    // The collision pass of an object with its common part clears the moved-flag itself, and
-    // nothing reads it before: only the slices and an object without that part clear it here.
-    if (rom && !roc) rom->rmMoveFlag = false;
+    if (rom) rom->rmMoveFlag = false;
     if (speed == 0) {
         collide(ho, rh, rom, roc);
         return false;
@@ -54,10 +52,8 @@ inline bool CMove::stepAndCollide(CObject& ho, CRun& rh, CRMvt* rom, CRCom* roc,
     if (rom) rom->rmStepMoved = true;
     const int32_t distance = speed * 32;
     if (distance > SLICE || (rh.rhFrame && (rh.rhFrame->leFlags & CRunFrame::LEF_TIMEDMVTS)))
-        [[unlikely]] {
-        if (rom) rom->rmMoveFlag = false;
+        [[unlikely]]
         return moveInSlices(ho, rh, rom, speed, dir & 31);
-    }
     moveSlice(ho, rh, roc, distance, dir & 31);
     collide(ho, rh, rom, roc);
     return endStep(ho, rh, rom, roc);

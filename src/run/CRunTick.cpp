@@ -47,10 +47,9 @@ constexpr int32_t kFetchAheadMinObjects = 2048;
 
 // Every cache line of the N bytes at p: one fetch every 64 bytes from p, and, unless p is known
 // to start a line, one at the last byte for the line that a start inside a line leaves. N is a
-// constant, so the fetches are a
-// few straight instructions. A fetch never faults, so a null p (a part that an object of
-// another kind lacks) is fetched as it is rather than tested: the addresses are worked out as
-// integers, never as pointers into nothing.
+// constant, so the fetches are a few straight instructions. A fetch never faults, so a null p (a
+// part that an object of another kind lacks) is fetched as it is rather than tested: the addresses
+// are worked out as integers, never as pointers into nothing.
 template <size_t N, bool StartsLine = false>
 [[gnu::always_inline]] inline void fetchBytes(const void* p) {
     const auto address = reinterpret_cast<uintptr_t>(p);
