@@ -49,19 +49,20 @@ CObject* memberAt(const CRun* run, const CObjInfo& oil, int32_t number) {
 }
 }  // namespace
 
-void CEventProgram::startIteration(CObjInfo& oil) {
+CObject* CEventProgram::startIteration(CObjInfo& oil) {
     // Most selections have no link left to write: no call then.
     if (oil.oilLinkFrom != CObjInfo::NONE) settleLinks(oil);
+    CObject* first = nullptr;
     if (isCurrent(oil, rh2EventCount) && oil.oilListSelected >= 0) {
-        CObject* head = memberAt(rhPtr, oil, oil.oilListSelected);
-        if (!head) return iterateNothing(oil);
-        return iterateFrom(oil, *head, head->hoNextSelected, ROUTINE_SELECTION);
+        first = memberAt(rhPtr, oil, oil.oilListSelected);
+        if (first) iterateFrom(oil, *first, first->hoNextSelected, ROUTINE_SELECTION);
+    } else if (!isCurrent(oil, rh2EventCount) || !rh2EnablePick) {
+        // A stale selection, or an empty one asked for by an expression: every object.
+        first = memberAt(rhPtr, oil, oil.oilObject);
+        if (first) iterateFrom(oil, *first, first->hoNumNext, ROUTINE_ALL);
     }
-    if (isCurrent(oil, rh2EventCount) && rh2EnablePick) return iterateNothing(oil);
-    // A stale selection, or an empty one asked for by an expression: every object.
-    CObject* first = memberAt(rhPtr, oil, oil.oilObject);
-    if (!first) return iterateNothing(oil);
-    iterateFrom(oil, *first, first->hoNumNext, ROUTINE_ALL);
+    if (!first) iterateNothing(oil);
+    return first;
 }
 
 void CEventProgram::advanceIteration(CObjInfo& oil) {
@@ -108,8 +109,12 @@ CObject* CEventProgram::get_CurrentObject(int16_t index) {
     if (oil->oilActionCount != rh2ActionCount) {
         oil->oilActionCount = rh2ActionCount;
         oil->oilActionLoopCount = rh2ActionLoopCount;
-        startIteration(*oil);
-    } else if (oil->oilActionLoopCount != rh2ActionLoopCount) {
+        // The object the iteration starts at is the current one (its number names it).
+        CObject* first = startIteration(*oil);
+        repeatFlag = oil->oilNextFlag;
+        return first;
+    }
+    if (oil->oilActionLoopCount != rh2ActionLoopCount) {
         oil->oilActionLoopCount = rh2ActionLoopCount;
         advanceIteration(*oil);
     }

@@ -573,6 +573,8 @@ class CEventProgram {
     CObject* startWalkAt(CObjInfo& oil);
     // Writes every selection link still to write, before the chain is read another way.
     void settleLinks(CObjInfo& oil);
+    // evt_AddCurrentObject for a current selection that has objects: at its end, unless there.
+    [[gnu::noinline]] void addToSelection(CObjInfo& oil, CObject& object);
     // The links of a selection a filter over the instance list kept (see settleKeptLinks).
     void writeKeptLinks(CObjInfo& oil);
     // The object info's instances in list order (CObjInfo::oilInstances), made again when the
@@ -584,8 +586,8 @@ class CEventProgram {
 
     // CEventIteration.cpp: action iteration: the first request of a group's actions, and the
     // move to the next object in a new pass, for an object info and for a qualifier's current
-    // list.
-    void startIteration(CObjInfo& oil);
+    // list. startIteration answers the object it starts at (null: none).
+    CObject* startIteration(CObjInfo& oil);
     void advanceIteration(CObjInfo& oil);
     // The state the passes of a lone action leave after handing out `passes` (at least one)
     // objects of the object info's current selection, `last` the number of the last one.

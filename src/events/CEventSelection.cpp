@@ -191,6 +191,8 @@ void CEventProgram::evt_DeleteCurrentObject() {
     rh2EventPos = rh2EventPrev;
 }
 
+// The first object of a selection, the common case of the collision conditions, saves no
+// register: the walk of a selection that has objects is out of line.
 void CEventProgram::evt_AddCurrentObject(CObject* object) {
     if (!object || !object->hoOiList) return;
     CObjInfo& oil = *object->hoOiList;
@@ -202,6 +204,11 @@ void CEventProgram::evt_AddCurrentObject(CObject* object) {
         ++oil.oilNumOfSelected;
         return;
     }
+    addToSelection(oil, *object);
+}
+
+void CEventProgram::addToSelection(CObjInfo& oil, CObject& added) {
+    CObject* const object = &added;
     settleLinks(oil);
     CObject* last = nullptr;
     for (CObject* ho = objectAt(oil.oilListSelected); ho; ho = objectAt(ho->hoNextSelected)) {

@@ -43,10 +43,12 @@ std::span<const int16_t> pairsOf(CEventProgram& ev, ObjectParam p, std::array<in
 }
 
 // Whether a no-repeat list holds the identifier: its inline entries, then (once they are full)
-// the spill's. Inline: each collision event asks four times.
+// the spill's. Inline: each collision event asks four times. The inline entries are a handful,
+// mostly none or one: a plain loop, which has no set-up to pay, looks through them.
 [[gnu::always_inline]] inline bool listed(const int32_t* entries, uint8_t count,
                                           const std::vector<int32_t>* spilled, int32_t identifier) {
-    if (std::find(entries, entries + count, identifier) != entries + count) return true;
+    for (uint8_t k = 0; k < count; ++k)
+        if (entries[k] == identifier) return true;
     return count == CObject::NoRepeat::INLINE && spilled &&
            std::find(spilled->begin(), spilled->end(), identifier) != spilled->end();
 }
