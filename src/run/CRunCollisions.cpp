@@ -320,13 +320,9 @@ void CRun::handleObjectCollisions(CObject& ho) {
         CObject* eventObject = other->hoType < ho.hoType ? other : &ho;
         CObject* paramObject = eventObject == &ho ? other : &ho;
         if (!rhEvtProg) break;
-        // raiseCollisionEvent, inline in the pass.
-        CEventProgram& events = *rhEvtProg;
-        events.rh1stObjectNumber = paramObject->hoNumber;
-        const int32_t saved = events.rhCurParam[0];
-        events.rhCurParam[0] = paramObject->hoOi;
-        events.handle_Event(eventObject, eventCode(objevent::COLLISION, eventObject->hoType));
-        events.rhCurParam[0] = saved;
+        rhEvtProg->rh1stObjectNumber = paramObject->hoNumber;
+        raiseCollisionEvent(eventObject, eventCode(objevent::COLLISION, eventObject->hoType),
+                            paramObject->hoOi);
     }
     releaseCollisionList();
 }
