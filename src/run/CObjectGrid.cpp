@@ -23,11 +23,55 @@ constexpr int64_t MAX_CELLS = 65536;
 // below half of either, so that a count going up and down by one does not move it each tick.
 constexpr int64_t OWN_MIN = 32, OWN_PER_CELLS = 4;
 
-bool sameRect(const CRect& a, const CRect& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+// Puts the candidates in order. The keys are distinct (ranks in one list, or slots), so any
+// sort gives the one order; a query takes a handful of them, sorted in place by insertion.
+template <typename Before>
+void order(std::vector<CObjectGrid::Candidate>& picked, Before before) {
+    constexpr size_t FEW = 16;
+    const size_t n = picked.size();
+    if (n > FEW) {
+        std::sort(picked.begin(), picked.end(), before);
+        return;
+    }
+    CObjectGrid::Candidate* c = picked.data();
+    for (size_t i = 1; i < n; ++i) {
+        const CObjectGrid::Candidate next = c[i];
+        size_t j = i;
+        for (; j > 0 && before(next, c[j - 1]); --j) c[j] = c[j - 1];
+        c[j] = next;
+    }
 }
 
 }  // namespace
+
+CObjectGrid::Place CObjectGrid::placeOf(const CObject& o) {
+    return {o.hoX, o.hoY, o.hoImgXSpot, o.hoImgYSpot, o.hoImgWidth, o.hoImgHeight};
+}
+
+// Inline: the check of every slot compares each object's place.
+[[gnu::always_inline]] inline bool CObjectGrid::samePlace(const Place& p, const CObject& o) {
+#if defined(__SSE2__)
+    // The object's six values in two loads where they lie side by side in its order (the
+    // compiler knows: the test costs nothing).
+    const auto* x = reinterpret_cast<const char*>(&o.hoX);
+    if (reinterpret_cast<const char*>(&o.hoY) == x + 4 &&
+        reinterpret_cast<const char*>(&o.hoImgXSpot) == x + 8 &&
+        reinterpret_cast<const char*>(&o.hoImgYSpot) == x + 12 &&
+        reinterpret_cast<const char*>(&o.hoImgWidth) == x + 16 &&
+        reinterpret_cast<const char*>(&o.hoImgHeight) == x + 20) {
+        static_assert(sizeof(Place) == 24 && offsetof(Place, width) == 16);
+        const __m128i head = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x)),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(&p)));
+        const __m128i tail =
+            _mm_xor_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + 16)),
+                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&p.width)));
+        const __m128i same = _mm_cmpeq_epi8(_mm_or_si128(head, tail), _mm_setzero_si128());
+        return _mm_movemask_epi8(same) == 0xFFFF;
+    }
+#endif
+    return ((p.x ^ o.hoX) | (p.y ^ o.hoY) | (p.spotX ^ o.hoImgXSpot) | (p.spotY ^ o.hoImgYSpot) |
+            (p.width ^ o.hoImgWidth) | (p.height ^ o.hoImgHeight)) == 0;
+}
 
 // The sides in order, the last two complemented.
 [[gnu::always_inline]] inline CObjectGrid::Box CObjectGrid::itemBox(const CRect& r) {
@@ -116,7 +160,7 @@ void CObjectGrid::countList(uint16_t list, int32_t by) {
     const __m128i sides = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&rect));
     const __m128i zero = _mm_setzero_si128();
     const __m128i ends = _mm_set_epi32(-1, -1, 0, 0);
-    const __m128i low = _mm_set1_epi32((1 << cellShift) - 1);
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cellLow.data()));
     const __m128i exact = _mm_cmpeq_epi32(_mm_and_si128(sides, low), zero);
     const __m128i cells = _mm_add_epi32(_mm_sra_epi32(sides, _mm_cvtsi32_si128(cellShift)),
                                         _mm_and_si128(exact, ends));
@@ -130,7 +174,7 @@ void CObjectGrid::countList(uint16_t list, int32_t by) {
     const __m128i spans =
         _mm_sub_epi32(ordered, _mm_shuffle_epi32(ordered, _MM_SHUFFLE(1, 0, 3, 2)));
     const bool wide = _mm_movemask_epi8(_mm_cmpgt_epi32(spans, _mm_set1_epi32(MAX_SPAN - 1))) != 0;
-    const __m128i bound = _mm_set_epi32(rows - 1, cols - 1, rows - 1, cols - 1);
+    const __m128i bound = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cellBound.data()));
     const __m128i above = _mm_and_si128(ordered, _mm_cmpgt_epi32(ordered, zero));
     const __m128i over = _mm_cmpgt_epi32(above, bound);
     const __m128i clamped = _mm_or_si128(_mm_and_si128(over, bound), _mm_andnot_si128(over, above));
@@ -146,39 +190,45 @@ void CObjectGrid::countList(uint16_t list, int32_t by) {
 #endif
 }
 
-void CObjectGrid::drop(Item* items, size_t size, size_t at, int32_t x, int32_t y) {
-    const size_t last = size - 1;
-    if (at == last) return;
-    items[at] = items[last];
-    Entry& moved = entries[static_cast<size_t>(items[at].slot)];
-    (x < 0 ? moved.at[0] : itemAt(moved, x, y)) = static_cast<uint16_t>(at);
-}
-
-void CObjectGrid::dropFromCell(Group& g, int32_t x, int32_t y, size_t at) {
+void CObjectGrid::dropFromCell(Group& g, int32_t x, int32_t y, uint32_t at) {
     Cell& cell = cellAt(g, x, y);
-    drop(g.pool.data() + cell.start, cell.size, at, x, y);
+    const uint32_t last = cell.start + cell.size - 1u;
     --cell.size;
+    if (at == last) return;
+    g.pool[at] = g.pool[last];
+    itemAt(entries[static_cast<size_t>(g.pool[at].slot)], x, y) = at;
 }
 
-uint16_t CObjectGrid::addToCell(Group& g, int32_t x, int32_t y, const Item& item) {
+void CObjectGrid::dropFromOverflow(Group& g, uint32_t at) {
+    const size_t last = g.overflow.size() - 1;
+    if (at != last) {
+        g.overflow[at] = g.overflow[last];
+        entries[static_cast<size_t>(g.overflow[at].slot)].at[0] = at;
+    }
+    g.overflow.pop_back();
+}
+
+uint32_t CObjectGrid::addToCell(Group& g, int32_t x, int32_t y, const Item& item) {
     Cell& cell = cellAt(g, x, y);
     if (cell.size == cell.cap) {
         // A run twice as long at the pool's end (amortised: the pool grows by doubling).
         const uint16_t cap = cell.cap == 0 ? FIRST_CAP : static_cast<uint16_t>(cell.cap * 2);
-        const size_t start = g.pool.size();
-        g.pool.resize(start + cap);
+        const auto start = static_cast<uint32_t>(g.pool.size());
+        g.pool.resize(start + size_t{cap});
         std::copy_n(g.pool.begin() + static_cast<ptrdiff_t>(cell.start), cell.size,
                     g.pool.begin() + static_cast<ptrdiff_t>(start));
-        cell.start = static_cast<uint32_t>(start);
+        cell.start = start;
         cell.cap = cap;
+        for (uint32_t k = start; k < start + cell.size; ++k)
+            itemAt(entries[static_cast<size_t>(g.pool[k].slot)], x, y) = k;
     }
-    g.pool[cell.start + cell.size] = item;
-    return cell.size++;
+    const uint32_t at = cell.start + cell.size++;
+    g.pool[at] = item;
+    return at;
 }
 
 // Gives the entry a row of wideAt, or gives its row back.
-void CObjectGrid::setWide(Entry& e, bool wide) {
-    if (wide == (e.wide != NOT_WIDE)) return;
+void CObjectGrid::changeWide(Entry& e, bool wide) {
     if (!wide) {
         wideFree.push_back(e.wide);
         e.wide = NOT_WIDE;
@@ -198,8 +248,7 @@ void CObjectGrid::unfile(int32_t slot) {
     Entry& e = entries[static_cast<size_t>(slot)];
     Group& g = groups[e.group];
     if (e.overflow) {
-        drop(g.overflow.data(), g.overflow.size(), e.at[0], -1, -1);
-        g.overflow.pop_back();
+        dropFromOverflow(g, e.at[0]);
     } else if (e.inCells) {
         for (int32_t y = e.y0; y <= e.y1; ++y)
             for (int32_t x = e.x0; x <= e.x1; ++x) dropFromCell(g, x, y, itemAt(e, x, y));
@@ -221,7 +270,7 @@ void CObjectGrid::file(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
     ++g.filed;
     if (c.overflow) {
         e.overflow = true;
-        e.at[0] = static_cast<uint16_t>(g.overflow.size());
+        e.at[0] = static_cast<uint32_t>(g.overflow.size());
         g.overflow.push_back(Item{itemBox(rect), list, static_cast<int16_t>(slot), 0, 0});
         return;
     }
@@ -238,15 +287,13 @@ void CObjectGrid::file(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
         for (int32_t x = c.x0; x <= c.x1; ++x) itemAt(e, x, y) = addToCell(g, x, y, item);
 }
 
-// The items of an object that keeps its cells, row by row, take its new rectangle.
+// The items of an object that keeps its cells take its new rectangle.
 [[gnu::always_inline]] inline void CObjectGrid::rewrite(Entry& e, const CRect& rect) {
-    Group& g = groups[e.group];
+    Item* pool = groups[e.group].pool.data();
     const Box box = itemBox(rect);
-    const uint16_t* at = e.wide == NOT_WIDE ? e.at : wideAt[e.wide].data();
-    for (int32_t y = e.y0; y <= e.y1; ++y) {
-        const Cell* row = &g.cells[static_cast<size_t>(y) * static_cast<size_t>(cols)];
-        for (int32_t x = e.x0; x <= e.x1; ++x) g.pool[row[x].start + *at++].box = box;
-    }
+    const uint32_t* at = e.wide == NOT_WIDE ? e.at : wideAt[e.wide].data();
+    const int32_t n = (e.x1 - e.x0 + 1) * (e.y1 - e.y0 + 1);
+    for (int32_t k = 0; k < n; ++k) pool[at[k]].box = box;
 }
 
 void CObjectGrid::move(Entry& e, int32_t slot, const CRect& rect, uint16_t list, const Cells& c) {
@@ -257,47 +304,44 @@ void CObjectGrid::move(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
         e.list = list;
     }
     const int32_t ox0 = e.x0, ox1 = e.x1, oy0 = e.y0, oy1 = e.y1;
+    uint32_t* at = e.wide == NOT_WIDE ? e.at : wideAt[e.wide].data();
     if (ox0 == c.x0 && ox1 == c.x1 && oy0 == c.y0 && oy1 == c.y1) {
         // The same cells, the common case: only the rectangle (and the list) change.
         const Box box = itemBox(rect);
-        for (int32_t y = oy0; y <= oy1; ++y)
-            for (int32_t x = ox0; x <= ox1; ++x) {
-                Item& it = g.pool[cellAt(g, x, y).start + itemAt(e, x, y)];
-                it.box = box;
-                it.list = list;
-            }
+        for (int32_t k = 0, n = (ox1 - ox0 + 1) * (oy1 - oy0 + 1); k < n; ++k) {
+            Item& it = g.pool[at[k]];
+            it.box = box;
+            it.list = list;
+        }
         return;
     }
-    const int32_t width = c.x1 - c.x0 + 1;
-    auto inNew = [&c](int32_t x, int32_t y) {
-        return x >= c.x0 && x <= c.x1 && y >= c.y0 && y <= c.y1;
-    };
-    // The positions in the cells both spans share, in the order of the new span.
-    WideAt kept{};
-    for (int32_t y = oy0; y <= oy1; ++y)
-        for (int32_t x = ox0; x <= ox1; ++x) {
-            const uint16_t at = itemAt(e, x, y);
-            if (inNew(x, y))
-                kept[static_cast<size_t>((y - c.y0) * width + (x - c.x0))] = at;
-            else
-                dropFromCell(g, x, y, at);
+    // The positions in the new span, row by row: the items of the cells both spans share are
+    // written again in place, those of the cells left dropped, and those of the cells entered
+    // added.
+    const int32_t width = c.x1 - c.x0 + 1, n = width * (c.y1 - c.y0 + 1);
+    const Item item{itemBox(rect), list, static_cast<int16_t>(slot), static_cast<uint16_t>(c.x0),
+                    static_cast<uint16_t>(c.y0)};
+    WideAt next;
+    for (int32_t y = oy0, k = 0; y <= oy1; ++y)
+        for (int32_t x = ox0; x <= ox1; ++x, ++k) {
+            const uint32_t p = at[k];
+            if (x >= c.x0 && x <= c.x1 && y >= c.y0 && y <= c.y1) {
+                next[static_cast<size_t>((y - c.y0) * width + (x - c.x0))] = p;
+                g.pool[p] = item;
+            } else {
+                dropFromCell(g, x, y, p);
+            }
         }
-    setWide(e, width * (c.y1 - c.y0 + 1) > INLINE_ITEMS);
+    for (int32_t y = c.y0, k = 0; y <= c.y1; ++y)
+        for (int32_t x = c.x0; x <= c.x1; ++x, ++k)
+            if (x < ox0 || x > ox1 || y < oy0 || y > oy1)
+                next[static_cast<size_t>(k)] = addToCell(g, x, y, item);
+    setWide(e, n > INLINE_ITEMS);
     e.x0 = static_cast<uint16_t>(c.x0);
     e.x1 = static_cast<uint16_t>(c.x1);
     e.y0 = static_cast<uint16_t>(c.y0);
     e.y1 = static_cast<uint16_t>(c.y1);
-    const Item item{itemBox(rect), list, static_cast<int16_t>(slot), e.x0, e.y0};
-    for (int32_t y = c.y0; y <= c.y1; ++y)
-        for (int32_t x = c.x0; x <= c.x1; ++x) {
-            uint16_t& at = itemAt(e, x, y);
-            if (x >= ox0 && x <= ox1 && y >= oy0 && y <= oy1) {
-                at = kept[static_cast<size_t>((y - c.y0) * width + (x - c.x0))];
-                g.pool[cellAt(g, x, y).start + at] = item;
-            } else {
-                at = addToCell(g, x, y, item);
-            }
-        }
+    std::copy_n(next.begin(), n, e.wide == NOT_WIDE ? e.at : wideAt[e.wide].data());
 }
 
 // Inline: every moved object is filed again once or twice a tick, nearly always in the cells it
@@ -309,16 +353,20 @@ void CObjectGrid::move(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
     const CObject* o = i < objects.size() ? objects[i].get() : nullptr;
     const Slot& s = slots[i];
     Entry& e = entries[i];
-    // The same object in the same list, group and cells: its items take the new rectangle.
+    // The same object in the same list and group, in cells before and after: its items take
+    // the new rectangle, in the cells it keeps and those it enters.
     if (o && s.object == o && (marks[i] & RELIST) == 0 && e.inCells &&
         (!regroup || e.group == groupOf(e.list))) {
+        if (samePlace(s.place, *o)) return;
         const bool byQuery = known && known->with == o;
         const CRect rect = byQuery ? known->rect : o->imageRectAt(o->hoX, o->hoY);
-        if (sameRect(s.rect, rect)) return;
         const Cells c = byQuery ? known->cells : cellsOf(rect);
-        if (!c.overflow && e.x0 == c.x0 && e.x1 == c.x1 && e.y0 == c.y0 && e.y1 == c.y1) {
-            slots[i].rect = rect;
-            rewrite(e, rect);
+        if (!c.overflow) {
+            slots[i].place = placeOf(*o);
+            if (e.x0 == c.x0 && e.x1 == c.x1 && e.y0 == c.y0 && e.y1 == c.y1)
+                rewrite(e, rect);
+            else
+                move(e, slot, rect, e.list, c);
             return;
         }
     }
@@ -344,10 +392,10 @@ void CObjectGrid::refileMoved(const std::vector<std::unique_ptr<CObject>>& objec
     const uint16_t list = listKnown ? e.list : s.rank != 0 ? listKey(o->hoOiList) : 0;
     const uint16_t group = groupOf(list);
     const bool kept = same && e.group == group;
-    if (kept && listKnown && sameRect(s.rect, rect)) return;
+    if (kept && listKnown && samePlace(s.place, *o)) return;
     mark &= static_cast<uint8_t>(~RELIST);
     const Cells c = known ? known->cells : cellsOf(rect);
-    s.rect = rect;
+    s.place = placeOf(*o);
     // Most moves stay within the cells (or the overflow list) the object is filed in, or move
     // to a neighbouring cell: only the items of the cells it leaves or enters move.
     if (kept && e.list == list && !c.overflow && e.inCells && e.x0 == c.x0 && e.x1 == c.x1 &&
@@ -372,7 +420,7 @@ void CObjectGrid::refileMoved(const std::vector<std::unique_ptr<CObject>>& objec
     }
     unfile(slot);
     s.object = o;
-    s.rect = rect;
+    s.place = placeOf(*o);
     file(e, slot, rect, list, group, c);
 }
 
@@ -418,14 +466,22 @@ void CObjectGrid::checkAll(const std::vector<std::unique_ptr<CObject>>& objects,
     const std::unique_ptr<CObject>* objectAt = objects.data();
     const Slot* slotAt = slots.data();
     const uint8_t* markAt = marks.data();
+    const size_t live = std::min(n, count);
     for (size_t slot = 0; slot < n; ++slot) {
-        // The common case first, on the slot's record and the object's rectangle alone.
-        const CObject* o = slot < count ? objectAt[slot].get() : nullptr;
-        const Slot& s = slotAt[slot];
-        if (!regroup && o == s.object &&
-            (!o ||
-             ((markAt[slot] & RELIST) == 0 && sameRect(s.rect, o->imageRectAt(o->hoX, o->hoY)))))
-            continue;
+        if (!regroup) {
+            // The common case first, in a loop of its own: the same object at the same place,
+            // on the slot's record and the object's place alone, or still no object.
+            while (slot < live) {
+                const CObject* o = objectAt[slot].get();
+                const Slot& s = slotAt[slot];
+                if (o != s.object ||
+                    (o && ((markAt[slot] & RELIST) != 0 || !samePlace(s.place, *o))))
+                    break;
+                ++slot;
+            }
+            while (slot >= live && slot < n && !slotAt[slot].object) ++slot;
+            if (slot == n) break;
+        }
         refile(objects, static_cast<int32_t>(slot), nullptr, regroup);
         slotAt = slots.data();
         markAt = marks.data();
@@ -466,6 +522,8 @@ void CObjectGrid::build(const std::vector<std::unique_ptr<CObject>>& objects, in
     cellShift = std::countr_zero(static_cast<uint64_t>(size));
     cols = static_cast<int32_t>(c);
     rows = static_cast<int32_t>(r);
+    cellLow.fill(static_cast<int32_t>(size - 1));
+    cellBound = {cols - 1, rows - 1, cols - 1, rows - 1};
     levelW = levelWidth;
     levelH = levelHeight;
     groups.clear();
@@ -614,13 +672,11 @@ std::span<const CObjectGrid::Candidate> CObjectGrid::candidates(
     if (oil) {
         pick(objects, groups[group], rect, range, group == 0, key, true, !fetched);
         if (picked.size() > 1)
-            std::sort(picked.begin(), picked.end(),
-                      [](const Candidate& a, const Candidate& b) { return a.key > b.key; });
+            order(picked, [](const Candidate& a, const Candidate& b) { return a.key > b.key; });
     } else {
         for (const Group& g : groups) pick(objects, g, rect, range, false, 0, false, true);
         if (picked.size() > 1)
-            std::sort(picked.begin(), picked.end(),
-                      [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
+            order(picked, [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
     }
     return picked;
 }

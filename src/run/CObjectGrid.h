@@ -10,9 +10,12 @@
 // The grid holds slot numbers and checks each slot's object pointer against the object list
 // before using it, so an object destroyed without notice is never read. Filing is brought up to
 // date lazily: changed slots are queued (markChanged) and filed again at the next query, and a
-// full check of every slot can be asked for (invalidate). An object whose cells stay the same
-// has only its rectangle written again; one that moves to other cells has its items dropped from
-// the cells it leaves and added to those it enters, and rewritten in place in the others.
+// full check of every slot can be asked for (invalidate). A slot keeps the place its object was
+// filed from (position, hot spot and size, of which the rectangle follows), so that the check
+// compares what it reads of the object without working the rectangle out. An object whose cells
+// stay the same has only its rectangle written again, through the pool positions its entry
+// keeps; one that moves to other cells has its items dropped from the cells it leaves and added
+// to those it enters, and rewritten in place in the others.
 //
 // A query reads the items of its cells as dense arrays: each carries the rectangle and the
 // object info the object is linked in, so that the box test and the object-info filter load no
@@ -106,35 +109,43 @@ class CObjectGrid {
     };
     // An object spanning more cells than this on either axis goes to the overflow list.
     static constexpr int32_t MAX_SPAN = 4;
+    // What the object's rectangle is worked out from: its position, hot spot and size. The
+    // same place gives the same rectangle.
+    struct Place {
+        int32_t x = 0, y = 0, spotX = 0, spotY = 0, width = 0, height = 0;
+    };
+    static Place placeOf(const CObject& o);
+    static bool samePlace(const Place& p, const CObject& o);
     // What a query reads of a slot it takes, and the check of every slot compares: the object
     // filed there (compared with the list before use), its place in its object info's list
-    // (0: not linked) and the rectangle it was filed with.
+    // (0: not linked) and the place its rectangle was filed from.
     struct Slot {
         CObject* object = nullptr;
         uint64_t rank = 0;
-        CRect rect{};
+        Place place{};
     };
     // The rest of a slot's filing, read when it is filed again: the key of the list its items
-    // name, the group they are in, and where they sit in its cells, row by row (or in the
-    // overflow list, first). The positions are kept here for an object within 2 x 2 cells, the
-    // common case, and in a row of wideAt for a wider one.
+    // name, the group they are in, and where they sit in its group's pool, row by row of its
+    // cells (or in the overflow list, first). The positions are kept here for an object within
+    // 2 x 2 cells, the common case, and in a row of wideAt for a wider one.
     static constexpr uint32_t NOT_WIDE = UINT32_MAX;
     static constexpr int32_t INLINE_ITEMS = 4;
     struct Entry {
         uint16_t list = 0, group = 0;
-        uint16_t at[INLINE_ITEMS] = {};
+        uint32_t at[INLINE_ITEMS] = {};
         uint32_t wide = NOT_WIDE;                 // its row of wideAt, or NOT_WIDE
         uint16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // its cells, inclusive, when inCells
         bool inCells = false;
         bool overflow = false;
     };
     // A filing costs an entry per object and an item per cell it covers.
-    static_assert(sizeof(Item) == 24 && sizeof(Entry) == 28 && sizeof(Slot) == 32);
-    using WideAt = std::array<uint16_t, MAX_SPAN * MAX_SPAN>;
+    static_assert(sizeof(Item) == 24 && sizeof(Entry) == 36 && sizeof(Slot) == 40);
+    using WideAt = std::array<uint32_t, MAX_SPAN * MAX_SPAN>;
     // A cell's items: a run of its group's pool, of room for cap items. A cell that outgrows its
     // run moves to a run twice as long at the pool's end, leaving the old one unused: a cell's
     // abandoned runs hold fewer items than its run, so the pool stays within twice the room the
-    // cells hold, and once each cell has room for its busiest tick nothing is allocated.
+    // cells hold, and once each cell has room for its busiest tick nothing is allocated. The
+    // entries of the items of a cell that moves are given their new positions.
     // A cell holds each slot at most once, and slots are 16-bit: size and cap fit 16 bits.
     struct Cell {
         uint32_t start = 0;
@@ -184,7 +195,7 @@ class CObjectGrid {
     };
     void refile(const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot,
                 const Known* known = nullptr, bool regroup = false);
-    // Every other case of refile: a new object, list or group, other cells, the overflow list.
+    // Every other case of refile: a new object, list or group, or the overflow list.
     void refileMoved(const std::vector<std::unique_ptr<CObject>>& objects, int32_t slot,
                      const Known* known);
     void file(Entry& e, int32_t slot, const CRect& rect, uint16_t list, uint16_t group,
@@ -196,17 +207,21 @@ class CObjectGrid {
     void unfile(int32_t slot);
     void countList(uint16_t list, int32_t by);
     Cells cellsOf(const CRect& rect) const;
-    uint16_t& itemAt(Entry& e, int32_t x, int32_t y) {
+    uint32_t& itemAt(Entry& e, int32_t x, int32_t y) {
         const auto i = static_cast<size_t>((y - e.y0) * (e.x1 - e.x0 + 1) + (x - e.x0));
         return e.wide == NOT_WIDE ? e.at[i] : wideAt[e.wide][i];
     }
-    // Takes item `at` out of the items (of cell (x, y), or of an overflow list when x < 0) by
-    // moving the last of the `size` items into its place.
-    void drop(Item* items, size_t size, size_t at, int32_t x, int32_t y);
-    void dropFromCell(Group& g, int32_t x, int32_t y, size_t at);
-    // Adds the item at the end of the cell's items, and gives its position.
-    uint16_t addToCell(Group& g, int32_t x, int32_t y, const Item& item);
-    void setWide(Entry& e, bool wide);
+    // Takes the item at pool position `at` out of cell (x, y), or the item `at` out of the
+    // overflow list, by moving the last of the cell's (the list's) items into its place.
+    void dropFromCell(Group& g, int32_t x, int32_t y, uint32_t at);
+    void dropFromOverflow(Group& g, uint32_t at);
+    // Adds the item at the end of the cell's items, and gives its pool position.
+    uint32_t addToCell(Group& g, int32_t x, int32_t y, const Item& item);
+    // Inline: most filings keep their kind.
+    void setWide(Entry& e, bool wide) {
+        if (wide != (e.wide != NOT_WIDE)) changeWide(e, wide);
+    }
+    void changeWide(Entry& e, bool wide);
     // Makes room for the slot in slots and marks, and in entries once the grid files: every
     // slot filed again has been reached (marked, or checked with every slot), so the filing
     // indexes all three directly.
@@ -232,8 +247,11 @@ class CObjectGrid {
     // no query files nothing and keeps no entries.
     bool filing = false;
     int32_t levelW = -1, levelH = -1;
-    int32_t cols = 0, rows = 0;         // none before the cells are laid out
-    int32_t cellShift = 0;              // a cell is 1 << cellShift a side
+    int32_t cols = 0, rows = 0;  // none before the cells are laid out
+    int32_t cellShift = 0;       // a cell is 1 << cellShift a side
+    // cellsOf's lanes, set with the cells: the low bits of a pixel's place in its cell, and the
+    // last column and row (left, top, right, bottom).
+    std::array<int32_t, 4> cellLow{}, cellBound{};
     std::vector<Group> groups;          // group 0 first
     std::vector<uint16_t> groupOfList;  // by key: its group, 0 for the shared one
     std::vector<int32_t> listFiled;     // by key: the slots filed with it
