@@ -40,7 +40,8 @@ class CRSpr : public PooledPart<CRSpr> {
     void handle();
     // handle(), then the object's change, when it has one, turned into its sprite's updates
     // with the change mark cleared: the whole tick of an object that its sprite part shows.
-    void handleAndModif();
+    // Answers whether the object has its common part with the change mark off.
+    bool handleAndModif();
     // Whether handle() would change nothing, its movement's step aside.
     bool isAtRest() const;
     void modifRoutine();

@@ -289,11 +289,14 @@ void CRun::handleObjects() {
         noteHandled(slot);
         ho->rotateNoRepeat();
         bool marked = false, woken = false;
+        // Whether the object has its common part with the change mark off, once handled: an
+        // active's handling answers, as it holds the part; -1 until known.
+        int settled = -1;
         if (ho->hoCallRoutine) {
             rh4ObjectCurCreate = slot;
             rhObjectMarks.beginHandling(slot);
             if (ho->hoIsActive)
-                static_cast<CActive*>(ho)->handleActive();
+                settled = static_cast<CActive*>(ho)->handleActive() ? 1 : 0;
             else
                 ho->handle();
             marked = rhObjectMarks.endHandling();
@@ -309,7 +312,8 @@ void CRun::handleObjects() {
         // for the pass over the changed objects: the slot leaves that pass now, while the
         // object is in the cache (a new change files it again). An object that marked itself
         // stays awake, as its mark woke it.
-        if (ho->roc && !ho->roc->rcChanged)
+        if (settled < 0) settled = ho->roc && !ho->roc->rcChanged ? 1 : 0;
+        if (settled != 0)
             rhObjectMarks.changed.removeInRoom(slot);
         else if (marked)
             rhObjectMarks.changed.addInRoom(slot);
