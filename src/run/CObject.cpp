@@ -281,9 +281,9 @@ void CActive::initObject(CObjectCommon*, CCreateObjectInfo&) {
     hoIsActive = typeid(*this) == typeid(CActive);
 }
 
-void CActive::animateAndHandle() {
+bool CActive::animateAndHandle() {
     roa->animateInStep(*this, roc.get());
-    handleSpritePart();
+    return handleSpritePart();
 }
 
 bool CActive::handleChangesNothing() const {

@@ -264,10 +264,11 @@ class CActive : public CObject, public PooledPart<CActive> {
     void initObject(CObjectCommon* oc, CCreateObjectInfo& cob) override;
     void handle() override { handleActive(); }
     // handle()'s body, inline so that the tick's walk, which knows a CActive by hoIsActive,
-    // reaches the sprite part's tick without a virtual call and a frame of its own.
-    void handleActive() {
+    // reaches the sprite part's tick without a virtual call and a frame of its own. Answers
+    // whether the object has its common part with the change mark off, as the walk asks next.
+    bool handleActive() {
         if (roa && !rom) return animateAndHandle();
-        handleSpritePart();
+        return handleSpritePart();
     }
     bool handleChangesNothing() const override;
     void modif() override;
@@ -275,12 +276,14 @@ class CActive : public CObject, public PooledPart<CActive> {
   private:
     // An active's sprite part handles it and turns its change into the sprite's updates;
     // without one, the update has nothing to do and the change mark is only cleared.
-    void handleSpritePart() {
+    bool handleSpritePart() {
         if (ros) return ros->handleAndModif();
-        if (roc && roc->rcChanged) roc->rcChanged = false;
+        if (!roc) return false;
+        if (roc->rcChanged) roc->rcChanged = false;
+        return true;
     }
     // An active without a movement steps its animation first (a movement steps it within its
     // step). Out of line, so that the path of the moving actives keeps no register across a
     // call.
-    [[gnu::noinline]] void animateAndHandle();
+    [[gnu::noinline]] bool animateAndHandle();
 };

@@ -175,21 +175,25 @@ void CRSpr::handle() {
         handleOther();
         return;
     }
+    // The object's run, read once for the step and the settling.
+    CRun& rh = *ho.hoAdRunHeader;
     if (CRMvt* rom = ho.rom.get()) rom->moveInTick(&ho, roc);
-    settle(ho, roc);
+    settle(ho, rh, roc);
 }
 
 // The object's parts are made with it and kept to its end: read once, they stay in registers
 // across the stores of the step, which the compiler cannot tell from stores to the parts'
 // pointers.
-PLAYER_SCALAR_PAIRS void CRSpr::handleAndModif() {
+PLAYER_SCALAR_PAIRS bool CRSpr::handleAndModif() {
     CObject& ho = *hoPtr;
     CRCom* roc = ho.roc.get();
     handleInTick(ho, roc);
-    if (roc && roc->rcChanged) {
+    if (!roc) return false;
+    if (roc->rcChanged) {
         roc->rcChanged = false;
         modifSprite(ho, *roc);
     }
+    return !roc->rcChanged;
 }
 
 void CRSpr::handleOther() {
@@ -207,7 +211,7 @@ void CRSpr::handleOther() {
         return;
     if (rsFlash != 0) blink();
     if (ho.rom) ho.rom->move();
-    settle(ho, ho.roc.get());
+    settle(ho, *ho.hoAdRunHeader, ho.roc.get());
 }
 
 [[gnu::always_inline]] inline void CRSpr::act(const CLayer& layer, Activity activity) {
@@ -226,9 +230,10 @@ void CRSpr::handleOther() {
     }
 }
 
-[[gnu::always_inline]] inline void CRSpr::settle(const CObject& ho, const CRCom* roc) {
+[[gnu::always_inline]] inline void CRSpr::settle(const CObject& ho, const CRun& rh,
+                                                 const CRCom* roc) {
     if (roc && roc->rcPlayer != 0) return;
-    const CLayer* layer = ho.hoAdRunHeader->getLayer(ho.hoLayer);
+    const CLayer* layer = rh.getLayer(ho.hoLayer);
     if (!layer) return;
     act(*layer, activityOf<false>(ho, *layer));
 }

@@ -10,6 +10,7 @@ class CObject;
 class CLayer;
 class CObjectCommon;
 class CRCom;
+class CRun;
 class CSpriteGen;
 class CSprite;
 struct CCreateObjectInfo;
@@ -39,7 +40,8 @@ class CRSpr : public PooledPart<CRSpr> {
     void handle();
     // handle(), then the object's change, when it has one, turned into its sprite's updates
     // with the change mark cleared: the whole tick of an object that its sprite part shows.
-    void handleAndModif();
+    // Answers whether the object has its common part with the change mark off.
+    bool handleAndModif();
     // Whether handle() would change nothing, its movement's step aside.
     bool isAtRest() const;
     void modifRoutine();
@@ -89,7 +91,7 @@ class CRSpr : public PooledPart<CRSpr> {
     [[gnu::noinline]] void handleOther();
     // After the movement's step: the object sleeps or is destroyed when its place asks for it.
     // Inline: handle() keeps its part across the step's call anyway.
-    void settle(const CObject& ho, const CRCom* roc);
+    void settle(const CObject& ho, const CRun& rh, const CRCom* roc);
     // What the activity asks for; NearLimits asks again with the saturated rectangle.
     void act(const CLayer& layer, Activity activity);
     [[gnu::noinline]] void settleNearLimits(const CLayer& layer);

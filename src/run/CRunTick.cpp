@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 #include <type_traits>
 
 #include "app/CRunApp.h"
@@ -45,36 +46,44 @@ constexpr int32_t kFetchSlots = 32, kFetchHead = 12, kFetchParts = 6, kFetchLeav
 // the fetches (about 40 instructions an object) cost more than the few misses they hide.
 constexpr int32_t kFetchAheadMinObjects = 2048;
 
-// Every cache line of the N bytes at p: one fetch every 64 bytes from p, and, unless p is known
-// to start a line, one at the last byte for the line that a start inside a line leaves. N is a
-// constant, so the fetches are a few straight instructions. A fetch never faults, so a null p (a
-// part that an object of another kind lacks) is fetched as it is rather than tested: the addresses
-// are worked out as integers, never as pointers into nothing.
-template <size_t N, bool StartsLine = false>
+// Every cache line of the N bytes at p, where p is known to be a multiple of Align: such a
+// start lies at most 64 - Align bytes into its line (none for a multiple of the line), which
+// bounds the lines the bytes reach. One fetch every 64 bytes from p for all of them but the
+// last, and one at the last byte for that. N and Align are constants, so the fetches are a few
+// straight instructions. A fetch never faults, so a null p (a part that an object of another
+// kind lacks) is fetched as it is rather than tested: the addresses are worked out as integers,
+// never as pointers into nothing.
+template <size_t N, size_t Align>
 [[gnu::always_inline]] inline void fetchBytes(const void* p) {
+    static_assert(N > 0 && Align > 0 && (Align & (Align - 1)) == 0);
+    constexpr size_t kIntoLine = Align >= 64 ? 0 : 64 - Align;
+    constexpr size_t kLines = (kIntoLine + N - 1) / 64 + 1;
     const auto address = reinterpret_cast<uintptr_t>(p);
-    for (size_t at = 0; at < N; at += 64)
-        __builtin_prefetch(reinterpret_cast<const void*>(address + at));
-    if constexpr (!StartsLine) __builtin_prefetch(reinterpret_cast<const void*>(address + N - 1));
+    for (size_t line = 0; line + 1 < kLines; ++line)
+        __builtin_prefetch(reinterpret_cast<const void*>(address + line * 64));
+    __builtin_prefetch(reinterpret_cast<const void*>(address + N - 1));
 }
 
-// Whether every object of class T lies within the lines its size needs from its start: the
-// part pools start their slots on a line and put them side by side, so a slot whose size is a
-// multiple of the line, or divides it, never reaches into a further line.
+// What an address from operator new is a multiple of.
+constexpr size_t kNewAlign = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+
+// What every object of class T starts at a multiple of: the part pools start their slots on a
+// line and put them side by side, so a slot lies at a multiple of its size within the lines;
+// anything else comes from operator new.
 template <class T>
-constexpr bool kStartsLine = std::is_base_of_v<PooledPart<T>, T> &&
-                             (sizeof(T) % 64 == 0 || 64 % sizeof(T) == 0);
+constexpr size_t kAlignOf = std::is_base_of_v<PooledPart<T>, T> ? std::gcd(sizeof(T), size_t{64})
+                                                                : kNewAlign;
 
 // One part of an object, by its class.
 template <class T>
 [[gnu::always_inline]] inline void fetchPart(const T* p) {
-    fetchBytes<sizeof(T), kStartsLine<T>>(p);
+    fetchBytes<sizeof(T), kAlignOf<T>>(p);
 }
 
 // The head of an object holds what the tick reads of it and the pointers to its parts. Every
 // line of an active is read by its tick, and an active, the object that moves, starts a line.
 constexpr size_t kHeadBytes = sizeof(CObject);
-static_assert(sizeof(CActive) == kHeadBytes && kStartsLine<CActive>);
+static_assert(sizeof(CActive) == kHeadBytes && kAlignOf<CActive> == 64);
 
 [[gnu::always_inline]] inline void fetchParts(const CObject* ho) {
     if (!ho) return;
@@ -88,13 +97,18 @@ static_assert(sizeof(CActive) == kHeadBytes && kStartsLine<CActive>);
     fetchPart(ho->roa.get());
 }
 
-// What a movement kind's step reads: the base's fields and the kind's first ones.
-constexpr size_t kMovementBytes = 96;
+// What a movement kind's step reads: the base's fields and the kind's first ones, within its
+// first 64 bytes (the whole of a ball, whose pool slot is a line).
+constexpr size_t kMovementBytes = 64;
+// A sprite lives in an array of its manager's blocks, which operator new places: with no
+// destructor to run, the array starts at the address new gave.
+static_assert(std::is_trivially_destructible_v<CSprite>);
+constexpr size_t kSpriteAlign = std::gcd(sizeof(CSprite), kNewAlign);
 
 [[gnu::always_inline]] inline void fetchLeaves(const CObject* ho) {
     if (!ho) return;
-    if (ho->rom) fetchBytes<kMovementBytes>(ho->rom->rmMovement.get());
-    if (ho->roc) fetchBytes<kSpriteHotBytes>(ho->roc->rcSprite);
+    if (ho->rom) fetchBytes<kMovementBytes, kNewAlign>(ho->rom->rmMovement.get());
+    if (ho->roc) fetchBytes<kSpriteHotBytes, kSpriteAlign>(ho->roc->rcSprite);
 }
 
 // The three stages for the walk at `slot` of the run's object list. Away from the list's end,
@@ -108,7 +122,7 @@ constexpr size_t kMovementBytes = 96;
         // The list of slots itself: the walk reaches a new line of it every 8 slots, too
         // rarely, between long handlings, for the processor to fetch it ahead by itself.
         __builtin_prefetch(&objects[n + kFetchSlots]);
-        fetchBytes<kHeadBytes, true>(objects[n + kFetchHead].get());
+        fetchBytes<kHeadBytes, 64>(objects[n + kFetchHead].get());
         fetchParts(objects[n + kFetchParts].get());
         fetchLeaves(objects[n + kFetchLeaves].get());
         return;
@@ -116,7 +130,7 @@ constexpr size_t kMovementBytes = 96;
     const auto at = [&](size_t ahead) {
         return n + ahead < objects.size() ? objects[n + ahead].get() : nullptr;
     };
-    fetchBytes<kHeadBytes, true>(at(kFetchHead));
+    fetchBytes<kHeadBytes, 64>(at(kFetchHead));
     fetchParts(at(kFetchParts));
     fetchLeaves(at(kFetchLeaves));
 }
@@ -275,11 +289,14 @@ void CRun::handleObjects() {
         noteHandled(slot);
         ho->rotateNoRepeat();
         bool marked = false, woken = false;
+        // Whether the object has its common part with the change mark off, once handled: an
+        // active's handling answers, as it holds the part; -1 until known.
+        int settled = -1;
         if (ho->hoCallRoutine) {
             rh4ObjectCurCreate = slot;
             rhObjectMarks.beginHandling(slot);
             if (ho->hoIsActive)
-                static_cast<CActive*>(ho)->handleActive();
+                settled = static_cast<CActive*>(ho)->handleActive() ? 1 : 0;
             else
                 ho->handle();
             marked = rhObjectMarks.endHandling();
@@ -295,7 +312,8 @@ void CRun::handleObjects() {
         // for the pass over the changed objects: the slot leaves that pass now, while the
         // object is in the cache (a new change files it again). An object that marked itself
         // stays awake, as its mark woke it.
-        if (ho->roc && !ho->roc->rcChanged)
+        if (settled < 0) settled = ho->roc && !ho->roc->rcChanged ? 1 : 0;
+        if (settled != 0)
             rhObjectMarks.changed.removeInRoom(slot);
         else if (marked)
             rhObjectMarks.changed.addInRoom(slot);
