@@ -357,12 +357,12 @@ void CObjectGrid::move(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
     // the new rectangle, in the cells it keeps and those it enters.
     if (o && s.object == o && (marks[i] & RELIST) == 0 && e.inCells &&
         (!regroup || e.group == groupOf(e.list))) {
-        if (samePlace(s.place, *o)) return;
+        if (samePlace(e.place, *o)) return;
         const bool byQuery = known && known->with == o;
         const CRect rect = byQuery ? known->rect : o->imageRectAt(o->hoX, o->hoY);
         const Cells c = byQuery ? known->cells : cellsOf(rect);
         if (!c.overflow) {
-            slots[i].place = placeOf(*o);
+            e.place = placeOf(*o);
             if (e.x0 == c.x0 && e.x1 == c.x1 && e.y0 == c.y0 && e.y1 == c.y1)
                 rewrite(e, rect);
             else
@@ -392,10 +392,10 @@ void CObjectGrid::refileMoved(const std::vector<std::unique_ptr<CObject>>& objec
     const uint16_t list = listKnown ? e.list : s.rank != 0 ? listKey(o->hoOiList) : 0;
     const uint16_t group = groupOf(list);
     const bool kept = same && e.group == group;
-    if (kept && listKnown && samePlace(s.place, *o)) return;
+    if (kept && listKnown && samePlace(e.place, *o)) return;
     mark &= static_cast<uint8_t>(~RELIST);
     const Cells c = known ? known->cells : cellsOf(rect);
-    s.place = placeOf(*o);
+    e.place = placeOf(*o);
     // Most moves stay within the cells (or the overflow list) the object is filed in, or move
     // to a neighbouring cell: only the items of the cells it leaves or enters move.
     if (kept && e.list == list && !c.overflow && e.inCells && e.x0 == c.x0 && e.x1 == c.x1 &&
@@ -420,7 +420,7 @@ void CObjectGrid::refileMoved(const std::vector<std::unique_ptr<CObject>>& objec
     }
     unfile(slot);
     s.object = o;
-    s.place = placeOf(*o);
+    e.place = placeOf(*o);
     file(e, slot, rect, list, group, c);
 }
 
@@ -465,6 +465,7 @@ void CObjectGrid::checkAll(const std::vector<std::unique_ptr<CObject>>& objects,
     // Held apart, as the compiler cannot tell that the stores of a filing leave them alone.
     const std::unique_ptr<CObject>* objectAt = objects.data();
     const Slot* slotAt = slots.data();
+    const Entry* entryAt = entries.data();
     const uint8_t* markAt = marks.data();
     const size_t live = std::min(n, count);
     for (size_t slot = 0; slot < n; ++slot) {
@@ -475,7 +476,7 @@ void CObjectGrid::checkAll(const std::vector<std::unique_ptr<CObject>>& objects,
                 const CObject* o = objectAt[slot].get();
                 const Slot& s = slotAt[slot];
                 if (o != s.object ||
-                    (o && ((markAt[slot] & RELIST) != 0 || !samePlace(s.place, *o))))
+                    (o && ((markAt[slot] & RELIST) != 0 || !samePlace(entryAt[slot].place, *o))))
                     break;
                 ++slot;
             }
@@ -484,6 +485,7 @@ void CObjectGrid::checkAll(const std::vector<std::unique_ptr<CObject>>& objects,
         }
         refile(objects, static_cast<int32_t>(slot), nullptr, regroup);
         slotAt = slots.data();
+        entryAt = entries.data();
         markAt = marks.data();
     }
     if (regroup)

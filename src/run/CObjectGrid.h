@@ -10,7 +10,7 @@
 // The grid holds slot numbers and checks each slot's object pointer against the object list
 // before using it, so an object destroyed without notice is never read. Filing is brought up to
 // date lazily: changed slots are queued (markChanged) and filed again at the next query, and a
-// full check of every slot can be asked for (invalidate). A slot keeps the place its object was
+// full check of every slot can be asked for (invalidate). A filing keeps the place its object was
 // filed from (position, hot spot and size, of which the rectangle follows), so that the check
 // compares what it reads of the object without working the rectangle out. An object whose cells
 // stay the same has only its rectangle written again, through the pool positions its entry
@@ -117,20 +117,21 @@ class CObjectGrid {
     static Place placeOf(const CObject& o);
     static bool samePlace(const Place& p, const CObject& o);
     // What a query reads of a slot it takes, and the check of every slot compares: the object
-    // filed there (compared with the list before use), its place in its object info's list
-    // (0: not linked) and the place its rectangle was filed from.
+    // filed there (compared with the list before use) and its place in its object info's list
+    // (0: not linked). Every slot of the run has one, in frames that ask no query too.
     struct Slot {
         CObject* object = nullptr;
         uint64_t rank = 0;
-        Place place{};
     };
-    // The rest of a slot's filing, read when it is filed again: the key of the list its items
-    // name, the group they are in, and where they sit in its group's pool, row by row of its
-    // cells (or in the overflow list, first). The positions are kept here for an object within
-    // 2 x 2 cells, the common case, and in a row of wideAt for a wider one.
+    // The rest of a slot's filing, kept once the grid files (see `filing`): the place its
+    // rectangle was filed from, which the check of every slot compares, the key of the list its
+    // items name, the group they are in, and where they sit in its group's pool, row by row of
+    // its cells (or in the overflow list, first). The positions are kept here for an object
+    // within 2 x 2 cells, the common case, and in a row of wideAt for a wider one.
     static constexpr uint32_t NOT_WIDE = UINT32_MAX;
     static constexpr int32_t INLINE_ITEMS = 4;
     struct Entry {
+        Place place{};
         uint16_t list = 0, group = 0;
         uint32_t at[INLINE_ITEMS] = {};
         uint32_t wide = NOT_WIDE;                 // its row of wideAt, or NOT_WIDE
@@ -139,7 +140,7 @@ class CObjectGrid {
         bool overflow = false;
     };
     // A filing costs an entry per object and an item per cell it covers.
-    static_assert(sizeof(Item) == 24 && sizeof(Entry) == 36 && sizeof(Slot) == 40);
+    static_assert(sizeof(Item) == 24 && sizeof(Entry) == 60 && sizeof(Slot) == 16);
     using WideAt = std::array<uint32_t, MAX_SPAN * MAX_SPAN>;
     // A cell's items: a run of its group's pool, of room for cap items. A cell that outgrows its
     // run moves to a run twice as long at the pool's end, leaving the old one unused: a cell's
