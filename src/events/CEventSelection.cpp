@@ -207,17 +207,16 @@ void CEventProgram::evt_AddCurrentObject(CObject* object) {
     addToSelection(oil, *object);
 }
 
-void CEventProgram::addToSelection(CObjInfo& oil, CObject& added) {
-    CObject* const object = &added;
+void CEventProgram::addToSelection(CObjInfo& oil, CObject& object) {
     settleLinks(oil);
     CObject* last = nullptr;
     for (CObject* ho = objectAt(oil.oilListSelected); ho; ho = objectAt(ho->hoNextSelected)) {
-        if (ho == object) return;
+        if (ho == &object) return;
         last = ho;
     }
     if (!last) return;
-    last->hoNextSelected = object->hoNumber;
-    object->hoNextSelected = -1;
+    last->hoNextSelected = object.hoNumber;
+    object.hoNextSelected = -1;
     ++oil.oilNumOfSelected;
 }
 
