@@ -221,8 +221,12 @@ void changeAltValue(tagEVT act, CRun* rh, Change change) {
     const eventParam pValue = paramAt(act, 1);
     const tagEXP first = pValue.firstToken();
     if (pIndex.evpCode() != paramcode::VALUE_INDEX && paramcode::isExpression(pValue.evpCode()) &&
-        isConstantOperand(first))
-        return changeByConstant(act, rh, pIndex.dataShort(0), first, change);
+        isConstantOperand(first)) {
+        changeByConstant(act, rh, pIndex.dataShort(0), first, change);
+        // Values alone changed: no object moved.
+        rh->rhEvtProg->markStillAction(act);
+        return;
+    }
     if (pIndex.evpCode() != paramcode::VALUE_INDEX)
         if (CompiledExpression* e = rh->rhEvtProg->compiledExpression(pValue))
             if (changeByCompiled(act, rh, pIndex.dataShort(0), *e, change)) return;
