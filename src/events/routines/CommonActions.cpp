@@ -126,8 +126,10 @@ void changeEachObject(tagEVT act, CRun* rh, int32_t index, Op op) {
 void changeByConstant(tagEVT act, CRun* rh, int32_t index, tagEXP constant, Change change) {
     if (constant.expCode() == expcode::LONG_CONST) {
         const int32_t n = constant.expLong();
-        if (change == Change::Set)
-            return changeEachObject(act, rh, index, [n](CValue& v) { v.forceInt(n); });
+        if (change == Change::Set) {
+            const CValue image(n);
+            return changeEachObject(act, rh, index, [image](CValue& v) { v.forceIntLike(image); });
+        }
         if (change == Change::Add)
             return changeEachObject(act, rh, index, [n](CValue& v) { v.addInt(n); });
         return changeEachObject(act, rh, index, [n](CValue& v) { v.subInt(n); });
