@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/Saturating.h"
 #include "events/ColumnTest.h"
 #include "events/EventObjects.h"
 #include "events/routines/CommonRoutines.h"
@@ -41,6 +42,10 @@ struct Instances {
     // chunks. Null otherwise.
     CValueColumns* slotStore;
     bool reversed;
+    // The instances' layer positions by index (CEventProgram::PositionColumns), or null: then
+    // each object's position is read.
+    const int32_t* xs = nullptr;
+    const int32_t* ys = nullptr;
 };
 
 // A test with what it keeps from one block to the next.
@@ -318,11 +323,41 @@ size_t levelKept(int64_t level, int64_t limit) {
     return compareByCode(level, limit, Code) ? 1 : 0;
 }
 
+// The layer positions `base` on (or those `in` names) in a column by instance index compared with
+// n by the code, four at a time over a whole list.
+template <int16_t Code>
+size_t positionsInColumn(const int32_t* column, int32_t n, const uint32_t* in, size_t base,
+                         size_t count, uint32_t* out) {
+    if (in)
+        return keepIndexes(in, base, count, out,
+                           [=](uint32_t i) { return compareByCode(column[i], n, Code); });
+    size_t kept = 0;
+    size_t j = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi32(n);
+    const __m128i four = _mm_set1_epi32(4);
+    __m128i indexes = _mm_set1_epi32(static_cast<int32_t>(base));
+    const int32_t* from = column + base;
+    for (; j + 4 <= count; j += 4) {
+        const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + j));
+        kept += storeKept(laneBits(lanesKept<Code>(lanes, wanted)), indexes, out + kept);
+        indexes = _mm_add_epi32(indexes, four);
+    }
+#endif
+    for (; j < count; ++j) {
+        out[kept] = static_cast<uint32_t>(base + j);
+        kept += compareByCode(column[base + j], n, Code) ? 1 : 0;
+    }
+    return kept;
+}
+
 // X or Y of each instance: the objects of a run of instances are mostly on one layer, so the
 // last layer read and its limit stay at hand.
 template <bool Vertical, int16_t Code>
 size_t positions(TestState& s, const Instances& all, const uint32_t* in, size_t base, size_t count,
                  uint32_t* out) {
+    if (const int32_t* column = Vertical ? all.ys : all.xs)
+        return positionsInColumn<Code>(column, s.test.n, in, base, count, out);
     CObject* const* objects = all.objects;
     // The layer and its limit in locals, which the stores of the kept indexes cannot change.
     int64_t layer = s.layer;
@@ -446,6 +481,8 @@ Instances instancesFor(CObjInfo& oil, bool inSlots, bool reversed, size_t ahead)
 void CEventProgram::findConditionRuns() {
     conditionRuns.reset(pEvents);
     slotOrders.assign(rhPtr ? rhPtr->rhOiList.size() : 0, SlotOrder{});
+    positionColumns.clear();
+    positionColumns.resize(slotOrders.size());
     for (tagEVG g = firstGroup(); !g.isEnd(); g = g.next()) {
         tagEVT record = g.firstCondition();
         tagEVT start(nullptr);
@@ -495,6 +532,59 @@ const CEventProgram::SlotOrder& CEventProgram::slotsOf(CObjInfo& oil) {
     return known;
 }
 
+const CEventProgram::PositionColumns* CEventProgram::positionsFor(CObjInfo& oil, int tests) {
+    const auto at = static_cast<size_t>(oil.oilIndex);
+    if (tests <= 0 || at >= positionColumns.size()) return nullptr;
+    PositionColumns& p = positionColumns[at];
+    const std::vector<CObject*>& all = oil.oilInstances;
+    const size_t size = all.size();
+    if (p.serial == stillSerial && p.builtAt == oil.oilInstancesBuiltAt) {
+        if (p.made && p.xs.size() == size) return &p;
+        p.wanted += tests;
+    } else {
+        p.serial = stillSerial;
+        p.builtAt = oil.oilInstancesBuiltAt;
+        p.made = false;
+        p.wanted = tests;
+    }
+    // A lone test reads each object once anyway.
+    if (p.wanted < 2) return nullptr;
+    p.xs.resize(size);
+    p.ys.resize(size);
+    int32_t* const xs = p.xs.data();
+    int32_t* const ys = p.ys.data();
+    // The objects of a layer share its shift, known from the first object read on it whose
+    // layer position lies inside the 32-bit range: then that position is its level position
+    // plus the shift exactly, and so is every other object's on the layer, held at the limits.
+    // An object on another layer than the one before it is read whole.
+    // The layer of the object before, when it has a shift (NO_LAYER otherwise), and whether
+    // that shift is none.
+    int64_t layer = NO_LAYER;
+    bool level = false;
+    int64_t dx = 0, dy = 0;
+    CObject* const* objects = all.data();
+    for (size_t i = 0; i < size; ++i) {
+        if (i + OBJECTS_AHEAD < size) __builtin_prefetch(&objects[i + OBJECTS_AHEAD]->hoY);
+        const CObject& ho = *objects[i];
+        if (ho.hoLayer == layer) {
+            xs[i] = level ? ho.hoX : saturating::toInt32(int64_t{ho.hoX} + dx);
+            ys[i] = level ? ho.hoY : saturating::toInt32(int64_t{ho.hoY} + dy);
+            continue;
+        }
+        const int32_t x = ho.getX(), y = ho.getY();
+        xs[i] = x;
+        ys[i] = y;
+        constexpr int32_t LOW = INT32_MIN, HIGH = INT32_MAX;
+        const bool inside = x != LOW && x != HIGH && y != LOW && y != HIGH;
+        layer = inside ? int64_t{ho.hoLayer} : NO_LAYER;
+        dx = int64_t{x} - ho.hoX;
+        dy = int64_t{y} - ho.hoY;
+        level = dx == 0 && dy == 0;
+    }
+    p.made = true;
+    return &p;
+}
+
 size_t CEventProgram::keepByColumnTest(CObjInfo& oil, const ColumnTest& test, const uint32_t* in,
                                        size_t base, size_t count, uint32_t* out) {
     TestState s;
@@ -511,6 +601,7 @@ int CEventProgram::evaluateConditionRun(tagEVT first, int count) {
     std::array<TestState, MAX_RUN> states;
     const int16_t oiList = first.evtOiList();
     bool readsValues = false;
+    int positionTests = 0;
     int32_t widest = 0;
     tagEVT cnd = first;
     for (int k = 0; k < count; ++k, cnd = cnd.next()) {
@@ -520,6 +611,8 @@ int CEventProgram::evaluateConditionRun(tagEVT first, int count) {
         const bool value = s.test.kind == ColumnTest::Kind::ValueInt ||
                            s.test.kind == ColumnTest::Kind::ValueDouble;
         readsValues = readsValues || value || s.test.kind == ColumnTest::Kind::Flag;
+        positionTests +=
+            s.test.kind == ColumnTest::Kind::X || s.test.kind == ColumnTest::Kind::Y ? 1 : 0;
         if (value) widest = std::max(widest, s.test.index);
     }
     // The selection is the whole instance list or the instances a filter kept, and every value
@@ -536,8 +629,12 @@ int CEventProgram::evaluateConditionRun(tagEVT first, int count) {
         return -1;
     const std::span<TestState> tests(states.data(), static_cast<size_t>(count));
     const SlotOrder::Order order = readsValues ? slotOrderOf(*dense) : SlotOrder::NONE;
-    const Instances all =
+    Instances all =
         instancesFor(*dense, order != SlotOrder::NONE, order == SlotOrder::REVERSE, OBJECTS_AHEAD);
+    if (const PositionColumns* p = positionsFor(*dense, positionTests)) {
+        all.xs = p->xs.data();
+        all.ys = p->ys.data();
+    }
     std::vector<uint32_t>& indexes = dense->oilKeptScratch;
     PassEnd end;
     if (kept) {

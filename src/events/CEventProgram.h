@@ -315,6 +315,9 @@ class CEventProgram {
     void computeEventList(int32_t code);
     void call_Actions(tagEVT first);
     void call_Stops(tagEVT first, CObject* object);
+    // Marks `act`, a group's lone action, as one that only changed a value by a constant (it
+    // moved no object): its group keeps stillSerial as it is.
+    void markStillAction(tagEVT act) { stillAction = act.ptr; }
     void endShuffle();
     // The byte offset in eventPointers of the list of condition -n (number n or -n) in the block
     // of an object info; of an event code's condition in its special type's block. 0 when none
@@ -637,6 +640,39 @@ class CEventProgram {
     std::vector<SlotOrder> slotOrders;
     const SlotOrder& slotsOf(CObjInfo& oil);
     SlotOrder::Order slotOrderOf(CObjInfo& oil) { return slotsOf(oil).order; }
+    // The stretch of the event program's steps that leave every object where it is: the
+    // column-test runs, and a group's lone action that changes a value by a constant
+    // (markStillAction) leave stillSerial as it is; every other step changes it, before it runs
+    // when it is a condition, after it when it is a group's actions, and at the beginning and
+    // the end of the evaluation of any list (so that whatever runs outside the lists, or in a
+    // list evaluated inside a step, changes it too). While it keeps a value, no object moved and
+    // no layer, window position or instance list changed: positions read under one value are
+    // still the objects' positions.
+    uint64_t stillSerial = 0;
+    void endStill() { ++stillSerial; }
+    // Ends the stretch once more when it leaves its scope.
+    struct StillEnd {
+        CEventProgram& events;
+        ~StillEnd() { events.endStill(); }
+    };
+    // The lone action of the group being run, once it has changed a value by a constant.
+    const uint8_t* stillAction = nullptr;
+    // The layer positions of the instances of an object info (CObject::getX and getY), by
+    // instance index, read under stillSerial `serial` for the build `builtAt` of the instance
+    // arrays: a run of position tests reads them there instead of from each object. They are
+    // read once two position tests under one value of stillSerial want them (`wanted` counts
+    // those asking before they are read).
+    struct PositionColumns {
+        uint64_t serial = UINT64_MAX;
+        uint32_t builtAt = UINT32_MAX;
+        bool made = false;
+        int wanted = 0;
+        std::vector<int32_t> xs, ys;
+    };
+    std::vector<PositionColumns> positionColumns;
+    // The positions of the instances of `oil` under the current stillSerial, read now when the
+    // `tests` position tests of a run make them wanted twice; null while they are not.
+    const PositionColumns* positionsFor(CObjInfo& oil, int tests);
 
     // CEventTimers.cpp.
     const uint32_t* takeStartOfFrameList();

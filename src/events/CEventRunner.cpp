@@ -124,6 +124,8 @@ uint32_t CEventProgram::listOffset(const CObjInfo& oil, int32_t number) const {
 }
 
 bool CEventProgram::evaluateCondition(tagEVT cnd, CObject* trigger) {
+    // A condition's own routine may move objects.
+    endStill();
     const size_t type = indexOfType(cnd.evtType());
     if (trigger) return eventConditionDispatch[type](cnd, rhPtr, trigger);
     return conditionDispatch[type](cnd, rhPtr, nullptr);
@@ -151,6 +153,10 @@ void CEventProgram::computeEventList(const uint32_t* list, CObject* trigger) {
     if (!list || !rhPtr) return;
     rh3DoStop = false;
     rhPtr->evaluator().rhCurTempValue = rhPtr->rhBaseTempValues;
+    // Whatever ran before the list, and whatever runs after it in the step that evaluated it,
+    // may move objects.
+    endStill();
+    const StillEnd atEnd{*this};
     const uint32_t* entry = list;
     while (entry[0] != CEventProgram::LIST_END) {
         tagEVG g(atOffset(entry[0]));
@@ -226,6 +232,8 @@ bool CEventProgram::evaluateOrBlock(tagEVT first, CObject* trigger) {
 
 void CEventProgram::computeEventFastLoopList(const uint32_t* list) {
     if (!list || !rhPtr) return;
+    endStill();
+    const StillEnd atEnd{*this};
     for (const uint32_t* entry = list; entry[0] != CEventProgram::LIST_END; entry += 2) {
         tagEVG g(atOffset(entry[0]));
         if (g.evgFlags() & evgflags::INACTIVE) continue;
@@ -290,6 +298,7 @@ void CEventProgram::call_Actions(tagEVT first) {
     rh2ActionLoopCount = 0;
     const int count = g.evgNAct();
     rh2LoneAction = count == 1 ? first.ptr : nullptr;
+    stillAction = nullptr;
     // A lone action is never a run: it is called without the run's look at it.
     if (count >= 2 && changeValuesTogether(first, count, rhPtr)) {
         rh4ActionStart = first;
@@ -298,6 +307,7 @@ void CEventProgram::call_Actions(tagEVT first) {
         runActionPass(first, count, 0, tagEVT::ACTFLAGS_SKIP | tagEVT::ACTFLAGS_BAD, rhPtr,
                       rh4ActionStart);
     }
+    const bool still = count == 1 && stillAction == first.ptr && !rh2ActionLoop;
     while (rh2ActionLoop) {
         rh2ActionLoop = false;
         ++rh2ActionLoopCount;
@@ -307,17 +317,24 @@ void CEventProgram::call_Actions(tagEVT first) {
     tagEVT child = rhPtr->rhChildEventToExecute;
     const uint16_t childless = evgflags::ISCHILD | evgflags::STOPINGROUP;
     if ((g.evgFlags() & childless) == childless) child = tagEVT(nullptr);
+    // Any other action, the shuffle, the for-each loops and the child events may move objects.
+    const bool more = shuffle || bEndForEach || child.ptr;
+    if (!still || more) endStill();
     rhPtr->rhChildEventToExecute = outerChild;
     rh2ActionOn = false;
     rh2LoneAction = savedLone;
     if (shuffle) endShuffle();
     if (bEndForEach) runForEachLoops(rhPtr);
     if (child.ptr) executeChildEvents(child);
+    if (more) endStill();
     rh4ActionStart = savedStart;
 }
 
 void CEventProgram::call_Stops(tagEVT first, CObject* object) {
     if (!object) return;
+    // The stop actions move objects.
+    endStill();
+    const StillEnd atEnd{*this};
     ++rh2EventCount;
     evt_AddCurrentObject(object);
     ++rh2ActionCount;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,12 @@ class CValue {
         dropText();
         type = TYPE_INT;
         intValue = n;
+    }
+    // forceInt with `image`, an integer value: the whole value is copied from it in one store
+    // (for a change of many values to one integer).
+    void forceIntLike(const CValue& image) {
+        dropText();
+        std::memcpy(static_cast<void*>(this), static_cast<const void*>(&image), sizeof(CValue));
     }
     void forceDouble(double x) {
         dropText();

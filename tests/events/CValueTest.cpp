@@ -32,4 +32,17 @@ TEST(CValue, ForcingChangesTypeAndDropsText) {
     EXPECT_EQ(v.getString(), "copy");
 }
 
+// An integer, a double and a string (whose text is freed) all become the image's integer.
+TEST(CValue, ForcingLikeAnIntegerImageReadsAsThatInteger) {
+    const CValue image(-7);
+    CValue values[] = {CValue(3), CValue(2.5), CValue(std::string_view("text"))};
+    for (CValue& v : values) {
+        v.forceIntLike(image);
+        EXPECT_EQ(v.getType(), CValue::TYPE_INT);
+        EXPECT_EQ(v.getInt(), -7);
+        EXPECT_EQ(v.getDouble(), -7.0);
+        EXPECT_EQ(v.getString(), "");
+    }
+}
+
 }  // namespace

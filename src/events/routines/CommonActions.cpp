@@ -126,8 +126,10 @@ void changeEachObject(tagEVT act, CRun* rh, int32_t index, Op op) {
 void changeByConstant(tagEVT act, CRun* rh, int32_t index, tagEXP constant, Change change) {
     if (constant.expCode() == expcode::LONG_CONST) {
         const int32_t n = constant.expLong();
-        if (change == Change::Set)
-            return changeEachObject(act, rh, index, [n](CValue& v) { v.forceInt(n); });
+        if (change == Change::Set) {
+            const CValue image(n);
+            return changeEachObject(act, rh, index, [image](CValue& v) { v.forceIntLike(image); });
+        }
         if (change == Change::Add)
             return changeEachObject(act, rh, index, [n](CValue& v) { v.addInt(n); });
         return changeEachObject(act, rh, index, [n](CValue& v) { v.subInt(n); });
@@ -221,8 +223,12 @@ void changeAltValue(tagEVT act, CRun* rh, Change change) {
     const eventParam pValue = paramAt(act, 1);
     const tagEXP first = pValue.firstToken();
     if (pIndex.evpCode() != paramcode::VALUE_INDEX && paramcode::isExpression(pValue.evpCode()) &&
-        isConstantOperand(first))
-        return changeByConstant(act, rh, pIndex.dataShort(0), first, change);
+        isConstantOperand(first)) {
+        changeByConstant(act, rh, pIndex.dataShort(0), first, change);
+        // Values alone changed: no object moved.
+        rh->rhEvtProg->markStillAction(act);
+        return;
+    }
     if (pIndex.evpCode() != paramcode::VALUE_INDEX)
         if (CompiledExpression* e = rh->rhEvtProg->compiledExpression(pValue))
             if (changeByCompiled(act, rh, pIndex.dataShort(0), *e, change)) return;
