@@ -181,8 +181,9 @@ class CMove {
     // it once or more for every moving object each tick.
     [[gnu::always_inline]] static inline void moveSlice(CObject& ho, CRun& rh, const CRCom* roc,
                                                         int32_t s, int32_t dir);
-    // The step of a timed frame or of more than one slice, past the counts and flags that
-    // stepAndCollide sets first; dir is 0 to 31.
+    // The step of a timed frame, of more than one slice, of a negative distance or outside the
+    // tick's walk (see CRun::rhInlineSlice), past the counts and flags that stepAndCollide sets
+    // first; dir is 0 to 31.
     bool moveInSlices(CObject& ho, CRun& rh, const CRMvt* rom, int32_t speed, int32_t dir);
     // After the last slice's collision pass: the object (with its common part roc, or null)
     // is redrawn; true when the collision handling replaced, stopped or moved the movement,

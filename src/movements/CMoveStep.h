@@ -5,7 +5,6 @@
 // collision pass; the rare cases (a timed frame, a step of several slices, deceleration) are
 // out of line.
 
-#include "app/CRunFrame.h"
 #include "movements/CMove.h"
 #include "movements/CMoveBall.h"
 #include "movements/CRAni.h"
@@ -51,8 +50,8 @@ inline bool CMove::stepAndCollide(CObject& ho, CRun& rh, CRMvt* rom, CRCom* roc,
     }
     if (rom) rom->rmStepMoved = true;
     const int32_t distance = speed * 32;
-    if (distance > SLICE || (rh.rhFrame && (rh.rhFrame->leFlags & CRunFrame::LEF_TIMEDMVTS)))
-        [[unlikely]]
+    // A negative distance wraps past the limit, to the general path.
+    if (static_cast<uint32_t>(distance) > rh.rhInlineSlice) [[unlikely]]
         return moveInSlices(ho, rh, rom, speed, dir & 31);
     moveSlice(ho, rh, roc, distance, dir & 31);
     collide(ho, rh, rom, roc);

@@ -234,6 +234,9 @@ void CRAni::settle(const CRCom& rc) {
         return;
     const CRun* run = hoPtr->hoAdRunHeader;
     const bool timed = run && run->rhFrame && (run->rhFrame->leFlags & CRunFrame::LEF_TIMEDMVTS);
+    // A plain step's counter then stays above the floor, as it starts there and only gains (a
+    // frame on leaves it above 0): the inline step adds the gain without holding it.
+    if (!timed && (raAnimDelta < 0 || raAnimCounter < kCounterFloor)) return;
     raSteady = timed ? Steady::Timed : Steady::Plain;
     raSteadyAnim = static_cast<int8_t>(rc.rcAnim);
     raFrameImage = raAnimDirOffset->adFrames[static_cast<size_t>(raAnimFrame)];

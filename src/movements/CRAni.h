@@ -116,6 +116,10 @@ class CRAni : public PooledPart<CRAni> {
     static void storeStepStart(const CObject& ho, CRCom& rc, const CRect& box);
     // The step keeps the animation, speed and direction of the last: the counter plays on.
     bool keepsSteadyStep(const CRCom& rc) const;
+    // Its part past the steady kind: the common part's animation, speed and direction.
+    bool keepsCountedState(const CRCom& rc) const;
+    // raSteady is Plain and raAnimStopped false.
+    bool playsPlainSteady() const;
     // animations() once the step's start is saved; inline in it, out of line for the step
     // that takes its common case inline.
     bool stepFromStart(CRCom& rc);
@@ -177,7 +181,8 @@ class CRAni : public PooledPart<CRAni> {
     // Decides, after a step that was not steady, whether the next one is: nothing forced, the
     // animation asked for is the one on, and either it has nothing to play (no animation
     // record, or a sequence ended or of one still image) or its record has frames, the frame
-    // shown is one of them and the counter gains. The next step only checks what this leaves
+    // shown is one of them and the counter gains (when not timed, by a gain of 0 or more from the
+    // floor up, as the inline step takes it). The next step only checks what this leaves
     // open (the common part's animation, speed and direction, the stopped flag); every other
     // change to what it decided goes through reevaluate, stepFrames, endSequence or
     // init_Animation, which clear it. Each step and each operation settles again before it

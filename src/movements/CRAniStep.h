@@ -4,6 +4,10 @@
 // counter's step that stays within the frame shown.
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "base/Saturating.h"
 #include "movements/CRAni.h"
@@ -36,9 +40,27 @@ inline void CRAni::storeStepStart(const CObject& ho, CRCom& rc, const CRect& box
     rc.rcOldImage = rc.rcImage, rc.rcOldAngle = rc.rcAngle;
 }
 
+// The stopped flag and the steady kind lie side by side: one 16-bit compare of both.
+inline bool CRAni::playsPlainSteady() const {
+    static_assert(offsetof(CRAni, raSteady) == offsetof(CRAni, raAnimStopped) + 1);
+    struct Pair {
+        bool stopped;
+        Steady steady;
+    };
+    static_assert(sizeof(Pair) == sizeof(uint16_t));
+    constexpr auto kPlaying = std::bit_cast<uint16_t>(Pair{false, Steady::Plain});
+    uint16_t both = 0;
+    std::memcpy(&both, reinterpret_cast<const char*>(this) + offsetof(CRAni, raAnimStopped),
+                sizeof both);
+    return both == kPlaying;
+}
+
+inline bool CRAni::keepsCountedState(const CRCom& rc) const {
+    return rc.rcAnim == raSteadyAnim && rc.rcSpeed == raAnimSpeed && (rc.rcDir & 31) == raAnimDir;
+}
+
 inline bool CRAni::keepsSteadyStep(const CRCom& rc) const {
-    return raSteady >= Steady::Plain && rc.rcAnim == raSteadyAnim && rc.rcSpeed == raAnimSpeed &&
-           (rc.rcDir & 31) == raAnimDir;
+    return raSteady >= Steady::Plain && keepsCountedState(rc);
 }
 
 // What animations() does when the counter's step stays within the frame shown (three steps in
@@ -52,8 +74,9 @@ inline bool CRAni::keepsSteadyStep(const CRCom& rc) const {
     if (!common) return;  // as animations() does
     CRCom& rc = *common;
     saveStepStart(ho, rc);
-    if (raSteady == Steady::Plain && !raAnimStopped && keepsSteadyStep(rc)) {
-        const int32_t counter = std::max(raAnimCounter, kCounterFloor) + raAnimDelta;
+    if (playsPlainSteady() && keepsCountedState(rc)) {
+        // Above the floor while the step is plain (see settle).
+        const int32_t counter = raAnimCounter + raAnimDelta;
         if (counter > kFrameStep) {
             steadyPastFrame(rc, counter);
             return;

@@ -19,10 +19,12 @@ class CSlotSet {
     void reset(int32_t slots) {
         room = slots > 0 ? slots : 0;
         words.assign(static_cast<size_t>(room / 64 + 1), 0);
+        mayHold = false;
     }
     // A slot outside the room is ignored.
     void add(int32_t slot) {
         if (inRoom(slot)) words[wordOf(slot)] |= uint64_t{1} << (slot & 63);
+        mayHold = true;
     }
     // A slot outside the room is ignored.
     void remove(int32_t slot) {
@@ -30,8 +32,16 @@ class CSlotSet {
     }
     // As add() and remove(), for a slot in the room: one that a drain of a set of the same
     // room visits.
-    void addInRoom(int32_t slot) { words[wordOf(slot)] |= bitOf(slot); }
+    void addInRoom(int32_t slot) {
+        words[wordOf(slot)] |= bitOf(slot);
+        mayHold = true;
+    }
     void removeInRoom(int32_t slot) { words[wordOf(slot)] &= ~bitOf(slot); }
+    // As removeInRoom(), without a write when the set is known to be empty: nothing was added
+    // since it was last drained to nothing (or reset), as it mostly is between its drains.
+    void removeUnlessEmpty(int32_t slot) {
+        if (mayHold) removeInRoom(slot);
+    }
     bool contains(int32_t slot) const {
         return inRoom(slot) && (words[wordOf(slot)] >> (slot & 63) & 1) != 0;
     }
@@ -42,6 +52,8 @@ class CSlotSet {
     // the next walk otherwise.
     template <class Visit>
     void drain(Visit&& visit) {
+        // Every slot the drain keeps is added back, which notes that the set holds it.
+        mayHold = false;
         visitEach([&](int32_t slot) __attribute__((always_inline)) {
             removeInRoom(slot);
             if (!visit(slot)) return contains(slot);
@@ -79,6 +91,9 @@ class CSlotSet {
     static uint64_t bitOf(int32_t slot) { return uint64_t{1} << (slot & 63); }
     std::vector<uint64_t> words;
     int32_t room = 0;
+    // False only while the set is empty: cleared by reset() and at the start of a drain, set by
+    // every add.
+    bool mayHold = false;
 };
 
 // The two sets of a run.

@@ -422,6 +422,11 @@ class CRun {
     bool gMoveChanged = false;
     // Set to 1 by a movement at the start of its step, cleared by a step that ran through.
     int32_t rhVBLObjet = 0;
+    // The longest distance a movement's step moves inline, in one slice: CMove::SLICE during the
+    // tick's walk over the objects in a frame whose movements are not timed (neither changes
+    // within a walk); 0 elsewhere, where every step takes the general path, which tests the
+    // frame itself.
+    uint32_t rhInlineSlice = 0;
     // Requests for the next screen update, which serves and clears them.
     static constexpr uint8_t SCROLL_MOVE = 0x01;            // scroll to rh3DisplayX, rh3DisplayY
     static constexpr uint8_t SCROLL_CHANGED_LAYERS = 0x02;  // redraw the changed layers

@@ -1,5 +1,6 @@
 // One game step of the running frame, the quit codes it acts on, and the counted pauses.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -45,6 +46,36 @@ constexpr int32_t kFetchSlots = 32, kFetchHead = 12, kFetchParts = 6, kFetchLeav
 // its parts take about 800 bytes, so 2,048 of them fill a 1.5 MB cache, and below that count
 // the fetches (about 40 instructions an object) cost more than the few misses they hide.
 constexpr int32_t kFetchAheadMinObjects = 2048;
+// Nor do they pay when the objects lie in memory in the order of their slots, as a frame's
+// objects do until destructions and creations mix them up: each kind of part then comes in a
+// stream of rising addresses, which the processor follows and fetches ahead by itself. Before
+// the walk, up to kOrderSamples pairs of objects spread over the list tell, each an object and
+// the next one within kPairSlots slots above it: the walk fetches when the second head of more
+// than one pair in kStrayedShare lies before the first or more than kStreamReach bytes past it,
+// and when no pair is found. An object's parts are made and freed with it, each kind in its own
+// pool, so that they keep the order of the heads.
+constexpr size_t kOrderSamples = 256, kPairSlots = 8;
+constexpr uintptr_t kStreamReach = 1024;
+constexpr int32_t kStrayedShare = 8;
+
+bool outOfOrder(const std::vector<std::unique_ptr<CObject>>& objects) {
+    const size_t n = objects.size();
+    const size_t step = std::max<size_t>(n / kOrderSamples, 1);
+    int32_t pairs = 0, strayed = 0;
+    for (size_t slot = 0; slot < n; slot += step) {
+        const auto first = reinterpret_cast<uintptr_t>(objects[slot].get());
+        if (first == 0) continue;
+        for (size_t next = slot + 1; next < n && next <= slot + kPairSlots; ++next) {
+            const auto second = reinterpret_cast<uintptr_t>(objects[next].get());
+            if (second == 0) continue;
+            ++pairs;
+            // A second head before the first wraps past the reach.
+            if (second - first > kStreamReach) ++strayed;
+            break;
+        }
+    }
+    return pairs == 0 || strayed * kStrayedShare > pairs;
+}
 
 // Every cache line of the N bytes at p, where p is known to be a multiple of Align: such a
 // start lies at most 64 - Align bytes into its line (none for a multiple of the line), which
@@ -281,8 +312,11 @@ void CRun::mergePlayerInput() {
 // have handled them before they changed.
 void CRun::handleObjects() {
     beginRestCheck();
+    rhInlineSlice = rhFrame && (rhFrame->leFlags & CRunFrame::LEF_TIMEDMVTS)
+                        ? 0
+                        : static_cast<uint32_t>(CMove::SLICE);
     // The walk's body is inlined into the drain: g++ otherwise calls it for each slot. Whether
-    // it fetches ahead is decided once a tick, by the count of objects.
+    // it fetches ahead is decided once a tick, by the count of objects and their order.
     const auto handle = [this](int32_t slot) __attribute__((always_inline)) {
         CObject* ho = rhObjectList[static_cast<size_t>(slot)].get();
         if (!ho) return false;
@@ -314,7 +348,7 @@ void CRun::handleObjects() {
         // stays awake, as its mark woke it.
         if (settled < 0) settled = ho->roc && !ho->roc->rcChanged ? 1 : 0;
         if (settled != 0)
-            rhObjectMarks.changed.removeInRoom(slot);
+            rhObjectMarks.changed.removeUnlessEmpty(slot);
         else if (marked)
             rhObjectMarks.changed.addInRoom(slot);
         return marked || woken || !ho->isAtRest();
@@ -327,11 +361,12 @@ void CRun::handleObjects() {
             return handle(slot);
         });
     };
-    if (rhNObjects >= kFetchAheadMinObjects)
+    if (rhNObjects >= kFetchAheadMinObjects && outOfOrder(rhObjectList))
         walk(std::true_type{});
     else
         walk(std::false_type{});
     rh4ObjectCurCreate = rhMaxObjects;
+    rhInlineSlice = 0;
     checkObjectsAtRest();
 }
 

@@ -94,6 +94,29 @@ TEST(AnimationRuntime, FrameCounterFollowsTheSpeed) {
     EXPECT_EQ(a.ra().raAnimCounter, 50);
 }
 
+// The tick of an active without a movement steps its animation inline: tick by tick it keeps
+// the counter and shows the frame and image of the general step, whether the counter gains
+// slowly, fast (several frames a tick) or falls (a negative speed).
+TEST(AnimationRuntime, TheTickStepsAsTheGeneralStep) {
+    const Bytes block = objw::animationBlock(
+        3, {{1, oneDirection({.minSpeed = 0, .maxSpeed = 250, .frames = {1, 2, 3, 4}})},
+            {2, oneDirection({.minSpeed = 0, .maxSpeed = 250, .frames = {5, 6}})}});
+    for (const int32_t speed : {-50, -1, 1, 30, 74, 100}) {
+        Animated ticked(block), general(block);
+        ticked.start(speed);
+        general.start(speed);
+        for (int t = 0; t < 24; ++t) {
+            ticked.ho.handle();
+            general.ra().animate();
+            ASSERT_EQ(ticked.ra().raAnimCounter, general.ra().raAnimCounter)
+                << "speed " << speed << ", tick " << t;
+            ASSERT_EQ(ticked.ra().raAnimFrame, general.ra().raAnimFrame)
+                << "speed " << speed << ", tick " << t;
+            ASSERT_EQ(ticked.image(), general.image()) << "speed " << speed << ", tick " << t;
+        }
+    }
+}
+
 TEST(AnimationRuntime, CounterOfExactlyOneHundredKeepsTheFrame) {
     Animated a(objw::animationBlock(
         1, {{0, oneDirection({.minSpeed = 50, .maxSpeed = 50, .frames = {1, 2}})}}));

@@ -95,6 +95,34 @@ TEST(SlotSet, RemoveTakesOutOneSlot) {
     EXPECT_EQ(walk(set), (std::vector<int32_t>{0, 63, 199}));
 }
 
+// Removing unless the set is known to be empty takes out the slot whenever it is there: after
+// an add, and after a drain that kept a slot or had one added while it ran.
+TEST(SlotSet, RemoveUnlessEmptyTakesOutASlotHoweverItWasFiled) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> marked;
+        std::vector<std::pair<int32_t, int32_t>> addWhile;  // in a drain first
+        std::vector<int32_t> kept;
+        std::vector<int32_t> removed;
+        std::vector<int32_t> left;
+    };
+    const Case cases[] = {
+        {"added", {5, 70}, {}, {}, {5}, {70}},
+        {"kept by a drain", {5, 70}, {{0, 0}}, {5, 70}, {70}, {5}},
+        {"added during a drain, above and below", {3, 64}, {{3, 1}, {64, 90}}, {}, {1, 90}, {}},
+        {"added to itself during a drain", {4}, {{4, 4}}, {}, {4}, {}},
+        {"a drain that left nothing", {4, 9}, {{0, 0}}, {}, {4, 9}, {}},
+    };
+    for (const Case& c : cases) {
+        CSlotSet set;
+        set.reset(200);
+        for (int32_t slot : c.marked) set.add(slot);
+        if (!c.addWhile.empty()) walk(set, c.addWhile, c.kept);
+        for (int32_t slot : c.removed) set.removeUnlessEmpty(slot);
+        EXPECT_EQ(walk(set), c.left) << c.what;
+    }
+}
+
 TEST(ObjectMarks, SettingTheChangedMarkFilesAndWakesItsSlotAndCopiesTakeTheValueOnly) {
     CObjectMarks marks;
     marks.reset(10);

@@ -244,6 +244,51 @@ TEST(Tick, CrowdTheWalkFetchesAheadIsHandledOncePerObjectInSlotOrder) {
     EXPECT_EQ(h.object(1020)->noRepeat().prevCount, 0);
 }
 
+// The same after a churn that leaves the objects in memory in no order of their slots, where the
+// walk fetches them ahead rather than leaving it to the processor: every object is handled once
+// a tick in slot order, objects killed ahead of the walk are not handled and one created above
+// it is, from the first tick after the churn on.
+TEST(Tick, ChurnedCrowdIsHandledOncePerObjectInSlotOrder) {
+    FrameLayout f = twoHeroes();
+    f.maxObjects = 3000;
+    RunHarness h(applicationBytes({f}));
+    useProbes(h);
+    ASSERT_TRUE(h.start());
+    CRun& rh = h.run();
+    constexpr int kCrowd = 2500;
+    for (int n = 2; n < kCrowd; ++n)
+        ASSERT_EQ(rh.f_CreateObject(-1, OI_HERO, n % 600, n % 400, 0, 0, 0, -1), n);
+    h.tick();
+    // Every other object is destroyed and made again, the last freed memory first.
+    for (int n = 2; n < kCrowd; n += 2) rh.destroy_Add(n);
+    rh.destroy_List();
+    for (int n = 2; n < kCrowd; n += 2)
+        ASSERT_EQ(rh.f_CreateObject(-1, OI_HERO, n % 600, n % 400, 0, 0, 0, n), n);
+    int outOfOrder = 0;
+    for (int n = 0; n + 1 < kCrowd; ++n)
+        if (reinterpret_cast<uintptr_t>(h.object(n + 1)) < reinterpret_cast<uintptr_t>(h.object(n)))
+            ++outOfOrder;
+    ASSERT_GT(outOfOrder, kCrowd / 4) << "the churn left the objects in the order of their slots";
+    std::vector<int> order;
+    for (int n = 0; n < kCrowd; ++n)
+        probe(h, n)->onHandle = [&order](ProbeActive& self) { order.push_back(self.hoNumber); };
+    probe(h, 1001)->onHandle = [&](ProbeActive& self) {
+        order.push_back(self.hoNumber);
+        for (int n = 1002; n <= 1013; ++n) rh.f_KillObject(n, false);
+        rh.f_CreateObject(-1, OI_HERO, 5, 5, 0, 0, 0, 2600);
+    };
+    h.tick();
+    std::vector<int> expected;
+    for (int n = 0; n < kCrowd; ++n)
+        if (n <= 1001 || n > 1013) expected.push_back(n);
+    EXPECT_EQ(order, expected);
+    ASSERT_NE(probe(h, 2600), nullptr);
+    EXPECT_EQ(probe(h, 2600)->handled, 1);
+    // The objects made again were handled in this tick only.
+    for (int n : {0, 1, 2, 1001, 1014, 2498, 2499})
+        EXPECT_EQ(probe(h, n)->handled, n >= 2 && n % 2 == 0 ? 1 : 2) << n;
+}
+
 TEST(Tick, ClockDeltaIsRoundedAndTheRingTruncated) {
     RunHarness h(applicationBytes({twoHeroes()}));
     ASSERT_TRUE(h.start());
