@@ -236,6 +236,9 @@ class CObjectGrid {
     }
     // Starts fetching the items of the group's cells in the range.
     void prefetchCells(const Group& g, const Cells& range) const;
+    // Adds the slot's object to the candidates when the slot still holds the object it filed.
+    [[gnu::noinline]] void takeSlot(const std::vector<std::unique_ptr<CObject>>& objects,
+                                    int16_t slot, bool byRank);
     // Adds the candidates of one group within the query's cells (and its overflow list); only
     // items of list `key` when filter is set. Its cells are fetched first unless the caller has
     // (fetch false).
