@@ -26,14 +26,12 @@ constexpr int64_t OWN_MIN = 32, OWN_PER_CELLS = 4;
 // Puts the candidates in order. The keys are distinct (ranks in one list, or slots), so any
 // sort gives the one order; a query takes a handful of them, sorted in place by insertion.
 template <typename Before>
-void order(std::vector<CObjectGrid::Candidate>& picked, Before before) {
+void order(CObjectGrid::Candidate* c, size_t n, Before before) {
     constexpr size_t FEW = 16;
-    const size_t n = picked.size();
     if (n > FEW) {
-        std::sort(picked.begin(), picked.end(), before);
+        std::sort(c, c + n, before);
         return;
     }
-    CObjectGrid::Candidate* c = picked.data();
     for (size_t i = 1; i < n; ++i) {
         const CObjectGrid::Candidate next = c[i];
         size_t j = i;
@@ -569,7 +567,8 @@ void CObjectGrid::takeSlot(const std::vector<std::unique_ptr<CObject>>& objects,
     const auto i = static_cast<size_t>(slot);
     const Slot& s = slots[i];
     if (i >= objects.size() || objects[i].get() != s.object) return;
-    picked.push_back(Candidate{byRank ? s.rank : static_cast<uint64_t>(i), s.object});
+    if (pickedCount == picked.size()) growPicked();
+    picked[pickedCount++] = Candidate{byRank ? s.rank : static_cast<uint64_t>(i), s.object};
     // The caller's hit test reads the object's first two lines next.
     const auto* head = reinterpret_cast<const char*>(s.object);
     __builtin_prefetch(head);
@@ -687,15 +686,21 @@ std::span<const CObjectGrid::Candidate> CObjectGrid::candidates(
     }
     changed.clear();
 
-    picked.clear();
+    pickedCount = 0;
     if (oil) {
         pick(objects, groups[group], rect, range, group == 0, key, true, !fetched);
-        if (picked.size() > 1)
-            order(picked, [](const Candidate& a, const Candidate& b) { return a.key > b.key; });
+        if (pickedCount > 1)
+            order(picked.data(), pickedCount,
+                  [](const Candidate& a, const Candidate& b) { return a.key > b.key; });
     } else {
         for (const Group& g : groups) pick(objects, g, rect, range, false, 0, false, true);
-        if (picked.size() > 1)
-            order(picked, [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
+        if (pickedCount > 1)
+            order(picked.data(), pickedCount,
+                  [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
     }
-    return picked;
+    return {picked.data(), pickedCount};
+}
+
+void CObjectGrid::growPicked() {
+    picked.resize(std::max<size_t>(FIRST_PICKED, picked.size() * 2));
 }

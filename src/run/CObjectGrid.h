@@ -270,5 +270,10 @@ class CObjectGrid {
     static constexpr uint8_t QUEUED = 1, RELIST = 2;
     std::vector<uint8_t> marks;
     std::vector<int16_t> changed;
-    std::vector<Candidate> picked;  // the result of a query
+    // The result of a query: its first pickedCount entries. Kept at its size, so that taking a
+    // candidate only writes it; grown (doubled) out of line.
+    std::vector<Candidate> picked;
+    size_t pickedCount = 0;
+    static constexpr size_t FIRST_PICKED = 16;
+    [[gnu::noinline]] void growPicked();
 };
