@@ -73,26 +73,43 @@ void CMask::allocate(int32_t w, int32_t h) {
     height = std::max(h, 0);
     lineWidth = (width + 15) >> 4;
     mask.assign(static_cast<size_t>(lineWidth) * static_cast<size_t>(height) + 1, 0);
+    solid = false;
+}
+
+void CMask::findSolid() {
+    solid = false;
+    if (isEmpty()) return;
+    const int32_t fullWords = width >> 4;
+    const uint16_t last = rightMasks[width & 15];
+    for (int32_t y = 0; y < height; ++y) {
+        const uint16_t* words = row(y);
+        for (int32_t k = 0; k < fullWords; ++k)
+            if (words[k] != 0xFFFF) return;
+        if ((width & 15) != 0 && (words[fullWords] & last) != last) return;
+    }
+    solid = true;
 }
 
 void CMask::createMask(const CImage& image, int32_t flags) {
     allocate(image.width, image.height);
     if (!image.hasPixels()) return;
-    const PixelSolidity solid(image);
+    const PixelSolidity solidAt(image);
     if ((flags & 1) == 0) {
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x)
-                if (solid(x, y)) setBit(x, y);
+                if (solidAt(x, y)) setBit(x, y);
+        findSolid();
         return;
     }
     // Platform band: six rows from each column's first solid pixel.
     for (int32_t x = 0; x < width; ++x) {
         int32_t g = 0;
-        while (g < height && !solid(x, g)) ++g;
+        while (g < height && !solidAt(x, g)) ++g;
         const int32_t end = std::min(g + 6, height);
         for (int32_t y = g; y < end; ++y)
-            if (solid(x, y)) setBit(x, y);
+            if (solidAt(x, y)) setBit(x, y);
     }
+    findSolid();
 }
 
 void CMask::createOpaqueMask(const CImage& image, int32_t flags) {
@@ -104,6 +121,7 @@ void CMask::createOpaqueMask(const CImage& image, int32_t flags) {
         std::fill(words, words + fullWords, uint16_t{0xFFFF});
         if ((width & 15) != 0) words[fullWords] = rightMasks[width & 15];
     }
+    findSolid();
 }
 
 void CMask::rotateRect(int32_t* pWidth, int32_t* pHeight, int32_t* hotX, int32_t* hotY,
@@ -146,6 +164,7 @@ void CMask::rotateRect(int32_t* pWidth, int32_t* pHeight, int32_t* hotX, int32_t
 bool CMask::createRotatedMask(const CMask& source, float angle, float scaleX, float scaleY) {
     mask.clear();
     width = height = lineWidth = xSpot = ySpot = 0;
+    solid = false;
     // A zero, negative or undefined scale has no pixel (and would divide by zero below).
     if (!(scaleX > 0.0f) || !(scaleY > 0.0f) || source.isEmpty() || !std::isfinite(angle))
         return false;
@@ -202,6 +221,7 @@ bool CMask::createRotatedMask(const CMask& source, float angle, float scaleX, fl
             words[x >> 4] = word;
         }
     }
+    findSolid();
     return true;
 }
 
@@ -248,7 +268,7 @@ bool CMask::anyBitInRect(const uint16_t* plane, int32_t lineWidth, int32_t left,
     return false;
 }
 
-bool CMask::testMask(int32_t yBase1, int32_t x1, int32_t y1, const CMask& other, int32_t yBase2,
+bool CMask::testBits(int32_t yBase1, int32_t x1, int32_t y1, const CMask& other, int32_t yBase2,
                      int32_t x2, int32_t y2) const {
     if (isEmpty() || other.isEmpty()) return false;
     // The right mask is the one further right; the other is the left one.

@@ -2,6 +2,7 @@
 // A 1-bit collision mask of an image: 16 pixels per word, the leftmost pixel in the word's top
 // bit, with the image's hot spot. Every test stays inside the mask whatever the placement.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -41,10 +42,18 @@ class CMask {
     bool testRect(int32_t yBase, int32_t x, int32_t y, int32_t w, int32_t h) const;
     // A set bit shared by this mask at (x1, y1) and the other at (x2, y2); each mask's rows
     // above its yBase are left out, row yBase lying at the placement's y.
+    // Inline: between solid masks (an opaque image's) the placements alone decide.
     bool testMask(int32_t yBase1, int32_t x1, int32_t y1, const CMask& other, int32_t yBase2,
-                  int32_t x2, int32_t y2) const;
+                  int32_t x2, int32_t y2) const {
+        if (solid && other.solid) return solidMeet(yBase1, x1, y1, other, yBase2, x2, y2);
+        return testBits(yBase1, x1, y1, other, yBase2, x2, y2);
+    }
 
     bool isEmpty() const { return width <= 0 || height <= 0; }
+    // Every pixel of the mask is set (a rectangle of its size): a test against it is decided by
+    // the rectangles alone. Worked out by the functions that make the mask, the only writers of
+    // its bits.
+    bool isSolid() const { return solid; }
     // The word holding pixel (x, y); the caller keeps x and y inside the mask.
     uint16_t wordAt(int32_t x, int32_t y) const {
         return mask[static_cast<size_t>(y) * static_cast<size_t>(lineWidth) +
@@ -66,6 +75,21 @@ class CMask {
   private:
     // Sizes the mask and zeroes its words.
     void allocate(int32_t w, int32_t h);
+    // Sets solid from the bits, once they are written.
+    void findSolid();
+    // testMask between solid masks (which are not empty): every pixel of each is set, so they
+    // share one where their placements meet, the rows of each from its yBase on.
+    bool solidMeet(int32_t yBase1, int32_t x1, int32_t y1, const CMask& other, int32_t yBase2,
+                   int32_t x2, int32_t y2) const {
+        const int64_t bottom1 = int64_t{y1} + height - std::clamp(yBase1, 0, height);
+        const int64_t bottom2 = int64_t{y2} + other.height - std::clamp(yBase2, 0, other.height);
+        return int64_t{x1} < int64_t{x2} + other.width && int64_t{x2} < int64_t{x1} + width &&
+               std::max(y1, y2) < std::min(bottom1, bottom2);
+    }
+    // testMask by the bits.
+    bool testBits(int32_t yBase1, int32_t x1, int32_t y1, const CMask& other, int32_t yBase2,
+                  int32_t x2, int32_t y2) const;
+    bool solid = false;
     void setBit(int32_t x, int32_t y) {
         mask[static_cast<size_t>(y) * static_cast<size_t>(lineWidth) +
              static_cast<size_t>(x >> 4)] |= static_cast<uint16_t>(0x8000u >> (x & 15));

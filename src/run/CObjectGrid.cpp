@@ -26,14 +26,12 @@ constexpr int64_t OWN_MIN = 32, OWN_PER_CELLS = 4;
 // Puts the candidates in order. The keys are distinct (ranks in one list, or slots), so any
 // sort gives the one order; a query takes a handful of them, sorted in place by insertion.
 template <typename Before>
-void order(std::vector<CObjectGrid::Candidate>& picked, Before before) {
+void order(CObjectGrid::Candidate* c, size_t n, Before before) {
     constexpr size_t FEW = 16;
-    const size_t n = picked.size();
     if (n > FEW) {
-        std::sort(picked.begin(), picked.end(), before);
+        std::sort(c, c + n, before);
         return;
     }
-    CObjectGrid::Candidate* c = picked.data();
     for (size_t i = 1; i < n; ++i) {
         const CObjectGrid::Candidate next = c[i];
         size_t j = i;
@@ -354,20 +352,31 @@ void CObjectGrid::move(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
     const Slot& s = slots[i];
     Entry& e = entries[i];
     // The same object in the same list and group, in cells before and after: its items take
-    // the new rectangle, in the cells it keeps and those it enters.
+    // the new rectangle, in the cells it keeps and those it enters. The query's own asker has
+    // its rectangle and cells worked out already: writing them again costs less than comparing
+    // its place first, and leaves the same filing when it has not moved.
     if (o && s.object == o && (marks[i] & RELIST) == 0 && e.inCells &&
         (!regroup || e.group == groupOf(e.list))) {
-        if (samePlace(e.place, *o)) return;
-        const bool byQuery = known && known->with == o;
-        const CRect rect = byQuery ? known->rect : o->imageRectAt(o->hoX, o->hoY);
-        const Cells c = byQuery ? known->cells : cellsOf(rect);
-        if (!c.overflow) {
+        auto place = [&](const CRect& rect, const Cells& c) {
             e.place = placeOf(*o);
             if (e.x0 == c.x0 && e.x1 == c.x1 && e.y0 == c.y0 && e.y1 == c.y1)
                 rewrite(e, rect);
             else
                 move(e, slot, rect, e.list, c);
-            return;
+        };
+        if (known && known->with == o) {
+            if (!known->cells.overflow) {
+                place(known->rect, known->cells);
+                return;
+            }
+        } else {
+            if (samePlace(e.place, *o)) return;
+            const CRect rect = o->imageRectAt(o->hoX, o->hoY);
+            const Cells c = cellsOf(rect);
+            if (!c.overflow) {
+                place(rect, c);
+                return;
+            }
         }
     }
     refileMoved(objects, slot, known);
@@ -553,20 +562,26 @@ void CObjectGrid::prefetchCells(const Group& g, const Cells& range) const {
     }
 }
 
+void CObjectGrid::takeSlot(const std::vector<std::unique_ptr<CObject>>& objects, int16_t slot,
+                           bool byRank) {
+    const auto i = static_cast<size_t>(slot);
+    const Slot& s = slots[i];
+    if (i >= objects.size() || objects[i].get() != s.object) return;
+    if (pickedCount == picked.size()) growPicked();
+    picked[pickedCount++] = Candidate{byRank ? s.rank : static_cast<uint64_t>(i), s.object};
+    // The caller's hit test reads the object's first two lines next.
+    const auto* head = reinterpret_cast<const char*>(s.object);
+    __builtin_prefetch(head);
+    __builtin_prefetch(head + 64);
+}
+
 [[gnu::always_inline]] inline void CObjectGrid::pick(
     const std::vector<std::unique_ptr<CObject>>& objects, const Group& g, const CRect& rect,
     const Cells& range, bool filter, uint16_t key, bool byRank, bool fetch) {
-    // The items' lists filter first; only a slot taken is read.
+    // The items' lists filter first; only a slot taken is read, out of the walk's loops, which
+    // meet a box far more often than they take one.
     auto take = [&](const Item& it) {
-        if (filter && it.list != key) return;
-        const auto slot = static_cast<size_t>(it.slot);
-        const Slot& s = slots[slot];
-        if (slot >= objects.size() || objects[slot].get() != s.object) return;
-        picked.push_back(Candidate{byRank ? s.rank : static_cast<uint64_t>(slot), s.object});
-        // The caller's hit test reads the object's first two lines next.
-        const auto* head = reinterpret_cast<const char*>(s.object);
-        __builtin_prefetch(head);
-        __builtin_prefetch(head + 64);
+        if (!filter || it.list == key) takeSlot(objects, it.slot, byRank);
     };
     // The box test and, in a query over several cells, the first-cell test in one: an object
     // filed in several cells is taken in the first of its cells within the query's range, that
@@ -619,21 +634,22 @@ void CObjectGrid::prefetchCells(const Group& g, const Cells& range) const {
     }
     // The cells' items are fetched together before the walk waits for the first of them.
     if (fetch) prefetchCells(g, range);
+    // Held apart: the compiler cannot tell that taking a candidate leaves the group alone.
+    const Cell* cells = g.cells.data() + static_cast<size_t>(range.y0) * static_cast<size_t>(cols);
+    const Item* pool = g.pool.data();
     // A query within one cell, the common case (cells are twice an object's typical size),
     // meets each object once.
     if (range.x0 == range.x1 && range.y0 == range.y1) {
-        const Cell& cell = g.cells[static_cast<size_t>(range.y0) * static_cast<size_t>(cols) +
-                                   static_cast<size_t>(range.x0)];
-        const Item* items = g.pool.data() + cell.start;
+        const Cell cell = cells[range.x0];
+        const Item* items = pool + cell.start;
         for (size_t k = 0, n = cell.size; k < n; ++k)
             if (meets(items[k])) take(items[k]);
     } else {
-        for (int32_t y = range.y0; y <= range.y1; ++y) {
-            const size_t row = static_cast<size_t>(y) * static_cast<size_t>(cols);
+        for (int32_t y = range.y0; y <= range.y1; ++y, cells += cols) {
             const int32_t fromY = y == range.y0 ? 0 : y;
             for (int32_t x = range.x0; x <= range.x1; ++x) {
-                const Cell& cell = g.cells[row + static_cast<size_t>(x)];
-                const Item* items = g.pool.data() + cell.start;
+                const Cell cell = cells[x];
+                const Item* items = pool + cell.start;
                 const auto from = firstFrom(x == range.x0 ? 0 : x, fromY);
                 for (size_t k = 0, n = cell.size; k < n; ++k)
                     if (meetsFirst(items[k], from)) take(items[k]);
@@ -670,15 +686,21 @@ std::span<const CObjectGrid::Candidate> CObjectGrid::candidates(
     }
     changed.clear();
 
-    picked.clear();
+    pickedCount = 0;
     if (oil) {
         pick(objects, groups[group], rect, range, group == 0, key, true, !fetched);
-        if (picked.size() > 1)
-            order(picked, [](const Candidate& a, const Candidate& b) { return a.key > b.key; });
+        if (pickedCount > 1)
+            order(picked.data(), pickedCount,
+                  [](const Candidate& a, const Candidate& b) { return a.key > b.key; });
     } else {
         for (const Group& g : groups) pick(objects, g, rect, range, false, 0, false, true);
-        if (picked.size() > 1)
-            order(picked, [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
+        if (pickedCount > 1)
+            order(picked.data(), pickedCount,
+                  [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
     }
-    return picked;
+    return {picked.data(), pickedCount};
+}
+
+void CObjectGrid::growPicked() {
+    picked.resize(std::max<size_t>(FIRST_PICKED, picked.size() * 2));
 }

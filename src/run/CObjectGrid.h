@@ -236,6 +236,9 @@ class CObjectGrid {
     }
     // Starts fetching the items of the group's cells in the range.
     void prefetchCells(const Group& g, const Cells& range) const;
+    // Adds the slot's object to the candidates when the slot still holds the object it filed.
+    [[gnu::noinline]] void takeSlot(const std::vector<std::unique_ptr<CObject>>& objects,
+                                    int16_t slot, bool byRank);
     // Adds the candidates of one group within the query's cells (and its overflow list); only
     // items of list `key` when filter is set. Its cells are fetched first unless the caller has
     // (fetch false).
@@ -267,5 +270,10 @@ class CObjectGrid {
     static constexpr uint8_t QUEUED = 1, RELIST = 2;
     std::vector<uint8_t> marks;
     std::vector<int16_t> changed;
-    std::vector<Candidate> picked;  // the result of a query
+    // The result of a query: its first pickedCount entries. Kept at its size, so that taking a
+    // candidate only writes it; grown (doubled) out of line.
+    std::vector<Candidate> picked;
+    size_t pickedCount = 0;
+    static constexpr size_t FIRST_PICKED = 16;
+    [[gnu::noinline]] void growPicked();
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 
 #include "BankWriters.h"
@@ -190,6 +192,61 @@ TEST(Mask, ShiftedComparisonFindsEveryColumn) {
         for (int x = -2; x < 42; ++x)
             EXPECT_EQ(line.testMask(0, 0, 0, pixel, 0, x, 0), x == col) << col << " " << x;
     }
+}
+
+// Whether the two placed masks share a set pixel, pixel by pixel: what testMask answers.
+bool sharePixel(const CMask& a, int32_t yBase1, int32_t x1, int32_t y1, const CMask& b,
+                int32_t yBase2, int32_t x2, int32_t y2) {
+    const int32_t base1 = std::clamp(yBase1, 0, a.height), base2 = std::clamp(yBase2, 0, b.height);
+    for (int32_t ay = base1; ay < a.height; ++ay)
+        for (int32_t ax = 0; ax < a.width; ++ax) {
+            const int32_t bx = x1 + ax - x2, by = y1 + ay - base1 - y2 + base2;
+            if (by >= base2 && a.testPoint(ax, ay) && b.testPoint(bx, by)) return true;
+        }
+    return false;
+}
+
+TEST(Mask, MasksWithEveryPixelSetAnswerAsTheirPixels) {
+    // Solid: every pixel of the mask's width and height, whatever made it; a hole anywhere, in a
+    // full word, in the last part word or in the last row, or a platform band, is not.
+    std::vector<std::string> holeFirst = solidRows(20, 3), holeLast = holeFirst,
+                             holeBottom = holeFirst;
+    holeFirst[0][3] = '.';
+    holeLast[1][19] = '.';
+    holeBottom[2][0] = '.';
+    CMask opaque;
+    opaque.createOpaqueMask(*pictureImage(std::vector<std::string>(3, std::string(20, '.'))), 0);
+    CMask band;
+    band.createOpaqueMask(*pictureImage(solidRows(5, 9)), 1);
+    const CMask source = solidMask(20, 3);
+    CMask quarter, eighth;
+    ASSERT_TRUE(quarter.createRotatedMask(source, 90, 1, 1));
+    ASSERT_TRUE(eighth.createRotatedMask(source, 45, 1, 1));
+    const CMask solid16 = solidMask(16, 2), solid20 = solidMask(20, 3),
+                first = pictureMask(holeFirst), last = pictureMask(holeLast),
+                bottom = pictureMask(holeBottom), platform = pictureMask(solidRows(4, 9), 1);
+    struct Kind {
+        const CMask* mask;
+        bool solid;
+    };
+    const Kind kinds[] = {{&solid16, true}, {&solid20, true}, {&opaque, true},  {&quarter, true},
+                          {&first, false},  {&last, false},   {&bottom, false}, {&platform, false},
+                          {&band, false},   {&eighth, false}};
+    for (const Kind& k : kinds) EXPECT_EQ(k.mask->isSolid(), k.solid) << k.mask->width;
+    // Every pair, at placements around and across each other's edges, with row bases.
+    const std::array<int32_t, 2> bases[] = {{0, 0}, {0, 2}, {7, 1}};
+    for (const Kind& a : kinds)
+        for (const Kind& b : kinds)
+            for (const auto& [base1, base2] : bases)
+                for (int32_t dy = -21; dy <= 21; ++dy)
+                    for (int32_t dx = -21; dx <= 21; ++dx) {
+                        const int32_t x2 = 5 + dx, y2 = 5 + dy;
+                        ASSERT_EQ(a.mask->testMask(base1, 5, 5, *b.mask, base2, x2, y2),
+                                  sharePixel(*a.mask, base1, 5, 5, *b.mask, base2, x2, y2))
+                            << a.mask->width << "x" << a.mask->height << " / " << b.mask->width
+                            << "x" << b.mask->height << " at " << dx << "," << dy << " bases "
+                            << base1 << "," << base2;
+                    }
 }
 
 TEST(ImageMask, CacheKeepsTurnedMasksPerAngleAndScale) {
