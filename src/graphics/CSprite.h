@@ -56,18 +56,9 @@ class CSprite {
     // tick, inline. False, nothing written, for any other sprite: updateBoundingBox decides.
     bool setPlainBox() { return !sprTransformed && setUnturnedBox(); }
     // setPlainBox of a sprite known to be neither scaled nor turned.
-    bool setUnturnedBox() {
-        const CImageBank::StoredImage* entry =
-            bank != nullptr ? bank->storedImage(sprImgNew) : nullptr;
-        if (entry == nullptr || entry->image == nullptr) return false;
-        const bool noSpot = (sprFlags & SPR_NOHOTSPOT) != 0;
-        saturating::Edges e;
-        if (!saturating::boxEdgesFit(sprXnew, sprYnew, noSpot ? 0 : entry->xSpot,
-                                     noSpot ? 0 : entry->ySpot, entry->width, entry->height, e))
-            return false;
-        sprX1new = e.left, sprY1new = e.top, sprX2new = e.right, sprY2new = e.bottom;
-        return true;
-    }
+    bool setUnturnedBox() { return setBox((sprFlags & SPR_NOHOTSPOT) == 0); }
+    // setUnturnedBox of a sprite known to be placed by its hot spot.
+    bool setSpotBox() { return setBox(true); }
     // Draws an image sprite at its committed position.
     void draw(CRenderer& renderer);
     // The bits of two scales as one word, x in the low half: what the transform test compares.
@@ -122,6 +113,17 @@ class CSprite {
     CObject* sprExtraInfo = nullptr;  // the owner, not owned
 
   private:
+    [[gnu::always_inline]] bool setBox(bool spot) {
+        const CImageBank::StoredImage* entry =
+            bank != nullptr ? bank->storedImage(sprImgNew) : nullptr;
+        if (entry == nullptr || entry->image == nullptr) return false;
+        saturating::Edges e;
+        if (!saturating::boxEdgesFit(sprXnew, sprYnew, spot ? entry->xSpot : 0,
+                                     spot ? entry->ySpot : 0, entry->width, entry->height, e))
+            return false;
+        sprX1new = e.left, sprY1new = e.top, sprX2new = e.right, sprY2new = e.bottom;
+        return true;
+    }
     void setTransformedBox(int32_t xSpot, int32_t ySpot, int32_t width, int32_t height);
 };
 

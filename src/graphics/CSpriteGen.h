@@ -73,6 +73,19 @@ class CSpriteGen {
         queueCommit(s);
         return s;
     }
+    // modifSprite of a sprite that staysPlain answers for.
+    void modifPlainSprite(CSprite& s, int x, int y, int16_t image) {
+        if (x == s.sprXnew && y == s.sprYnew && image == s.sprImgNew) return;
+        s.sprXnew = x;
+        s.sprYnew = y;
+        s.sprImgNew = image;
+        s.sprFlags |= CSprite::SPR_CHANGED;
+        if (!s.setSpotBox()) {
+            boxAndQueue(&s);
+            return;
+        }
+        queueCommit(&s);
+    }
     // Most changes keep the sprite's transform: they are changes of its position and image,
     // told apart here, where the caller's values are at hand.
     CSprite* modifSpriteEx(CSprite* sprite, int x, int y, int16_t image, float scaleX, float scaleY,
@@ -97,6 +110,17 @@ class CSpriteGen {
         return ((scales ^ sprite.storedScaleBits()) | (bits(angle) ^ bits(sprite.sprAngle))) == 0 &&
                bits(angle) < bits(360.0f) &&
                (sprite.sprFlags & (CSprite::SPR_RESAMPLE | CSprite::SPR_ANTIALIAS)) == quality;
+    }
+    // Whether the transform given is none, on an image sprite that shows its image with its
+    // hot spot and is neither scaled nor turned: unit scales, a +0 angle and no quality flag on
+    // both sides. modifSpriteEx then ends in modifSprite, for a stored angle of -0 as well,
+    // which a full change keeps; and modifSprite finds the sprite untransformed with its hot
+    // spot.
+    static bool staysPlain(const CSprite& sprite, uint64_t scales, float angle, int32_t quality) {
+        constexpr int32_t kNotPlain = CSprite::SPR_RESAMPLE | CSprite::SPR_ANTIALIAS |
+                                      CSprite::SPR_NOHOTSPOT | CSprite::SPR_OWNERDRAW;
+        return scales == CSprite::scaleBits(1.0f, 1.0f) && std::bit_cast<uint32_t>(angle) == 0 &&
+               quality == 0 && !sprite.isTransformed() && (sprite.sprFlags & kNotPlain) == 0;
     }
     CSprite* modifSpriteEffect(CSprite* sprite, int inkEffect, int inkEffectParam,
                                int effectShader);
@@ -200,8 +224,13 @@ class CSpriteGen {
     // Files a sprite whose pending values a call changed for the next commit, once. The queue
     // always has room: a slot's mark outlives its freeing and reuse until the commit clears it,
     // so each slot of the blocks is filed at most once between two commits, and the queue holds
-    // an entry for every slot.
+    // an entry for every slot. While the commit walks the blocks, nothing is filed (every mark
+    // stays clear) and the changes are only counted.
     void queueCommit(CSprite* sprite) {
+        if (walkBlocks) {
+            ++walkChanges;
+            return;
+        }
         if (sprite->sprCommitQueued) return;
         sprite->sprCommitQueued = true;
         *commitEnd++ = sprite;
@@ -221,6 +250,17 @@ class CSpriteGen {
     std::unique_ptr<CSprite*[]> commitQueue;
     CSprite** commitEnd = nullptr;
     size_t commitRoom = 0;
+    // When nearly every slot of the blocks is filed in a tick, the commit walks the blocks
+    // instead, which costs less than filing each sprite and reading the queue back: it starts
+    // after a commit of at least three quarters of the slots (and of kWalkMinSprites sprites)
+    // and stops after a tick with fewer changes than half of the slots (a sprite changed twice
+    // counts twice). Either way every sprite changed since the last commit is committed.
+    static constexpr size_t kWalkMinSprites = 512;
+    static constexpr size_t kWalkEnterNumerator = 3, kWalkEnterDenominator = 4;
+    static constexpr size_t kWalkLeaveNumerator = 1, kWalkLeaveDenominator = 2;
+    bool walkBlocks = false;
+    // The changes made while the commit walks the blocks, since its last walk.
+    size_t walkChanges = 0;
     bool commitAll = false;
     bool deletePending = false;
 };

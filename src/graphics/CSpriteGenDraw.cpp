@@ -34,15 +34,15 @@ constexpr size_t kCommitFetchMinSprites = 2048;
 void CSpriteGen::spriteUpdate() {
     // Committing is idempotent: after a commit, every pending value equals its committed one
     // until a call of the manager writes a new one, and each such call files its sprite (or,
-    // changing every sprite, asks for the whole list).
+    // changing every sprite, asks for the whole list), unless the commit walks every slot.
     const auto copyPending = [](CSprite& s) {
         s.sprX = s.sprXnew;
         s.sprY = s.sprYnew;
         s.sprX1 = s.sprX1new, s.sprY1 = s.sprY1new;
         s.sprX2 = s.sprX2new, s.sprY2 = s.sprY2new;
     };
-    const auto commit = [this, &copyPending](CSprite& s) {
-        s.sprCommitQueued = false;
+    // A sprite's values, the queue mark aside.
+    const auto commitValues = [this, &copyPending](CSprite& s) {
         // Most committed sprites are image sprites that moved or showed another image: one test.
         constexpr int32_t kPlainTests =
             CSprite::SPR_CHANGED | CSprite::SPR_OWNERDRAW | CSprite::SPR_RECALC;
@@ -60,6 +60,10 @@ void CSpriteGen::spriteUpdate() {
             recalcSpriteSurface(&s);
         }
     };
+    const auto commit = [&commitValues](CSprite& s) {
+        s.sprCommitQueued = false;
+        commitValues(s);
+    };
     if (commitAll) {
         commitAll = false;
         for (CSprite* s = firstSprite; s != nullptr; s = s->objNext) commit(*s);
@@ -75,6 +79,21 @@ void CSpriteGen::spriteUpdate() {
     }
     for (; i < n; ++i) commit(*queue[i]);
     commitEnd = commitQueue.get();
+    const size_t slots = blocks.size() * kBlockSize;
+    if (!walkBlocks) {
+        walkBlocks =
+            n >= kWalkMinSprites && n * kWalkEnterDenominator >= slots * kWalkEnterNumerator;
+        return;
+    }
+    // Every slot is committed: nothing was filed. A slot not in use holds a cleared sprite,
+    // which commits nothing. When fewer changes than half of the slots were made, filing them
+    // costs less again.
+    for (const auto& block : blocks) {
+        CSprite* const end = block.get() + kBlockSize;
+        for (CSprite* s = block.get(); s != end; ++s) commitValues(*s);
+    }
+    walkBlocks = walkChanges * kWalkLeaveDenominator >= slots * kWalkLeaveNumerator;
+    walkChanges = 0;
 }
 
 const CLayer* CSpriteGen::frameLayer(int index) const {

@@ -308,11 +308,18 @@ void CRSpr::modifRoutine() {
 [[gnu::always_inline]] inline void CRSpr::modifSprite(const CObject& ho, const CRCom& roc) {
     CSprite* sprite = roc.rcSprite;
     // Most objects show an image sprite that keeps its transform, and have no effect to refresh.
-    if (rsSpriteType != 1 && sprite && !ho.hoEffect.get()) {
+    if (sprite && !ho.hoEffect.get()) {
         static_assert(offsetof(CRCom, rcScaleY) == offsetof(CRCom, rcScaleX) + sizeof(float));
         const uint64_t scales = CSprite::adjacentScaleBits(reinterpret_cast<const char*>(&roc) +
                                                            offsetof(CRCom, rcScaleX));
-        if (CSpriteGen::keepsTransform(*sprite, scales, roc.rcAngle, spriteQuality())) {
+        // Most of those are neither scaled nor turned, a case with fewer tests. The sprite of
+        // an owner-drawn object (rsSpriteType 1) is its owner-drawn one, which fails it.
+        if (CSpriteGen::staysPlain(*sprite, scales, roc.rcAngle, spriteQuality())) {
+            spriteGen->modifPlainSprite(*sprite, ho.hoX, ho.hoY, roc.rcImage);
+            return;
+        }
+        if (rsSpriteType != 1 &&
+            CSpriteGen::keepsTransform(*sprite, scales, roc.rcAngle, spriteQuality())) {
             spriteGen->modifSprite(sprite, ho.hoX, ho.hoY, roc.rcImage);
             return;
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -359,6 +360,125 @@ TEST_F(SpriteOrder, CommitCopiesWhatEachKindOfSpriteShows) {
         EXPECT_EQ(s->sprImgNew, other) << c.what;
         EXPECT_EQ(s->sprFlags & S::SPR_RECALC, 0) << c.what;
         gen.delSpriteFast(s);
+    }
+}
+
+// Ticks in which every sprite, then few of them, then every one again move, with sprites made
+// (in a new block too) and freed along the way: whichever way the commit finds the changes,
+// each tick commits the values of that tick and nothing before the update.
+TEST_F(SpriteOrder, EachTickCommitsItsChangesHoweverManyMove) {
+    struct Tick {
+        const char* what;
+        size_t moved;  // the first sprites of the list moved this tick
+        int made, freed;
+    };
+    const Tick ticks[] = {
+        {"every sprite", 1000, 0, 0},
+        {"every sprite again", 1000, 0, 0},
+        {"every sprite, more made", 1000, 300, 0},
+        {"every sprite, some freed", 1300, 0, 40},
+        {"a few", 20, 0, 0},
+        {"a few again", 20, 0, 0},
+        {"every sprite at last", 1260, 0, 0},
+        {"and again", 1260, 5, 5},
+    };
+    std::vector<CSprite*> sprites;
+    for (int i = 0; i < 1000; ++i) sprites.push_back(add(i, 0, image, 0, i + 1));
+    gen.spriteUpdate();
+    int y = 0;
+    for (const Tick& t : ticks) {
+        ++y;
+        for (int k = 0; k < t.freed; ++k) {
+            gen.delSpriteFast(sprites.back());
+            sprites.pop_back();
+        }
+        const size_t moved = std::min(t.moved, sprites.size());
+        for (size_t i = 0; i < moved; ++i)
+            gen.modifSprite(sprites[i], sprites[i]->sprXnew, y, image);
+        for (int k = 0; k < t.made; ++k) sprites.push_back(add(-k, y, image, 0, 5000 + k));
+        for (size_t i = 0; i < moved; ++i)
+            ASSERT_NE(sprites[i]->sprY, y) << t.what << ": committed early " << i;
+        gen.spriteUpdate();
+        for (size_t i = 0; i < sprites.size(); ++i) {
+            ASSERT_EQ(sprites[i]->sprY, sprites[i]->sprYnew) << t.what << " " << i;
+            ASSERT_EQ(sprites[i]->sprY1, sprites[i]->sprYnew - 5) << t.what << " " << i;
+            ASSERT_EQ(sprites[i]->sprX2, sprites[i]->sprXnew + 5) << t.what << " " << i;
+            ASSERT_FALSE(sprites[i]->sprCommitQueued) << t.what << " " << i;
+        }
+        EXPECT_EQ(sprites.front()->sprY, y) << t.what;
+    }
+    EXPECT_EQ(gen.getNSprites(), static_cast<int>(sprites.size()));
+}
+
+// The shorter change of a sprite neither scaled nor turned leaves it as the full change does,
+// and is taken only where it may be.
+TEST_F(SpriteOrder, PlainChangesMatchTheFullChange) {
+    RecordingDrawable owner;
+    const int16_t other = addImage(maskfixture::solidRows(4, 6), 1, 2);
+    struct Case {
+        const char* what;
+        std::function<CSprite*()> make;
+        float scale, angle;
+        bool resample;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"plain", [&] { return add(10, 10, image, 0, 1); }, 1, 0, false, true},
+        {"stored angle -0",
+         [&] {
+             CSprite* s = add(10, 10, image, 0, 1);
+             gen.modifSpriteEx(s, 10, 10, image, 2, 2, false, -0.0f, false);
+             gen.modifSpriteEx(s, 10, 10, image, 1, 1, false, -0.0f, false);
+             EXPECT_TRUE(std::signbit(s->sprAngle));
+             return s;
+         },
+         1, 0, false, true},
+        {"no hot spot", [&] { return add(10, 10, image, 0, 1, S::SPR_NOHOTSPOT); }, 1, 0, false,
+         false},
+        {"resampled", [&] { return add(10, 10, image, 0, 1); }, 1, 0, true, false},
+        {"stored resample",
+         [&] {
+             CSprite* s = add(10, 10, image, 0, 1);
+             gen.modifSpriteEx(s, 10, 10, image, 1, 1, true, 0, false);
+             return s;
+         },
+         1, 0, false, false},
+        {"scaled", [&] { return add(10, 10, image, 0, 1); }, 2, 0, false, false},
+        {"turned", [&] { return add(10, 10, image, 0, 1); }, 1, 90, false, false},
+        {"stored turn",
+         [&] {
+             CSprite* s = add(10, 10, image, 0, 1);
+             gen.modifSpriteEx(s, 10, 10, image, 1, 1, false, 90, false);
+             return s;
+         },
+         1, 0, false, false},
+        {"owner-drawn",
+         [&] { return gen.addOwnerDrawSprite(0, 0, 5, 5, 0, 2, 0, 0, nullptr, &owner); }, 1, 0,
+         false, false},
+    };
+    for (const Case& c : cases) {
+        CSprite* full = c.make();
+        CSprite* shorter = c.make();
+        const int32_t quality = c.resample ? S::SPR_RESAMPLE : 0;
+        EXPECT_EQ(
+            CSpriteGen::staysPlain(*shorter, S::scaleBits(c.scale, c.scale), c.angle, quality),
+            c.plain)
+            << c.what;
+        gen.modifSpriteEx(full, 40, 50, other, c.scale, c.scale, c.resample, c.angle, false);
+        if (c.plain)
+            gen.modifPlainSprite(*shorter, 40, 50, other);
+        else
+            gen.modifSpriteEx(shorter, 40, 50, other, c.scale, c.scale, c.resample, c.angle, false);
+        EXPECT_EQ(shorter->getSpriteRect(), full->getSpriteRect()) << c.what;
+        EXPECT_EQ(shorter->sprFlags, full->sprFlags) << c.what;
+        EXPECT_EQ(shorter->sprImgNew, full->sprImgNew) << c.what;
+        EXPECT_EQ(shorter->sprAngle, full->sprAngle) << c.what;
+        gen.spriteUpdate();
+        EXPECT_EQ(CRect(shorter->sprX1, shorter->sprY1, shorter->sprX2, shorter->sprY2),
+                  CRect(full->sprX1, full->sprY1, full->sprX2, full->sprY2))
+            << c.what;
+        gen.delSpriteFast(full);
+        gen.delSpriteFast(shorter);
     }
 }
 
