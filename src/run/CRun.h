@@ -255,8 +255,18 @@ class CRun {
     // the current one; an object without a movement part counts as not moving.
     void shareCollisionCount(CObject& a, CObject& b) const;
     void raiseCollisionEvent(CObject* object, int32_t code, int32_t param);
-    void handlePlayArea(CObject& object);
-    void handleObjectCollisions(CObject& object);
+    // The play-area events of the moved object whose box at its place is rect: true when it
+    // raised nothing and did not wrap the object, so that the box still holds.
+    bool handlePlayArea(CObject& object, const CRect& rect);
+    void handleObjectCollisions(CObject& object, const CRect& rect);
+    // objectAllCol_IXY and colMask_TestObject_IXY for a caller that has the box of the image's
+    // hot spot and size at (x, y) already.
+    bool objectCollisionsIn(CObject& object, const CRect& rect, int16_t image, float angle,
+                            float scaleX, float scaleY, int32_t x, int32_t y,
+                            const std::span<const int16_t>* colList, std::vector<CObject*>& hits);
+    int32_t backdropCodeIn(CObject& object, const CRect& rect, int16_t image, float angle,
+                           float scaleX, float scaleY, int32_t x, int32_t y, int32_t foot,
+                           int32_t plane);
 
     // CRunServices.cpp: services for the event routines.
     // The fast loop of a name (ignoring case), made when new; its position goes through index.

@@ -115,9 +115,11 @@ int32_t shifted(int32_t v, int64_t by) {
 struct Box {
     int32_t x1, y1, x2, y2;
 };
-Box boxNow(const CObject& ho) {
-    const CRect r = ho.imageRect();
+Box boxOf(const CRect& r) {
     return {r.left, r.top, r.right, r.bottom};
+}
+Box boxNow(const CObject& ho) {
+    return boxOf(ho.imageRect());
 }
 Box boxBefore(const CRCom& roc) {
     return {roc.rcOldX1, roc.rcOldY1, roc.rcOldX2, roc.rcOldY2};
@@ -145,16 +147,16 @@ int32_t CRun::quadran_In(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
 
 // Beside the side tests, which it calls five times for each moved object, so that they are
 // inlined into it.
-void CRun::handlePlayArea(CObject& ho) {
+bool CRun::handlePlayArea(CObject& ho, const CRect& rect) {
     CRMvt* rom = ho.rom.get();
     const Box old = boxBefore(*ho.roc);
-    Box now = boxNow(ho);
+    Box now = boxOf(rect);
     // Most moved objects were and stay wholly inside the play area: no side test below would
     // find a side, so there is nothing to raise or wrap.
     if (old.x2 > 0 && old.x1 < rhLevelSx && old.y2 > 0 && old.y1 < rhLevelSy && now.x1 >= 0 &&
         now.x2 <= rhLevelSx && now.y1 >= 0 && now.y2 <= rhLevelSy && now.x2 > 0 &&
         now.x1 < rhLevelSx && now.y2 > 0 && now.y1 < rhLevelSy)
-        return;
+        return true;
     const int32_t wasOutside = quadran_In(old.x1, old.y1, old.x2, old.y2);
     if (wasOutside != 0 && quadran_In(now.x1, now.y1, now.x2, now.y2) == 0) {
         if (rom) rom->rmEventFlags |= MVT_EVENT_ENTERED;
@@ -183,13 +185,24 @@ void CRun::handlePlayArea(CObject& ho) {
         if (rom) rom->rmEventFlags |= MVT_EVENT_LEFT;
         raiseCollisionEvent(&ho, eventCode(objevent::LEFT_PLAY_AREA, ho.hoType), crossed);
     }
+    return false;
 }
 
 bool CRun::objectAllCol_IXY(CObject* object, int16_t image, float angle, float scaleX, float scaleY,
                             int32_t x, int32_t y, const std::span<const int16_t>* colList,
                             std::vector<CObject*>& hits) {
-    if (!object || (object->hoFlags & CObject::HOF_NOCOLLISION) != 0) return false;
-    Mover m{object, objectRectAt(*object, x, y), -1, false, image, angle, scaleX, scaleY, x, y};
+    if (!object) return false;
+    return objectCollisionsIn(*object, objectRectAt(*object, x, y), image, angle, scaleX, scaleY, x,
+                              y, colList, hits);
+}
+
+bool CRun::objectCollisionsIn(CObject& ho, const CRect& rect, int16_t image, float angle,
+                              float scaleX, float scaleY, int32_t x, int32_t y,
+                              const std::span<const int16_t>* colList,
+                              std::vector<CObject*>& hits) {
+    CObject* object = &ho;
+    if ((object->hoFlags & CObject::HOF_NOCOLLISION) != 0) return false;
+    Mover m{object, rect, -1, false, image, angle, scaleX, scaleY, x, y};
     // The layer and whether masks are tested are read at the first candidate, as most queries
     // of the grid find none: their parts are not loaded for nothing.
     bool aimed = false;
@@ -259,13 +272,22 @@ bool CRun::objectAllCol_IXY(CObject* object, int16_t image, float angle, float s
 int32_t CRun::colMask_TestObject_IXY(CObject* object, int16_t image, float angle, float scaleX,
                                      float scaleY, int32_t x, int32_t y, int32_t foot,
                                      int32_t plane) {
-    if (!object || !rhFrame) return 0;
+    if (!object) return 0;
+    return backdropCodeIn(*object, objectRectAt(*object, x, y), image, angle, scaleX, scaleY, x, y,
+                          foot, plane);
+}
+
+int32_t CRun::backdropCodeIn(CObject& ho, const CRect& rect, int16_t image, float angle,
+                             float scaleX, float scaleY, int32_t x, int32_t y, int32_t foot,
+                             int32_t plane) {
+    if (!rhFrame) return 0;
+    CObject* object = &ho;
     const bool byRect =
         (object->hoFlags & (CObject::HOF_REALSPRITE | CObject::HOF_OWNERDRAW)) == 0 ||
         (object->ros && (object->ros->rsCreaFlags & CRSpr::SF_COLBOX) != 0);
     bool hit = false;
     if (byRect) {
-        CRect r = objectRectAt(*object, x, y);
+        CRect r = rect;
         if (foot > 0) r.top = std::max(r.top, saturating::sub(r.bottom, foot));
         hit =
             rhFrame->bkdCol_TestRect(r.left, r.top, r.width(), r.height(), object->hoLayer, plane);
@@ -305,14 +327,14 @@ void CRun::releaseCollisionList() {
     if (rhCollisionDepth > 0) --rhCollisionDepth;
 }
 
-void CRun::handleObjectCollisions(CObject& ho) {
+void CRun::handleObjectCollisions(CObject& ho, const CRect& rect) {
     const CRCom& roc = *ho.roc;
     const std::vector<int16_t>* list = ho.hoOiList ? &ho.hoOiList->oilColList : nullptr;
     const std::span<const int16_t> pairs =
         list ? std::span<const int16_t>(*list) : std::span<const int16_t>();
     std::vector<CObject*>& hits = takeCollisionList(rhCollisionLists, rhCollisionDepth);
-    objectAllCol_IXY(&ho, roc.rcImage, roc.rcAngle, roc.rcScaleX, roc.rcScaleY, ho.hoX, ho.hoY,
-                     pairs.empty() ? nullptr : &pairs, hits);
+    objectCollisionsIn(ho, rect, roc.rcImage, roc.rcAngle, roc.rcScaleX, roc.rcScaleY, ho.hoX,
+                       ho.hoY, pairs.empty() ? nullptr : &pairs, hits);
     for (CObject* other : hits) {
         if ((other->hoFlags & CObject::HOF_DESTROYED) != 0) continue;
         // The event is the lower type's, raised on its object (the moving one for
@@ -330,9 +352,17 @@ void CRun::handleObjectCollisions(CObject& ho) {
 // The collision pass of a moved object past its marks (CRun.h): the play area (entering,
 // wrapping, leaving), the background and the other objects, each raising its event. The passes
 // and tests of this file are inlined into it.
+//
+// The three tests read the object's box at its place: it is worked out once and passed on
+// while nothing in between can have moved the object or changed its image. A wrap, a platform
+// movement's background handling and any raised event (whose actions may move the object or
+// change its image) make it work the box out again.
 [[gnu::flatten]] bool CRun::testCollisions(CObject& ho) {
     CRCom& roc = *ho.roc;
-    if (ho.hoLimitFlags & CObjInfo::LIMIT_PLAYAREA) handlePlayArea(ho);
+    CRect rect = objectRectAt(ho, ho.hoX, ho.hoY);
+    if (ho.hoLimitFlags & CObjInfo::LIMIT_PLAYAREA) {
+        if (!handlePlayArea(ho, rect)) rect = objectRectAt(ho, ho.hoX, ho.hoY);
+    }
     if (ho.hoLimitFlags & CObjInfo::LIMIT_BACKDROP) {
         // A platform movement tests the background itself.
         auto* platform = roc.rcMovementType == CRMvt::MVTYPE_PLATFORM && ho.rom
@@ -340,13 +370,17 @@ void CRun::handleObjectCollisions(CObject& ho) {
                              : nullptr;
         if (platform) {
             platform->mpHandle_Background();
+            rect = objectRectAt(ho, ho.hoX, ho.hoY);
         } else if (roc.rcMovementType != CRMvt::MVTYPE_PLATFORM) {
-            const int32_t code = colMask_TestObject_IXY(&ho, roc.rcImage, roc.rcAngle, roc.rcScaleX,
-                                                        roc.rcScaleY, ho.hoX, ho.hoY, 0, 1);
-            if (code != 0) raiseCollisionEvent(&ho, code, rhEvtProg ? rhEvtProg->rhCurParam[0] : 0);
+            const int32_t code = backdropCodeIn(ho, rect, roc.rcImage, roc.rcAngle, roc.rcScaleX,
+                                                roc.rcScaleY, ho.hoX, ho.hoY, 0, 1);
+            if (code != 0) {
+                raiseCollisionEvent(&ho, code, rhEvtProg ? rhEvtProg->rhCurParam[0] : 0);
+                rect = objectRectAt(ho, ho.hoX, ho.hoY);
+            }
         }
     }
-    if (ho.hoLimitFlags & CObjInfo::LIMIT_COLLISION) handleObjectCollisions(ho);
+    if (ho.hoLimitFlags & CObjInfo::LIMIT_COLLISION) handleObjectCollisions(ho, rect);
     gMoveChanged = roc.rcCMoveChanged;
     return roc.rcCMoveChanged;
 }

@@ -19,6 +19,7 @@ constexpr int16_t ACTIVE = 2;
 constexpr int16_t CND_ENTERED = -11, CND_LEFT = -12;
 constexpr int16_t CND_BACKDROP = -13, CND_COLLISION = -14;
 constexpr int16_t ACT_ADD_VALUE = 32, CODE_VALUE_NUMBER = 50, CODE_BORDERS = 10;
+constexpr int16_t ACT_SET_X = 2;
 
 // An active with alterable values showing one image.
 int16_t activeWithValues(GameWriter& game, const std::string& name, int16_t image, bool moves) {
@@ -230,5 +231,46 @@ TEST_F(CollisionGame, WrapsOnBothAxesThroughTheMovement) {
     EXPECT_EQ(a->hoX, 650 - 640);
     EXPECT_EQ(a->hoY, 490 - 480);
 }
+
+// A step of A on which a play-area or backdrop event's action puts A at another x: the
+// object collisions of the same step are A's at its new place, onto B or off it.
+struct MovedByAnEvent {
+    const char* what;
+    int16_t condition, sides;  // sides: the play-area condition's, 0 for the backdrop
+    int32_t fromX, fromY, toX, toY;
+    int16_t setX;
+    int16_t bX, bY;
+    int32_t collisions;
+};
+struct MovedByAnEventCase : CollisionGame, ::testing::WithParamInterface<MovedByAnEvent> {};
+TEST_P(MovedByAnEventCase, CollisionsAtThePlaceTheEventLeftIt) {
+    const MovedByAnEvent& c = GetParam();
+    const EventRecord moved =
+        c.sides != 0 ? condition(ACTIVE, c.condition, {shortParam(CODE_BORDERS, c.sides)}, 0)
+                     : condition(ACTIVE, c.condition, {}, 0);
+    start({eventGroup({moved}, {action(ACTIVE, ACT_SET_X,
+                                       {expressionParam(ExpressionWriter().integer(c.setX))}, 0)}),
+           eventGroup({condition(ACTIVE, CND_COLLISION, {objectParam(1, ACTIVE)}, 0)},
+                      {addOne(0, 2)})},
+          false, {{c.bX, c.bY}});
+    stepTo(c.fromX, c.fromY);
+    g->h->tick();
+    const int32_t before = value(a, 2);
+    stepTo(c.toX, c.toY);
+    EXPECT_EQ(a->hoX, c.setX) << "the event ran";
+    EXPECT_EQ(value(a, 2) - before, c.collisions);
+}
+INSTANTIATE_TEST_SUITE_P(
+    All, MovedByAnEventCase,
+    ::testing::Values(
+        // Onto the wall at (300, 300) and B, then put back beside the wall, off B.
+        MovedByAnEvent{"backdropOff", CND_BACKDROP, 0, 200, 200, 296, 296, 200, 300, 296, 0},
+        // Onto the wall beside B, then put onto B.
+        MovedByAnEvent{"backdropOn", CND_BACKDROP, 0, 200, 200, 296, 296, 100, 100, 296, 1},
+        // Out across the right side beside B, then put onto B.
+        MovedByAnEvent{"leftOn", CND_LEFT, 15, 600, 100, 636, 100, 300, 300, 100, 1},
+        // In across the left side onto B, then put off it.
+        MovedByAnEvent{"enteredOff", CND_ENTERED, 15, -20, 100, -4, 100, 300, 0, 100, 0}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
