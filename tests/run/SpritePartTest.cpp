@@ -79,6 +79,63 @@ TEST(SpritePart, PlayerObjectsAndNeverKilledObjectsStay) {
     EXPECT_EQ(h.run().rhNObjects, 1);
 }
 
+// Each tick finds the object's layer anew: after its layer index is written, after the frame
+// reads its layers again (the old ones freed) and after layers are added past the index. The new
+// layer keeps the kill area but moves the activity area away, so the object falls asleep there.
+TEST(SpritePart, TickFindsTheLayerTheObjectIsOnNow) {
+    const auto sleepsOn = [](CLayer& layer, const CRect& kill) {
+        layer.killRect = kill;
+        layer.handleRect = CRect(1000, 0, 2000, 4000);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(RunHarness&, CObject&)> moveAway;
+    } cases[] = {
+        {"index written",
+         [&](RunHarness& h, CObject& ho) {
+             CRun& rh = h.run();
+             sleepsOn(*rh.getLayer(1), rh.getLayer(0)->killRect);
+             ho.setLayer(1);
+         }},
+        {"layers read again",
+         [&](RunHarness& h, CObject& ho) {
+             CRun& rh = h.run();
+             const CRect kill = rh.getLayer(0)->killRect;
+             const Bytes records = layersData({LayerRecord{}, LayerRecord{}});
+             CFile file = CFile::initWithBytes(records.data(), records.size());
+             std::string problem;
+             ASSERT_TRUE(rh.rhFrame->loadLayers(file, problem)) << problem;
+             sleepsOn(*rh.getLayer(0), kill);
+             rh.wakeAllObjects();  // both objects are on the new layer
+         }},
+        {"layers added past the index",
+         [&](RunHarness& h, CObject& ho) {
+             CRun& rh = h.run();
+             ho.hoLayer = 2;
+             ho.wake();
+             h.tick();  // no layer there: the object is left as it is
+             ASSERT_EQ(ho.ros->rsFlags & CRSpr::RSFLAG_SLEEPING, 0);
+             auto added = std::make_unique<CLayer>(rh.rhFrame);
+             sleepsOn(*added, rh.getLayer(0)->killRect);
+             rh.rhFrame->layers.push_back(std::move(added));
+             ho.wake();
+         }},
+    };
+    for (const Case& c : cases) {
+        FrameLayout f = bigLevel();
+        f.layers = {LayerRecord{}, LayerRecord{}};
+        RunHarness h(applicationBytes({f}));
+        ASSERT_TRUE(h.start()) << c.name;
+        CObject& ho = *h.object(0);
+        ho.wake();
+        h.tick();
+        ASSERT_EQ(ho.ros->rsFlags & CRSpr::RSFLAG_SLEEPING, 0) << c.name;
+        c.moveAway(h, ho);
+        h.tick();
+        EXPECT_NE(ho.ros->rsFlags & CRSpr::RSFLAG_SLEEPING, 0) << c.name;
+    }
+}
+
 TEST(SpritePart, HiddenObjectShowsOnlyOnAShownLayer) {
     RunHarness h(applicationBytes({bigLevel()}));
     ASSERT_TRUE(h.start());
