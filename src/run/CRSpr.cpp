@@ -129,39 +129,56 @@ bool CRSpr::wakesUp(const CLayer* layer) const {
     return layer && CRect::intersects(hoPtr->imageRect(), layer->handleRect);
 }
 
-// Inlined into the tick's handling, which asks it for every object. Saturated: the rectangle's
-// edges kept at the 32-bit limits; otherwise a rectangle that reaches them answers NearLimits,
-// so that the common case stays free of calls.
+namespace {
+// The box of the object at its place. Saturated: the edges kept at the 32-bit limits;
+// otherwise false, r unspecified, for a box that reaches them, so that the common case stays
+// free of calls.
 template <bool Saturated>
-[[gnu::always_inline]] inline CRSpr::Activity CRSpr::activityOf(const CObject& ho,
-                                                                const CLayer& layer) const {
-    const auto rect = [&ho](CRect& r) {
-        if constexpr (Saturated) {
-            r = ho.imageRect();
-            return true;
-        } else {
-            saturating::Edges e;
-            if (!saturating::boxEdgesFit(ho.hoX, ho.hoY, ho.hoImgXSpot, ho.hoImgYSpot,
-                                         ho.hoImgWidth, ho.hoImgHeight, e))
-                return false;
-            r = {e.left, e.top, e.right, e.bottom};
-            return true;
-        }
-    };
-    CRect r;
-    if (ho.hoOEFlags & CObject::OEFLAG_NEVERSLEEP) {
-        const CRun& rh = *ho.hoAdRunHeader;
-        if ((ho.hoOEFlags & CObject::OEFLAG_NEVERKILL) ||
-            !(rh.rhApp->hdr2Options & OPT_DESTROY_FAR_OBJECTS))
-            return Activity::Handled;
-        if (!rect(r)) return Activity::NearLimits;
-        return CRect::intersects(r, layer.killRect) ? Activity::Handled : Activity::Destroyed;
+[[gnu::always_inline]] inline bool placeRect(const CObject& ho, CRect& r) {
+    if constexpr (Saturated) {
+        r = ho.imageRect();
+        return true;
+    } else {
+        saturating::Edges e;
+        if (!saturating::boxEdgesFit(ho.hoX, ho.hoY, ho.hoImgXSpot, ho.hoImgYSpot, ho.hoImgWidth,
+                                     ho.hoImgHeight, e))
+            return false;
+        r = {e.left, e.top, e.right, e.bottom};
+        return true;
     }
+}
+}  // namespace
+
+[[gnu::always_inline]] inline bool CRSpr::neverSleepsNorGoes(const CObject& ho, const CRun& rh) {
+    return (ho.hoOEFlags & CObject::OEFLAG_NEVERKILL) ||
+           !(rh.rhApp->hdr2Options & OPT_DESTROY_FAR_OBJECTS);
+}
+
+template <bool Saturated>
+[[gnu::always_inline]] inline CRSpr::Activity CRSpr::farActivityOf(const CObject& ho,
+                                                                   const CLayer& layer) {
+    CRect r;
+    if (!placeRect<Saturated>(ho, r)) return Activity::NearLimits;
+    return CRect::intersects(r, layer.killRect) ? Activity::Handled : Activity::Destroyed;
+}
+
+template <bool Saturated>
+[[gnu::always_inline]] inline CRSpr::Activity CRSpr::sleepingActivityOf(const CObject& ho,
+                                                                        const CLayer& layer) {
     // Most objects may sleep and are inside the handled area: nothing more to decide.
-    if (!rect(r)) return Activity::NearLimits;
+    CRect r;
+    if (!placeRect<Saturated>(ho, r)) return Activity::NearLimits;
     if (CRect::intersects(r, layer.handleRect)) return Activity::Handled;
     if (CRect::intersects(r, layer.killRect)) return Activity::Sleeps;
     return (ho.hoOEFlags & CObject::OEFLAG_NEVERKILL) ? Activity::Handled : Activity::Destroyed;
+}
+
+template <bool Saturated>
+CRSpr::Activity CRSpr::activityOf(const CObject& ho, const CLayer& layer) {
+    if (!(ho.hoOEFlags & CObject::OEFLAG_NEVERSLEEP))
+        return sleepingActivityOf<Saturated>(ho, layer);
+    if (neverSleepsNorGoes(ho, *ho.hoAdRunHeader)) return Activity::Handled;
+    return farActivityOf<Saturated>(ho, layer);
 }
 
 void CRSpr::handle() {
@@ -233,9 +250,16 @@ void CRSpr::handleOther() {
 [[gnu::always_inline]] inline void CRSpr::settle(const CObject& ho, const CRun& rh,
                                                  const CRCom* roc) {
     if (roc && roc->rcPlayer != 0) return;
-    const CLayer* layer = rh.getLayer(ho.hoLayer);
-    if (!layer) return;
-    act(*layer, activityOf<false>(ho, *layer));
+    // Most objects may sleep. The others are handled wherever they are, on any layer or none,
+    // unless they are destroyed far from the window: their layer is looked up only then.
+    if (ho.hoOEFlags & CObject::OEFLAG_NEVERSLEEP) {
+        if (neverSleepsNorGoes(ho, rh)) return;
+        if (const CLayer* layer = rh.getLayer(ho.hoLayer))
+            act(*layer, farActivityOf<false>(ho, *layer));
+        return;
+    }
+    if (const CLayer* layer = rh.getLayer(ho.hoLayer))
+        act(*layer, sleepingActivityOf<false>(ho, *layer));
 }
 
 void CRSpr::settleNearLimits(const CLayer& layer) {
@@ -314,7 +338,8 @@ void CRSpr::modifRoutine() {
                                                            offsetof(CRCom, rcScaleX));
         // Most of those are neither scaled nor turned, a case with fewer tests. The sprite of
         // an owner-drawn object (rsSpriteType 1) is its owner-drawn one, which fails it.
-        if (CSpriteGen::staysPlain(*sprite, scales, roc.rcAngle, spriteQuality())) {
+        if ((rsFlags & (RSFLAG_SCALE_RESAMPLE | RSFLAG_ROTATE_ANTIA)) == 0 &&
+            CSpriteGen::staysPlain(*sprite, scales, roc.rcAngle, 0)) {
             spriteGen->modifPlainSprite(*sprite, ho.hoX, ho.hoY, roc.rcImage);
             return;
         }

@@ -82,7 +82,16 @@ class CRSpr : public PooledPart<CRSpr> {
     // computed only when the answer depends on it.
     enum class Activity { Handled, Sleeps, Destroyed, NearLimits };
     template <bool Saturated>
-    Activity activityOf(const CObject& ho, const CLayer& layer) const;
+    static Activity activityOf(const CObject& ho, const CLayer& layer);
+    // activityOf of an object that may sleep.
+    template <bool Saturated>
+    static Activity sleepingActivityOf(const CObject& ho, const CLayer& layer);
+    // activityOf of an object that never sleeps and is destroyed far from the window.
+    template <bool Saturated>
+    static Activity farActivityOf(const CObject& ho, const CLayer& layer);
+    // Whether an object that never sleeps is also never destroyed far from the window: it is
+    // handled wherever it is.
+    static bool neverSleepsNorGoes(const CObject& ho, const CRun& rh);
     // A sleeping object wakes up back inside the handled area of its layer.
     bool wakesUp(const CLayer* layer) const;
     // handle(), inline in the tick's handleAndModif(); roc: the object's common part, or null.

@@ -79,6 +79,41 @@ TEST(SpritePart, PlayerObjectsAndNeverKilledObjectsStay) {
     EXPECT_EQ(h.run().rhNObjects, 1);
 }
 
+// An object that never sleeps stays awake outside the activity area; when the application
+// destroys far objects, it goes once its box leaves the kill area, unless it is never killed.
+TEST(SpritePart, NeverSleepingObjectsGoOnlyPastTheKillAreaWhenFarKillsAreOn) {
+    struct Case {
+        const char* name;
+        bool farKills, neverKilled;
+        int32_t killRectRightPlus;  // the object's x, from the kill area's right edge
+        bool alive;
+    } cases[] = {
+        {"far kills off, past the kill area", false, false, 1, true},
+        {"on the kill area's edge", true, false, 0, true},
+        {"past the kill area", true, false, 1, false},
+        {"never killed, past the kill area", true, true, 1, true},
+    };
+    for (const Case& c : cases) {
+        RunHarness h(applicationBytes({bigLevel()}));
+        ASSERT_TRUE(h.start()) << c.name;
+        if (c.farKills) h.app.hdr2Options |= 0x04000000;
+        CObject& ho = *h.object(0);
+        ho.hoOEFlags |= CObject::OEFLAG_NEVERSLEEP;
+        if (c.neverKilled) ho.hoOEFlags |= CObject::OEFLAG_NEVERKILL;
+        const CLayer& layer = *h.run().getLayer(0);
+        // The box's left edge is the position less the hot spot.
+        ho.hoX = layer.killRect.right + ho.hoImgXSpot + c.killRectRightPlus;
+        const int32_t fixed = ho.fixedValue();
+        ho.wake();
+        h.tick();
+        CObject* after = h.run().getObjectFromFixed(fixed);
+        EXPECT_EQ(after != nullptr, c.alive) << c.name;
+        if (!after) continue;
+        EXPECT_EQ(after->ros->rsFlags & CRSpr::RSFLAG_SLEEPING, 0) << c.name;
+        EXPECT_NE(after->roc->rcSprite, nullptr) << c.name;
+    }
+}
+
 // Each tick finds the object's layer anew: after its layer index is written, after the frame
 // reads its layers again (the old ones freed) and after layers are added past the index. The new
 // layer keeps the kill area but moves the activity area away, so the object falls asleep there.
