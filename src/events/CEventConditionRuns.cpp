@@ -100,30 +100,49 @@ bool valueIntTest(const CValue& v, int32_t n) {
 }
 
 #if defined(__SSE2__)
-// Four instances at a time: the places of the set bits of a 4-bit answer, in order, and their
-// count.
-constexpr std::array<std::array<uint32_t, 4>, 16> SET_BITS = [] {
-    std::array<std::array<uint32_t, 4>, 16> places{};
-    for (uint32_t mask = 0; mask < 16; ++mask) {
-        uint32_t count = 0;
-        for (uint32_t bit = 0; bit < 4; ++bit)
-            if (mask & (1u << bit)) places[mask][count++] = bit;
+// Instances are kept eight at a time: the places of the set bits of an 8-bit answer, in order,
+// and their count. One row is 32 bytes, two loads.
+template <size_t Lanes>
+struct SetBits {
+    static constexpr size_t ROWS = size_t{1} << Lanes;
+    alignas(32) std::array<std::array<uint32_t, Lanes>, ROWS> places{};
+    std::array<uint8_t, ROWS> counts{};
+    constexpr SetBits() {
+        for (size_t mask = 0; mask < ROWS; ++mask)
+            for (uint32_t bit = 0; bit < Lanes; ++bit)
+                if (mask & (size_t{1} << bit)) places[mask][counts[mask]++] = bit;
     }
-    return places;
-}();
-constexpr std::array<uint8_t, 16> BIT_COUNTS{0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+};
+constexpr SetBits<4> SET_BITS_4;
+constexpr SetBits<8> SET_BITS_8;
 
-// Stores at out the lanes of `at` (four instance indexes) whose bit is set in `mask`, in order,
-// and answers how many. All four lanes are written: out has room for them.
-size_t storeKept(uint32_t mask, __m128i at, uint32_t* out) {
-    const __m128i places = _mm_loadu_si128(reinterpret_cast<const __m128i*>(SET_BITS[mask].data()));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi32(places, at));
-    return BIT_COUNTS[mask];
+// Stores at out `first` plus the place of each bit set in `mask` (4 bits), in order, and
+// answers how many. All four lanes are written: out has room for them.
+size_t storeKept(uint32_t mask, __m128i first, uint32_t* out) {
+    const auto* places = reinterpret_cast<const __m128i*>(SET_BITS_4.places[mask].data());
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi32(_mm_load_si128(places), first));
+    return SET_BITS_4.counts[mask];
+}
+
+// storeKept for eight instances from `first` and an 8-bit mask: all eight lanes are written.
+size_t storeKeptEight(uint32_t mask, __m128i first, uint32_t* out) {
+    const auto* places = reinterpret_cast<const __m128i*>(SET_BITS_8.places[mask].data());
+    auto* to = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(to, _mm_add_epi32(_mm_load_si128(places), first));
+    _mm_storeu_si128(to + 1, _mm_add_epi32(_mm_load_si128(places + 1), first));
+    return SET_BITS_8.counts[mask];
 }
 
 // The bits of the lanes of a compare's answer.
 uint32_t laneBits(__m128i answer) {
     return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(answer)));
+}
+
+// The bits of the lanes of two compares' answers (each lane all ones or zero), the first's
+// low: packed to bytes, one mask for both.
+uint32_t laneBits(__m128i low, __m128i high) {
+    const __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(low, high), _mm_setzero_si128());
+    return static_cast<uint32_t>(_mm_movemask_epi8(bytes));
 }
 
 // The lanes whose integer compares true with n by the code.
@@ -138,11 +157,11 @@ __m128i lanesKept(__m128i ints, __m128i n) {
     return _mm_cmpgt_epi32(ints, n);
 }
 
-// Four values from `v` up in memory (instances i to i + 3, or i + 3 down to i when reversed,
-// `at` holding i in each lane) compared as integers: the indexes kept go to out, their count is
-// returned, and the values' types are or'ed into the low 16 bits of each lane of `types`.
-template <int16_t Code, bool Reversed>
-size_t keepFour(const CValue* v, __m128i n, __m128i at, uint32_t* out, __m128& types) {
+// The integers of four values from `v` up in memory (instances i to i + 3, or i + 3 down to i
+// when reversed) in instance order; the values' types are or'ed into the low 16 bits of each
+// lane of `types`.
+template <bool Reversed>
+__m128i intsOfFour(const CValue* v, __m128& types) {
     static_assert(sizeof(CValue) == 16, "a value is one 16-byte load");
     // A value's type lies in its first word, its integer in its third.
     const auto* words = reinterpret_cast<const float*>(v);
@@ -152,9 +171,8 @@ size_t keepFour(const CValue* v, __m128i n, __m128i at, uint32_t* out, __m128& t
         _mm_shuffle_ps(_mm_loadu_ps(words + 8), _mm_loadu_ps(words + 12), _MM_SHUFFLE(2, 0, 2, 0));
     types = _mm_or_ps(types, _mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
     constexpr int INTS = Reversed ? _MM_SHUFFLE(1, 3, 1, 3) : _MM_SHUFFLE(3, 1, 3, 1);
-    const __m128i ints = _mm_castps_si128(Reversed ? _mm_shuffle_ps(second, first, INTS)
-                                                   : _mm_shuffle_ps(first, second, INTS));
-    return storeKept(laneBits(lanesKept<Code>(ints, n)), at, out);
+    return _mm_castps_si128(Reversed ? _mm_shuffle_ps(second, first, INTS)
+                                     : _mm_shuffle_ps(first, second, INTS));
 }
 #endif
 
@@ -177,13 +195,22 @@ size_t intsInSlots(const Instances& all, size_t base, size_t count, uint32_t* ou
         size_t k = 0;
 #if defined(__SSE2__)
         const __m128i wanted = _mm_set1_epi32(n);
-        const __m128i four = _mm_set1_epi32(4);
         __m128i indexes = _mm_set1_epi32(static_cast<int32_t>(i));
         __m128 words = _mm_setzero_ps();
-        for (; k + 4 <= length; k += 4) {
-            const CValue* values = Reversed ? column - k - 3 : column + k;
-            kept += keepFour<Code, Reversed>(values, wanted, indexes, out + kept, words);
-            indexes = _mm_add_epi32(indexes, four);
+        for (; k + 8 <= length; k += 8) {
+            const __m128i low = intsOfFour<Reversed>(Reversed ? column - k - 3 : column + k, words);
+            const __m128i high =
+                intsOfFour<Reversed>(Reversed ? column - k - 7 : column + k + 4, words);
+            const uint32_t mask =
+                laneBits(lanesKept<Code>(low, wanted), lanesKept<Code>(high, wanted));
+            kept += storeKeptEight(mask, indexes, out + kept);
+            indexes = _mm_add_epi32(indexes, _mm_set1_epi32(8));
+        }
+        if (k + 4 <= length) {
+            const __m128i ints =
+                intsOfFour<Reversed>(Reversed ? column - k - 3 : column + k, words);
+            kept += storeKept(laneBits(lanesKept<Code>(ints, wanted)), indexes, out + kept);
+            k += 4;
         }
         // A type other than integer in any lane shows in the or of the lanes.
         const __m128i lanes = _mm_castps_si128(words);
@@ -248,17 +275,24 @@ size_t flagsInSlots(const Instances& all, size_t base, size_t count, uint32_t* o
         size_t k = 0;
 #if defined(__SSE2__)
         const __m128i bits = _mm_set1_epi32(static_cast<int32_t>(bit));
-        const __m128i four = _mm_set1_epi32(4);
         // The answer has the lanes whose flag is off: all the others when the flag is kept on.
-        const uint32_t flip = on ? 0xFu : 0u;
-        __m128i indexes = _mm_set1_epi32(static_cast<int32_t>(i));
-        for (; k + 4 <= length; k += 4) {
+        const uint32_t flip = on ? 0xFFu : 0u;
+        // The lanes of the four flags words from instance i + k on whose flag is off.
+        auto offFour = [&](size_t k) {
             const int32_t* group = Reversed ? words - k - 3 : words + k;
             __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group));
             if constexpr (Reversed) lanes = _mm_shuffle_epi32(lanes, _MM_SHUFFLE(0, 1, 2, 3));
-            const __m128i off = _mm_cmpeq_epi32(_mm_and_si128(lanes, bits), _mm_setzero_si128());
-            kept += storeKept(laneBits(off) ^ flip, indexes, out + kept);
-            indexes = _mm_add_epi32(indexes, four);
+            return _mm_cmpeq_epi32(_mm_and_si128(lanes, bits), _mm_setzero_si128());
+        };
+        __m128i indexes = _mm_set1_epi32(static_cast<int32_t>(i));
+        for (; k + 8 <= length; k += 8) {
+            kept +=
+                storeKeptEight(laneBits(offFour(k), offFour(k + 4)) ^ flip, indexes, out + kept);
+            indexes = _mm_add_epi32(indexes, _mm_set1_epi32(8));
+        }
+        if (k + 4 <= length) {
+            kept += storeKept(laneBits(offFour(k)) ^ (flip & 0xFu), indexes, out + kept);
+            k += 4;
         }
 #endif
         for (; k < length; ++k) {
@@ -335,13 +369,19 @@ size_t positionsInColumn(const int32_t* column, int32_t n, const uint32_t* in, s
     size_t j = 0;
 #if defined(__SSE2__)
     const __m128i wanted = _mm_set1_epi32(n);
-    const __m128i four = _mm_set1_epi32(4);
     __m128i indexes = _mm_set1_epi32(static_cast<int32_t>(base));
     const int32_t* from = column + base;
-    for (; j + 4 <= count; j += 4) {
-        const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + j));
-        kept += storeKept(laneBits(lanesKept<Code>(lanes, wanted)), indexes, out + kept);
-        indexes = _mm_add_epi32(indexes, four);
+    auto keptOfFour = [&](size_t at) {
+        return lanesKept<Code>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)),
+                               wanted);
+    };
+    for (; j + 8 <= count; j += 8) {
+        kept += storeKeptEight(laneBits(keptOfFour(j), keptOfFour(j + 4)), indexes, out + kept);
+        indexes = _mm_add_epi32(indexes, _mm_set1_epi32(8));
+    }
+    if (j + 4 <= count) {
+        kept += storeKept(laneBits(keptOfFour(j)), indexes, out + kept);
+        j += 4;
     }
 #endif
     for (; j < count; ++j) {

@@ -58,6 +58,26 @@ class CValue {
         dropText();
         std::memcpy(static_cast<void*>(this), static_cast<const void*>(&image), sizeof(CValue));
     }
+    // The bytes of an integer value as plain words: a change of many values to one integer
+    // that captures them keeps them in registers over its loop (a captured value would be read
+    // again after each store, which might reach it).
+    struct IntImage {
+        std::array<uint64_t, 2> words{};
+    };
+    // The image of n, its padding bytes 0.
+    static IntImage intImage(int32_t n) {
+        CValue value;
+        std::memset(static_cast<void*>(&value), 0, sizeof(CValue));
+        value.intValue = n;
+        IntImage image;
+        std::memcpy(image.words.data(), static_cast<const void*>(&value), sizeof(CValue));
+        return image;
+    }
+    // forceIntLike with an image made by intImage.
+    void forceIntLike(IntImage image) {
+        dropText();
+        std::memcpy(static_cast<void*>(this), image.words.data(), sizeof(CValue));
+    }
     void forceDouble(double x) {
         dropText();
         type = TYPE_DOUBLE;

@@ -379,13 +379,15 @@ template <class Change>
                                     CObject* const* objects, bool held, Change change) {
     if (held) {
         // Four at a time: the rare call a change makes (a string's text freed) keeps the
-        // compiler from unrolling the loop itself.
+        // compiler from unrolling the loop itself. The four values are found before any
+        // changes (a change writes no instance array), so that a store to one value does not
+        // make the next look-up wait for it.
         size_t k = 0;
         for (; k + 4 <= count; k += 4) {
-            change(objects[kept[k]], values[kept[k]]);
-            change(objects[kept[k + 1]], values[kept[k + 1]]);
-            change(objects[kept[k + 2]], values[kept[k + 2]]);
-            change(objects[kept[k + 3]], values[kept[k + 3]]);
+            const std::array<uint32_t, 4> at{kept[k], kept[k + 1], kept[k + 2], kept[k + 3]};
+            const std::array<CValue*, 4> four{values[at[0]], values[at[1]], values[at[2]],
+                                              values[at[3]]};
+            for (size_t j = 0; j < 4; ++j) change(objects[at[j]], four[j]);
         }
         for (; k < count; ++k) change(objects[kept[k]], values[kept[k]]);
         return;

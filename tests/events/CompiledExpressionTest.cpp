@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <random>
 #include <string>
 
@@ -800,4 +801,62 @@ TEST(CompiledConditions, RunsOfConditionsKeepWhatTheConditionsOneByOneKeep) {
     EXPECT_EQ(first[7], 1);
     EXPECT_EQ(first[8], 0);
     EXPECT_EQ(first[3], 0);
+}
+
+// The pass over a whole instance list tests the instances in groups of eight, then four, then
+// one by one: over every count of instances left after the groups (1 to 17, and 45), a run
+// starting with a value, a flag or a position test keeps what the conditions one by one keep.
+TEST(CompiledConditions, RunsKeepWhatTheConditionsKeepOverEveryCountOfInstances) {
+    using runfix::OI_HERO;
+    constexpr int16_t ADD = 32, COMPARE_Y = -16;
+    constexpr int16_t A = 0, B = 1;
+    auto aIs = [](int16_t code, int32_t k) { return heroValueIs(A, E().integer(k), code); };
+    auto flag = [](int16_t number, int32_t n) {
+        return condition(TYPE_ACTIVE, number, {compare(E().integer(n), 0)}, OI_HERO);
+    };
+    auto position = [](int16_t number, int16_t code, int32_t k) {
+        return condition(TYPE_ACTIVE, number, {compare(E().integer(k), code)}, OI_HERO);
+    };
+    // Two tests, so that the positions are read from their columns.
+    const std::pair<const char*, std::vector<EventRecord>> runs[] = {
+        {"A < 4, A <> 5", {aIs(3, 4), aIs(1, 5)}},
+        {"A = 2, flag 3 on", {aIs(0, 2), flag(FLAG_ON, 3)}},
+        {"flag 3 on, A >= 1", {flag(FLAG_ON, 3), aIs(4, 1)}},
+        {"flag 9 off, X > 100", {flag(FLAG_OFF, 9), position(COMPARE_X, 5, 100)}},
+        {"X < 300, Y >= 60", {position(COMPARE_X, 3, 300), position(COMPARE_Y, 4, 60)}},
+        {"Y <= 200, X <> 35", {position(COMPARE_Y, 2, 200), position(COMPARE_X, 1, 35)}},
+    };
+    auto play = [&](const std::vector<EventRecord>& run, int heroes, bool together) {
+        runfix::FrameLayout f;
+        for (int16_t i = 0; i < heroes; ++i)
+            f.objects.push_back({static_cast<int16_t>(10 + i), OI_HERO,
+                                 static_cast<int16_t>((i * 37) % 640),
+                                 static_cast<int16_t>((i * 53) % 480), 0, 0, 0});
+        std::vector<EventRecord> conditions = run;
+        conditions.front() = alwaysCondition(conditions.front());
+        f.events = {eventGroup(conditions, {heroValueAction(ADD, B, E().integer(1))})};
+        runfix::RunHarness h(runfix::applicationBytes({f}));
+        EXPECT_TRUE(h.start());
+        EXPECT_FALSE(h.events().conditionRuns.empty());
+        if (!together) h.events().conditionRuns.clear();
+        for (int n = 0; h.object(n); ++n) {
+            CRVal& values = *h.object(n)->rov;
+            values.rvValues[A].forceInt(n % 7);
+            values.rvValueFlags() = (n % 3 ? 0x8 : 0) | (n % 5 ? 0 : 0x200);
+        }
+        h.tick();
+        std::vector<int32_t> b;
+        for (int n = 0; h.object(n); ++n) b.push_back(h.object(n)->rov->getValue(B).getInt());
+        return b;
+    };
+    std::vector<int> counts(17);
+    std::iota(counts.begin(), counts.end(), 1);
+    counts.push_back(45);
+    for (const auto& [name, run] : runs)
+        for (const int heroes : counts) {
+            SCOPED_TRACE(std::string(name) + ", " + std::to_string(heroes) + " heroes");
+            const std::vector<int32_t> together = play(run, heroes, true);
+            EXPECT_EQ(together, play(run, heroes, false));
+            ASSERT_EQ(together.size(), static_cast<size_t>(heroes));
+        }
 }

@@ -127,7 +127,7 @@ void changeByConstant(tagEVT act, CRun* rh, int32_t index, tagEXP constant, Chan
     if (constant.expCode() == expcode::LONG_CONST) {
         const int32_t n = constant.expLong();
         if (change == Change::Set) {
-            const CValue image(n);
+            const CValue::IntImage image = CValue::intImage(n);
             return changeEachObject(act, rh, index, [image](CValue& v) { v.forceIntLike(image); });
         }
         if (change == Change::Add)
