@@ -281,7 +281,7 @@ void CActive::initObject(CObjectCommon*, CCreateObjectInfo&) {
     if (typeid(*this) != typeid(CActive)) return;
     // handleActive() reaches handleAndModif() alone when this holds; the parts never change.
     const bool spriteAlone = ros && !(roa && !rom);
-    hoWalk = spriteAlone && !hoNoRepeat ? WALK_SPRITE : WALK_ACTIVE;
+    hoCallRoutine.setWalk(spriteAlone && !hoNoRepeat ? WALK_SPRITE : WALK_ACTIVE);
 }
 
 bool CActive::animateAndHandle() {

@@ -117,9 +117,10 @@ struct CObjectMarks {
         awake.add(slot);
     }
     // Wakes the object in `slot`. The object being handled is only noted as woken: the handle
-    // walk keeps its slot in the awake set during its handling and files it afterwards.
+    // walk keeps its slot in the awake set during its handling and files it afterwards. Most
+    // wakes are of that object: a moving object wakes itself with its every step.
     void wake(int32_t slot) {
-        if (slot == handling) {
+        if (slot == handling) [[likely]] {
             notes |= NOTED_WAKE;
             return;
         }

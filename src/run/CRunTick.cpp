@@ -344,7 +344,7 @@ void CRun::handleObjects() {
                 rhObjectMarks.changed.addInRoom(slot);
             return notes != 0 || !ho->isAtRest();
         };
-        if (ho->hoWalk == CObject::WALK_SPRITE && ho->hoCallRoutine) [[likely]] {
+        if (ho->hoCallRoutine.callsSprite()) [[likely]] {
             // No no-repeat record to rotate, and handleActive() would go to the sprite part.
             rhObjectMarks.beginHandling(slot);
             const int settled = ho->ros->handleAndModif() ? 1 : 0;
@@ -354,7 +354,7 @@ void CRun::handleObjects() {
         if (!ho->hoCallRoutine) return file(-1, 0);
         rhObjectMarks.beginHandling(slot);
         int settled = -1;
-        if (ho->hoWalk != CObject::WALK_HANDLE)
+        if (ho->hoCallRoutine.walk() != CObject::WALK_HANDLE)
             settled = static_cast<CActive*>(ho)->handleActive() ? 1 : 0;
         else
             ho->handle();
