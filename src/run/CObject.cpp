@@ -278,7 +278,10 @@ void CObject::wake() {
 }
 
 void CActive::initObject(CObjectCommon*, CCreateObjectInfo&) {
-    hoIsActive = typeid(*this) == typeid(CActive);
+    if (typeid(*this) != typeid(CActive)) return;
+    // handleActive() reaches handleAndModif() alone when this holds; the parts never change.
+    const bool spriteAlone = ros && !(roa && !rom);
+    hoCallRoutine.setWalk(spriteAlone && !hoNoRepeat ? WALK_SPRITE : WALK_ACTIVE);
 }
 
 bool CActive::animateAndHandle() {

@@ -177,8 +177,12 @@ class CObject : public IDrawable {
         }
     };
     static_assert(sizeof(NoRepeat) == 64);
+    // An object with a record leaves the walk's direct path, which rotates none.
     NoRepeat& noRepeat() {
-        if (!hoNoRepeat) hoNoRepeat = std::make_unique<NoRepeat>();
+        if (!hoNoRepeat) {
+            hoNoRepeat = std::make_unique<NoRepeat>();
+            if (hoCallRoutine.walk() == WALK_SPRITE) hoCallRoutine.setWalk(WALK_ACTIVE);
+        }
         return *hoNoRepeat;
     }
 
@@ -199,9 +203,31 @@ class CObject : public IDrawable {
     std::unique_ptr<CRAni> roa;
     uint32_t hoOEFlags = 0;
     uint16_t hoFlags = 0;
-    bool hoCallRoutine = false;
-    // A CActive (of no derived class), which the tick's walk handles without a virtual call.
-    bool hoIsActive = false;
+    // Whether the tick handles the object (hoCallRoutine reads and assigns as a bool), with
+    // how the tick's walk hands it to its handling (walk()), fixed when the object is made, as
+    // its parts are kept to its end. WALK_SPRITE: a CActive (of no derived class) whose handling
+    // is its sprite part's alone (it has one, and a movement or no animation) and that has no
+    // no-repeat record: the walk calls the sprite part straight away. WALK_ACTIVE: another
+    // CActive of no derived class, handled without a virtual call. WALK_HANDLE: through
+    // handle(). One byte, so that the walk tests for its direct path once.
+    static constexpr uint8_t WALK_HANDLE = 0, WALK_ACTIVE = 1, WALK_SPRITE = 2;
+    class CallRoutine {
+      public:
+        CallRoutine& operator=(bool on) {
+            bits = static_cast<uint8_t>(on ? bits | CALLED : bits & ~CALLED);
+            return *this;
+        }
+        operator bool() const { return (bits & CALLED) != 0; }
+        uint8_t walk() const { return bits & ~CALLED; }
+        void setWalk(uint8_t kind) { bits = static_cast<uint8_t>((bits & CALLED) | kind); }
+        // Handled, and through the sprite part straight away.
+        bool callsSprite() const { return bits == (CALLED | WALK_SPRITE); }
+
+      private:
+        static constexpr uint8_t CALLED = 0x80;
+        uint8_t bits = 0;
+    };
+    CallRoutine hoCallRoutine;
     int32_t hoLayer = 0;
     int32_t hoX = 0, hoY = 0;
     int32_t hoImgXSpot = 0, hoImgYSpot = 0;
@@ -260,10 +286,11 @@ class CObject : public IDrawable {
 // The active object: shown by a plain image sprite, handled through its sprite part.
 class CActive : public CObject, public PooledPart<CActive> {
   public:
-    // Notes whether the object is a CActive itself, not of a class derived from it.
+    // Sets the walk(): whether the object is a CActive itself, not of a class derived from it, and
+    // whether its sprite part alone handles it.
     void initObject(CObjectCommon* oc, CCreateObjectInfo& cob) override;
     void handle() override { handleActive(); }
-    // handle()'s body, inline so that the tick's walk, which knows a CActive by hoIsActive,
+    // handle()'s body, inline so that the tick's walk, which knows a CActive by its walk(),
     // reaches the sprite part's tick without a virtual call and a frame of its own. Answers
     // whether the object has its common part with the change mark off, as the walk asks next.
     bool handleActive() {

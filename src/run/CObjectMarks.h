@@ -106,17 +106,22 @@ struct CObjectMarks {
     // and only note it.
     [[gnu::always_inline]] void markChanged(int32_t slot) {
         if (slot == handling) [[likely]] {
-            handlingMarked = true;
+            notes |= NOTED_MARK;
             return;
         }
+        fileChanged(slot);
+    }
+    // Files the slot among the changed objects and wakes it, whichever slot is being handled.
+    void fileChanged(int32_t slot) {
         changed.add(slot);
         awake.add(slot);
     }
     // Wakes the object in `slot`. The object being handled is only noted as woken: the handle
-    // walk keeps its slot in the awake set during its handling and files it afterwards.
+    // walk keeps its slot in the awake set during its handling and files it afterwards. Most
+    // wakes are of that object: a moving object wakes itself with its every step.
     void wake(int32_t slot) {
-        if (slot == handling) {
-            handlingWoken = true;
+        if (slot == handling) [[likely]] {
+            notes |= NOTED_WAKE;
             return;
         }
         awake.add(slot);
@@ -127,21 +132,28 @@ struct CObjectMarks {
     // handling cleared the mark, and awake).
     void beginHandling(int32_t slot) {
         handling = slot;
-        handlingMarked = false;
-        handlingWoken = false;
+        notes = 0;
     }
     bool endHandling() {
         handling = -1;
-        return handlingMarked;
+        return (notes & NOTED_MARK) != 0;
     }
-    bool wokenInHandling() const { return handlingWoken; }
+    bool wokenInHandling() const { return (notes & NOTED_WAKE) != 0; }
+    // The handle walk's end of a handling: what it noted, as NOTED_ bits, with the slot left
+    // as the one handled. The walk sets no mark and wakes nothing between two handlings, so
+    // the next beginHandling, or endWalk once the walk is over, ends it with no store of its
+    // own; a mark the walk files meanwhile goes through fileChanged().
+    static constexpr uint8_t NOTED_MARK = 1, NOTED_WAKE = 2;
+    uint8_t handlingNotes() const { return notes; }
+    void endWalk() { handling = -1; }
+    // The slot being handled, or -1.
+    const int32_t& handlingSlot() const { return handling; }
     CSlotSet changed;
     CSlotSet awake;
 
   private:
     int32_t handling = -1;  // the slot being handled, or -1
-    bool handlingMarked = false;
-    bool handlingWoken = false;
+    uint8_t notes = 0;      // NOTED_ bits of the handling
 };
 
 // Reads and assigns as a bool. Setting it files the slot it is attached to among its run's

@@ -452,7 +452,9 @@ class CRun {
     int32_t rh4PauseKey = 0;
     int32_t rh4EndOfPause = -1;
     int32_t rh4LoadCount = -1;
-    int32_t rh4ObjectCurCreate = 0;  // the slot the tick's walk handles; rhMaxObjects after it
+    // The slot the tick's walk is handling, -1 after the walk: the marks' own, which the walk
+    // sets once a handling.
+    const int32_t& rh4ObjectCurCreate = rhObjectMarks.handlingSlot();
     int32_t rh4EventCount = 0;
     int16_t rh4LastQuickDisplay = QUICKDISPLAY_NONE, rh4FirstQuickDisplay = QUICKDISPLAY_NONE;
     int32_t rh4TimeOut = 0;

@@ -321,37 +321,44 @@ void CRun::handleObjects() {
         CObject* ho = rhObjectList[static_cast<size_t>(slot)].get();
         if (!ho) return false;
         noteHandled(slot);
-        ho->rotateNoRepeat();
-        bool marked = false, woken = false;
-        // Whether the object has its common part with the change mark off, once handled: an
-        // active's handling answers, as it holds the part; -1 until known.
-        int settled = -1;
-        if (ho->hoCallRoutine) {
-            rh4ObjectCurCreate = slot;
+        // Once the object is handled (or left unhandled, with no notes), from what the handling
+        // noted (CObjectMarks::NOTED_ bits) and whether the object has its common part with the
+        // change mark off (an active's handling answers, as it holds the part; -1 until known):
+        // files the slot, and answers whether it stays awake.
+        const auto file = [&](int settled, uint8_t notes) __attribute__((always_inline)) {
+            const bool marked = (notes & CObjectMarks::NOTED_MARK) != 0;
+            // An object killed by its own handling has left its slot, and any object that took
+            // the slot since was woken there; a mark set in the slot meanwhile is filed as it is.
+            if (rhObjectList[static_cast<size_t>(slot)].get() != ho) [[unlikely]] {
+                if (marked) rhObjectMarks.fileChanged(slot);
+                return notes != 0;
+            }
+            // A handling that turned the object's change into its display updates leaves
+            // nothing for the pass over the changed objects: the slot leaves that pass now,
+            // while the object is in the cache (a new change files it again). An object that
+            // marked itself stays awake, as its mark woke it.
+            if (settled < 0) settled = ho->roc && !ho->roc->rcChanged ? 1 : 0;
+            if (settled != 0)
+                rhObjectMarks.changed.removeUnlessEmpty(slot);
+            else if (marked)
+                rhObjectMarks.changed.addInRoom(slot);
+            return notes != 0 || !ho->isAtRest();
+        };
+        if (ho->hoCallRoutine.callsSprite()) [[likely]] {
+            // No no-repeat record to rotate, and handleActive() would go to the sprite part.
             rhObjectMarks.beginHandling(slot);
-            if (ho->hoIsActive)
-                settled = static_cast<CActive*>(ho)->handleActive() ? 1 : 0;
-            else
-                ho->handle();
-            marked = rhObjectMarks.endHandling();
-            woken = rhObjectMarks.wokenInHandling();
+            const int settled = ho->ros->handleAndModif() ? 1 : 0;
+            return file(settled, rhObjectMarks.handlingNotes());
         }
-        // An object killed by its own handling has left its slot, and any object that took the
-        // slot since was woken there; a mark set in the slot meanwhile is filed as it is.
-        if (rhObjectList[static_cast<size_t>(slot)].get() != ho) {
-            if (marked) rhObjectMarks.markChanged(slot);
-            return marked || woken;
-        }
-        // A handling that turned the object's change into its display updates leaves nothing
-        // for the pass over the changed objects: the slot leaves that pass now, while the
-        // object is in the cache (a new change files it again). An object that marked itself
-        // stays awake, as its mark woke it.
-        if (settled < 0) settled = ho->roc && !ho->roc->rcChanged ? 1 : 0;
-        if (settled != 0)
-            rhObjectMarks.changed.removeUnlessEmpty(slot);
-        else if (marked)
-            rhObjectMarks.changed.addInRoom(slot);
-        return marked || woken || !ho->isAtRest();
+        ho->rotateNoRepeat();
+        if (!ho->hoCallRoutine) return file(-1, 0);
+        rhObjectMarks.beginHandling(slot);
+        int settled = -1;
+        if (ho->hoCallRoutine.walk() != CObject::WALK_HANDLE)
+            settled = static_cast<CActive*>(ho)->handleActive() ? 1 : 0;
+        else
+            ho->handle();
+        return file(settled, rhObjectMarks.handlingNotes());
     };
     // The slot stays among the awake ones during its handling: the walk answers whether it
     // stays after, from what the handling noted.
@@ -365,7 +372,7 @@ void CRun::handleObjects() {
         walk(std::true_type{});
     else
         walk(std::false_type{});
-    rh4ObjectCurCreate = rhMaxObjects;
+    rhObjectMarks.endWalk();
     rhInlineSlice = 0;
     checkObjectsAtRest();
 }

@@ -289,6 +289,70 @@ TEST(Tick, ChurnedCrowdIsHandledOncePerObjectInSlotOrder) {
         EXPECT_EQ(probe(h, n)->handled, n >= 2 && n % 2 == 0 ? 1 : 2) << n;
 }
 
+// The two ways the walk reaches a plain active's handling: an animated active that does not
+// move (its animation steps before the sprite part), and one that moves (its sprite part
+// alone, which steps the movement and the animation).
+struct ActiveKind {
+    const char* what;
+    uint32_t oeFlags;
+};
+constexpr ActiveKind kActiveKinds[] = {
+    {"animated, without a movement", CObject::OEFLAG_SPRITE | CObject::OEFLAG_ANIMATIONS},
+    {"animated, with a still movement",
+     CObject::OEFLAG_SPRITE | CObject::OEFLAG_ANIMATIONS | CObject::OEFLAG_MOVEMENTS},
+};
+
+// A frame with two plain actives of a kind, at (100, 50) and (200, 50).
+std::vector<uint8_t> twoActives(const ActiveKind& kind) {
+    objw::ObjectCommonRecord oc;
+    oc.oeFlags = kind.oeFlags;
+    oc.flags2 = VISIBLE_WITH_FLAGS;
+    if (kind.oeFlags & CObject::OEFLAG_MOVEMENTS)
+        oc.movements = objw::movementBlock({objw::MovementRecord{}});
+    const objw::Bytes directory = objw::objectDirectory(
+        {objw::objectInfoRun({OI_HERO, 2, 0, 0, 0, "Active", objw::objectCommon(oc)})});
+    return applicationBytes({twoHeroes()}, directory);
+}
+
+// A no-repeat record that an object gets after its creation (its first collision event) is
+// rotated by every tick from then on, whichever way the walk handles the object.
+TEST(Tick, NoRepeatRecordMadeAfterCreationRotatesEachTick) {
+    for (const ActiveKind& kind : kActiveKinds) {
+        RunHarness h(twoActives(kind));
+        ASSERT_TRUE(h.start()) << kind.what;
+        h.tick();
+        CObject::NoRepeat& record = h.object(1)->noRepeat();
+        record.base[record.baseCount++] = 7;
+        h.tick();
+        ASSERT_EQ(record.prevCount, 1) << kind.what;
+        EXPECT_EQ(record.prev[0], 7) << kind.what;
+        EXPECT_EQ(record.baseCount, 0) << kind.what;
+        h.tick();
+        EXPECT_TRUE(record.empty()) << kind.what;
+    }
+}
+
+// The walk's last handling ends with the walk: a change made to that object after the tick,
+// once it is at rest again, wakes it and reaches its handling in the next tick.
+TEST(Tick, ChangeToTheLastObjectHandledAfterTheWalkWakesIt) {
+    for (const ActiveKind& kind : kActiveKinds) {
+        RunHarness h(twoActives(kind));
+        ASSERT_TRUE(h.start()) << kind.what;
+        CRun& rh = h.run();
+        for (int i = 0; i < 3; ++i) h.tick();
+        ASSERT_FALSE(rh.rhObjectMarks.awake.contains(1)) << kind.what << ": at rest";
+        h.object(1)->wake();
+        h.tick();
+        ASSERT_FALSE(rh.rhObjectMarks.awake.contains(1)) << kind.what << ": handled, at rest";
+        h.object(1)->setPosition(300, 60);
+        EXPECT_TRUE(rh.rhObjectMarks.awake.contains(1)) << kind.what;
+        h.tick();
+        EXPECT_EQ(h.object(1)->roc->rcOldX, 300) << kind.what << ": its handling saw it";
+        EXPECT_EQ(h.object(1)->roc->rcSprite->sprX, 300) << kind.what;
+        EXPECT_FALSE(h.object(1)->roc->rcChanged) << kind.what;
+    }
+}
+
 TEST(Tick, ClockDeltaIsRoundedAndTheRingTruncated) {
     RunHarness h(applicationBytes({twoHeroes()}));
     ASSERT_TRUE(h.start());
