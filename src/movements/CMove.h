@@ -171,16 +171,13 @@ class CMove {
     bool moveToX(int32_t x, bool checkCollides);
     bool moveToY(int32_t y, bool checkCollides);
 
-  private:
-    // The collision pass after a slice of ho (the object, of the run rh, with its movement
-    // holder rom and common part roc, each its own or null), given the parts the step holds.
-    [[gnu::always_inline]] static inline void collide(CObject& ho, CRun& rh, CRMvt* rom,
-                                                      CRCom* roc);
     // Moves the 16.16 position of ho (the object, of the run rh, with its common part roc or
     // null) by one slice of s units in direction dir (0 to 31). Inlined in the step, which runs
     // it once or more for every moving object each tick.
     [[gnu::always_inline]] static inline void moveSlice(CObject& ho, CRun& rh, const CRCom* roc,
                                                         int32_t s, int32_t dir);
+    // moveSlice for an object with common parts and a slice of 0 to SLICE units, in 32 bits.
+    [[gnu::always_inline]] static inline void moveShortSlice(CObject& ho, int32_t s, int32_t dir);
     // The step of a timed frame, of more than one slice, of a negative distance or outside the
     // tick's walk (see CRun::rhInlineSlice), past the counts and flags that stepAndCollide sets
     // first; dir is 0 to 31.
@@ -189,6 +186,12 @@ class CMove {
     // is redrawn; true when the collision handling replaced, stopped or moved the movement,
     // else the step is over.
     [[gnu::always_inline]] static inline bool endStep(CObject& ho, CRun& rh, const CRMvt* rom,
+                                                      CRCom* roc);
+
+  private:
+    // The collision pass after a slice of ho (the object, of the run rh, with its movement
+    // holder rom and common part roc, each its own or null), given the parts the step holds.
+    [[gnu::always_inline]] static inline void collide(CObject& ho, CRun& rh, CRMvt* rom,
                                                       CRCom* roc);
     // Backs out of the obstacle of the event being handled: the halving search first, or the
     // table alone.

@@ -110,9 +110,18 @@ void CMoveBall::initMovement(CObject* ho, const CMoveDef* def) {
     rc.rcChanged = true;
 }
 
+// The kind's own step, as the holder's step without it would run it (the holder steps a ball
+// through stepInline): the flags in their documented order, from the start.
 void CMoveBall::move() {
     CObject& ho = *hoPtr;
-    stepInline(*ho.rom, ho, *ho.roc);
+    CRun& rh = *ho.hoAdRunHeader;
+    CRCom& rc = *ho.roc;
+    ho.rom->rmBouncing = false;
+    rh.rhVBLObjet = 1;
+    rc.rcAnim = 1;
+    animate();
+    if (rmDecValue != 0 && MB_Speed >= 1) decelerate();
+    stepAndCollide(ho, rh, ho.rom.get(), &rc, rc.rcSpeed, rc.rcDir);
 }
 
 void CMoveBall::decelerate() {

@@ -10,6 +10,8 @@
 #include "base/PartPool.h"
 #include "movements/CMove.h"
 
+class CRun;
+
 class CMoveBall final : public CMove, public PooledPart<CMoveBall> {
   public:
     CMoveBall() : CMove(Kind::Ball) {}
@@ -21,7 +23,9 @@ class CMoveBall final : public CMove, public PooledPart<CMoveBall> {
     void move() override;
     // The step itself, inline where movements/CMoveStep.h is included (the holder's step);
     // rom, ho and rc are the holder whose step runs it, its object and the object's common part.
-    [[gnu::always_inline]] inline void stepInline(CRMvt& rom, CObject& ho, CRCom& rc);
+    // True when the step was quiet: it called nothing that may raise events or change the
+    // movement, and set the flags it leaves itself.
+    [[gnu::always_inline]] inline bool stepInline(CRMvt& rom, CObject& ho, CRCom& rc);
     void stop() override;
     void start() override;
     void bounce() override;
@@ -52,6 +56,13 @@ class CMoveBall final : public CMove, public PooledPart<CMoveBall> {
     int32_t MB_LastBounce = -1;
 
   private:
+    // The flags of a step's start (see stepInline).
+    [[gnu::always_inline]] static inline void startStep(CRMvt& rom, CRun& rh, bool moved);
+    // stepInline past the animation's step; Started: the step's start flags are set. marked:
+    // the object is marked changed.
+    template <bool Started>
+    [[gnu::always_inline]] inline bool moveAndCollide(CRMvt& rom, CObject& ho, CRCom& rc, CRun& rh,
+                                                      bool marked);
     // Slows the ball by its deceleration, to 0 at least.
     void decelerate();
     // The direction of a bounce from the corners around the ball; false when none is free.

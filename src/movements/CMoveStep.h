@@ -31,6 +31,17 @@ inline void CMove::moveSlice(CObject& ho, CRun& rh, const CRCom* roc, int32_t s,
     if (!roc) rh.objectRectChanged(ho.hoNumber);
 }
 
+inline void CMove::moveShortSlice(CObject& ho, int32_t s, int32_t dir) {
+    // As moveSlice, whose sums stay below 2^20 in magnitude here; the pixel part wraps as
+    // the whole position's would.
+    const int32_t x = (ho.hoCalculX & 0xFFFF) + cosinus32[static_cast<uint32_t>(dir)] * s;
+    const int32_t y = (ho.hoCalculY & 0xFFFF) + sinus32[static_cast<uint32_t>(dir)] * s;
+    ho.hoX = static_cast<int32_t>(static_cast<uint32_t>(ho.hoX) + static_cast<uint32_t>(x >> 16));
+    ho.hoCalculX = x & 0xFFFF;
+    ho.hoY = static_cast<int32_t>(static_cast<uint32_t>(ho.hoY) + static_cast<uint32_t>(y >> 16));
+    ho.hoCalculY = y & 0xFFFF;
+}
+
 inline void CMove::collide(CObject& ho, CRun& rh, CRMvt* rom, CRCom* roc) {
     if (roc) {
         rh.newHandle_Collisions(ho, *roc, rom);
@@ -70,37 +81,103 @@ inline bool CMove::endStep(CObject& ho, CRun& rh, const CRMvt* rom, CRCom* roc) 
     return false;
 }
 
-inline void CMoveBall::stepInline(CRMvt& rom, CObject& ho, CRCom& rc) {
+// The flags of the step's start (CRMvt::startStep, rhVBLObjet) are read only by what may raise
+// events or change the movement: the animation's rare parts, a step of several slices, the
+// collision tests. The ball's step holds them back until such a call and sets them just before
+// it; a step that makes none sets what it leaves at its end, in fewer stores.
+inline bool CMoveBall::stepInline(CRMvt& rom, CObject& ho, CRCom& rc) {
     // The object, its run and its parts stay the same through its animation's step.
     CRun& rh = *ho.hoAdRunHeader;
-    rom.rmBouncing = false;
-    rh.rhVBLObjet = 1;
     rc.rcAnim = 1;
-    if (CRAni* roa = ho.roa.get()) roa->animateInStep(ho, &rc);
+    bool started = false;
+    const auto beforeEvents = [&]() __attribute__((always_inline)) {
+        started = true;
+        startStep(rom, rh, false);
+    };
+    CRAni* roa = ho.roa.get();
+    if (roa) roa->animateInStep(ho, &rc, beforeEvents);
+    // An animation's step always marks the object changed.
+    if (started) return moveAndCollide<true>(rom, ho, rc, rh, true);
+    return moveAndCollide<false>(rom, ho, rc, rh, roa != nullptr);
+}
+
+inline void CMoveBall::startStep(CRMvt& rom, CRun& rh, bool moved) {
+    rom.startStep(moved);
+    rh.rhVBLObjet = 1;
+}
+
+template <bool Started>
+inline bool CMoveBall::moveAndCollide(CRMvt& rom, CObject& ho, CRCom& rc, CRun& rh, bool marked) {
+    // Deceleration reads and sets the speeds only.
     if (rmDecValue != 0 && MB_Speed >= 1) [[unlikely]]
         decelerate();
-    // A stopped ball still has its collisions tested every tick.
-    stepAndCollide(ho, rh, &rom, &rc, rc.rcSpeed, rc.rcDir);
+    // As stepAndCollide. A stopped ball still has its collisions tested every tick.
+    const int32_t speed = rc.rcSpeed, dir = rc.rcDir;
+    const bool moved = speed != 0;
+    ++rh.rh3CollisionCount;
+    rmCollisionCount = rh.rh3CollisionCount;
+    if (moved) {
+        const int32_t distance = speed * 32;
+        // A negative distance wraps past the limit, to the general path.
+        if (static_cast<uint32_t>(distance) > rh.rhInlineSlice) [[unlikely]] {
+            if constexpr (Started)
+                rom.rmStepMoved = true;
+            else
+                startStep(rom, rh, true);
+            moveInSlices(ho, rh, &rom, speed, dir & 31);
+            rom.leaveStep();
+            return false;
+        }
+        if constexpr (Started) rom.rmStepMoved = true;
+        moveShortSlice(ho, distance, dir & 31);
+    }
+    // The collision pass clears rmMoveFlag before its tests, which alone may set it again.
+    bool tested = Started;
+    const auto beforeTests = [&]() __attribute__((always_inline)) {
+        if constexpr (!Started) {
+            tested = true;
+            startStep(rom, rh, moved);
+        }
+    };
+    rh.newHandle_Collisions(ho, rc, &rom, beforeTests);
+    if (tested) {
+        if (moved) endStep(ho, rh, &rom, &rc);
+        rom.leaveStep();
+        return false;
+    }
+    // Nothing ran since the step began that could set a flag: the step ran through.
+    if (!moved) {
+        rom.endQuietStep(false);
+        rh.rhVBLObjet = 1;
+        return true;
+    }
+    rom.endQuietStep(true);
+    if (!marked && !rc.rcChanged) rc.rcChanged = true;
+    rh.rhVBLObjet = 0;
+    return true;
 }
 
 [[gnu::always_inline]] inline void CRMvt::moveInTick(CObject* ho, CRCom* roc) {
-    rmStepMoved = false;
-    if (CMove* m = rmMovement.get()) {
-        inStep = true;
-        // The ball, the one kind with an inline step, takes it here without a call or the
-        // kind's switch; the others call their own step.
-        if (m->rmKind == CMove::Kind::Ball) {
-            CMoveBall& ball = *static_cast<CMoveBall*>(m);
-            // The ball's object is the holder's.
-            if (!ho) {
-                ho = ball.hoPtr;
-                roc = ho->roc.get();
-            }
-            ball.stepInline(*this, *ho, *roc);
-        } else {
-            stepKind(*m);
+    CMove* m = rmMovement.get();
+    // The ball, the one kind with an inline step, takes it here without a call or the kind's
+    // switch, and sets the step's flags itself; the others call their own step.
+    if (m && m->rmKind == CMove::Kind::Ball) {
+        CMoveBall& ball = *static_cast<CMoveBall*>(m);
+        // The ball's object is the holder's.
+        if (!ho) {
+            ho = ball.hoPtr;
+            roc = ho->roc.get();
         }
-        inStep = false;
+        // A quiet step called nothing that could retire a movement: the list is as empty as
+        // it is whenever no step runs.
+        if (ball.stepInline(*this, *ho, *roc)) return;
+    } else {
+        rmStepMoved = false;
+        if (m) {
+            inStep = true;
+            stepKind(*m);
+            inStep = false;
+        }
     }
     rmRetired.clear();
 }

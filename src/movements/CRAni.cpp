@@ -165,7 +165,7 @@ inline bool CRAni::nextFrame(int32_t& frame) {
         ++frame;
         return true;
     }
-    if (raAnimRepeat == 1) return false;
+    if (!playsOnAfter(frame)) return false;
     frame = raAnimRepeatLoop;
     if (raAnimRepeat != 0) --raAnimRepeat;
     return true;
@@ -191,6 +191,10 @@ inline bool CRAni::steadyNextFrame(CRCom& rc, int32_t counter) {
     raOldAngle = rc.rcAngle;
     if (image >= 0 && !keepsImageBox(rc)) hoPtr->updateImageInfo();
     return false;
+}
+
+PLAYER_SCALAR_PAIRS bool CRAni::steadyNextFrameOutOfLine(CRCom& rc, int32_t counter) {
+    return steadyNextFrame(rc, counter);
 }
 
 // Inline in the steady steps' new frames, which the common steady step reaches out of line.

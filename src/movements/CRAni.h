@@ -46,6 +46,14 @@ class CRAni : public PooledPart<CRAni> {
     // movements' steps, the tick of an active without one): a counting step that stays within
     // its frame takes no call.
     void animateInStep(const CObject& ho, CRCom* rc);
+    // The same, calling beforeEvents just before a part of the step that may raise events (an
+    // appearing or disappearing animation, a step that is not a counting one, a counter that
+    // moves more than one frame or past the sequence's end): a caller that holds back stores
+    // which those events may read makes them there. The rest of the step reads none of the
+    // object's movement flags.
+    template <class BeforeEvents>
+    [[gnu::always_inline]] inline void animateInStep(const CObject& ho, CRCom* rc,
+                                                     BeforeEvents&& beforeEvents);
     // Whether the per-tick entry would change nothing: no appearing or disappearing animation
     // plays, and a normal step would save what it saved last time and find its animation
     // settled.
@@ -72,6 +80,12 @@ class CRAni : public PooledPart<CRAni> {
     void extAnimations(int32_t source);
     void anim_Restart();
 
+    // Whether the next step is a steady one (see settle): a still one changes nothing as long
+    // as the animation asked for is the one on and the direction raAnimDir; a counting one
+    // plays the counter as long as the common part's rcAnim is raSteadyAnim, its speed
+    // raAnimSpeed and its direction raAnimDir, its gain scaled by the timer when timed.
+    enum class Steady : uint8_t { None, Still, Plain, Timed };
+
     // What a step of a still object reads comes first. Directions (0 to 31, or -1), the
     // routine and the speed range of a direction record (bytes in the file) are kept narrow:
     // the part fits in 88 bytes, its steady-step cache in what was padding.
@@ -79,19 +93,16 @@ class CRAni : public PooledPart<CRAni> {
     int32_t raAnimForced = 0;  // forced value + 1; 0 when not forced
     int32_t raAnimSpeedForced = 0;
     int32_t raAnimOn = -1;
+    // The routine, the stopped flag and the steady kind and animation lie side by side, for the
+    // step's first test (see playsPlainSteady).
     int8_t raRoutineAnimation = 0;  // 0 normal, 1 appearing, 2 disappearing, -1 starting
-    int8_t raAnimDirForced = 0;
-    int8_t raAnimDir = -1;
-    int8_t raAnimPreviousDir = -1;
+    bool raAnimStopped = false;
+    Steady raSteady = Steady::None;
+    int8_t raSteadyAnim = 0;
     const CAnim* raAnimOffset = nullptr;        // owned by the definition
     const CAnimDir* raAnimDirOffset = nullptr;  // owned by the definition
-    bool raAnimStopped = false;
-    // Whether the next step is a steady one (see settle): a still one changes nothing as long
-    // as the animation asked for is the one on and the direction raAnimDir; a counting one
-    // plays the counter as long as the common part's rcAnim is raSteadyAnim, its speed
-    // raAnimSpeed and its direction raAnimDir, its gain scaled by the timer when timed.
-    enum class Steady : uint8_t { None, Still, Plain, Timed };
-    Steady raSteady = Steady::None;
+    int8_t raAnimDirForced = 0;
+    int8_t raAnimDir = -1;
     int16_t raAnimMinSpeed = -1, raAnimMaxSpeed = 0, raAnimDeltaSpeed = 0;
     int32_t raAnimSpeed = -1;
     int32_t raAnimCounter = 0;  // a new frame every 100
@@ -103,7 +114,7 @@ class CRAni : public PooledPart<CRAni> {
     int32_t raAnimFrameForced = 0;
     float raOldAngle = 0.0f;
     int16_t raFrameImage = -1;  // the image of frame raAnimFrame, while raSteady
-    int8_t raSteadyAnim = 0;
+    int8_t raAnimPreviousDir = -1;
 
   private:
     static constexpr int32_t kCounterFloor = -(1 << 30);
@@ -118,8 +129,10 @@ class CRAni : public PooledPart<CRAni> {
     bool keepsSteadyStep(const CRCom& rc) const;
     // Its part past the steady kind: the common part's animation, speed and direction.
     bool keepsCountedState(const CRCom& rc) const;
-    // raSteady is Plain and raAnimStopped false.
-    bool playsPlainSteady() const;
+    // A normal step, not stopped, of a plain steady animation whose rcAnim is rc's.
+    bool playsPlainSteady(const CRCom& rc) const;
+    // The common part's speed and direction are those of the steady step.
+    bool keepsCountedMotion(const CRCom& rc) const;
     // animations() once the step's start is saved; inline in it, out of line for the step
     // that takes its common case inline.
     bool stepFromStart(CRCom& rc);
@@ -128,6 +141,9 @@ class CRAni : public PooledPart<CRAni> {
     [[gnu::noinline]] bool steadyStepOutOfLine(CRCom& rc, int32_t counter);
     // steadyStep, for the inline step once it found the counter past the frame shown.
     [[gnu::noinline]] bool steadyPastFrame(CRCom& rc, int32_t counter);
+    // steadyNextFrame, for the inline step once it found the counter one frame on within the
+    // sequence.
+    [[gnu::noinline]] bool steadyNextFrameOutOfLine(CRCom& rc, int32_t counter);
     // What the object's state asks for now: the speed the frames follow, the animation, the
     // direction (0 to 31).
     int32_t stepSpeed(const CRCom& rc) const;
@@ -144,6 +160,9 @@ class CRAni : public PooledPart<CRAni> {
     void markChanged(CRCom& rc);
     // The frames the current record really has.
     int32_t recordFrames() const;
+    // Whether the frame after `frame` is within the sequence (the next one, or its loop frame
+    // when it loops again): nextFrame then moves on without ending it.
+    bool playsOnAfter(int32_t frame) const;
     // Ends the sequence on its last frame; false when the step must stop (the event ran).
     bool endSequence(int32_t counter);
     void computeDelta(int32_t speed);

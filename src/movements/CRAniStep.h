@@ -40,23 +40,33 @@ inline void CRAni::storeStepStart(const CObject& ho, CRCom& rc, const CRect& box
     rc.rcOldImage = rc.rcImage, rc.rcOldAngle = rc.rcAngle;
 }
 
-// The stopped flag and the steady kind lie side by side: one 16-bit compare of both.
-inline bool CRAni::playsPlainSteady() const {
-    static_assert(offsetof(CRAni, raSteady) == offsetof(CRAni, raAnimStopped) + 1);
-    struct Pair {
+// One 32-bit compare of the four fields that lie side by side: the routine (normal), the
+// stopped flag (off), the steady kind (plain) and the steady animation (rc's rcAnim).
+inline bool CRAni::playsPlainSteady(const CRCom& rc) const {
+    constexpr size_t kAt = offsetof(CRAni, raRoutineAnimation);
+    static_assert(offsetof(CRAni, raAnimStopped) == kAt + 1 &&
+                  offsetof(CRAni, raSteady) == kAt + 2 && offsetof(CRAni, raSteadyAnim) == kAt + 3);
+    struct Word {
+        int8_t routine;
         bool stopped;
         Steady steady;
+        int8_t anim;
     };
-    static_assert(sizeof(Pair) == sizeof(uint16_t));
-    constexpr auto kPlaying = std::bit_cast<uint16_t>(Pair{false, Steady::Plain});
-    uint16_t both = 0;
-    std::memcpy(&both, reinterpret_cast<const char*>(this) + offsetof(CRAni, raAnimStopped),
-                sizeof both);
-    return both == kPlaying;
+    static_assert(sizeof(Word) == sizeof(uint32_t));
+    if (rc.rcAnim < INT8_MIN || rc.rcAnim > INT8_MAX) return false;
+    const auto wanted =
+        std::bit_cast<uint32_t>(Word{0, false, Steady::Plain, static_cast<int8_t>(rc.rcAnim)});
+    uint32_t word = 0;
+    std::memcpy(&word, reinterpret_cast<const char*>(this) + kAt, sizeof word);
+    return word == wanted;
+}
+
+inline bool CRAni::keepsCountedMotion(const CRCom& rc) const {
+    return rc.rcSpeed == raAnimSpeed && (rc.rcDir & 31) == raAnimDir;
 }
 
 inline bool CRAni::keepsCountedState(const CRCom& rc) const {
-    return rc.rcAnim == raSteadyAnim && rc.rcSpeed == raAnimSpeed && (rc.rcDir & 31) == raAnimDir;
+    return rc.rcAnim == raSteadyAnim && keepsCountedMotion(rc);
 }
 
 inline bool CRAni::keepsSteadyStep(const CRCom& rc) const {
@@ -67,17 +77,25 @@ inline bool CRAni::keepsSteadyStep(const CRCom& rc) const {
 // four at a common speed): the counter and the marks. Anything else goes the whole way, from
 // the state as it found it.
 [[gnu::always_inline]] inline void CRAni::animateInStep(const CObject& ho, CRCom* common) {
-    if (raRoutineAnimation != 0) {
-        animateRoutine();
-        return;
-    }
-    if (!common) return;  // as animations() does
-    CRCom& rc = *common;
-    saveStepStart(ho, rc);
-    if (playsPlainSteady() && keepsCountedState(rc)) {
+    animateInStep(ho, common, [] {});
+}
+
+template <class BeforeEvents>
+[[gnu::always_inline]] inline void CRAni::animateInStep(const CObject& ho, CRCom* common,
+                                                        BeforeEvents&& beforeEvents) {
+    // The tests read nothing that the save of the step's start writes.
+    if (common && playsPlainSteady(*common) && keepsCountedMotion(*common)) {
+        CRCom& rc = *common;
+        saveStepStart(ho, rc);
         // Above the floor while the step is plain (see settle).
         const int32_t counter = raAnimCounter + raAnimDelta;
         if (counter > kFrameStep) {
+            // One frame on within the sequence raises nothing; more, or its end, may.
+            if (counter <= 2 * kFrameStep && playsOnAfter(raAnimFrame)) {
+                steadyNextFrameOutOfLine(rc, counter);
+                return;
+            }
+            beforeEvents();
             steadyPastFrame(rc, counter);
             return;
         }
@@ -86,8 +104,21 @@ inline bool CRAni::keepsSteadyStep(const CRCom& rc) const {
             markChanged(rc);
             return;
         }
+        // Within the frame: the image shown again raises nothing.
         steadyStepOutOfLine(rc, counter);
         return;
     }
-    stepFromStartOutOfLine(rc);
+    if (raRoutineAnimation != 0) {
+        beforeEvents();
+        animateRoutine();
+        return;
+    }
+    if (!common) return;  // as animations() does
+    saveStepStart(ho, *common);
+    beforeEvents();
+    stepFromStartOutOfLine(*common);
+}
+
+inline bool CRAni::playsOnAfter(int32_t frame) const {
+    return frame + 1 < raAnimNumberOfFrame || raAnimRepeat != 1;
 }

@@ -68,6 +68,23 @@ class CRMvt : public PooledPart<CRMvt> {
     // ball's step: a ball then takes no call of its own. ho and roc: the holder's object and its
     // common part, when the caller holds them; null, the step reads them from its movement.
     void moveInTick(CObject* ho = nullptr, CRCom* roc = nullptr);
+    // The flags of a step's start, side by side so that they take one store: no change of the
+    // movement yet, no bounce, moved (or not yet), the step running.
+    void startStep(bool moved) {
+        rmMoveFlag = false;
+        rmBouncing = false;
+        rmStepMoved = moved;
+        inStep = true;
+    }
+    // The step no longer runs.
+    void leaveStep() { inStep = false; }
+    // The flags a step leaves when it ran through and nothing it called could set them.
+    void endQuietStep(bool moved) {
+        rmMoveFlag = false;
+        rmBouncing = false;
+        rmStepMoved = moved;
+        inStep = false;
+    }
     // Whether the step would change nothing: nothing to free, and a movement at rest (or none).
     bool isAtRest() const;
     void nextMovement(CObject* ho);

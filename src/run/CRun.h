@@ -231,6 +231,14 @@ class CRun {
     // it has none), which an object keeps from its creation to its end: the stores of the
     // marks do not make it load them again.
     bool newHandle_Collisions(CObject& object, CRCom& roc, CRMvt* rom) {
+        return newHandle_Collisions(object, roc, rom, [] {});
+    }
+    // The same, calling beforeTests just before the tests when the object has any: a step that
+    // holds back stores that the tests' events may read makes them there (see
+    // CMoveBall::stepInline).
+    template <class BeforeTests>
+    [[gnu::always_inline]] bool newHandle_Collisions(CObject& object, CRCom& roc, CRMvt* rom,
+                                                     BeforeTests&& beforeTests) {
         gMoveChanged = false;
         ++rhCollisionPasses;
         // The object has just moved.
@@ -243,6 +251,7 @@ class CRun {
         constexpr int16_t TESTED =
             CObjInfo::LIMIT_PLAYAREA | CObjInfo::LIMIT_BACKDROP | CObjInfo::LIMIT_COLLISION;
         if ((object.hoLimitFlags & TESTED) == 0) return false;
+        beforeTests();
         return testCollisions(object);
     }
     // newHandle_Collisions past its marks, for an object that tests something.

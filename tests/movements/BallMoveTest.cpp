@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "MoveKindFixture.h"
 #include "movements/CMoveBall.h"
+#include "run/CObjInfo.h"
+#include "run/CRun.h"
 
 namespace {
 
@@ -118,6 +122,47 @@ TEST(BallMove, MovedFlagSetBeforeTheStepDoesNotEndIt) {
         EXPECT_EQ(g.object().hoX - x, c.pixels) << "speed " << c.speed;
         EXPECT_FALSE(g.object().rom->rmMoveFlag) << "speed " << c.speed;
         EXPECT_EQ(run.rhVBLObjet, 0) << "speed " << c.speed;
+    }
+}
+
+// The flags a step leaves are the same whether it ran through in line or called out: still, in
+// one slice or in several, with its collisions tested or not.
+TEST(BallMove, StepLeavesTheSameFlagsWhateverItCalls) {
+    struct Case {
+        int16_t speed;
+        bool tested;
+    };
+    const Case cases[] = {{0, false}, {0, true},    {16, false},
+                          {16, true}, {250, false}, {250, true}};
+    for (const Case& c : cases) {
+        const std::string name =
+            "speed " + std::to_string(c.speed) + (c.tested ? ", play area tested" : "");
+        MoveGame g = ballGame(c.speed, 0);
+        ASSERT_TRUE(g.started);
+        CObject& ho = g.object();
+        if (c.tested) ho.hoLimitFlags |= CObjInfo::LIMIT_PLAYAREA;
+        g.tick();
+        CRun& run = g.harness.run();
+        CRMvt& rom = *ho.rom;
+        // As a bounce, a play-area event and another object's step may have left them.
+        rom.rmBouncing = true;
+        rom.rmEventFlags = CRun::MVT_EVENT_LEFT;
+        rom.rmStepMoved = c.speed == 0;
+        run.gMoveChanged = true;
+        run.rhVBLObjet = 5;
+        const uint32_t passes = run.rhCollisionPasses;
+        g.tick();
+        EXPECT_GT(run.rhCollisionPasses, passes) << name;
+        EXPECT_FALSE(rom.rmBouncing) << name;
+        EXPECT_FALSE(rom.rmMoveFlag) << name;
+        // The ball stays inside the play area (its saved start, never saved without an
+        // animation, may lie outside it).
+        EXPECT_EQ(rom.rmEventFlags & CRun::MVT_EVENT_LEFT, 0) << name;
+        EXPECT_EQ(rom.rmStepMoved, c.speed != 0) << name;
+        EXPECT_TRUE(rom.rmRetired.empty()) << name;
+        EXPECT_FALSE(run.gMoveChanged) << name;
+        // A still ball's step ends without the end of a move.
+        EXPECT_EQ(run.rhVBLObjet, c.speed == 0 ? 1 : 0) << name;
     }
 }
 
