@@ -23,21 +23,27 @@ constexpr int64_t MAX_CELLS = 65536;
 // below half of either, so that a count going up and down by one does not move it each tick.
 constexpr int64_t OWN_MIN = 32, OWN_PER_CELLS = 4;
 
-// Puts the candidates in order. The keys are distinct (ranks in one list, or slots), so any
-// sort gives the one order; a query takes a handful of them, sorted in place by insertion.
+// Puts the candidates in order and drops the copies of an object taken in several cells, and
+// gives how many are left. The keys of distinct objects are distinct (ranks in one list, or
+// slots), so any sort gives the one order and puts an object's copies side by side; a query
+// takes a handful of them, sorted in place by insertion.
 template <typename Before>
-void order(CObjectGrid::Candidate* c, size_t n, Before before) {
+size_t order(CObjectGrid::Candidate* c, size_t n, Before before) {
     constexpr size_t FEW = 16;
     if (n > FEW) {
         std::sort(c, c + n, before);
-        return;
+    } else {
+        for (size_t i = 1; i < n; ++i) {
+            const CObjectGrid::Candidate next = c[i];
+            size_t j = i;
+            for (; j > 0 && before(next, c[j - 1]); --j) c[j] = c[j - 1];
+            c[j] = next;
+        }
     }
-    for (size_t i = 1; i < n; ++i) {
-        const CObjectGrid::Candidate next = c[i];
-        size_t j = i;
-        for (; j > 0 && before(next, c[j - 1]); --j) c[j] = c[j - 1];
-        c[j] = next;
-    }
+    size_t kept = n > 0 ? 1 : 0;
+    for (size_t i = 1; i < n; ++i)
+        if (c[i].key != c[kept - 1].key) c[kept++] = c[i];
+    return kept;
 }
 
 }  // namespace
@@ -269,7 +275,7 @@ void CObjectGrid::file(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
     if (c.overflow) {
         e.overflow = true;
         e.at[0] = static_cast<uint32_t>(g.overflow.size());
-        g.overflow.push_back(Item{itemBox(rect), list, static_cast<int16_t>(slot), 0, 0});
+        g.overflow.push_back(Item{itemBox(rect), list, static_cast<int16_t>(slot)});
         return;
     }
     const size_t cellCount = static_cast<size_t>(cols) * static_cast<size_t>(rows);
@@ -280,7 +286,7 @@ void CObjectGrid::file(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
     e.y0 = static_cast<uint16_t>(c.y0);
     e.y1 = static_cast<uint16_t>(c.y1);
     setWide(e, (c.x1 - c.x0 + 1) * (c.y1 - c.y0 + 1) > INLINE_ITEMS);
-    const Item item{itemBox(rect), list, static_cast<int16_t>(slot), e.x0, e.y0};
+    const Item item{itemBox(rect), list, static_cast<int16_t>(slot)};
     for (int32_t y = c.y0; y <= c.y1; ++y)
         for (int32_t x = c.x0; x <= c.x1; ++x) itemAt(e, x, y) = addToCell(g, x, y, item);
 }
@@ -317,8 +323,7 @@ void CObjectGrid::move(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
     // written again in place, those of the cells left dropped, and those of the cells entered
     // added.
     const int32_t width = c.x1 - c.x0 + 1, n = width * (c.y1 - c.y0 + 1);
-    const Item item{itemBox(rect), list, static_cast<int16_t>(slot), static_cast<uint16_t>(c.x0),
-                    static_cast<uint16_t>(c.y0)};
+    const Item item{itemBox(rect), list, static_cast<int16_t>(slot)};
     WideAt next;
     for (int32_t y = oy0, k = 0; y <= oy1; ++y)
         for (int32_t x = ox0; x <= ox1; ++x, ++k) {
@@ -419,8 +424,7 @@ void CObjectGrid::refileMoved(const std::vector<std::unique_ptr<CObject>>& objec
             countList(list, 1);
             e.list = list;
         }
-        groups[group].overflow[e.at[0]] =
-            Item{itemBox(rect), list, static_cast<int16_t>(slot), 0, 0};
+        groups[group].overflow[e.at[0]] = Item{itemBox(rect), list, static_cast<int16_t>(slot)};
         return;
     }
     if (kept && !c.overflow && e.inCells) {
@@ -552,16 +556,6 @@ void CObjectGrid::build(const std::vector<std::unique_ptr<CObject>>& objects, in
     decideGroups(counts);
 }
 
-void CObjectGrid::prefetchCells(const Group& g, const Cells& range) const {
-    if (g.cells.empty()) return;
-    for (int32_t y = range.y0; y <= range.y1; ++y) {
-        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(cols);
-        for (int32_t x = range.x0; x <= range.x1; ++x)
-            if (const Cell& cell = g.cells[row + static_cast<size_t>(x)]; cell.size != 0)
-                __builtin_prefetch(g.pool.data() + cell.start);
-    }
-}
-
 void CObjectGrid::takeSlot(const std::vector<std::unique_ptr<CObject>>& objects, int16_t slot,
                            bool byRank) {
     const auto i = static_cast<size_t>(slot);
@@ -577,38 +571,23 @@ void CObjectGrid::takeSlot(const std::vector<std::unique_ptr<CObject>>& objects,
 
 [[gnu::always_inline]] inline void CObjectGrid::pick(
     const std::vector<std::unique_ptr<CObject>>& objects, const Group& g, const CRect& rect,
-    const Cells& range, bool filter, uint16_t key, bool byRank, bool fetch) {
+    const Cells& range, bool filter, uint16_t key, bool byRank) {
     // The items' lists filter first; only a slot taken is read, out of the walk's loops, which
     // meet a box far more often than they take one.
     auto take = [&](const Item& it) {
         if (!filter || it.list == key) takeSlot(objects, it.slot, byRank);
     };
-    // The box test and, in a query over several cells, the first-cell test in one: an object
-    // filed in several cells is taken in the first of its cells within the query's range, that
-    // is where its first cell (x0, y0) is at or after `from` on both axes (the cell's own place
-    // on an axis where it is not the range's first, 0 where it is; never after the cell, as the
-    // item is filed there).
+    // The box test alone: an object filed in several cells of the query's range is taken in
+    // each of them, and the copies are dropped once the candidates are in order (the box test
+    // is far more often failed than passed, so testing the cell the object is first filed in
+    // would cost every item what the copies cost a few).
 #if defined(__SSE2__)
     const __m128i sides = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&rect));
     const __m128i query = _mm_xor_si128(_mm_shuffle_epi32(sides, _MM_SHUFFLE(1, 0, 3, 2)),
                                         _mm_set_epi32(-1, -1, 0, 0));
-    const __m128i zero = _mm_setzero_si128();
     auto meets = [&query](const Item& it) {
         const __m128i box = _mm_loadu_si128(reinterpret_cast<const __m128i*>(it.box.v));
         return _mm_movemask_epi8(_mm_cmplt_epi32(box, query)) == 0xFFFF;
-    };
-    auto meetsFirst = [&](const Item& it, __m128i from) {
-        const __m128i box = _mm_loadu_si128(reinterpret_cast<const __m128i*>(it.box.v));
-        // (list, slot, x0, y0) against (0, 0, from x, from y): no lane saturates below zero
-        // when each is at or after its bound.
-        const __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&it.list));
-        const __m128i after = _mm_cmpeq_epi16(_mm_subs_epu16(from, tail), zero);
-        return _mm_movemask_epi8(_mm_and_si128(_mm_cmplt_epi32(box, query), after)) == 0xFFFF;
-    };
-    auto firstFrom = [](int32_t x, int32_t y) {
-        const uint64_t lanes =
-            (uint64_t{static_cast<uint16_t>(y)} << 48) | (uint64_t{static_cast<uint16_t>(x)} << 32);
-        return _mm_cvtsi64_si128(static_cast<int64_t>(lanes));
     };
 #else
     const Box query{{rect.right, rect.bottom, ~rect.left, ~rect.top}};
@@ -616,51 +595,32 @@ void CObjectGrid::takeSlot(const std::vector<std::unique_ptr<CObject>>& objects,
         return (it.box.v[0] < query.v[0]) & (it.box.v[1] < query.v[1]) &
                (it.box.v[2] < query.v[2]) & (it.box.v[3] < query.v[3]);
     };
-    struct From {
-        int32_t x, y;
-    };
-    auto meetsFirst = [&](const Item& it, From from) {
-        return meets(it) & (it.x0 >= from.x) & (it.y0 >= from.y);
-    };
-    auto firstFrom = [](int32_t x, int32_t y) { return From{x, y}; };
 #endif
-    static_assert(offsetof(Item, slot) == offsetof(Item, list) + 2 &&
-                  offsetof(Item, x0) == offsetof(Item, list) + 4 &&
-                  offsetof(Item, y0) == offsetof(Item, list) + 6);
     if (g.cells.empty()) {
         for (const Item& it : g.overflow)
             if (meets(it)) take(it);
         return;
     }
-    // The cells' items are fetched together before the walk waits for the first of them.
-    if (fetch) prefetchCells(g, range);
     // Held apart: the compiler cannot tell that taking a candidate leaves the group alone.
     const Cell* cells = g.cells.data() + static_cast<size_t>(range.y0) * static_cast<size_t>(cols);
     const Item* pool = g.pool.data();
+    auto walkCell = [&](const Cell cell) {
+        for (const Item *it = pool + cell.start, *end = it + cell.size; it != end; ++it)
+            if (meets(*it)) take(*it);
+    };
     // A query within one cell, the common case (cells are twice an object's typical size),
-    // meets each object once.
+    // skips the loops over rows and columns.
     if (range.x0 == range.x1 && range.y0 == range.y1) {
-        const Cell cell = cells[range.x0];
-        const Item* items = pool + cell.start;
-        for (size_t k = 0, n = cell.size; k < n; ++k)
-            if (meets(items[k])) take(items[k]);
+        walkCell(cells[range.x0]);
     } else {
-        for (int32_t y = range.y0; y <= range.y1; ++y, cells += cols) {
-            const int32_t fromY = y == range.y0 ? 0 : y;
-            for (int32_t x = range.x0; x <= range.x1; ++x) {
-                const Cell cell = cells[x];
-                const Item* items = pool + cell.start;
-                const auto from = firstFrom(x == range.x0 ? 0 : x, fromY);
-                for (size_t k = 0, n = cell.size; k < n; ++k)
-                    if (meetsFirst(items[k], from)) take(items[k]);
-            }
-        }
+        for (int32_t y = range.y0; y <= range.y1; ++y, cells += cols)
+            for (int32_t x = range.x0; x <= range.x1; ++x) walkCell(cells[x]);
     }
     for (const Item& it : g.overflow)
         if (meets(it)) take(it);
 }
 
-std::span<const CObjectGrid::Candidate> CObjectGrid::candidates(
+[[gnu::always_inline]] inline CObjectGrid::Prepared CObjectGrid::prepare(
     const std::vector<std::unique_ptr<CObject>>& objects, int32_t levelWidth, int32_t levelHeight,
     const CRect& rect, const CObjInfo* oil, const CObject* asker) {
     if (levelWidth != levelW || levelHeight != levelH || cols == 0) {
@@ -675,30 +635,87 @@ std::span<const CObjectGrid::Candidate> CObjectGrid::candidates(
     const Cells range = cellsOf(rect);
     const uint16_t key = listKey(oil);
     const uint16_t group = groupOf(key);
-    // The cells asked about are fetched while the changed objects are filed (the asking object
-    // among them, most often in other cells of the same place).
-    const bool fetched = oil && !changed.empty();
-    if (fetched) prefetchCells(groups[group], range);
     const Known known{asker, rect, range};
     for (int16_t slot : changed) {
         marks[static_cast<size_t>(slot)] &= static_cast<uint8_t>(~QUEUED);
         refile(objects, slot, asker ? &known : nullptr);
     }
     changed.clear();
+    return {range, key, group};
+}
 
+[[gnu::always_inline]] inline void CObjectGrid::addListed(
+    const std::vector<std::unique_ptr<CObject>>& objects, const CRect& rect, const Cells& range,
+    uint16_t key, uint16_t group) {
+    const size_t from = pickedCount;
+    pick(objects, groups[group], rect, range, group == 0, key, true);
+    if (pickedCount - from > 1)
+        pickedCount =
+            from + order(picked.data() + from, pickedCount - from,
+                         [](const Candidate& a, const Candidate& b) { return a.key > b.key; });
+}
+
+std::span<const CObjectGrid::Candidate> CObjectGrid::candidates(
+    const std::vector<std::unique_ptr<CObject>>& objects, int32_t levelWidth, int32_t levelHeight,
+    const CRect& rect, const CObjInfo* oil, const CObject* asker) {
+    const Prepared p = prepare(objects, levelWidth, levelHeight, rect, oil, asker);
     pickedCount = 0;
     if (oil) {
-        pick(objects, groups[group], rect, range, group == 0, key, true, !fetched);
-        if (pickedCount > 1)
-            order(picked.data(), pickedCount,
-                  [](const Candidate& a, const Candidate& b) { return a.key > b.key; });
+        addListed(objects, rect, p.range, p.key, p.group);
     } else {
-        for (const Group& g : groups) pick(objects, g, rect, range, false, 0, false, true);
+        for (const Group& g : groups) pick(objects, g, rect, p.range, false, 0, false);
         if (pickedCount > 1)
-            order(picked.data(), pickedCount,
-                  [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
+            pickedCount =
+                order(picked.data(), pickedCount,
+                      [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
     }
     return {picked.data(), pickedCount};
+}
+
+namespace {
+
+// The next object info a collision list names from pair k on, with k moved past its pair; null
+// at the list's end.
+[[gnu::always_inline]] inline const CObjInfo* nextListed(
+    std::span<const int16_t> colList, const std::vector<std::unique_ptr<CObjInfo>>& oiList,
+    size_t& k) {
+    for (; k + 1 < colList.size() && colList[k] >= 0; k += 2) {
+        const int16_t index = colList[k + 1];
+        if (index < 0 || static_cast<size_t>(index) >= oiList.size()) continue;
+        if (const CObjInfo* oil = oiList[static_cast<size_t>(index)].get()) {
+            k += 2;
+            return oil;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::span<const CObjectGrid::Candidate> CObjectGrid::candidatesOf(
+    const std::vector<std::unique_ptr<CObject>>& objects, int32_t levelWidth, int32_t levelHeight,
+    const CRect& rect, std::span<const int16_t> colList,
+    const std::vector<std::unique_ptr<CObjInfo>>& oiList, const CObject* asker) {
+    pickedCount = 0;
+    size_t k = 0;
+    // Only a list that names an object info brings the filing up to date, as asking about each
+    // in turn would.
+    const CObjInfo* oil = nextListed(colList, oiList, k);
+    if (!oil) return {picked.data(), 0};
+    const Prepared p = prepare(objects, levelWidth, levelHeight, rect, oil, asker);
+    addListed(objects, rect, p.range, p.key, p.group);
+    if (k + 1 < colList.size() && colList[k] >= 0)
+        addRest(objects, rect, p.range, colList, oiList, k);
+    return {picked.data(), pickedCount};
+}
+
+void CObjectGrid::addRest(const std::vector<std::unique_ptr<CObject>>& objects, const CRect& rect,
+                          const Cells& range, std::span<const int16_t> colList,
+                          const std::vector<std::unique_ptr<CObjInfo>>& oiList, size_t k) {
+    while (const CObjInfo* oil = nextListed(colList, oiList, k)) {
+        const uint16_t key = listKey(oil);
+        addListed(objects, rect, range, key, groupOf(key));
+    }
 }
 
 void CObjectGrid::growPicked() {

@@ -82,6 +82,16 @@ class CObjectGrid {
                                           int32_t levelWidth, int32_t levelHeight,
                                           const CRect& rect, const CObjInfo* oil,
                                           const CObject* asker = nullptr);
+    // The candidates of each object info of a collision list, one object info after the
+    // other in the list's order, each as candidates gives them: what asking about each in turn
+    // gives, with the filing brought up to date and rect's cells worked out once. The list holds
+    // pairs of a handle and an index in oiList, up to a negative handle; an index of no object
+    // info is passed over.
+    std::span<const Candidate> candidatesOf(const std::vector<std::unique_ptr<CObject>>& objects,
+                                            int32_t levelWidth, int32_t levelHeight,
+                                            const CRect& rect, std::span<const int16_t> colList,
+                                            const std::vector<std::unique_ptr<CObjInfo>>& oiList,
+                                            const CObject* asker = nullptr);
 
     // Whether the object info's objects are filed in cells of their own.
     bool hasOwnCells(const CObjInfo& oil) const { return groupOf(listKey(&oil)) != 0; }
@@ -98,14 +108,11 @@ class CObjectGrid {
     // A filing of an object in a cell or an overflow list: everything a query's walk reads
     // before it takes a candidate, so that the walk reads the cell's items as one dense array
     // and loads no object it does not take. The box is the object's current rectangle; list is
-    // the key of the object info whose instance list holds the object (0 while it is in none);
-    // an object filed in several cells is taken only in the first of them the query meets
-    // (x0, y0).
+    // the key of the object info whose instance list holds the object (0 while it is in none).
     struct Item {
         Box box{};
         uint16_t list = 0;
         int16_t slot = 0;
-        uint16_t x0 = 0, y0 = 0;
     };
     // An object spanning more cells than this on either axis goes to the overflow list.
     static constexpr int32_t MAX_SPAN = 4;
@@ -140,7 +147,7 @@ class CObjectGrid {
         bool overflow = false;
     };
     // A filing costs an entry per object and an item per cell it covers.
-    static_assert(sizeof(Item) == 24 && sizeof(Entry) == 60 && sizeof(Slot) == 16);
+    static_assert(sizeof(Item) == 20 && sizeof(Entry) == 60 && sizeof(Slot) == 16);
     using WideAt = std::array<uint32_t, MAX_SPAN * MAX_SPAN>;
     // A cell's items: a run of its group's pool, of room for cap items. A cell that outgrows its
     // run moves to a run twice as long at the pool's end, leaving the old one unused: a cell's
@@ -234,17 +241,31 @@ class CObjectGrid {
     Cell& cellAt(Group& g, int32_t x, int32_t y) {
         return g.cells[static_cast<size_t>(y) * static_cast<size_t>(cols) + static_cast<size_t>(x)];
     }
-    // Starts fetching the items of the group's cells in the range.
-    void prefetchCells(const Group& g, const Cells& range) const;
     // Adds the slot's object to the candidates when the slot still holds the object it filed.
     [[gnu::noinline]] void takeSlot(const std::vector<std::unique_ptr<CObject>>& objects,
                                     int16_t slot, bool byRank);
+    // Brings the filing up to date for a query about rect (see candidates) and gives rect's
+    // cells, and the key and group of oil (0 when null).
+    struct Prepared {
+        Cells range;
+        uint16_t key, group;
+    };
+    Prepared prepare(const std::vector<std::unique_ptr<CObject>>& objects, int32_t levelWidth,
+                     int32_t levelHeight, const CRect& rect, const CObjInfo* oil,
+                     const CObject* asker);
+    // Adds the candidates of the object info of key, filed in group, within the query's cells,
+    // in its list order.
+    void addListed(const std::vector<std::unique_ptr<CObject>>& objects, const CRect& rect,
+                   const Cells& range, uint16_t key, uint16_t group);
+    // candidatesOf past its first object info: the candidates of the others, from pair k on.
+    [[gnu::noinline]] void addRest(const std::vector<std::unique_ptr<CObject>>& objects,
+                                   const CRect& rect, const Cells& range,
+                                   std::span<const int16_t> colList,
+                                   const std::vector<std::unique_ptr<CObjInfo>>& oiList, size_t k);
     // Adds the candidates of one group within the query's cells (and its overflow list); only
-    // items of list `key` when filter is set. Its cells are fetched first unless the caller has
-    // (fetch false).
+    // items of list `key` when filter is set.
     void pick(const std::vector<std::unique_ptr<CObject>>& objects, const Group& g,
-              const CRect& rect, const Cells& range, bool filter, uint16_t key, bool byRank,
-              bool fetch);
+              const CRect& rect, const Cells& range, bool filter, uint16_t key, bool byRank);
 
     bool valid = false;
     // Entries are kept (beside slots) from the first check of every slot on: a frame that asks

@@ -196,60 +196,76 @@ bool CRun::objectAllCol_IXY(CObject* object, int16_t image, float angle, float s
                               y, colList, hits);
 }
 
+namespace {
+
+// The grid's candidates for a test of the object at rect, placed at (x, y): the objects of each
+// object info of colList in turn, or every object. Every slot is checked again once a tick
+// (gridLoop), for rectangles changed where no one said so.
+std::span<const CObjectGrid::Candidate> gridCandidates(const CRun& rh, CObjectGrid& grid,
+                                                       int32_t& gridLoop, const CObject& ho,
+                                                       const CRect& rect, int32_t x, int32_t y,
+                                                       const std::span<const int16_t>* colList) {
+    if (gridLoop != rh.rhLoopCount) {
+        grid.invalidate();
+        gridLoop = rh.rhLoopCount;
+    }
+    // The asking object at its own place: the grid files it by the query's rectangle.
+    const CObject* asker = x == ho.hoX && y == ho.hoY ? &ho : nullptr;
+    if (colList)
+        return grid.candidatesOf(rh.rhObjectList, rh.rhLevelSx, rh.rhLevelSy, rect, *colList,
+                                 rh.rhOiList, asker);
+    return grid.candidates(rh.rhObjectList, rh.rhLevelSx, rh.rhLevelSy, rect, nullptr, asker);
+}
+
+// What the hit test compares each candidate with, for the object's image at (x, y) whose box
+// is rect: the layer and whether masks are tested.
+Mover moverOf(CObject& ho, const CRect& rect, int16_t image, float angle, float scaleX,
+              float scaleY, int32_t x, int32_t y) {
+    Mover m{&ho, rect, -1, false, image, angle, scaleX, scaleY, x, y};
+    if (ho.hoType != objtype::ACTIVE) return m;
+    if (ho.ros) m.layer = ho.ros->rsLayer;
+    const CSprite* sprite = ho.roc ? ho.roc->rcSprite : nullptr;
+    m.fine = sprite && (sprite->sprFlags & CSprite::SPR_BOXCOL) == 0;
+    return m;
+}
+
+// Adds the candidates the hit test keeps to hits, in their order. The object is left out of
+// other objects' tests meanwhile.
+void addHits(const CRun& rh, Mover& m, std::span<const CObjectGrid::Candidate> found,
+             std::vector<CObject*>& hits) {
+    const NoCollisionScope scope(*m.ho);
+    for (const CObjectGrid::Candidate& k : found) {
+        CObject* c = k.object;
+        if (!candidateCollides(rh, m, *c)) continue;
+        // A hit's events read its no-repeat record and its movement.
+        __builtin_prefetch(c->hoNoRepeat.get());
+        __builtin_prefetch(c->rom.get());
+        hits.push_back(c);
+    }
+}
+
+}  // namespace
+
 bool CRun::objectCollisionsIn(CObject& ho, const CRect& rect, int16_t image, float angle,
                               float scaleX, float scaleY, int32_t x, int32_t y,
                               const std::span<const int16_t>* colList,
                               std::vector<CObject*>& hits) {
     CObject* object = &ho;
     if ((object->hoFlags & CObject::HOF_NOCOLLISION) != 0) return false;
-    Mover m{object, rect, -1, false, image, angle, scaleX, scaleY, x, y};
-    // The layer and whether masks are tested are read at the first candidate, as most queries
-    // of the grid find none: their parts are not loaded for nothing.
-    bool aimed = false;
-    auto aim = [&m, &aimed, object] {
-        if (aimed) return;
-        aimed = true;
-        if (object->hoType != objtype::ACTIVE) return;
-        if (object->ros) m.layer = object->ros->rsLayer;
-        const CSprite* sprite = object->roc ? object->roc->rcSprite : nullptr;
-        m.fine = sprite && (sprite->sprFlags & CSprite::SPR_BOXCOL) == 0;
-    };
-    const NoCollisionScope scope(*object);
     const size_t before = hits.size();
     if (rhNObjects >= rhObjectGridMinObjects) {
-        // Once a tick every slot is checked, for rectangles changed where no one said so.
-        if (rhObjectGridLoop != rhLoopCount) {
-            rhObjectGrid.invalidate();
-            rhObjectGridLoop = rhLoopCount;
-        }
-        // The asking object at its own place: the grid files it by the query's rectangle.
-        const CObject* asker = x == object->hoX && y == object->hoY ? object : nullptr;
-        auto test = [&](const CObjInfo* oil) {
-            for (const CObjectGrid::Candidate& k :
-                 rhObjectGrid.candidates(rhObjectList, rhLevelSx, rhLevelSy, m.rect, oil, asker)) {
-                aim();
-                CObject* c = k.object;
-                if (!candidateCollides(*this, m, *c)) continue;
-                // A hit's events read its no-repeat record and its movement.
-                __builtin_prefetch(c->hoNoRepeat.get());
-                __builtin_prefetch(c->rom.get());
-                hits.push_back(c);
-            }
-        };
-        if (colList) {
-            for (size_t k = 0; k + 1 < colList->size() && (*colList)[k] >= 0; k += 2) {
-                const int16_t index = (*colList)[k + 1];
-                if (index < 0 || static_cast<size_t>(index) >= rhOiList.size()) continue;
-                if (const CObjInfo* oil = rhOiList[static_cast<size_t>(index)].get()) test(oil);
-            }
-        } else {
-            test(nullptr);
-        }
+        // The hit test is set up only for a query that finds candidates: most find none.
+        const auto found =
+            gridCandidates(*this, rhObjectGrid, rhObjectGridLoop, ho, rect, x, y, colList);
+        if (found.empty()) return false;
+        Mover m = moverOf(ho, rect, image, angle, scaleX, scaleY, x, y);
+        addHits(*this, m, found, hits);
         return hits.size() > before;
     }
     // Its filing is not kept up while it is not used.
     rhObjectGrid.invalidate();
-    aim();
+    Mover m = moverOf(ho, rect, image, angle, scaleX, scaleY, x, y);
+    const NoCollisionScope scope(*object);
     if (colList) {
         for (size_t k = 0; k + 1 < colList->size() && (*colList)[k] >= 0; k += 2) {
             const int16_t index = (*colList)[k + 1];
@@ -328,14 +344,29 @@ void CRun::releaseCollisionList() {
 }
 
 void CRun::handleObjectCollisions(CObject& ho, const CRect& rect) {
+    // An object out of collisions finds none (objectCollisionsIn).
+    if ((ho.hoFlags & CObject::HOF_NOCOLLISION) != 0) return;
     const CRCom& roc = *ho.roc;
     const std::vector<int16_t>* list = ho.hoOiList ? &ho.hoOiList->oilColList : nullptr;
     const std::span<const int16_t> pairs =
         list ? std::span<const int16_t>(*list) : std::span<const int16_t>();
-    std::vector<CObject*>& hits = takeCollisionList(rhCollisionLists, rhCollisionDepth);
-    objectCollisionsIn(ho, rect, roc.rcImage, roc.rcAngle, roc.rcScaleX, roc.rcScaleY, ho.hoX,
-                       ho.hoY, pairs.empty() ? nullptr : &pairs, hits);
-    for (CObject* other : hits) {
+    const std::span<const int16_t>* colList = pairs.empty() ? nullptr : &pairs;
+    std::vector<CObject*>* hits = nullptr;
+    if (rhNObjects >= rhObjectGridMinObjects) {
+        // Most moved objects meet no candidate: they take no list and set up no hit test.
+        const auto found = gridCandidates(*this, rhObjectGrid, rhObjectGridLoop, ho, rect, ho.hoX,
+                                          ho.hoY, colList);
+        if (found.empty()) return;
+        hits = &takeCollisionList(rhCollisionLists, rhCollisionDepth);
+        Mover m =
+            moverOf(ho, rect, roc.rcImage, roc.rcAngle, roc.rcScaleX, roc.rcScaleY, ho.hoX, ho.hoY);
+        addHits(*this, m, found, *hits);
+    } else {
+        hits = &takeCollisionList(rhCollisionLists, rhCollisionDepth);
+        objectCollisionsIn(ho, rect, roc.rcImage, roc.rcAngle, roc.rcScaleX, roc.rcScaleY, ho.hoX,
+                           ho.hoY, colList, *hits);
+    }
+    for (CObject* other : *hits) {
         if ((other->hoFlags & CObject::HOF_DESTROYED) != 0) continue;
         // The event is the lower type's, raised on its object (the moving one for
         // equal types).

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <tuple>
 
 #include "CollisionFixture.h"
@@ -112,6 +113,26 @@ TEST_F(CollisionGame, CollisionFiresOnceForConsecutiveStepsAndAgainAfterAGap) {
     }
     EXPECT_EQ(a->hoFlags & CObject::HOF_NOCOLLISION, 0);
 }
+
+// The same steps asked through the object grid and through the walk over every instance: a step
+// that meets no candidate raises nothing, and the flag that keeps A out of its own test is put
+// back either way.
+struct CollisionWay : CollisionGame, ::testing::WithParamInterface<bool> {};
+TEST_P(CollisionWay, CollisionFiresOnceForConsecutiveStepsAndAgainAfterAGap) {
+    start({eventGroup({condition(ACTIVE, CND_COLLISION, {objectParam(1, ACTIVE)}, 0)},
+                      {addOne(0, 0), addOne(1, 1)})});
+    g->run().rhObjectGridMinObjects = GetParam() ? 0 : INT32_MAX;
+    const int32_t xs[] = {100, 101, 200, 300, 102, 100};
+    const int32_t counts[] = {1, 1, 1, 1, 2, 2};
+    for (size_t step = 0; step < std::size(xs); ++step) {
+        stepTo(xs[step], 100);
+        EXPECT_EQ(value(a, 0), counts[step]) << "after step " << step + 1;
+        EXPECT_EQ(value(b, 1), counts[step]) << "B is selected too, step " << step + 1;
+        EXPECT_EQ(a->hoFlags & CObject::HOF_NOCOLLISION, 0) << "step " << step + 1;
+    }
+}
+INSTANTIATE_TEST_SUITE_P(GridAndWalk, CollisionWay, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "grid" : "walk"; });
 
 TEST_F(CollisionGame, BackdropAndPlayAreaEventsWithTheirSides) {
     start({eventGroup({condition(ACTIVE, CND_BACKDROP, {}, 0)}, {addOne(0, 0)}),

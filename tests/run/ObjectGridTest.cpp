@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstdlib>
 #include <random>
+#include <span>
+#include <vector>
 
 #include "CollisionFixture.h"
 #include "run/CObjInfo.h"
@@ -347,6 +349,49 @@ TEST_F(ObjectGrid, AskingAboutAnotherPlaceLeavesTheAskerWhereItIs) {
             const auto byWalk = stepAndAsk(false);
             ASSERT_EQ(byGrid, byWalk) << "round " << round << " offset " << off.dx << "," << off.dy;
         }
+}
+
+// Collision lists that name object infos in every way a list can: pairs whose index names no
+// object info (past the list of object infos, or negative) before, between and after the others,
+// an object info named twice, the end before the last pairs, and no object info at all. The grid
+// asks about each object info named in turn, as the walk does.
+TEST_F(ObjectGrid, CollisionListsNamingObjectInfosInEveryWay) {
+    std::mt19937 rng(11);
+    for (int i = 0; i < 120; ++i) create(rng);
+    settle(rng);
+    allHits(true);
+    const auto index = [this](size_t k) {
+        return static_cast<int16_t>(run().getOIListFromHandle(ois[k])->oilIndex);
+    };
+    const int16_t a = ois[0], b = ois[1], c = ois[2];
+    const auto past = static_cast<int16_t>(run().rhOiList.size());
+    const std::vector<std::vector<int16_t>> lists{
+        {a, past, b, index(1), -1},
+        {c, index(2), a, -3, a, index(0), -1},
+        {b, index(1), b, index(1), a, past},
+        {c, index(2), -1, a, index(0), -1},
+        {a, past, b, -1, -1},
+        {a, index(0), b},
+    };
+    for (int round = 0; round < 3; ++round) {
+        mutate(rng);
+        settle(rng);
+        size_t total = 0;
+        for (size_t k = 0; k < lists.size(); ++k) {
+            const std::span<const int16_t> list(lists[k]);
+            for (CObject* ho : live()) {
+                std::vector<CObject*> byGrid, byWalk;
+                for (auto* hits : {&byGrid, &byWalk}) {
+                    run().rhObjectGridMinObjects = hits == &byGrid ? 0 : INT32_MAX;
+                    run().objectAllCol_IXY(ho, ho->roc->rcImage, 0, 1, 1, ho->hoX, ho->hoY, &list,
+                                           *hits);
+                }
+                ASSERT_EQ(byGrid, byWalk) << "round " << round << " list " << k;
+                total += byWalk.size();
+            }
+        }
+        EXPECT_GT(total, 0u) << "round " << round;  // the lists do meet objects
+    }
 }
 
 // Two squares one to nine pixels apart on each axis, inside the level, beyond it and across its
