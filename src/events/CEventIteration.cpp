@@ -234,7 +234,7 @@ CObject* CEventProgram::get_ParamActionObjects(int16_t oiList, tagEVT act) {
     rh2EnablePick = true;
     CObject* ho = get_CurrentObjects(oiList);
     if (ho)
-        ho->wake();
+        wakeObject(*ho);
     else
         act.setEvtFlags(act.evtFlags() | tagEVT::ACTFLAGS_NOOBJECT);
     if (repeatFlag) {

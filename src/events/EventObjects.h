@@ -19,6 +19,13 @@ inline CObject* CEventProgram::objectAt(int32_t number) const {
     return rhPtr ? rhPtr->getObject(number) : nullptr;
 }
 
+// CObject::wake(), inline where the events wake the objects they touch: each collision event
+// wakes both of its objects and the object of each of its actions, and the call cost about as
+// much as the wake.
+[[gnu::always_inline]] inline void wakeObject(CObject& ho) {
+    if (ho.hoAdRunHeader) ho.hoAdRunHeader->wakeObject(ho.hoNumber);
+}
+
 // The indexes of a run of instances that `keepAt(i)` keeps, stored at `out` in order without a
 // branch on the answer: `in[0]` to `in[count - 1]`, or `base` to `base + count - 1` when `in` is
 // null. `out` may be `in` or lie before it (an index is written only after it is read); answers

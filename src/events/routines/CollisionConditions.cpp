@@ -72,7 +72,7 @@ std::span<const int16_t> pairsOf(CEventProgram& ev, ObjectParam p, std::array<in
         r.base[r.baseCount++] = identifier;
     else
         spill = &spillNoRepeat(r, identifier);
-    ho.wake();  // the tick rotates its lists
+    wakeObject(ho);  // the tick rotates its lists
     return !listed(r.prev, r.prevCount, spill ? &spill->prev : nullptr, identifier);
 }
 
