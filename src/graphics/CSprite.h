@@ -38,6 +38,8 @@ class CSprite {
     static constexpr int32_t SPR_ANTIALIAS = 0x200000;
     static constexpr int32_t SPR_NOHOTSPOT = 0x400000;
     static constexpr int32_t SPR_NOKILL = 0x20000000;
+    // Turned or scaled: kept by setTransform, beside the bits the tick's plain test reads.
+    static constexpr int32_t SPR_TRANSFORMED = 0x40000000;
 
     explicit CSprite(CImageBank* bank = nullptr) : bank(bank) {}
 
@@ -54,7 +56,7 @@ class CSprite {
     // The pending box of a sprite showing an image of the bank neither scaled nor turned, as
     // four sums that do not reach the 32-bit limits: what every moving sprite asks for once a
     // tick, inline. False, nothing written, for any other sprite: updateBoundingBox decides.
-    bool setPlainBox() { return !sprTransformed && setUnturnedBox(); }
+    bool setPlainBox() { return !isTransformed() && setUnturnedBox(); }
     // setPlainBox of a sprite known to be neither scaled nor turned.
     bool setUnturnedBox() { return setBox((sprFlags & SPR_NOHOTSPOT) == 0); }
     // setUnturnedBox of a sprite known to be placed by its hot spot.
@@ -80,11 +82,12 @@ class CSprite {
                                  offsetof(CSprite, sprScaleX));
     }
     // Turned or scaled: decided whenever the angle or a scale changes.
-    bool isTransformed() const { return sprTransformed; }
+    bool isTransformed() const { return (sprFlags & SPR_TRANSFORMED) != 0; }
     // The scales and the angle, stored as given; only these write them.
     void setTransform(float scaleX, float scaleY, float angle) {
         sprScaleX = scaleX, sprScaleY = scaleY, sprAngle = angle;
-        sprTransformed = angle != 0.0f || scaleX != 1.0f || scaleY != 1.0f;
+        const bool transformed = angle != 0.0f || scaleX != 1.0f || scaleY != 1.0f;
+        sprFlags = transformed ? (sprFlags | SPR_TRANSFORMED) : (sprFlags & ~SPR_TRANSFORMED);
     }
 
     // What a change during the tick, its box and its commit read and write come first, within
@@ -95,7 +98,6 @@ class CSprite {
     float sprScaleX = 1, sprScaleY = 1;
     int16_t sprImg = 0, sprImgNew = 0;
     bool sprCommitQueued = false;  // filed for the manager's next commit
-    bool sprTransformed = false;   // isTransformed(), kept by setTransform
     int16_t sprLayer = 0;          // frame layer × 2, plus 1 for ordinary (not background) sprites
     int32_t sprX = 0, sprY = 0;
     int32_t sprX1 = 0, sprY1 = 0, sprX2 = 0, sprY2 = 0;  // x2 and y2 exclusive

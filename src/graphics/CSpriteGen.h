@@ -118,9 +118,10 @@ class CSpriteGen {
     // spot.
     static bool staysPlain(const CSprite& sprite, uint64_t scales, float angle, int32_t quality) {
         constexpr int32_t kNotPlain = CSprite::SPR_RESAMPLE | CSprite::SPR_ANTIALIAS |
-                                      CSprite::SPR_NOHOTSPOT | CSprite::SPR_OWNERDRAW;
+                                      CSprite::SPR_NOHOTSPOT | CSprite::SPR_OWNERDRAW |
+                                      CSprite::SPR_TRANSFORMED;
         return scales == CSprite::scaleBits(1.0f, 1.0f) && std::bit_cast<uint32_t>(angle) == 0 &&
-               quality == 0 && !sprite.isTransformed() && (sprite.sprFlags & kNotPlain) == 0;
+               quality == 0 && (sprite.sprFlags & kNotPlain) == 0;
     }
     CSprite* modifSpriteEffect(CSprite* sprite, int inkEffect, int inkEffectParam,
                                int effectShader);

@@ -3,7 +3,9 @@
 
 #include "run/CRSpr.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 #include "app/CLayer.h"
 #include "app/CObjectCommon.h"
@@ -185,10 +187,19 @@ void CRSpr::handle() {
     handleInTick(*hoPtr, hoPtr->roc.get());
 }
 
+[[gnu::always_inline]] inline bool CRSpr::sleepsOrBlinks() const {
+    static_assert(offsetof(CRSpr, rsFlags) == offsetof(CRSpr, rsFlash) + sizeof(int32_t) &&
+                  sizeof rsFlash == sizeof(int32_t));
+    static_assert(std::endian::native == std::endian::little, "rsFlash is the low half");
+    constexpr uint64_t kTested = uint64_t{UINT32_MAX} | uint64_t{RSFLAG_SLEEPING} << 32;
+    uint64_t word = 0;
+    std::memcpy(&word, reinterpret_cast<const char*>(this) + offsetof(CRSpr, rsFlash), sizeof word);
+    return (word & kTested) != 0;
+}
+
 [[gnu::always_inline]] inline void CRSpr::handleInTick(CObject& ho, CRCom* roc) {
     // Most objects are awake, in no transition and not blinking: they move and settle.
-    if ((rsFlags & RSFLAG_SLEEPING) ||
-        (ho.hoFlags & (CObject::HOF_FADEIN | CObject::HOF_FADEOUT)) || rsFlash != 0) {
+    if (sleepsOrBlinks() || (ho.hoFlags & (CObject::HOF_FADEIN | CObject::HOF_FADEOUT))) {
         handleOther();
         return;
     }

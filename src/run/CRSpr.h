@@ -94,6 +94,9 @@ class CRSpr : public PooledPart<CRSpr> {
     static bool neverSleepsNorGoes(const CObject& ho, const CRun& rh);
     // A sleeping object wakes up back inside the handled area of its layer.
     bool wakesUp(const CLayer* layer) const;
+    // Whether the object sleeps or blinks: one test of rsFlash and rsFlags, which lie side by
+    // side.
+    bool sleepsOrBlinks() const;
     // handle(), inline in the tick's handleAndModif(); roc: the object's common part, or null.
     void handleInTick(CObject& ho, CRCom* roc);
     // handle() of an object asleep, in a transition or blinking.

@@ -365,9 +365,15 @@ class CRun {
     // The layer at an index of the running frame, null outside. Inline: every object asks for
     // its layer each tick.
     CLayer* getLayer(int32_t index) const {
-        // A negative index wraps past any size.
-        if (!rhFrame || static_cast<size_t>(index) >= rhFrame->layers.size()) return nullptr;
-        return rhFrame->layers[static_cast<size_t>(index)].get();
+        if (!rhFrame) return nullptr;
+        // The entry's address against the table's end, as integers: a negative index, taken as
+        // 32 bits without a sign, lies gigabytes past any table, and the sum cannot wrap.
+        const std::unique_ptr<CLayer>* const first = rhFrame->layers.data();
+        const uintptr_t i = static_cast<uint32_t>(index);
+        if (reinterpret_cast<uintptr_t>(first) + i * sizeof *first >=
+            reinterpret_cast<uintptr_t>(first + rhFrame->layers.size()))
+            return nullptr;
+        return first[i].get();
     }
     // The object in the slot may have a new rectangle (position, size, hot spot), or the slot a
     // new object or none: the object grid files it again before its next query.

@@ -435,6 +435,9 @@ TEST_F(SpriteOrder, PlainChangesMatchTheFullChange) {
          1, 0, false, true},
         {"no hot spot", [&] { return add(10, 10, image, 0, 1, S::SPR_NOHOTSPOT); }, 1, 0, false,
          false},
+        // The transform's bit is the sprite's own: creation flags that carry it are not kept.
+        {"created with the transform's bit",
+         [&] { return add(10, 10, image, 0, 1, S::SPR_TRANSFORMED); }, 1, 0, false, true},
         {"resampled", [&] { return add(10, 10, image, 0, 1); }, 1, 0, true, false},
         {"stored resample",
          [&] {

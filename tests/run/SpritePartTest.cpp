@@ -171,6 +171,31 @@ TEST(SpritePart, TickFindsTheLayerTheObjectIsOnNow) {
     }
 }
 
+// Only the indices from 0 to the count less one name a layer of the running frame: neither a
+// negative index nor one whose entry would lie billions of bytes past the table's start.
+TEST(SpritePart, LayerIndexNamesALayerOnlyInsideTheFrame) {
+    FrameLayout f = bigLevel();
+    f.layers = {LayerRecord{}, LayerRecord{}};
+    RunHarness h(applicationBytes({f}));
+    ASSERT_TRUE(h.start());
+    const CRun& rh = h.run();
+    ASSERT_EQ(rh.rhFrame->layers.size(), 2u);
+    // 2^29 entries of 8 bytes are 2^32 bytes: an offset kept in 32 bits would wrap to the first.
+    const int32_t wrapping = 1 << 29;
+    struct Case {
+        int32_t index;
+        bool names;
+    } cases[] = {{0, true},          {1, true},          {2, false},        {-1, false},
+                 {INT32_MIN, false}, {INT32_MAX, false}, {wrapping, false}, {-wrapping, false}};
+    for (const Case& c : cases) {
+        const CLayer* layer = rh.getLayer(c.index);
+        if (c.names)
+            EXPECT_EQ(layer, rh.rhFrame->layers[static_cast<size_t>(c.index)].get()) << c.index;
+        else
+            EXPECT_EQ(layer, nullptr) << c.index;
+    }
+}
+
 TEST(SpritePart, HiddenObjectShowsOnlyOnAShownLayer) {
     RunHarness h(applicationBytes({bigLevel()}));
     ASSERT_TRUE(h.start());
