@@ -24,20 +24,25 @@
 // processor wait for its own stores. A box near the limits is saved out of line, so that the
 // common box goes from its sums to its stores without joining the other's path.
 inline void CRAni::saveStepStart(const CObject& ho, CRCom& rc) {
+    saveStepStart(ho, rc, rc.rcImage, rc.rcAngle);
+}
+
+inline void CRAni::saveStepStart(const CObject& ho, CRCom& rc, int16_t image, float angle) {
     saturating::Edges box;
     if (!saturating::boxEdgesFit(ho.hoX, ho.hoY, ho.hoImgXSpot, ho.hoImgYSpot, ho.hoImgWidth,
                                  ho.hoImgHeight, box)) [[unlikely]] {
         saveStepStartNearLimits(ho, rc);
         return;
     }
-    storeStepStart(ho, rc, {box.left, box.top, box.right, box.bottom});
+    storeStepStart(ho, rc, {box.left, box.top, box.right, box.bottom}, image, angle);
 }
 
-inline void CRAni::storeStepStart(const CObject& ho, CRCom& rc, const CRect& box) {
+inline void CRAni::storeStepStart(const CObject& ho, CRCom& rc, const CRect& box, int16_t image,
+                                  float angle) {
     rc.rcOldX = ho.hoX, rc.rcOldY = ho.hoY;
     rc.rcOldX1 = box.left, rc.rcOldY1 = box.top;
     rc.rcOldX2 = box.right, rc.rcOldY2 = box.bottom;
-    rc.rcOldImage = rc.rcImage, rc.rcOldAngle = rc.rcAngle;
+    rc.rcOldImage = image, rc.rcOldAngle = angle;
 }
 
 // One 32-bit compare of the four fields that lie side by side: the routine (normal), the
@@ -86,20 +91,31 @@ template <class BeforeEvents>
     // The tests read nothing that the save of the step's start writes.
     if (common && playsPlainSteady(*common) && keepsCountedMotion(*common)) {
         CRCom& rc = *common;
-        saveStepStart(ho, rc);
+        // Read once for the save and for the test of the image shown: the save writes neither.
+        const int16_t image = rc.rcImage;
+        const float angle = rc.rcAngle;
+        saveStepStart(ho, rc, image, angle);
         // Above the floor while the step is plain (see settle).
         const int32_t counter = raAnimCounter + raAnimDelta;
         if (counter > kFrameStep) {
-            // One frame on within the sequence raises nothing; more, or its end, may.
-            if (counter <= 2 * kFrameStep && playsOnAfter(raAnimFrame)) {
-                steadyNextFrameOutOfLine(rc, counter);
-                return;
+            // One frame on within the sequence raises nothing; more, or its end, may. The
+            // next frame of the sequence is worked out here once; a loop goes the longer way.
+            if (counter <= 2 * kFrameStep) {
+                const int32_t next = raAnimFrame + 1;
+                if (next < raAnimNumberOfFrame) {
+                    steadyFrameOnOutOfLine(ho, rc, counter, next);
+                    return;
+                }
+                if (raAnimRepeat != 1) {
+                    steadyNextFrameOutOfLine(rc, counter);
+                    return;
+                }
             }
             beforeEvents();
             steadyPastFrame(rc, counter);
             return;
         }
-        if (raFrameImage == rc.rcImage && raOldAngle == rc.rcAngle) {
+        if (raFrameImage == image && raOldAngle == angle) {
             raAnimCounter = counter;
             markChanged(rc);
             return;
