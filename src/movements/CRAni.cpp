@@ -91,7 +91,7 @@ bool holdsStepStart(const CRCom& rc, const StepStart& s) {
 }  // namespace
 
 void CRAni::saveStepStartNearLimits(const CObject& ho, CRCom& rc) {
-    storeStepStart(ho, rc, ho.imageRect(), rc.rcImage, rc.rcAngle);
+    storeStepStart(ho, rc, ho.imageRect());
 }
 
 bool CRAni::animations() {

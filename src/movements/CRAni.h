@@ -121,13 +121,10 @@ class CRAni : public PooledPart<CRAni> {
     bool animateRoutine();
     // The position, box, image and angle at the step's start, which the collision pass reads.
     void saveStepStart(const CObject& ho, CRCom& rc);
-    // The same for a caller that read the image and angle (rc's) already.
-    void saveStepStart(const CObject& ho, CRCom& rc, int16_t image, float angle);
     // The same for a box that reaches the 32-bit limits, out of line.
     [[gnu::noinline]] static void saveStepStartNearLimits(const CObject& ho, CRCom& rc);
     // The stores of both, from the step start's box.
-    static void storeStepStart(const CObject& ho, CRCom& rc, const CRect& box, int16_t image,
-                               float angle);
+    static void storeStepStart(const CObject& ho, CRCom& rc, const CRect& box);
     // The step keeps the animation, speed and direction of the last: the counter plays on.
     bool keepsSteadyStep(const CRCom& rc) const;
     // Its part past the steady kind: the common part's animation, speed and direction.

@@ -24,25 +24,20 @@
 // processor wait for its own stores. A box near the limits is saved out of line, so that the
 // common box goes from its sums to its stores without joining the other's path.
 inline void CRAni::saveStepStart(const CObject& ho, CRCom& rc) {
-    saveStepStart(ho, rc, rc.rcImage, rc.rcAngle);
-}
-
-inline void CRAni::saveStepStart(const CObject& ho, CRCom& rc, int16_t image, float angle) {
     saturating::Edges box;
     if (!saturating::boxEdgesFit(ho.hoX, ho.hoY, ho.hoImgXSpot, ho.hoImgYSpot, ho.hoImgWidth,
                                  ho.hoImgHeight, box)) [[unlikely]] {
         saveStepStartNearLimits(ho, rc);
         return;
     }
-    storeStepStart(ho, rc, {box.left, box.top, box.right, box.bottom}, image, angle);
+    storeStepStart(ho, rc, {box.left, box.top, box.right, box.bottom});
 }
 
-inline void CRAni::storeStepStart(const CObject& ho, CRCom& rc, const CRect& box, int16_t image,
-                                  float angle) {
+inline void CRAni::storeStepStart(const CObject& ho, CRCom& rc, const CRect& box) {
     rc.rcOldX = ho.hoX, rc.rcOldY = ho.hoY;
     rc.rcOldX1 = box.left, rc.rcOldY1 = box.top;
     rc.rcOldX2 = box.right, rc.rcOldY2 = box.bottom;
-    rc.rcOldImage = image, rc.rcOldAngle = angle;
+    rc.rcOldImage = rc.rcImage, rc.rcOldAngle = rc.rcAngle;
 }
 
 // One 32-bit compare of the four fields that lie side by side: the routine (normal), the
@@ -91,10 +86,7 @@ template <class BeforeEvents>
     // The tests read nothing that the save of the step's start writes.
     if (common && playsPlainSteady(*common) && keepsCountedMotion(*common)) {
         CRCom& rc = *common;
-        // Read once for the save and for the test of the image shown: the save writes neither.
-        const int16_t image = rc.rcImage;
-        const float angle = rc.rcAngle;
-        saveStepStart(ho, rc, image, angle);
+        saveStepStart(ho, rc);
         // Above the floor while the step is plain (see settle).
         const int32_t counter = raAnimCounter + raAnimDelta;
         if (counter > kFrameStep) {
@@ -115,7 +107,7 @@ template <class BeforeEvents>
             steadyPastFrame(rc, counter);
             return;
         }
-        if (raFrameImage == image && raOldAngle == angle) {
+        if (raFrameImage == rc.rcImage && raOldAngle == rc.rcAngle) {
             raAnimCounter = counter;
             markChanged(rc);
             return;
