@@ -59,10 +59,10 @@ class CMoveBall final : public CMove, public PooledPart<CMoveBall> {
     // The flags of a step's start (see stepInline).
     [[gnu::always_inline]] static inline void startStep(CRMvt& rom, CRun& rh, bool moved);
     // stepInline past the animation's step; Started: the step's start flags are set. marked:
-    // the object is marked changed.
+    // the object is marked changed. rcSpeed and dir: the common part's speed and direction.
     template <bool Started>
     [[gnu::always_inline]] inline bool moveAndCollide(CRMvt& rom, CObject& ho, CRCom& rc, CRun& rh,
-                                                      bool marked);
+                                                      bool marked, int32_t rcSpeed, int32_t dir);
     // Slows the ball by its deceleration, to 0 at least.
     void decelerate();
     // The direction of a bounce from the corners around the ball; false when none is free.

@@ -94,11 +94,15 @@ inline bool CMoveBall::stepInline(CRMvt& rom, CObject& ho, CRCom& rc) {
         started = true;
         startStep(rom, rh, false);
     };
+    // Read once for the animation's tests and the movement: an animation's step that calls no
+    // beforeEvents (a counting one) writes neither.
+    const int32_t speed = rc.rcSpeed, dir = rc.rcDir;
     CRAni* roa = ho.roa.get();
-    if (roa) roa->animateInStep(ho, &rc, beforeEvents);
+    if (!roa) return moveAndCollide<false>(rom, ho, rc, rh, false, speed, dir);
+    roa->animateInStep(ho, &rc, beforeEvents);
     // An animation's step always marks the object changed.
-    if (started) return moveAndCollide<true>(rom, ho, rc, rh, true);
-    return moveAndCollide<false>(rom, ho, rc, rh, roa != nullptr);
+    if (started) return moveAndCollide<true>(rom, ho, rc, rh, true, rc.rcSpeed, rc.rcDir);
+    return moveAndCollide<false>(rom, ho, rc, rh, true, speed, dir);
 }
 
 inline void CMoveBall::startStep(CRMvt& rom, CRun& rh, bool moved) {
@@ -107,12 +111,15 @@ inline void CMoveBall::startStep(CRMvt& rom, CRun& rh, bool moved) {
 }
 
 template <bool Started>
-inline bool CMoveBall::moveAndCollide(CRMvt& rom, CObject& ho, CRCom& rc, CRun& rh, bool marked) {
+inline bool CMoveBall::moveAndCollide(CRMvt& rom, CObject& ho, CRCom& rc, CRun& rh, bool marked,
+                                      int32_t rcSpeed, int32_t dir) {
     // Deceleration reads and sets the speeds only.
-    if (rmDecValue != 0 && MB_Speed >= 1) [[unlikely]]
+    int32_t speed = rcSpeed;
+    if (rmDecValue != 0 && MB_Speed >= 1) [[unlikely]] {
         decelerate();
+        speed = rc.rcSpeed;
+    }
     // As stepAndCollide. A stopped ball still has its collisions tested every tick.
-    const int32_t speed = rc.rcSpeed, dir = rc.rcDir;
     const bool moved = speed != 0;
     ++rh.rh3CollisionCount;
     rmCollisionCount = rh.rh3CollisionCount;
@@ -131,15 +138,18 @@ inline bool CMoveBall::moveAndCollide(CRMvt& rom, CObject& ho, CRCom& rc, CRun& 
         if constexpr (Started) rom.rmStepMoved = true;
         moveShortSlice(ho, distance, dir & 31);
     }
-    // The collision pass clears rmMoveFlag before its tests, which alone may set it again.
+    // The collision pass clears rmMoveFlag and rmEventFlags before its tests, which alone may
+    // set them again. A step not started yet clears them itself with its other flags: at its
+    // start before the tests, or at its quiet end.
     bool tested = Started;
     const auto beforeTests = [&]() __attribute__((always_inline)) {
         if constexpr (!Started) {
             tested = true;
-            startStep(rom, rh, moved);
+            rom.startTestedStep(moved);
+            rh.rhVBLObjet = 1;
         }
     };
-    rh.newHandle_Collisions(ho, rc, &rom, beforeTests);
+    rh.newHandle_Collisions<!Started>(ho, rc, &rom, beforeTests);
     if (tested) {
         if (moved) endStep(ho, rh, &rom, &rc);
         rom.leaveStep();

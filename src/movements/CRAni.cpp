@@ -178,6 +178,10 @@ inline bool CRAni::nextFrame(int32_t& frame) {
 inline bool CRAni::steadyNextFrame(CRCom& rc, int32_t counter) {
     int32_t frame = raAnimFrame;
     if (!nextFrame(frame)) return steadyNewFrame(rc, counter);
+    return showNextFrame(*hoPtr, rc, counter, frame);
+}
+
+inline bool CRAni::showNextFrame(const CObject& ho, CRCom& rc, int32_t counter, int32_t frame) {
     raAnimCounter = counter - kFrameStep;
     raAnimFrame = frame;
     markChanged(rc);
@@ -189,7 +193,7 @@ inline bool CRAni::steadyNextFrame(CRCom& rc, int32_t counter) {
     // object stays awake while its animation plays.
     rc.rcImage = image;
     raOldAngle = rc.rcAngle;
-    if (image >= 0 && !keepsImageBox(rc)) hoPtr->updateImageInfo();
+    if (image >= 0 && !keepsImageBox(ho, rc)) hoPtr->updateImageInfo();
     return false;
 }
 
@@ -197,9 +201,13 @@ PLAYER_SCALAR_PAIRS bool CRAni::steadyNextFrameOutOfLine(CRCom& rc, int32_t coun
     return steadyNextFrame(rc, counter);
 }
 
+PLAYER_SCALAR_PAIRS bool CRAni::steadyFrameOnOutOfLine(const CObject& ho, CRCom& rc,
+                                                       int32_t counter, int32_t frame) {
+    return showNextFrame(ho, rc, counter, frame);
+}
+
 // Inline in the steady steps' new frames, which the common steady step reaches out of line.
-inline bool CRAni::keepsImageBox(const CRCom& rc) const {
-    const CObject& ho = *hoPtr;
+inline bool CRAni::keepsImageBox(const CObject& ho, const CRCom& rc) const {
     const CImageBank* bank = ho.hoAdRunHeader ? ho.hoAdRunHeader->rhApp->imageBank.get() : nullptr;
     const CImageBank::StoredImage* entry =
         bank ? bank->plainEntry(rc.rcImage, rc.rcAngle, rc.rcScaleX, rc.rcScaleY) : nullptr;

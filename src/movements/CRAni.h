@@ -141,9 +141,13 @@ class CRAni : public PooledPart<CRAni> {
     [[gnu::noinline]] bool steadyStepOutOfLine(CRCom& rc, int32_t counter);
     // steadyStep, for the inline step once it found the counter past the frame shown.
     [[gnu::noinline]] bool steadyPastFrame(CRCom& rc, int32_t counter);
-    // steadyNextFrame, for the inline step once it found the counter one frame on within the
-    // sequence.
+    // steadyNextFrame, for the inline step once it found the counter one frame on, to the loop
+    // frame of a sequence that loops again.
     [[gnu::noinline]] bool steadyNextFrameOutOfLine(CRCom& rc, int32_t counter);
+    // showNextFrame, for the inline step once it found the counter one frame on and that
+    // frame, the next of the sequence, within it. ho is the object whose part this is.
+    [[gnu::noinline]] bool steadyFrameOnOutOfLine(const CObject& ho, CRCom& rc, int32_t counter,
+                                                  int32_t frame);
     // What the object's state asks for now: the speed the frames follow, the animation, the
     // direction (0 to 31).
     int32_t stepSpeed(const CRCom& rc) const;
@@ -192,9 +196,11 @@ class CRAni : public PooledPart<CRAni> {
     bool timedStep(CRCom& rc);
     bool steadyNewFrame(CRCom& rc, int32_t counter);
     bool steadyNextFrame(CRCom& rc, int32_t counter);
+    // Its part once the frame is found: the counter, the frame and the image it shows.
+    bool showNextFrame(const CObject& ho, CRCom& rc, int32_t counter, int32_t frame);
     // Whether the object keeps the size and hot spot of the image it shows, the bank holding
     // it and the object showing it neither turned nor scaled.
-    bool keepsImageBox(const CRCom& rc) const;
+    bool keepsImageBox(const CObject& ho, const CRCom& rc) const;
     // Shows image (whatever was shown, or at whatever angle); false.
     bool showImage(CRCom& rc, int16_t image);
     // Decides, after a step that was not steady, whether the next one is: nothing forced, the

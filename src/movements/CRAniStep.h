@@ -90,10 +90,18 @@ template <class BeforeEvents>
         // Above the floor while the step is plain (see settle).
         const int32_t counter = raAnimCounter + raAnimDelta;
         if (counter > kFrameStep) {
-            // One frame on within the sequence raises nothing; more, or its end, may.
-            if (counter <= 2 * kFrameStep && playsOnAfter(raAnimFrame)) {
-                steadyNextFrameOutOfLine(rc, counter);
-                return;
+            // One frame on within the sequence raises nothing; more, or its end, may. The
+            // next frame of the sequence is worked out here once; a loop goes the longer way.
+            if (counter <= 2 * kFrameStep) {
+                const int32_t next = raAnimFrame + 1;
+                if (next < raAnimNumberOfFrame) {
+                    steadyFrameOnOutOfLine(ho, rc, counter, next);
+                    return;
+                }
+                if (raAnimRepeat != 1) {
+                    steadyNextFrameOutOfLine(rc, counter);
+                    return;
+                }
             }
             beforeEvents();
             steadyPastFrame(rc, counter);

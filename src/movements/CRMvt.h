@@ -78,8 +78,16 @@ class CRMvt : public PooledPart<CRMvt> {
     }
     // The step no longer runs.
     void leaveStep() { inStep = false; }
-    // The flags a step leaves when it ran through and nothing it called could set them.
+    // A step's start just before its collision tests, whose collision pass left the play-area
+    // events of the step to it: none yet.
+    void startTestedStep(bool moved) {
+        rmEventFlags = 0;
+        startStep(moved);
+    }
+    // The flags a step leaves when it ran through and nothing it called could set them: no
+    // play-area event either, its collision pass having tested nothing.
     void endQuietStep(bool moved) {
+        rmEventFlags = 0;
         rmMoveFlag = false;
         rmBouncing = false;
         rmStepMoved = moved;
@@ -94,14 +102,15 @@ class CRMvt : public PooledPart<CRMvt> {
     // an empty mask).
     static int32_t dirAtStart(CObject* ho, uint32_t mask, int32_t dir);
 
-    // Ordered without holes: 32 bytes.
+    // Ordered within 32 bytes. The event flags and the step's flags lie side by side, last, so
+    // that a step's start or end stores them together.
     std::unique_ptr<CMove> rmMovement;
     // Movements replaced since the last step began; at most a few, freed after the step.
     CRetiredMoves rmRetired;
     int32_t rmMvtNum = 0;
     int32_t rmReverse = 0;      // 1 while a race car drives backwards
-    uint16_t rmEventFlags = 0;  // 1 entered, 2 left the play area during the last step
     uint8_t rmWrapping = 0;     // play-area sides the object wraps across: 1 l, 2 r, 4 t, 8 b
+    uint16_t rmEventFlags = 0;  // 1 entered, 2 left the play area during the last step
     bool rmMoveFlag = false;    // the movement changed during this step: the step ends
     bool rmBouncing = false;    // set by a bounce until the kind's next step
     // The last step moved the object: the rest check answers from it that the object is not at

@@ -235,8 +235,10 @@ class CRun {
     }
     // The same, calling beforeTests just before the tests when the object has any: a step that
     // holds back stores that the tests' events may read makes them there (see
-    // CMoveBall::stepInline).
-    template <class BeforeTests>
+    // CMoveBall::stepInline). CallerClearsFlags: the caller clears rom's rmMoveFlag and
+    // rmEventFlags itself, in beforeTests and after a pass that tests nothing, with its own
+    // flags, and the pass leaves them alone.
+    template <bool CallerClearsFlags = false, class BeforeTests>
     [[gnu::always_inline]] bool newHandle_Collisions(CObject& object, CRCom& roc, CRMvt* rom,
                                                      BeforeTests&& beforeTests) {
         gMoveChanged = false;
@@ -244,7 +246,7 @@ class CRun {
         // The object has just moved.
         objectRectChanged(object.hoNumber);
         roc.rcCMoveChanged = false;
-        if (rom) {
+        if (rom && !CallerClearsFlags) {
             rom->rmMoveFlag = false;
             rom->rmEventFlags = 0;
         }

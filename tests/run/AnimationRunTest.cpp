@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "graphics/CImageBank.h"
 #include "graphics/CSprite.h"
 #include "movements/CAnimHeader.h"
+#include "movements/CRAni.h"
 
 namespace {
 
@@ -462,6 +464,60 @@ TEST(AnimationRun, BallStepsMatchTheFullStep) {
         ASSERT_EQ(state(*steady), state(*full)) << "tick " << t;
     }
     EXPECT_GT(steadyTicks, 200);
+}
+
+// A ball's animation that ends its sequence raises the animation-over event within the ball's
+// step, before the ball moves: the event's stop takes effect in that very step, which moves the
+// ball no more, where every step before moved it on.
+TEST(AnimationRun, BallStoppedByItsAnimationsEndStaysInThatStep) {
+    constexpr int16_t kActStop = 4;
+    AnimatedGame g;
+    const int16_t a = g.spotImage(10, 6, 5, 3), b = g.spotImage(30, 20, 15, 18);
+    objw::MovementRecord ball;
+    ball.type = 4;
+    ball.dirAtStart = 1u;  // to the right
+    ball.typeData = objw::shortFields({20, 0, 2, 0, 0});
+    objw::ObjectCommonRecord oc;
+    oc.oeFlags = kOESpriteAnimations | 0x0110;  // and movements, values
+    oc.flags2 = kVisibleAtStart;
+    oc.values = objw::valuesRecord({0, 0, 0}, std::nullopt);
+    oc.movements = objw::movementBlock({ball});
+    const objw::AnimDirRecord once{
+        .minSpeed = 50, .maxSpeed = 50, .repeat = 1, .frames = {a, b, a}};
+    oc.animations = objw::animationBlock(
+        2, {{0, objw::AnimRecord{{0, once}}}, {CRAni::ANIM_WALKING, objw::AnimRecord{{0, once}}}});
+    objw::ObjectInfoRecord oi;
+    oi.type = 2;
+    oi.name = "Ball";
+    oi.definition = objw::objectCommon(oc);
+    const int16_t handle = g.game.addObject(std::move(oi));
+    GameFrame f;
+    f.place(handle, 100, 100);
+    setFrameProgram(
+        f,
+        {eventGroup({condition(2, -2, {shortParam(kCodeAnimation, CRAni::ANIM_WALKING)}, handle)},
+                    {action(2, kActStop, {}, handle)})});
+    g.game.addFrame(f);
+    RunHarness h(g.game.build());
+    ASSERT_TRUE(h.loaded);
+    ASSERT_TRUE(h.start());
+    CEventProgram& ev = h.events();
+    CObject* ho = h.object(0);
+    ASSERT_TRUE(ho && ho->roa && ho->rom);
+    int raisedAt = -1;
+    for (int t = 0; t < 40 && raisedAt < 0; ++t) {
+        const int32_t x = ho->hoX;
+        ev.rhCurCode = 0;
+        h.tick();
+        if (static_cast<uint32_t>(ev.rhCurCode) == kAnimationOverCode) {
+            raisedAt = t;
+            EXPECT_EQ(ho->hoX, x) << "tick " << t;
+            EXPECT_EQ(ho->roc->rcSpeed, 0) << "tick " << t;
+        } else {
+            EXPECT_GT(ho->hoX, x) << "tick " << t;
+        }
+    }
+    EXPECT_GT(raisedAt, 1);
 }
 
 // A ball's step marks its object changed (its animation's step first, then the movement's), and
