@@ -620,6 +620,36 @@ void CObjectGrid::takeSlot(const std::vector<std::unique_ptr<CObject>>& objects,
         if (meets(it)) take(it);
 }
 
+// What refile does for the asker (known: its rect and cells) when it is filed in cells in the
+// same list and group, and stays out of the overflow list.
+[[gnu::always_inline]] inline bool CObjectGrid::reviseAsker(
+    const std::vector<std::unique_ptr<CObject>>& objects, int16_t slot, const CObject* asker,
+    const CRect& rect, const Cells& range) {
+    const auto i = static_cast<size_t>(slot);
+    if (range.overflow || i >= objects.size() || objects[i].get() != asker ||
+        slots[i].object != asker)
+        return false;
+    uint8_t& mark = marks[i];
+    Entry& e = entries[i];
+    if ((mark & RELIST) != 0 || !e.inCells) return false;
+    mark &= static_cast<uint8_t>(~QUEUED);
+    e.place = placeOf(*asker);
+    if (e.x0 == range.x0 && e.x1 == range.x1 && e.y0 == range.y0 && e.y1 == range.y1)
+        rewrite(e, rect);
+    else
+        move(e, slot, rect, e.list, range);
+    return true;
+}
+
+void CObjectGrid::refileChanged(const std::vector<std::unique_ptr<CObject>>& objects,
+                                const CObject* asker, const CRect& rect, const Cells& range) {
+    const Known known{asker, rect, range};
+    for (int16_t slot : changed) {
+        marks[static_cast<size_t>(slot)] &= static_cast<uint8_t>(~QUEUED);
+        refile(objects, slot, asker ? &known : nullptr);
+    }
+}
+
 [[gnu::always_inline]] inline CObjectGrid::Prepared CObjectGrid::prepare(
     const std::vector<std::unique_ptr<CObject>>& objects, int32_t levelWidth, int32_t levelHeight,
     const CRect& rect, const CObjInfo* oil, const CObject* asker) {
@@ -635,14 +665,14 @@ void CObjectGrid::takeSlot(const std::vector<std::unique_ptr<CObject>>& objects,
     const Cells range = cellsOf(rect);
     const uint16_t key = listKey(oil);
     const uint16_t group = groupOf(key);
-    const Known known{asker, rect, range};
-    for (int16_t slot : changed) {
-        marks[static_cast<size_t>(slot)] &= static_cast<uint8_t>(~QUEUED);
-        refile(objects, slot, asker ? &known : nullptr);
-    }
+    // Most often the asker, which has just moved, is the one object queued: it is filed again
+    // here, in a few steps, and the queue's walk (which files any object) is left out of line.
+    if (changed.size() != 1 || !asker || !reviseAsker(objects, changed.front(), asker, rect, range))
+        refileChanged(objects, asker, rect, range);
     changed.clear();
     return {range, key, group};
 }
+
 
 [[gnu::always_inline]] inline void CObjectGrid::addListed(
     const std::vector<std::unique_ptr<CObject>>& objects, const CRect& rect, const Cells& range,

@@ -250,6 +250,14 @@ class CObjectGrid {
         Cells range;
         uint16_t key, group;
     };
+    // Files the queued asker again, when it is the one queued object and the common case holds
+    // (see refile); false, leaving it queued, otherwise.
+    bool reviseAsker(const std::vector<std::unique_ptr<CObject>>& objects, int16_t slot,
+                     const CObject* asker, const CRect& rect, const Cells& range);
+    // Files every queued object again (the asker, when not null, at rect and range).
+    [[gnu::noinline]] void refileChanged(const std::vector<std::unique_ptr<CObject>>& objects,
+                                         const CObject* asker, const CRect& rect,
+                                         const Cells& range);
     Prepared prepare(const std::vector<std::unique_ptr<CObject>>& objects, int32_t levelWidth,
                      int32_t levelHeight, const CRect& rect, const CObjInfo* oil,
                      const CObject* asker);
