@@ -285,6 +285,9 @@ class CObjectGrid {
     // cellsOf's lanes, set with the cells: the low bits of a pixel's place in its cell, and the
     // last column and row (left, top, right, bottom).
     std::array<int32_t, 4> cellLow{}, cellBound{};
+    // The fast case of cellsOf's lanes: past the last of the cells' pixels, plus 1 (right and
+    // bottom; left and top take no limit there).
+    std::array<int32_t, 4> cellLimit{};
     std::vector<Group> groups;          // group 0 first
     std::vector<uint16_t> groupOfList;  // by key: its group, 0 for the shared one
     std::vector<int32_t> listFiled;     // by key: the slots filed with it
