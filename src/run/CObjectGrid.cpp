@@ -102,6 +102,7 @@ void CObjectGrid::clear() {
     valid = false;
     levelW = levelH = -1;
     cols = rows = cellShift = 0;
+    cellLimit = {};
     groups.clear();
     groupOfList.clear();
     listFiled.clear();
@@ -162,8 +163,29 @@ void CObjectGrid::countList(uint16_t list, int32_t by) {
     // cell of b less one where b is a cell's first pixel (its low bits all zero), which cannot
     // overflow at INT32_MIN.
     const __m128i sides = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&rect));
-    const __m128i zero = _mm_setzero_si128();
     const __m128i ends = _mm_set_epi32(-1, -1, 0, 0);
+    alignas(16) int32_t c[4];
+    // A rectangle within the cells with its right after its left and its bottom after its top,
+    // as nearly every object's is: its first and last cells are those of its left and top and of
+    // right - 1 and bottom - 1, already in order and within the cells, so that neither the
+    // order nor the clamp below is needed. Lanes: left > -1, top > -1, right > left and
+    // bottom > top, and right and bottom within the cells' pixels.
+    const __m128i starts = _mm_shuffle_epi32(sides, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m128i lower = _mm_or_si128(_mm_and_si128(starts, ends), _mm_set_epi32(0, 0, -1, -1));
+    const __m128i limit = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cellLimit.data()));
+    if (_mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi32(sides, lower),
+                                        _mm_cmplt_epi32(sides, limit))) == 0xFFFF) {
+        const __m128i first =
+            _mm_sra_epi32(_mm_add_epi32(sides, ends), _mm_cvtsi32_si128(cellShift));
+        // The last two lanes: last - first on each axis (the first two are never positive).
+        const __m128i span =
+            _mm_sub_epi32(first, _mm_shuffle_epi32(first, _MM_SHUFFLE(1, 0, 3, 2)));
+        const bool wide =
+            _mm_movemask_epi8(_mm_cmpgt_epi32(span, _mm_set1_epi32(MAX_SPAN - 1))) != 0;
+        _mm_store_si128(reinterpret_cast<__m128i*>(c), first);
+        return Cells{c[0], c[2], c[1], c[3], wide};
+    }
+    const __m128i zero = _mm_setzero_si128();
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cellLow.data()));
     const __m128i exact = _mm_cmpeq_epi32(_mm_and_si128(sides, low), zero);
     const __m128i cells = _mm_add_epi32(_mm_sra_epi32(sides, _mm_cvtsi32_si128(cellShift)),
@@ -182,7 +204,6 @@ void CObjectGrid::countList(uint16_t list, int32_t by) {
     const __m128i above = _mm_and_si128(ordered, _mm_cmpgt_epi32(ordered, zero));
     const __m128i over = _mm_cmpgt_epi32(above, bound);
     const __m128i clamped = _mm_or_si128(_mm_and_si128(over, bound), _mm_andnot_si128(over, above));
-    alignas(16) int32_t c[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(c), clamped);
     return Cells{c[0], c[2], c[1], c[3], wide};
 #else
@@ -539,6 +560,11 @@ void CObjectGrid::build(const std::vector<std::unique_ptr<CObject>>& objects, in
     rows = static_cast<int32_t>(r);
     cellLow.fill(static_cast<int32_t>(size - 1));
     cellBound = {cols - 1, rows - 1, cols - 1, rows - 1};
+    // Held below INT32_MAX, which keeps the test exact: a right or bottom below it is within
+    // the cells' pixels then too.
+    cellLimit = {INT32_MAX, INT32_MAX,
+                 static_cast<int32_t>(std::min<int64_t>(c * size + 1, INT32_MAX)),
+                 static_cast<int32_t>(std::min<int64_t>(r * size + 1, INT32_MAX))};
     levelW = levelWidth;
     levelH = levelHeight;
     groups.clear();
@@ -620,6 +646,36 @@ void CObjectGrid::takeSlot(const std::vector<std::unique_ptr<CObject>>& objects,
         if (meets(it)) take(it);
 }
 
+// What refile does for the asker (known: its rect and cells) when it is filed in cells in the
+// same list and group, and stays out of the overflow list.
+[[gnu::always_inline]] inline bool CObjectGrid::reviseAsker(
+    const std::vector<std::unique_ptr<CObject>>& objects, int16_t slot, const CObject* asker,
+    const CRect& rect, const Cells& range) {
+    const auto i = static_cast<size_t>(slot);
+    if (range.overflow || i >= objects.size() || objects[i].get() != asker ||
+        slots[i].object != asker)
+        return false;
+    uint8_t& mark = marks[i];
+    Entry& e = entries[i];
+    if ((mark & RELIST) != 0 || !e.inCells) return false;
+    mark &= static_cast<uint8_t>(~QUEUED);
+    e.place = placeOf(*asker);
+    if (e.x0 == range.x0 && e.x1 == range.x1 && e.y0 == range.y0 && e.y1 == range.y1)
+        rewrite(e, rect);
+    else
+        move(e, slot, rect, e.list, range);
+    return true;
+}
+
+void CObjectGrid::refileChanged(const std::vector<std::unique_ptr<CObject>>& objects,
+                                const CObject* asker, const CRect& rect, const Cells& range) {
+    const Known known{asker, rect, range};
+    for (int16_t slot : changed) {
+        marks[static_cast<size_t>(slot)] &= static_cast<uint8_t>(~QUEUED);
+        refile(objects, slot, asker ? &known : nullptr);
+    }
+}
+
 [[gnu::always_inline]] inline CObjectGrid::Prepared CObjectGrid::prepare(
     const std::vector<std::unique_ptr<CObject>>& objects, int32_t levelWidth, int32_t levelHeight,
     const CRect& rect, const CObjInfo* oil, const CObject* asker) {
@@ -635,11 +691,10 @@ void CObjectGrid::takeSlot(const std::vector<std::unique_ptr<CObject>>& objects,
     const Cells range = cellsOf(rect);
     const uint16_t key = listKey(oil);
     const uint16_t group = groupOf(key);
-    const Known known{asker, rect, range};
-    for (int16_t slot : changed) {
-        marks[static_cast<size_t>(slot)] &= static_cast<uint8_t>(~QUEUED);
-        refile(objects, slot, asker ? &known : nullptr);
-    }
+    // Most often the asker, which has just moved, is the one object queued: it is filed again
+    // here, in a few steps, and the queue's walk (which files any object) is left out of line.
+    if (changed.size() != 1 || !asker || !reviseAsker(objects, changed.front(), asker, rect, range))
+        refileChanged(objects, asker, rect, range);
     changed.clear();
     return {range, key, group};
 }

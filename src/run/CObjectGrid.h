@@ -250,6 +250,14 @@ class CObjectGrid {
         Cells range;
         uint16_t key, group;
     };
+    // Files the queued asker again, when it is the one queued object and the common case holds
+    // (see refile); false, leaving it queued, otherwise.
+    bool reviseAsker(const std::vector<std::unique_ptr<CObject>>& objects, int16_t slot,
+                     const CObject* asker, const CRect& rect, const Cells& range);
+    // Files every queued object again (the asker, when not null, at rect and range).
+    [[gnu::noinline]] void refileChanged(const std::vector<std::unique_ptr<CObject>>& objects,
+                                         const CObject* asker, const CRect& rect,
+                                         const Cells& range);
     Prepared prepare(const std::vector<std::unique_ptr<CObject>>& objects, int32_t levelWidth,
                      int32_t levelHeight, const CRect& rect, const CObjInfo* oil,
                      const CObject* asker);
@@ -277,6 +285,9 @@ class CObjectGrid {
     // cellsOf's lanes, set with the cells: the low bits of a pixel's place in its cell, and the
     // last column and row (left, top, right, bottom).
     std::array<int32_t, 4> cellLow{}, cellBound{};
+    // The fast case of cellsOf's lanes: past the last of the cells' pixels, plus 1 (right and
+    // bottom; left and top take no limit there).
+    std::array<int32_t, 4> cellLimit{};
     std::vector<Group> groups;          // group 0 first
     std::vector<uint16_t> groupOfList;  // by key: its group, 0 for the shared one
     std::vector<int32_t> listFiled;     // by key: the slots filed with it

@@ -277,16 +277,29 @@ bool CRunFrame::bkdLevObjCol_TestSprite(CSprite* sprite, int16_t image, int32_t 
     return LevelObjectWalk(*rh, probe, plane).layers(sprite->sprLayer / 2);
 }
 
+namespace {
+
+// colMask_TestSprite, inline in the sprite test of the first layer, which most moved objects
+// take, so that its arguments are not passed on once more.
+[[gnu::always_inline]] inline bool colMaskTestSprite(CRunFrame& frame, CSprite* sprite,
+                                                     int16_t image, int32_t x, int32_t y,
+                                                     float angle, float scaleX, float scaleY,
+                                                     int32_t foot, int32_t plane) {
+    CRun* rh = runOf(frame);
+    if (!rh || !sprite || !frame.colMask) return false;
+    const bool fine = rh->spriteGen && rh->spriteGen->colMode != 0;
+    const Probe p = spriteProbe(*rh, sprite, image, x, y, angle, scaleX, scaleY, foot, fine);
+    if (p.mask != nullptr) return frame.colMask->testMask(*p.mask, p.yBase, p.left, p.top, plane);
+    return frame.colMask->testRect(p.left, p.top, clampInt(int64_t{p.right} - p.left),
+                                   clampInt(int64_t{p.bottom} - p.top), plane);
+}
+
+}  // namespace
+
 bool CRunFrame::colMask_TestSprite(CSprite* sprite, int16_t image, int32_t x, int32_t y,
                                    float angle, float scaleX, float scaleY, int32_t foot,
                                    int32_t plane) {
-    CRun* rh = runOf(*this);
-    if (!rh || !sprite || !colMask) return false;
-    const bool fine = rh->spriteGen && rh->spriteGen->colMode != 0;
-    const Probe p = spriteProbe(*rh, sprite, image, x, y, angle, scaleX, scaleY, foot, fine);
-    if (p.mask != nullptr) return colMask->testMask(*p.mask, p.yBase, p.left, p.top, plane);
-    return colMask->testRect(p.left, p.top, clampInt(int64_t{p.right} - p.left),
-                             clampInt(int64_t{p.bottom} - p.top), plane);
+    return colMaskTestSprite(*this, sprite, image, x, y, angle, scaleX, scaleY, foot, plane);
 }
 
 bool CRunFrame::bkdCol_TestPoint(int32_t x, int32_t y, int32_t layer, int32_t plane) {
@@ -313,7 +326,7 @@ bool CRunFrame::bkdCol_TestSprite(CSprite* sprite, int16_t image, int32_t x, int
                                   float scaleX, float scaleY, int32_t foot, int32_t plane) {
     if (!sprite) return false;
     if (sprite->sprLayer / 2 == 0 && !firstLayerWraps(*this))
-        return colMask_TestSprite(sprite, image, x, y, angle, scaleX, scaleY, foot, plane);
+        return colMaskTestSprite(*this, sprite, image, x, y, angle, scaleX, scaleY, foot, plane);
     if (sprite->sprLayer / 2 != 0 && layers.size() <= 1) return false;
     return bkdLevObjCol_TestSprite(sprite, image, x, y, angle, scaleX, scaleY, foot, plane);
 }

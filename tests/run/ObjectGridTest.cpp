@@ -425,4 +425,74 @@ TEST_F(ObjectGrid, EdgesThatTouchDoNotMeetOnEverySide) {
             }
 }
 
+// A moved object asking about its own place right away (the one change since the last query),
+// at rectangles about the edges of the level and of the cells: from one pixel before the level
+// to one past it, one to five cells wide (the widest in the overflow list), no pixel wide, and
+// back inside. Squares overlap it by one pixel on every side; the asker finds the same of them
+// as the walk does, and each of them finds the asker where it now is.
+TEST_F(ObjectGrid, AskerAtTheEdgesOfTheLevelAndOfTheCells) {
+    std::mt19937 rng(17);
+    for (int i = 0; i < 8; ++i) create(rng);
+    settle(rng);
+    std::vector<CObject*> objects = live();
+    ASSERT_GE(objects.size(), 9u);
+    for (CObject* ho : objects) {
+        ho->roc->rcImage = square;
+        ho->roc->rcSprite->sprFlags |= CSprite::SPR_BOXCOL;
+    }
+    settle(rng);
+    for (CObject* ho : objects) ho->roc->rcSprite->sprFlags |= CSprite::SPR_BOXCOL;
+    CObject& asker = *objects[0];
+    const std::span<CObject*> squares(objects.begin() + 1, 8);
+    const int32_t side = squares[0]->hoImgWidth;
+    ASSERT_EQ(side, 8);
+    struct Span {
+        int32_t start, size;
+    };
+    // Along either axis: the level's first and last pixels, a cell's first and last (cells are
+    // a power of two, 32 or more, a side), and spans of 4 and 5 cells of 32 and of 64.
+    const Span spans[] = {{-1, 8},  {0, 8},   {0, 1},    {31, 2},   {32, 32},  {33, 31},
+                          {0, 128}, {0, 129}, {64, 256}, {64, 257}, {-1, 130}, {200, 0},
+                          {-5, 1},  {-1, 1},  {100, 96}, {5, 160}};
+    const std::array<int32_t, 2> level{kWidth, kHeight};
+    // The spans at the level's far side too: ending at its last pixel, and one past it.
+    auto along = [&](int axis) {
+        std::vector<Span> out(std::begin(spans), std::end(spans));
+        for (const Span& s : spans) {
+            out.push_back({level[axis] - s.size, s.size});
+            out.push_back({level[axis] - s.size + 1, s.size});
+        }
+        return out;
+    };
+    const std::vector<Span> xs = along(0), ys = along(1);
+    size_t total = 0;
+    for (size_t k = 0; k < xs.size() * ys.size(); k += 5) {
+        const Span x = xs[k % xs.size()], y = ys[k / xs.size()];
+        SCOPED_TRACE(::testing::Message()
+                     << "x " << x.start << "+" << x.size << " y " << y.start << "+" << y.size);
+        // The squares overlap the rectangle by one pixel, at its corners and its sides' middles.
+        const int32_t xAt[] = {x.start - side + 1, x.start + x.size / 2, x.start + x.size - 1};
+        const int32_t yAt[] = {y.start - side + 1, y.start + y.size / 2, y.start + y.size - 1};
+        for (size_t n = 0, i = 0; n < 9; ++n) {
+            if (n == 4) continue;  // the middle is the rectangle's
+            squares[i++]->setPosition(xAt[n % 3] + squares[0]->hoImgXSpot,
+                                      yAt[n / 3] + squares[0]->hoImgYSpot);
+        }
+        asker.setWidth(x.size);
+        asker.setHeight(y.size);
+        allHits(true);  // every change but the asker's move is filed
+        asker.setPosition(x.start + asker.hoImgXSpot, y.start + asker.hoImgYSpot);
+        std::vector<CObject*> byGrid, byWalk;
+        for (auto* hits : {&byGrid, &byWalk}) {
+            run().rhObjectGridMinObjects = hits == &byGrid ? 0 : INT32_MAX;
+            run().objectAllCol_IXY(&asker, asker.roc->rcImage, 0, 1, 1, asker.hoX, asker.hoY,
+                                   nullptr, *hits);
+        }
+        ASSERT_EQ(byGrid, byWalk);
+        ASSERT_EQ(allHits(true), allHits(false));
+        total += byWalk.size();
+    }
+    EXPECT_GT(total, 0u);  // the squares do meet the asker
+}
+
 }  // namespace
