@@ -284,7 +284,7 @@ void CActive::initObject(CObjectCommon*, CCreateObjectInfo&) {
     hoCallRoutine.setWalk(spriteAlone && !hoNoRepeat ? WALK_SPRITE : WALK_ACTIVE);
 }
 
-bool CActive::animateAndHandle() {
+uint8_t CActive::animateAndHandle() {
     roa->animateInStep(*this, roc.get());
     return handleSpritePart();
 }

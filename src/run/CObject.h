@@ -291,9 +291,10 @@ class CActive : public CObject, public PooledPart<CActive> {
     void initObject(CObjectCommon* oc, CCreateObjectInfo& cob) override;
     void handle() override { handleActive(); }
     // handle()'s body, inline so that the tick's walk, which knows a CActive by its walk(),
-    // reaches the sprite part's tick without a virtual call and a frame of its own. Answers
-    // whether the object has its common part with the change mark off, as the walk asks next.
-    bool handleActive() {
+    // reaches the sprite part's tick without a virtual call and a frame of its own. Answers as
+    // CRSpr::handleAndModif() does, for the walk, and 0 for an active without a sprite part
+    // (the walk then looks at its common part).
+    uint8_t handleActive() {
         if (roa && !rom) return animateAndHandle();
         return handleSpritePart();
     }
@@ -303,14 +304,13 @@ class CActive : public CObject, public PooledPart<CActive> {
   private:
     // An active's sprite part handles it and turns its change into the sprite's updates;
     // without one, the update has nothing to do and the change mark is only cleared.
-    bool handleSpritePart() {
+    uint8_t handleSpritePart() {
         if (ros) return ros->handleAndModif();
-        if (!roc) return false;
-        if (roc->rcChanged) roc->rcChanged = false;
-        return true;
+        if (roc && roc->rcChanged) roc->rcChanged = false;
+        return 0;
     }
     // An active without a movement steps its animation first (a movement steps it within its
     // step). Out of line, so that the path of the moving actives keeps no register across a
     // call.
-    [[gnu::noinline]] bool animateAndHandle();
+    [[gnu::noinline]] uint8_t animateAndHandle();
 };

@@ -20,23 +20,28 @@ class CSlotSet {
         room = slots > 0 ? slots : 0;
         words.assign(static_cast<size_t>(room / 64 + 1), 0);
         mayHold = false;
+        altered = false;
     }
     // A slot outside the room is ignored.
     void add(int32_t slot) {
         if (inRoom(slot)) words[wordOf(slot)] |= uint64_t{1} << (slot & 63);
-        mayHold = true;
+        noteAdded();
     }
     // A slot outside the room is ignored.
     void remove(int32_t slot) {
         if (inRoom(slot)) words[wordOf(slot)] &= ~(uint64_t{1} << (slot & 63));
+        altered = true;
     }
     // As add() and remove(), for a slot in the room: one that a drain of a set of the same
     // room visits.
     void addInRoom(int32_t slot) {
         words[wordOf(slot)] |= bitOf(slot);
-        mayHold = true;
+        noteAdded();
     }
-    void removeInRoom(int32_t slot) { words[wordOf(slot)] &= ~bitOf(slot); }
+    void removeInRoom(int32_t slot) {
+        clear(slot);
+        altered = true;
+    }
     // As removeInRoom(), without a write when the set is known to be empty: nothing was added
     // since it was last drained to nothing (or reset), as it mostly is between its drains.
     void removeUnlessEmpty(int32_t slot) {
@@ -54,8 +59,9 @@ class CSlotSet {
     void drain(Visit&& visit) {
         // Every slot the drain keeps is added back, which notes that the set holds it.
         mayHold = false;
-        visitEach([&](int32_t slot) __attribute__((always_inline)) {
-            removeInRoom(slot);
+        visitEach([&](size_t index) __attribute__((always_inline)) {
+            const auto slot = static_cast<int32_t>(index);
+            clear(slot);
             if (!visit(slot)) return contains(slot);
             addInRoom(slot);
             return true;
@@ -63,20 +69,28 @@ class CSlotSet {
     }
     // As drain(), but the slot stays in the set during its visit, and visit answers whether it
     // stays after: a visit that knows what its call added to its own slot saves the set's
-    // writes for each slot that stays.
-    // Only the slot is kept across the visit: its word and bit are worked out again from it, in
-    // fewer instructions than keeping them costs in a visit that calls out.
+    // writes for each slot that stays. The slot is handed over as an index (a size_t), ready
+    // for the visit's lookups.
+    // The bits of the word being walked are held across the visits; the word is read again
+    // only after a visit that added or removed a slot (through the public calls), as most
+    // visits do neither. Only the bits and the word's first slot are kept across a visit.
     template <class Visit>
     void visitEach(Visit&& visit) {
-        for (size_t word = 0; word < words.size(); ++word) {
-            uint64_t bits = words[word];
+        // The word's place is worked out again from its first slot where it is needed, so that
+        // it is not one more value to keep.
+        for (size_t first = 0; first / 64 < words.size(); first += 64) {
+            altered = false;
+            uint64_t bits = words[first / 64];
             while (bits != 0) {
-                const auto slot = static_cast<int32_t>(word * 64) + std::countr_zero(bits);
-                const bool keep = visit(slot);
-                const uint64_t mask = bitOf(slot);
-                if (!keep) words[word] &= ~mask;
-                // The bits above this one: none past bit 63, as the shifted mask is then 0.
-                bits = words[word] & (uint64_t{0} - (mask << 1));
+                const bool keep = visit(first + lowestBit(bits));
+                if (!keep) words[first / 64] &= ~(bits & (uint64_t{0} - bits));
+                if (altered) [[unlikely]] {
+                    // The bits above this one: none past bit 63, as the shifted bit is then 0.
+                    altered = false;
+                    bits = words[first / 64] & (uint64_t{0} - ((bits & (uint64_t{0} - bits)) << 1));
+                } else {
+                    bits &= bits - 1;
+                }
             }
         }
     }
@@ -89,11 +103,21 @@ class CSlotSet {
     // A slot in the room is not negative: its word by shift.
     static size_t wordOf(int32_t slot) { return static_cast<uint32_t>(slot) >> 6; }
     static uint64_t bitOf(int32_t slot) { return uint64_t{1} << (slot & 63); }
+    static size_t lowestBit(uint64_t bits) { return static_cast<size_t>(std::countr_zero(bits)); }
+    void clear(int32_t slot) { words[wordOf(slot)] &= ~bitOf(slot); }
+    // Both flags in one store where the compiler merges them.
+    void noteAdded() {
+        mayHold = true;
+        altered = true;
+    }
     std::vector<uint64_t> words;
     int32_t room = 0;
     // False only while the set is empty: cleared by reset() and at the start of a drain, set by
     // every add.
     bool mayHold = false;
+    // Set by every add and remove: visitEach() clears it when it reads a word, and reads the
+    // word again after a visit that set it.
+    bool altered = false;
 };
 
 // The two sets of a run.
@@ -143,8 +167,15 @@ struct CObjectMarks {
     // as the one handled. The walk sets no mark and wakes nothing between two handlings, so
     // the next beginHandling, or endWalk once the walk is over, ends it with no store of its
     // own; a mark the walk files meanwhile goes through fileChanged().
-    static constexpr uint8_t NOTED_MARK = 1, NOTED_WAKE = 2;
+    // NOTED_NEW: a changed mark was attached to the slot, which an object made during the
+    // handling took (the handled object having left it). The top bit, so that one signed test
+    // tells the common notes (some, and none of it) from the others.
+    static constexpr uint8_t NOTED_MARK = 1, NOTED_WAKE = 2, NOTED_NEW = 0x80;
     uint8_t handlingNotes() const { return notes; }
+    // A mark attached to `slot`: noted when the slot is being handled.
+    void noteAttached(int32_t slot) {
+        if (slot == handling) notes |= NOTED_NEW;
+    }
     void endWalk() { handling = -1; }
     // The slot being handled, or -1.
     const int32_t& handlingSlot() const { return handling; }
@@ -176,6 +207,7 @@ class CChangedMark {
     void attach(CObjectMarks* objectMarks, int32_t objectSlot) {
         marks = objectMarks;
         slot = objectSlot;
+        if (marks) marks->noteAttached(slot);
     }
 
   private:

@@ -212,16 +212,16 @@ void CRSpr::handle() {
 // The object's parts are made with it and kept to its end: read once, they stay in registers
 // across the stores of the step, which the compiler cannot tell from stores to the parts'
 // pointers.
-PLAYER_SCALAR_PAIRS bool CRSpr::handleAndModif() {
+PLAYER_SCALAR_PAIRS uint8_t CRSpr::handleAndModif() {
     CObject& ho = *hoPtr;
     CRCom* roc = ho.roc.get();
     handleInTick(ho, roc);
-    if (!roc) return false;
+    if (!roc) return 0;
     if (roc->rcChanged) {
         roc->rcChanged = false;
         modifSprite(ho, *roc);
     }
-    return !roc->rcChanged;
+    return roc->rcChanged ? 0 : ho.hoAdRunHeader->rhObjectMarks.handlingNotes();
 }
 
 void CRSpr::handleOther() {

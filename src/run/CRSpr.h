@@ -40,8 +40,10 @@ class CRSpr : public PooledPart<CRSpr> {
     void handle();
     // handle(), then the object's change, when it has one, turned into its sprite's updates
     // with the change mark cleared: the whole tick of an object that its sprite part shows.
-    // Answers whether the object has its common part with the change mark off.
-    bool handleAndModif();
+    // Answers, for the tick's walk, what its run noted during the handling (the
+    // CObjectMarks::NOTED_ bits) when the object has its common part with the change mark off,
+    // and 0 when it has not: one value tells the walk's common end of a handling.
+    uint8_t handleAndModif();
     // Whether handle() would change nothing, its movement's step aside.
     bool isAtRest() const;
     void modifRoutine();

@@ -142,13 +142,12 @@ constexpr size_t kSpriteAlign = std::gcd(sizeof(CSprite), kNewAlign);
     if (ho->roc) fetchBytes<kSpriteHotBytes, kSpriteAlign>(ho->roc->rcSprite);
 }
 
-// The three stages for the walk at `slot` of the run's object list. Away from the list's end,
+// The three stages for the walk at slot n of the run's object list. Away from the list's end,
 // where the walk mostly is, one test covers every slot fetched.
 [[gnu::always_inline]] inline void fetchAhead(const std::vector<std::unique_ptr<CObject>>& objects,
-                                              int32_t slot) {
+                                              size_t n) {
     static_assert(kFetchSlots > kFetchHead && kFetchHead > kFetchParts &&
                   kFetchParts > kFetchLeaves);
-    const auto n = static_cast<size_t>(slot);
     if (n + kFetchSlots < objects.size()) {
         // The list of slots itself: the walk reaches a new line of it every 8 slots, too
         // rarely, between long handlings, for the processor to fetch it ahead by itself.
@@ -317,19 +316,18 @@ void CRun::handleObjects() {
                         : static_cast<uint32_t>(CMove::SLICE);
     // The walk's body is inlined into the drain: g++ otherwise calls it for each slot. Whether
     // it fetches ahead is decided once a tick, by the count of objects and their order.
-    const auto handle = [this](int32_t slot) __attribute__((always_inline)) {
-        CObject* ho = rhObjectList[static_cast<size_t>(slot)].get();
+    const auto handle = [this](size_t index) __attribute__((always_inline)) {
+        const auto slot = static_cast<int32_t>(index);
+        CObject* ho = rhObjectList[index].get();
         if (!ho) return false;
         noteHandled(slot);
         // Once the object is handled (or left unhandled, with no notes), from what the handling
-        // noted (CObjectMarks::NOTED_ bits) and whether the object has its common part with the
-        // change mark off (an active's handling answers, as it holds the part; -1 until known):
-        // files the slot, and answers whether it stays awake.
-        const auto file = [&](int settled, uint8_t notes) __attribute__((always_inline)) {
+        // noted (CObjectMarks::NOTED_ bits): files the slot, and answers whether it stays awake.
+        const auto file = [&](uint8_t notes) __attribute__((always_inline)) {
             const bool marked = (notes & CObjectMarks::NOTED_MARK) != 0;
             // An object killed by its own handling has left its slot, and any object that took
             // the slot since was woken there; a mark set in the slot meanwhile is filed as it is.
-            if (rhObjectList[static_cast<size_t>(slot)].get() != ho) [[unlikely]] {
+            if (rhObjectList[index].get() != ho) [[unlikely]] {
                 if (marked) rhObjectMarks.fileChanged(slot);
                 return notes != 0;
             }
@@ -337,35 +335,45 @@ void CRun::handleObjects() {
             // nothing for the pass over the changed objects: the slot leaves that pass now,
             // while the object is in the cache (a new change files it again). An object that
             // marked itself stays awake, as its mark woke it.
-            if (settled < 0) settled = ho->roc && !ho->roc->rcChanged ? 1 : 0;
-            if (settled != 0)
+            if (ho->roc && !ho->roc->rcChanged)
                 rhObjectMarks.changed.removeUnlessEmpty(slot);
             else if (marked)
                 rhObjectMarks.changed.addInRoom(slot);
             return notes != 0 || !ho->isAtRest();
         };
+        // The same, from an active's answer (CRSpr::handleAndModif()). Most handlings settle
+        // the object and note something (its step woke it), none of it an object made in the
+        // slot: the slot leaves the changed objects and stays awake, as file() would have it,
+        // with no look at the slot or the object. An object that killed itself has left the
+        // slot empty then, and an empty slot's place among the changed objects is of no
+        // account: the pass over them leaves it out, and an object made there later files its
+        // own marks.
+        const auto fileSettled = [&](uint8_t settledNotes) __attribute__((always_inline)) {
+            if (static_cast<int8_t>(settledNotes) > 0) [[likely]] {
+                rhObjectMarks.changed.removeUnlessEmpty(slot);
+                return true;
+            }
+            return file(rhObjectMarks.handlingNotes());
+        };
         if (ho->hoCallRoutine.callsSprite()) [[likely]] {
             // No no-repeat record to rotate, and handleActive() would go to the sprite part.
             rhObjectMarks.beginHandling(slot);
-            const int settled = ho->ros->handleAndModif() ? 1 : 0;
-            return file(settled, rhObjectMarks.handlingNotes());
+            return fileSettled(ho->ros->handleAndModif());
         }
         ho->rotateNoRepeat();
-        if (!ho->hoCallRoutine) return file(-1, 0);
+        if (!ho->hoCallRoutine) return file(0);
         rhObjectMarks.beginHandling(slot);
-        int settled = -1;
         if (ho->hoCallRoutine.walk() != CObject::WALK_HANDLE)
-            settled = static_cast<CActive*>(ho)->handleActive() ? 1 : 0;
-        else
-            ho->handle();
-        return file(settled, rhObjectMarks.handlingNotes());
+            return fileSettled(static_cast<CActive*>(ho)->handleActive());
+        ho->handle();
+        return file(rhObjectMarks.handlingNotes());
     };
     // The slot stays among the awake ones during its handling: the walk answers whether it
     // stays after, from what the handling noted.
     const auto walk = [this, &handle](auto fetching) {
-        rhObjectMarks.awake.visitEach([&](int32_t slot) __attribute__((always_inline)) {
-            if constexpr (decltype(fetching)::value) fetchAhead(rhObjectList, slot);
-            return handle(slot);
+        rhObjectMarks.awake.visitEach([&](size_t index) __attribute__((always_inline)) {
+            if constexpr (decltype(fetching)::value) fetchAhead(rhObjectList, index);
+            return handle(index);
         });
     };
     if (rhNObjects >= kFetchAheadMinObjects && outOfOrder(rhObjectList))

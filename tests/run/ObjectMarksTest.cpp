@@ -85,6 +85,27 @@ TEST(SlotSet, VisitEachKeepsTheSlotWhileVisitedAndAfterOnlyWhenAnswered) {
     EXPECT_EQ(walk(set), (std::vector<int32_t>{10, 63, 130}));
 }
 
+// The walk holds a word's bits across its visits: a visit that adds or removes a slot above the
+// one visited, after quiet visits in the same word or in the next, still has its say in this
+// walk, and a quiet visit after it sees the word as it was left.
+TEST(SlotSet, VisitEachSeesSlotsAddedOrRemovedAboveDuringTheWalk) {
+    CSlotSet set;
+    set.reset(200);
+    for (int32_t slot : {1, 2, 3, 5, 8, 64, 65, 70, 127}) set.add(slot);
+    std::vector<int32_t> visited;
+    set.visitEach([&](int32_t slot) {
+        visited.push_back(slot);
+        if (slot == 3) set.remove(5);     // above, in the same word: not visited
+        if (slot == 8) set.add(9);        // next above, in the same word
+        if (slot == 65) set.remove(127);  // the last of the word
+        if (slot == 65) set.add(66);
+        if (slot == 66) set.remove(70);
+        return true;
+    });
+    EXPECT_EQ(visited, (std::vector<int32_t>{1, 2, 3, 8, 9, 64, 65, 66}));
+    EXPECT_EQ(walk(set), (std::vector<int32_t>{1, 2, 3, 8, 9, 64, 65, 66}));
+}
+
 TEST(SlotSet, RemoveTakesOutOneSlot) {
     CSlotSet set;
     set.reset(200);
@@ -174,6 +195,28 @@ TEST(ObjectMarks, MarksOfTheSlotBeingHandledAreHeldForTheWalk) {
     handled.rcChanged = true;
     EXPECT_EQ(walk(marks.changed), std::vector<int32_t>{4}) << "filed after the handling";
     EXPECT_EQ(walk(marks.awake), std::vector<int32_t>{4});
+}
+
+// A mark attached to the slot being handled belongs to an object made there during the handling
+// (its object gone): the handling's notes tell it, apart from the handled object's own marks
+// and wakes, so that the walk does not take the slot's state for the handled object's.
+TEST(ObjectMarks, AMarkAttachedToTheSlotBeingHandledIsNotedApart) {
+    CObjectMarks marks;
+    marks.reset(10);
+    CRCom handled;
+    handled.rcChanged.attach(&marks, 4);
+    marks.beginHandling(4);
+    handled.rcChanged = true;
+    marks.wake(4);
+    EXPECT_EQ(marks.handlingNotes() & CObjectMarks::NOTED_NEW, 0) << "its own marks and wakes";
+    CRCom elsewhere;
+    elsewhere.rcChanged.attach(&marks, 5);
+    EXPECT_EQ(marks.handlingNotes() & CObjectMarks::NOTED_NEW, 0) << "another slot";
+    CRCom made;
+    made.rcChanged.attach(&marks, 4);
+    EXPECT_NE(marks.handlingNotes() & CObjectMarks::NOTED_NEW, 0);
+    marks.beginHandling(4);
+    EXPECT_EQ(marks.handlingNotes(), 0) << "a new handling starts with none";
 }
 
 }  // namespace
