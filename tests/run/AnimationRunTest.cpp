@@ -26,6 +26,15 @@ constexpr uint16_t kVisibleAtStart = 0x0008;
 constexpr int16_t kCodeAnimation = 10;
 constexpr uint32_t kAnimationOverCode = 0xFFFE0002u;  // (-2 << 16) | active
 
+// A ball movement at speed 20, starting to the right.
+objw::MovementRecord rightwardBall() {
+    objw::MovementRecord ball;
+    ball.type = 4;
+    ball.dirAtStart = 1u;  // to the right
+    ball.typeData = objw::shortFields({20, 0, 2, 0, 0});
+    return ball;
+}
+
 // One active showing two images of different sizes and hot spots in turn (or, made empty,
 // the images and animations a test adds).
 struct AnimatedGame {
@@ -390,10 +399,7 @@ TEST(AnimationRun, BallStepsMatchTheFullStep) {
     AnimatedGame g;
     const int16_t a = g.spotImage(10, 6, 5, 3), b = g.spotImage(30, 20, 15, 18);
     const int16_t c = g.spotImage(10, 6, 4, 3), d = g.spotImage(12, 40, 0, 39);
-    objw::MovementRecord ball;
-    ball.type = 4;
-    ball.dirAtStart = 1u;  // to the right
-    ball.typeData = objw::shortFields({20, 0, 2, 0, 0});
+    const objw::MovementRecord ball = rightwardBall();
     const int16_t oi = g.game.addMover("Ball", {a, a, b, c, a, d}, {ball});
     GameFrame f;
     f.place(oi, 200, 100).place(oi, 200, 300);
@@ -473,10 +479,7 @@ TEST(AnimationRun, BallStoppedByItsAnimationsEndStaysInThatStep) {
     constexpr int16_t kActStop = 4;
     AnimatedGame g;
     const int16_t a = g.spotImage(10, 6, 5, 3), b = g.spotImage(30, 20, 15, 18);
-    objw::MovementRecord ball;
-    ball.type = 4;
-    ball.dirAtStart = 1u;  // to the right
-    ball.typeData = objw::shortFields({20, 0, 2, 0, 0});
+    const objw::MovementRecord ball = rightwardBall();
     objw::ObjectCommonRecord oc;
     oc.oeFlags = kOESpriteAnimations | 0x0110;  // and movements, values
     oc.flags2 = kVisibleAtStart;
@@ -528,10 +531,7 @@ TEST(AnimationRun, BallStoppedByItsAnimationsEndStaysInThatStep) {
 TEST(AnimationRun, BallStepsTurnTheirMarkIntoTheSpriteWhateverMarkedItBefore) {
     AnimatedGame g;
     const int16_t a = g.spotImage(10, 6, 5, 3), b = g.spotImage(30, 20, 15, 18);
-    objw::MovementRecord ball;
-    ball.type = 4;
-    ball.dirAtStart = 1u;  // to the right
-    ball.typeData = objw::shortFields({20, 0, 2, 0, 0});
+    const objw::MovementRecord ball = rightwardBall();
     const int16_t oi = g.game.addMover("Ball", {a, b, a, b}, {ball});
     GameFrame f;
     f.place(oi, 100, 100).place(oi, 100, 200);
