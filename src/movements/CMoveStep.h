@@ -145,8 +145,9 @@ inline bool CMoveBall::moveAndCollide(CRMvt& rom, CObject& ho, CRCom& rc, CRun& 
     const auto beforeTests = [&]() __attribute__((always_inline)) {
         if constexpr (!Started) {
             tested = true;
-            rom.startTestedStep(moved);
-            rh.rhVBLObjet = 1;
+            // Its collision pass leaves the step's play-area events to it: none yet.
+            rom.rmEventFlags = 0;
+            startStep(rom, rh, moved);
         }
     };
     rh.newHandle_Collisions<!Started>(ho, rc, &rom, beforeTests);

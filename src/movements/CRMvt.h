@@ -78,12 +78,6 @@ class CRMvt : public PooledPart<CRMvt> {
     }
     // The step no longer runs.
     void leaveStep() { inStep = false; }
-    // A step's start just before its collision tests, whose collision pass left the play-area
-    // events of the step to it: none yet.
-    void startTestedStep(bool moved) {
-        rmEventFlags = 0;
-        startStep(moved);
-    }
     // The flags a step leaves when it ran through and nothing it called could set them: no
     // play-area event either, its collision pass having tested nothing.
     void endQuietStep(bool moved) {
