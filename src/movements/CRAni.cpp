@@ -69,29 +69,15 @@ bool CRAni::animateRoutine() {
     return false;
 }
 
-namespace {
-// What the animation step saves of the object at its start.
-struct StepStart {
-    int32_t x, y, x1, y1, x2, y2;
-    int16_t image;
-    float angle;
-};
-
-StepStart stepStartOf(const CObject& ho, const CRCom& rc) {
-    const CRect box = ho.imageRect();
-    return {ho.hoX, ho.hoY, box.left, box.top, box.right, box.bottom, rc.rcImage, rc.rcAngle};
-}
-
-// The angle is compared bit for bit, as the step copies it.
-bool holdsStepStart(const CRCom& rc, const StepStart& s) {
-    return rc.rcOldX == s.x && rc.rcOldY == s.y && rc.rcOldX1 == s.x1 && rc.rcOldY1 == s.y1 &&
-           rc.rcOldX2 == s.x2 && rc.rcOldY2 == s.y2 && rc.rcOldImage == s.image &&
-           std::bit_cast<uint32_t>(rc.rcOldAngle) == std::bit_cast<uint32_t>(s.angle);
-}
-}  // namespace
-
-void CRAni::saveStepStartNearLimits(const CObject& ho, CRCom& rc) {
-    storeStepStart(ho, rc, ho.imageRect());
+// What a save of the step's start would leave is what it holds (the angle bit for bit, as the
+// save copies it): the fields the save writes, not the box they make, as a box near the limits
+// is the same for other hot spots.
+bool CRAni::holdsStepStart(const CObject& ho, const CRCom& rc) {
+    return !rc.rcOldBoxSet && rc.rcOldX == ho.hoX && rc.rcOldY == ho.hoY &&
+           rc.rcOldX1.raw == ho.hoImgXSpot && rc.rcOldY1.raw == ho.hoImgYSpot &&
+           rc.rcOldX2.raw == ho.hoImgWidth && rc.rcOldY2.raw == ho.hoImgHeight &&
+           rc.rcOldImage == rc.rcImage &&
+           std::bit_cast<uint32_t>(rc.rcOldAngle) == std::bit_cast<uint32_t>(rc.rcAngle);
 }
 
 bool CRAni::animations() {
@@ -258,7 +244,7 @@ bool CRAni::isAtRest() const {
     if (raRoutineAnimation == 1 || raRoutineAnimation == 2) return false;
     const CRCom* rc = hoPtr->roc.get();
     if (raRoutineAnimation != 0 || !rc) return true;
-    return holdsStepStart(*rc, stepStartOf(*hoPtr, *rc)) && isSettled(*rc);
+    return holdsStepStart(*hoPtr, *rc) && isSettled(*rc);
 }
 
 int32_t CRAni::stepSpeed(const CRCom& rc) const {

@@ -12,7 +12,6 @@ class CObject;
 class CRCom;
 class CAnim;
 class CAnimDir;
-struct CRect;
 
 class CRAni : public PooledPart<CRAni> {
   public:
@@ -120,11 +119,9 @@ class CRAni : public PooledPart<CRAni> {
     static constexpr int32_t kCounterFloor = -(1 << 30);
     bool animateRoutine();
     // The position, box, image and angle at the step's start, which the collision pass reads.
-    void saveStepStart(const CObject& ho, CRCom& rc);
-    // The same for a box that reaches the 32-bit limits, out of line.
-    [[gnu::noinline]] static void saveStepStartNearLimits(const CObject& ho, CRCom& rc);
-    // The stores of both, from the step start's box.
-    static void storeStepStart(const CObject& ho, CRCom& rc, const CRect& box);
+    static void saveStepStart(const CObject& ho, CRCom& rc);
+    // Whether a save of the step's start would leave it as it is.
+    static bool holdsStepStart(const CObject& ho, const CRCom& rc);
     // The step keeps the animation, speed and direction of the last: the counter plays on.
     bool keepsSteadyStep(const CRCom& rc) const;
     // Its part past the steady kind: the common part's animation, speed and direction.

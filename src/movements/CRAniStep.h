@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "base/Saturating.h"
 #include "movements/CRAni.h"
 #include "run/CObject.h"
 #include "run/CRCom.h"
@@ -20,25 +19,27 @@
     rc.rcCheckCollides = true;
 }
 
-// Stored field by field from the box: a copy through a struct on the stack makes the
-// processor wait for its own stores. A box near the limits is saved out of line, so that the
-// common box goes from its sums to its stores without joining the other's path.
+// The box is left to its readers (see CStepStartEdge): the save copies what it is made of, the
+// six fields from the object's x to its image's height, which lie side by side in the same order
+// in both parts, in one copy.
+#pragma GCC diagnostic push
+// The object's fields are laid out as any class's: no virtual base moves them.
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 inline void CRAni::saveStepStart(const CObject& ho, CRCom& rc) {
-    saturating::Edges box;
-    if (!saturating::boxEdgesFit(ho.hoX, ho.hoY, ho.hoImgXSpot, ho.hoImgYSpot, ho.hoImgWidth,
-                                 ho.hoImgHeight, box)) [[unlikely]] {
-        saveStepStartNearLimits(ho, rc);
-        return;
-    }
-    storeStepStart(ho, rc, {box.left, box.top, box.right, box.bottom});
-}
-
-inline void CRAni::storeStepStart(const CObject& ho, CRCom& rc, const CRect& box) {
-    rc.rcOldX = ho.hoX, rc.rcOldY = ho.hoY;
-    rc.rcOldX1 = box.left, rc.rcOldY1 = box.top;
-    rc.rcOldX2 = box.right, rc.rcOldY2 = box.bottom;
+    constexpr size_t kFrom = offsetof(CObject, hoX), kTo = offsetof(CRCom, rcOldX);
+    constexpr size_t kSize = 6 * sizeof(int32_t);
+    static_assert(offsetof(CObject, hoY) == kFrom + 4 &&
+                  offsetof(CObject, hoImgXSpot) == kFrom + 8 &&
+                  offsetof(CObject, hoImgYSpot) == kFrom + 12 &&
+                  offsetof(CObject, hoImgWidth) == kFrom + 16 &&
+                  offsetof(CObject, hoImgHeight) == kFrom + 20);
+    static_assert(offsetof(CRCom, rcOldY2) + sizeof(int32_t) == kTo + kSize);
+    std::memcpy(reinterpret_cast<char*>(&rc) + kTo, reinterpret_cast<const char*>(&ho) + kFrom,
+                kSize);
+    rc.rcOldBoxSet = false;
     rc.rcOldImage = rc.rcImage, rc.rcOldAngle = rc.rcAngle;
 }
+#pragma GCC diagnostic pop
 
 // One 32-bit compare of the four fields that lie side by side: the routine (normal), the
 // stopped flag (off), the steady kind (plain) and the steady animation (rc's rcAnim).

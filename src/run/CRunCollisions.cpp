@@ -121,8 +121,11 @@ Box boxOf(const CRect& r) {
 Box boxNow(const CObject& ho) {
     return boxOf(ho.imageRect());
 }
-Box boxBefore(const CRCom& roc) {
-    return {roc.rcOldX1, roc.rcOldY1, roc.rcOldX2, roc.rcOldY2};
+// Out of line: only an object near the play area's sides reads its box, and the fields it is
+// worked out from would otherwise be held across the common case.
+[[gnu::noinline]] Box boxBefore(const CRCom& roc) {
+    const saturating::Edges box = roc.stepStartBox();
+    return {box.left, box.top, box.right, box.bottom};
 }
 
 }  // namespace
@@ -149,14 +152,16 @@ int32_t CRun::quadran_In(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
 // inlined into it.
 bool CRun::handlePlayArea(CObject& ho, const CRect& rect) {
     CRMvt* rom = ho.rom.get();
-    const Box old = boxBefore(*ho.roc);
     Box now = boxOf(rect);
     // Most moved objects were and stay wholly inside the play area: no side test below would
-    // find a side, so there is nothing to raise or wrap.
-    if (old.x2 > 0 && old.x1 < rhLevelSx && old.y2 > 0 && old.y1 < rhLevelSy && now.x1 >= 0 &&
-        now.x2 <= rhLevelSx && now.y1 >= 0 && now.y2 <= rhLevelSy && now.x2 > 0 &&
-        now.x1 < rhLevelSx && now.y2 > 0 && now.y1 < rhLevelSy)
+    // find a side, so there is nothing to raise or wrap. The step start's box is compared as
+    // worked out in 64 bits, which answers as its edges do here: a box now within the area
+    // needs a width and a height above 0.
+    if (now.x1 >= 0 && now.x2 <= rhLevelSx && now.y1 >= 0 && now.y2 <= rhLevelSy && now.x2 > 0 &&
+        now.x1 < rhLevelSx && now.y2 > 0 && now.y1 < rhLevelSy &&
+        ho.roc->stepStartBoxMeets(rhLevelSx, rhLevelSy))
         return true;
+    const Box old = boxBefore(*ho.roc);
     const int32_t wasOutside = quadran_In(old.x1, old.y1, old.x2, old.y2);
     if (wasOutside != 0 && quadran_In(now.x1, now.y1, now.x2, now.y2) == 0) {
         if (rom) rom->rmEventFlags |= MVT_EVENT_ENTERED;

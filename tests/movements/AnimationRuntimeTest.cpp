@@ -463,6 +463,86 @@ TEST(AnimationRuntime, StepStartKeepsTheBoxAtTheLimits) {
     }
 }
 
+// A box set edge by edge (as a caller that moves an object itself sets it) reads back as set,
+// with the edges not set yet kept; the next save gives the object's own box again. An object is
+// at rest only when a save would leave the step's start as it is: not with a box set from
+// outside, nor with another hot spot that makes the same box at the limits.
+TEST(AnimationRuntime, StepStartBoxSetByEdgesHoldsUntilTheNextSave) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    Animated a(objw::animationBlock(
+        1, {{0, oneDirection({.minSpeed = 50, .maxSpeed = 50, .repeat = 1, .frames = {1}})}}));
+    ASSERT_TRUE(a.loaded);
+    a.start();
+    a.ho.hoX = 100, a.ho.hoY = 50;
+    a.ho.hoImgXSpot = 5, a.ho.hoImgYSpot = 3;
+    a.ho.hoImgWidth = 10, a.ho.hoImgHeight = 6;
+    // A sequence played once ends on its image, which a later step saves: then at rest.
+    a.frames(4);
+    CRCom& rc = *a.ho.roc;
+    const auto box = [&] {
+        return std::vector<int32_t>{rc.rcOldX1, rc.rcOldY1, rc.rcOldX2, rc.rcOldY2};
+    };
+    ASSERT_EQ(box(), (std::vector<int32_t>{95, 47, 105, 53}));
+    ASSERT_TRUE(a.ra().isAtRest());
+
+    rc.rcOldX1 = 7;
+    EXPECT_EQ(box(), (std::vector<int32_t>{7, 47, 105, 53}));
+    rc.rcOldY2 = rc.rcOldY1 + 1;
+    EXPECT_EQ(box(), (std::vector<int32_t>{7, 47, 105, 48}));
+    EXPECT_FALSE(a.ra().isAtRest());
+    a.ra().animate();
+    EXPECT_EQ(box(), (std::vector<int32_t>{95, 47, 105, 53}));
+    EXPECT_TRUE(a.ra().isAtRest());
+
+    a.ho.hoX = kMax, a.ho.hoImgXSpot = -3;
+    a.ra().animate();
+    EXPECT_EQ(box(), (std::vector<int32_t>{kMax, 47, kMax, 53}));
+    EXPECT_TRUE(a.ra().isAtRest());
+    a.ho.hoImgXSpot = -5;
+    EXPECT_FALSE(a.ra().isAtRest());
+}
+
+// The collision pass's test of whether the step start's box overlaps the play area answers as
+// its edges do, for boxes whose edges are kept at the 32-bit limits and for a box set by edges,
+// for any area above the lowest 32-bit size.
+TEST(AnimationRuntime, StepStartBoxMeetsTheAreaAsItsEdgesDo) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    struct Box {
+        int32_t x, y, xSpot, ySpot, width, height;
+    };
+    const Box boxes[] = {
+        {100, 50, 5, 3, 10, 6},        {kMax - 4, 0, 0, 0, 10, 6},
+        {kMin + 2, kMin, 5, 3, 10, 6}, {kMax, kMax - 1, -3, -2, 4, 4},
+        {kMin, 0, 0, 0, kMax, 1},      {10, -20, 0, 0, kMax, kMax},
+        {-5, -5, 0, 0, 5, 6},          {0, 0, kMin, kMax, kMax, kMax},
+    };
+    const int32_t sizes[] = {kMin + 1, -1, 0, 1, 100, kMax - 1, kMax};
+    Animated a(objw::animationBlock(
+        1, {{0, oneDirection({.minSpeed = 0, .maxSpeed = 100, .frames = {1}})}}));
+    ASSERT_TRUE(a.loaded);
+    a.start();
+    CRCom& rc = *a.ho.roc;
+    const auto check = [&](const char* what) {
+        for (int32_t w : sizes)
+            for (int32_t h : sizes)
+                EXPECT_EQ(rc.stepStartBoxMeets(w, h),
+                          rc.rcOldX2 > 0 && rc.rcOldX1 < w && rc.rcOldY2 > 0 && rc.rcOldY1 < h)
+                    << what << " in " << w << " by " << h << " at " << rc.rcOldX << ", "
+                    << rc.rcOldY;
+    };
+    for (const Box& b : boxes) {
+        a.ho.hoX = b.x, a.ho.hoY = b.y;
+        a.ho.hoImgXSpot = b.xSpot, a.ho.hoImgYSpot = b.ySpot;
+        a.ho.hoImgWidth = b.width, a.ho.hoImgHeight = b.height;
+        a.ra().animate();
+        check("saved");
+        // The same edges, now set from outside.
+        rc.rcOldX1 = static_cast<int32_t>(rc.rcOldX1);
+        check("set");
+    }
+}
+
 TEST(AnimationRuntime, AnimationsOutsideTheHeaderDoNotExist) {
     Animated a(objw::animationBlock(
         2, {{1, oneDirection({.minSpeed = 10, .maxSpeed = 10, .frames = {1}})}}));
