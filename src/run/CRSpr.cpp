@@ -321,7 +321,11 @@ void CRSpr::modifRoutine() {
                                                            offsetof(CRCom, rcScaleX));
         // Most of those are neither scaled nor turned, a case with fewer tests. The sprite of
         // an owner-drawn object (rsSpriteType 1) is its owner-drawn one, which fails it.
-        if ((rsFlags & (RSFLAG_SCALE_RESAMPLE | RSFLAG_ROTATE_ANTIA)) == 0 &&
+        static_assert((RSFLAG_SCALE_RESAMPLE | RSFLAG_ROTATE_ANTIA) < 0x100 &&
+                      std::endian::native == std::endian::little);
+        uint8_t lowFlags = 0;
+        std::memcpy(&lowFlags, &rsFlags, 1);
+        if ((lowFlags & (RSFLAG_SCALE_RESAMPLE | RSFLAG_ROTATE_ANTIA)) == 0 &&
             CSpriteGen::staysPlain(*sprite, scales, roc.rcAngle, 0)) {
             spriteGen->modifPlainSprite(*sprite, ho.hoX, ho.hoY, roc.rcImage);
             return;
