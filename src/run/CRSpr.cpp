@@ -10,7 +10,6 @@
 #include "app/CLayer.h"
 #include "app/CObjectCommon.h"
 #include "app/CRunApp.h"
-#include "base/Saturating.h"
 #include "base/ScalarPairs.h"
 #include "events/EventRecords.h"
 #include "graphics/CRenderer.h"
@@ -132,22 +131,16 @@ bool CRSpr::wakesUp(const CLayer* layer) const {
 }
 
 namespace {
-// The box of the object at its place. Saturated: the edges kept at the 32-bit limits;
-// otherwise false, r unspecified, for a box that reaches them, so that the common case stays
-// free of calls.
-template <bool Saturated>
-[[gnu::always_inline]] inline bool placeRect(const CObject& ho, CRect& r) {
-    if constexpr (Saturated) {
-        r = ho.imageRect();
-        return true;
-    } else {
-        saturating::Edges e;
-        if (!saturating::boxEdgesFit(ho.hoX, ho.hoY, ho.hoImgXSpot, ho.hoImgYSpot, ho.hoImgWidth,
-                                     ho.hoImgHeight, e))
-            return false;
-        r = {e.left, e.top, e.right, e.bottom};
-        return true;
-    }
+// Whether the object's box at its place meets `area` (edges that touch count), found with
+// 32-bit sums, each edge compared as soon as it is found. False as well when a sum overflows:
+// the caller then decides in full. A true answer is exact: with no sum overflowing, the edges
+// are the ones the saturated box has.
+[[gnu::always_inline]] inline bool boxMeetsFast(const CObject& ho, const CRect& area) {
+    int32_t left = 0, right = 0, top = 0, bottom = 0;
+    return !__builtin_sub_overflow(ho.hoX, ho.hoImgXSpot, &left) && left <= area.right &&
+           !__builtin_add_overflow(left, ho.hoImgWidth, &right) && right >= area.left &&
+           !__builtin_sub_overflow(ho.hoY, ho.hoImgYSpot, &top) && top <= area.bottom &&
+           !__builtin_add_overflow(top, ho.hoImgHeight, &bottom) && bottom >= area.top;
 }
 }  // namespace
 
@@ -156,31 +149,13 @@ template <bool Saturated>
            !(rh.rhApp->hdr2Options & OPT_DESTROY_FAR_OBJECTS);
 }
 
-template <bool Saturated>
-[[gnu::always_inline]] inline CRSpr::Activity CRSpr::farActivityOf(const CObject& ho,
-                                                                   const CLayer& layer) {
-    CRect r;
-    if (!placeRect<Saturated>(ho, r)) return Activity::NearLimits;
-    return CRect::intersects(r, layer.killRect) ? Activity::Handled : Activity::Destroyed;
-}
-
-template <bool Saturated>
-[[gnu::always_inline]] inline CRSpr::Activity CRSpr::sleepingActivityOf(const CObject& ho,
-                                                                        const CLayer& layer) {
-    // Most objects may sleep and are inside the handled area: nothing more to decide.
-    CRect r;
-    if (!placeRect<Saturated>(ho, r)) return Activity::NearLimits;
-    if (CRect::intersects(r, layer.handleRect)) return Activity::Handled;
-    if (CRect::intersects(r, layer.killRect)) return Activity::Sleeps;
-    return (ho.hoOEFlags & CObject::OEFLAG_NEVERKILL) ? Activity::Handled : Activity::Destroyed;
-}
-
-template <bool Saturated>
 CRSpr::Activity CRSpr::activityOf(const CObject& ho, const CLayer& layer) {
-    if (!(ho.hoOEFlags & CObject::OEFLAG_NEVERSLEEP))
-        return sleepingActivityOf<Saturated>(ho, layer);
-    if (neverSleepsNorGoes(ho, *ho.hoAdRunHeader)) return Activity::Handled;
-    return farActivityOf<Saturated>(ho, layer);
+    const bool sleeps = !(ho.hoOEFlags & CObject::OEFLAG_NEVERSLEEP);
+    if (!sleeps && neverSleepsNorGoes(ho, *ho.hoAdRunHeader)) return Activity::Handled;
+    const CRect r = ho.imageRect();
+    if (sleeps && CRect::intersects(r, layer.handleRect)) return Activity::Handled;
+    if (CRect::intersects(r, layer.killRect)) return sleeps ? Activity::Sleeps : Activity::Handled;
+    return (ho.hoOEFlags & CObject::OEFLAG_NEVERKILL) ? Activity::Handled : Activity::Destroyed;
 }
 
 void CRSpr::handle() {
@@ -242,39 +217,36 @@ void CRSpr::handleOther() {
     settle(ho, *ho.hoAdRunHeader, ho.roc.get());
 }
 
-[[gnu::always_inline]] inline void CRSpr::act(const CLayer& layer, Activity activity) {
-    switch (activity) {
+[[gnu::always_inline]] inline void CRSpr::settle(const CObject& ho, const CRun& rh,
+                                                 const CRCom* roc) {
+    // Most objects may sleep and are inside the handled area of their layer: nothing to do,
+    // for a player's object as well, which never settles. The others are handled wherever
+    // they are, on any layer or none, unless they are destroyed far from the window. Every
+    // case but the first is decided in full, out of line; an object on no layer stays. Only
+    // the tick of a running frame handles objects: the run has its frame.
+    if (!(ho.hoOEFlags & CObject::OEFLAG_NEVERSLEEP)) {
+        const CLayer* layer = CRun::layerAt(*rh.rhFrame, ho.hoLayer);
+        if (!layer || boxMeetsFast(ho, layer->handleRect)) return;
+        settleInFull(*layer, roc);
+        return;
+    }
+    if (neverSleepsNorGoes(ho, rh)) return;
+    if (const CLayer* layer = rh.getLayer(ho.hoLayer)) settleInFull(*layer, roc);
+}
+
+void CRSpr::settleInFull(const CLayer& layer, const CRCom* roc) {
+    if (roc && roc->rcPlayer != 0) return;
+    const CObject& ho = *hoPtr;
+    switch (activityOf(ho, layer)) {
         case Activity::Handled:
             return;
         case Activity::Sleeps:
             sleep();
             return;
         case Activity::Destroyed:
-            hoPtr->hoAdRunHeader->destroy_Add(hoPtr->hoNumber);
-            return;
-        case Activity::NearLimits:
-            settleNearLimits(layer);
+            ho.hoAdRunHeader->destroy_Add(ho.hoNumber);
             return;
     }
-}
-
-[[gnu::always_inline]] inline void CRSpr::settle(const CObject& ho, const CRun& rh,
-                                                 const CRCom* roc) {
-    if (roc && roc->rcPlayer != 0) return;
-    // Most objects may sleep. The others are handled wherever they are, on any layer or none,
-    // unless they are destroyed far from the window: their layer is looked up only then.
-    if (ho.hoOEFlags & CObject::OEFLAG_NEVERSLEEP) {
-        if (neverSleepsNorGoes(ho, rh)) return;
-        if (const CLayer* layer = rh.getLayer(ho.hoLayer))
-            act(*layer, farActivityOf<false>(ho, *layer));
-        return;
-    }
-    if (const CLayer* layer = rh.getLayer(ho.hoLayer))
-        act(*layer, sleepingActivityOf<false>(ho, *layer));
-}
-
-void CRSpr::settleNearLimits(const CLayer& layer) {
-    act(layer, activityOf<true>(*hoPtr, layer));
 }
 
 // The movement's part is the movement's own to answer.
@@ -284,7 +256,7 @@ bool CRSpr::isAtRest() const {
     if (rsFlags & RSFLAG_SLEEPING) return !wakesUp(layer);
     if ((ho.hoFlags & (CObject::HOF_FADEIN | CObject::HOF_FADEOUT)) || rsFlash != 0) return false;
     if ((ho.roc && ho.roc->rcPlayer != 0) || !layer) return true;
-    return activityOf<true>(ho, *layer) == Activity::Handled;
+    return activityOf(ho, *layer) == Activity::Handled;
 }
 
 void CRSpr::blink() {
@@ -349,7 +321,11 @@ void CRSpr::modifRoutine() {
                                                            offsetof(CRCom, rcScaleX));
         // Most of those are neither scaled nor turned, a case with fewer tests. The sprite of
         // an owner-drawn object (rsSpriteType 1) is its owner-drawn one, which fails it.
-        if ((rsFlags & (RSFLAG_SCALE_RESAMPLE | RSFLAG_ROTATE_ANTIA)) == 0 &&
+        static_assert((RSFLAG_SCALE_RESAMPLE | RSFLAG_ROTATE_ANTIA) < 0x100 &&
+                      std::endian::native == std::endian::little);
+        uint8_t lowFlags = 0;
+        std::memcpy(&lowFlags, &rsFlags, 1);
+        if ((lowFlags & (RSFLAG_SCALE_RESAMPLE | RSFLAG_ROTATE_ANTIA)) == 0 &&
             CSpriteGen::staysPlain(*sprite, scales, roc.rcAngle, 0)) {
             spriteGen->modifPlainSprite(*sprite, ho.hoX, ho.hoY, roc.rcImage);
             return;

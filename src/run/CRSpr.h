@@ -80,17 +80,10 @@ class CRSpr : public PooledPart<CRSpr> {
   private:
     // What the object's place asks for: to be handled as it is, to sleep outside the handled
     // area of its layer, or to be destroyed far from the window. An object that never sleeps is
-    // destroyed only far from it, and only when the application says so; its rectangle is
-    // computed only when the answer depends on it.
-    enum class Activity { Handled, Sleeps, Destroyed, NearLimits };
-    template <bool Saturated>
+    // destroyed only far from it, and only when the application says so; its box is computed
+    // only when the answer depends on it, kept at the 32-bit limits.
+    enum class Activity { Handled, Sleeps, Destroyed };
     static Activity activityOf(const CObject& ho, const CLayer& layer);
-    // activityOf of an object that may sleep.
-    template <bool Saturated>
-    static Activity sleepingActivityOf(const CObject& ho, const CLayer& layer);
-    // activityOf of an object that never sleeps and is destroyed far from the window.
-    template <bool Saturated>
-    static Activity farActivityOf(const CObject& ho, const CLayer& layer);
     // Whether an object that never sleeps is also never destroyed far from the window: it is
     // handled wherever it is.
     static bool neverSleepsNorGoes(const CObject& ho, const CRun& rh);
@@ -104,11 +97,12 @@ class CRSpr : public PooledPart<CRSpr> {
     // handle() of an object asleep, in a transition or blinking.
     [[gnu::noinline]] void handleOther();
     // After the movement's step: the object sleeps or is destroyed when its place asks for it.
-    // Inline: handle() keeps its part across the step's call anyway.
+    // Inline: handle() keeps its part across the step's call anyway. roc: the object's common
+    // part, or null.
     void settle(const CObject& ho, const CRun& rh, const CRCom* roc);
-    // What the activity asks for; NearLimits asks again with the saturated rectangle.
-    void act(const CLayer& layer, Activity activity);
-    [[gnu::noinline]] void settleNearLimits(const CLayer& layer);
+    // settle() of an object on `layer` that its inline test leaves undecided: a player's object
+    // stays, the others do what activityOf answers.
+    [[gnu::noinline]] void settleInFull(const CLayer& layer, const CRCom* roc);
     // modifRoutine()'s body for an object with its common part, inlined into the tick's
     // handleAndModif().
     void modifSprite(const CObject& ho, const CRCom& roc);

@@ -366,14 +366,16 @@ class CRun {
     }
     // The layer at an index of the running frame, null outside. Inline: every object asks for
     // its layer each tick.
-    CLayer* getLayer(int32_t index) const {
-        if (!rhFrame) return nullptr;
+    CLayer* getLayer(int32_t index) const { return rhFrame ? layerAt(*rhFrame, index) : nullptr; }
+    // getLayer() in a frame given, for a caller that knows the run has one: the handling of an
+    // object, which only the tick of a running frame does.
+    static CLayer* layerAt(const CRunFrame& frame, int32_t index) {
         // The entry's address against the table's end, as integers: a negative index, taken as
         // 32 bits without a sign, lies gigabytes past any table, and the sum cannot wrap.
-        const std::unique_ptr<CLayer>* const first = rhFrame->layers.data();
+        const std::unique_ptr<CLayer>* const first = frame.layers.data();
         const uintptr_t i = static_cast<uint32_t>(index);
         if (reinterpret_cast<uintptr_t>(first) + i * sizeof *first >=
-            reinterpret_cast<uintptr_t>(first + rhFrame->layers.size()))
+            reinterpret_cast<uintptr_t>(first + frame.layers.size()))
             return nullptr;
         return first[i].get();
     }

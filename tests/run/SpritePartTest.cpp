@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "RunFixture.h"
 
 using namespace runfix;
@@ -111,6 +113,51 @@ TEST(SpritePart, NeverSleepingObjectsGoOnlyPastTheKillAreaWhenFarKillsAreOn) {
         if (!after) continue;
         EXPECT_EQ(after->ros->rsFlags & CRSpr::RSFLAG_SLEEPING, 0) << c.name;
         EXPECT_NE(after->roc->rcSprite, nullptr) << c.name;
+    }
+}
+
+// A box whose edges reach past the 32-bit limits is the box kept at the limits: its place is
+// decided as for those edges, against areas that may reach the limits too. Sums that wrap, or
+// edges compared unkept, decide otherwise in every case but the last, which has no overflow.
+TEST(SpritePart, BoxesPastTheIntegerLimitsSettleAsKeptAtTheLimits) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    enum Outcome { Stays, Sleeps, Goes };
+    struct Case {
+        const char* name;
+        int32_t x, xSpot, width;
+        int32_t handleLeft, handleRight, killLeft, killRight;
+        Outcome outcome;
+    } cases[] = {
+        {"left edge past the top, area to the top", kMax, -10, 8, 0, kMax, kMin, kMax, Stays},
+        {"right edge past the bottom, area from the bottom", kMin, 10, 8, kMin, 0, kMin, kMax,
+         Stays},
+        {"past the top, only the kill area to the top", kMax, -10, 8, 0, kMax - 1, kMin, kMax,
+         Sleeps},
+        {"past the top, a wrapped box would lie in both areas", kMax, -10, kMax - 100, -1000, 4000,
+         -2000, 5000, Goes},
+        {"right edge on the top", kMax - 8, 0, 8, kMax, kMax, kMin, kMax, Stays},
+    };
+    for (const Case& c : cases) {
+        RunHarness h(applicationBytes({bigLevel()}));
+        ASSERT_TRUE(h.start()) << c.name;
+        CLayer& layer = *h.run().getLayer(0);
+        layer.handleRect = CRect(c.handleLeft, 0, c.handleRight, 4000);
+        layer.killRect = CRect(c.killLeft, -1000, c.killRight, 5000);
+        CObject& ho = *h.object(0);
+        ho.hoX = c.x;
+        ho.hoImgXSpot = c.xSpot;
+        ho.hoImgWidth = c.width;
+        const int32_t fixed = ho.fixedValue();
+        ho.wake();
+        h.tick();
+        CObject* after = h.run().getObjectFromFixed(fixed);
+        EXPECT_EQ(after != nullptr, c.outcome != Goes) << c.name;
+        if (!after) continue;
+        ASSERT_EQ(after->hoImgXSpot, c.xSpot) << c.name;  // the tick kept the box asked for
+        ASSERT_EQ(layer.handleRect.right, c.handleRight) << c.name;
+        EXPECT_EQ((after->ros->rsFlags & CRSpr::RSFLAG_SLEEPING) != 0, c.outcome == Sleeps)
+            << c.name;
     }
 }
 
