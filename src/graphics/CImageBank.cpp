@@ -109,6 +109,7 @@ bool CImageBank::hasRecord(int16_t handle) const {
 
 void CImageBank::clearHandles(int32_t count) {
     nHandlesTotal = count;
+    handleEntries = static_cast<uint64_t>(count);
     handleToIndex.assign(static_cast<size_t>(count), -1);
     byHandle.assign(static_cast<size_t>(count), StoredImage{});
 }
@@ -279,6 +280,7 @@ int16_t CImageBank::addImage(CImage& source, int16_t xSpot, int16_t ySpot, int16
         }
         h = nHandlesTotal;
         nHandlesTotal += kGrowStep;
+        handleEntries = static_cast<uint64_t>(nHandlesTotal);
         handleToIndex.resize(static_cast<size_t>(nHandlesTotal), -1);
         byHandle.resize(static_cast<size_t>(nHandlesTotal));
     }

@@ -51,17 +51,22 @@ class CImageBank : public IImageUseCounts {
     // (getImageInfoEx of an image neither turned nor scaled answers them kept to 16 bits). An
     // image's size and spots are set before it is filed and stay while it is filed; the entry is
     // written whenever an image is filed under its handle or taken out.
+    // The hot spot is held in 32 bits, as the box sums take it, and the entry fills 32 bytes,
+    // so that a look-up scales the handle by a shift.
     struct StoredImage {
         CImage* image = nullptr;  // owned by the bank
         int32_t width = 0, height = 0;
-        int16_t xSpot = 0, ySpot = 0, xAP = 0, yAP = 0;
+        int32_t xSpot = 0, ySpot = 0;  // 16-bit values
+        int16_t xAP = 0, yAP = 0;
     };
+    static_assert(sizeof(StoredImage) == 32);
     // The handle's entry; null for a handle outside the table. An image the bank does not hold
-    // yet is not loaded: getImageInfoEx loads it. The table holds nHandlesTotal entries: the
-    // range check is one unsigned compare (a negative handle is far past any count), where
-    // the vector's size would divide by the entry's size on every look-up.
+    // yet is not loaded: getImageInfoEx loads it. The table holds nHandlesTotal entries, kept
+    // as a 64-bit count beside it: the range check is one unsigned compare of the handle as the
+    // look-up widens it (a negative handle is far past any count), where the vector's size
+    // would be worked out from its ends on every look-up.
     const StoredImage* storedImage(int16_t handle) const {
-        if (static_cast<uint32_t>(handle) >= static_cast<uint32_t>(nHandlesTotal)) return nullptr;
+        if (static_cast<uint64_t>(int64_t{handle}) >= handleEntries) return nullptr;
         const StoredImage* entry = byHandle.data() + handle;
         // An entry of a table that holds some: never null, which a caller's test of the answer
         // need not find out again.
@@ -88,8 +93,8 @@ class CImageBank : public IImageUseCounts {
         return {true,
                 static_cast<int16_t>(entry.width),
                 static_cast<int16_t>(entry.height),
-                entry.xSpot,
-                entry.ySpot,
+                static_cast<int16_t>(entry.xSpot),
+                static_cast<int16_t>(entry.ySpot),
                 entry.xAP,
                 entry.yAP};
     }
@@ -171,7 +176,8 @@ class CImageBank : public IImageUseCounts {
     CRunApp* runApp;
     std::vector<std::unique_ptr<CImage>> images;
     int32_t nHandlesReel = 0;
-    int32_t nHandlesTotal = 0;  // the entries of handleToIndex and byHandle
+    int32_t nHandlesTotal = 0;   // the entries of handleToIndex and byHandle
+    uint64_t handleEntries = 0;  // nHandlesTotal, for storedImage's range check
     std::vector<uint64_t> offsetsToImages;
     std::vector<int16_t> handleToIndex;
     std::vector<StoredImage> byHandle;

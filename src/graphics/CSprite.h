@@ -31,6 +31,9 @@ class CSprite {
     static constexpr int32_t SPR_BOXCOL = 0x100;
     static constexpr int32_t SPR_BACKCOLOR = 0x400;
     static constexpr int32_t SPR_INVISIBLE = 0x800;
+    // No image bank: set by each writer of `bank` (the constructor, the manager's creations)
+    // while it is null, beside the bits the tick's plain test reads.
+    static constexpr int32_t SPR_NOBANK = 0x1000;
     static constexpr int32_t SPR_OWNERDRAW = 0x2000;
     static constexpr int32_t SPR_PLATFORM = 0x20000;
     static constexpr int32_t SPR_BACKGROUND = 0x80000;
@@ -41,7 +44,8 @@ class CSprite {
     // Turned or scaled: kept by setTransform, beside the bits the tick's plain test reads.
     static constexpr int32_t SPR_TRANSFORMED = 0x40000000;
 
-    explicit CSprite(CImageBank* bank = nullptr) : bank(bank) {}
+    explicit CSprite(CImageBank* bank = nullptr)
+        : bank(bank), sprFlags(bank != nullptr ? 0 : SPR_NOBANK) {}
 
     int getSpriteLayer() const { return sprLayer / 2; }
     int32_t getSpriteFlags() const { return sprFlags; }
@@ -58,9 +62,18 @@ class CSprite {
     // tick, inline. False, nothing written, for any other sprite: updateBoundingBox decides.
     bool setPlainBox() { return !isTransformed() && setUnturnedBox(); }
     // setPlainBox of a sprite known to be neither scaled nor turned.
-    bool setUnturnedBox() { return setBox((sprFlags & SPR_NOHOTSPOT) == 0); }
-    // setUnturnedBox of a sprite known to be placed by its hot spot.
-    bool setSpotBox() { return setBox(true); }
+    bool setUnturnedBox() { return setBox((sprFlags & SPR_NOHOTSPOT) == 0, false); }
+    // setUnturnedBox of a sprite known to be placed by its hot spot and to have a bank (without
+    // SPR_NOBANK).
+    bool setSpotBox() { return setBox(true, true); }
+    // The pending position and box become the committed ones.
+    void commitPosition() {
+        sprX = sprXnew, sprY = sprYnew;
+        sprX1 = sprX1new, sprY1 = sprY1new, sprX2 = sprX2new, sprY2 = sprY2new;
+    }
+    // commitPosition and the pending image as the committed one: the 26 bytes from sprImgNew
+    // to sprY2new copied onto those from sprImg to sprY2 as two 16-byte moves that overlap.
+    void commitPlace();
     // Draws an image sprite at its committed position.
     void draw(CRenderer& renderer);
     // The bits of two scales as one word, x in the low half: what the transform test compares.
@@ -96,11 +109,14 @@ class CSprite {
     int32_t sprFlags = 0;
     float sprAngle = 0;  // degrees, [0, 360)
     float sprScaleX = 1, sprScaleY = 1;
-    int16_t sprImg = 0, sprImgNew = 0;
-    bool sprCommitQueued = false;  // filed for the manager's next commit
-    int16_t sprLayer = 0;          // frame layer × 2, plus 1 for ordinary (not background) sprites
+    int16_t sprLayer = 0;  // frame layer × 2, plus 1 for ordinary (not background) sprites
+    // The committed image, position and box, then the pending ones, each run without a gap in
+    // the same order: commitPlace copies one run onto the other.
+    int16_t sprImg = 0;
     int32_t sprX = 0, sprY = 0;
     int32_t sprX1 = 0, sprY1 = 0, sprX2 = 0, sprY2 = 0;  // x2 and y2 exclusive
+    bool sprCommitQueued = false;                        // filed for the manager's next commit
+    int16_t sprImgNew = 0;
     int32_t sprXnew = 0, sprYnew = 0;
     int32_t sprX1new = 0, sprY1new = 0, sprX2new = 0, sprY2new = 0;
     CSprite* objPrev = nullptr;  // towards the back
@@ -115,9 +131,9 @@ class CSprite {
     CObject* sprExtraInfo = nullptr;  // the owner, not owned
 
   private:
-    [[gnu::always_inline]] bool setBox(bool spot) {
+    [[gnu::always_inline]] bool setBox(bool spot, bool hasBank) {
         const CImageBank::StoredImage* entry =
-            bank != nullptr ? bank->storedImage(sprImgNew) : nullptr;
+            hasBank || bank != nullptr ? bank->storedImage(sprImgNew) : nullptr;
         if (entry == nullptr || entry->image == nullptr) return false;
         saturating::Edges e;
         if (!saturating::boxEdgesFit(sprXnew, sprYnew, spot ? entry->xSpot : 0,
@@ -128,6 +144,23 @@ class CSprite {
     }
     void setTransformedBox(int32_t xSpot, int32_t ySpot, int32_t width, int32_t height);
 };
+
+inline void CSprite::commitPlace() {
+    constexpr size_t kFrom = offsetof(CSprite, sprImgNew), kTo = offsetof(CSprite, sprImg);
+    constexpr size_t kBytes = offsetof(CSprite, sprY2new) + sizeof(int32_t) - kFrom;
+    static_assert(kBytes == 26 && offsetof(CSprite, sprY2) + sizeof(int32_t) - kTo == kBytes,
+                  "each run holds an image, a position and a box, without a gap");
+    static_assert(offsetof(CSprite, sprXnew) - kFrom == offsetof(CSprite, sprX) - kTo &&
+                      offsetof(CSprite, sprX1new) - kFrom == offsetof(CSprite, sprX1) - kTo,
+                  "both runs in the same order");
+    constexpr size_t kMove = 16, kSecond = kBytes - kMove;
+    auto* bytes = reinterpret_cast<unsigned char*>(this);
+    unsigned char first[kMove], second[kMove];
+    std::memcpy(first, bytes + kFrom, kMove);
+    std::memcpy(second, bytes + kFrom + kSecond, kMove);
+    std::memcpy(bytes + kTo, first, kMove);
+    std::memcpy(bytes + kTo + kSecond, second, kMove);
+}
 
 // The first bytes of a sprite, which hold what the tick reads and writes of it.
 inline constexpr size_t kSpriteHotBytes = offsetof(CSprite, objPrev);

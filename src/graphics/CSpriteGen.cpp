@@ -98,7 +98,8 @@ CSprite* CSpriteGen::addSprite(int x, int y, int16_t image, int16_t layer, int z
                                int backColor, int flags, CObject* owner) {
     CSprite* s = winAllocSprite();
     s->bank = bank;
-    s->sprFlags = (flags | CSprite::SPR_CHANGED) & ~(0x7003 | CSprite::SPR_TRANSFORMED);
+    s->sprFlags = ((flags | CSprite::SPR_CHANGED) & ~(0x7003 | CSprite::SPR_TRANSFORMED)) |
+                  (bank != nullptr ? 0 : CSprite::SPR_NOBANK);
     s->sprLayer = layerKey(layer, s->sprFlags);
     s->sprZOrder = zOrder;
     s->sprX = s->sprXnew = x;
@@ -126,8 +127,9 @@ CSprite* CSpriteGen::addOwnerDrawSprite(int x1, int y1, int x2, int y2, int16_t 
     s->sprX1 = s->sprX1new = x1, s->sprY1 = s->sprY1new = y1;
     s->sprX2 = s->sprX2new = x2, s->sprY2 = s->sprY2new = y2;
     s->sprX1z = s->sprY1z = -1;
-    s->sprFlags = (flags | CSprite::SPR_OWNERDRAW | CSprite::SPR_CHANGED) &
-                  ~(0x1003 | CSprite::SPR_TRANSFORMED);
+    s->sprFlags = ((flags | CSprite::SPR_OWNERDRAW | CSprite::SPR_CHANGED) &
+                   ~(0x1003 | CSprite::SPR_TRANSFORMED)) |
+                  (s->bank != nullptr ? 0 : CSprite::SPR_NOBANK);
     s->sprLayer = layerKey(layer, s->sprFlags);
     s->sprZOrder = zOrder;
     s->sprExtraInfo = owner;

@@ -111,16 +111,17 @@ class CSpriteGen {
                bits(angle) < bits(360.0f) &&
                (sprite.sprFlags & (CSprite::SPR_RESAMPLE | CSprite::SPR_ANTIALIAS)) == quality;
     }
-    // Whether the transform given is none, on an image sprite that shows its image with its
-    // hot spot and is neither scaled nor turned: unit scales, a +0 angle and no quality flag on
-    // both sides. modifSpriteEx then ends in modifSprite, for a stored angle of -0 as well,
+    // Whether the transform given is none, on an image sprite of a bank that shows its image
+    // with its hot spot and is neither scaled nor turned: unit scales, a +0 angle and no quality
+    // flag on both sides. modifSpriteEx then ends in modifSprite, for a stored angle of -0 as well,
     // which a full change keeps; and modifSprite finds the sprite untransformed with its hot
     // spot.
     static bool staysPlain(const CSprite& sprite, uint64_t scales, float angle, int32_t quality) {
         constexpr int32_t kNotPlain = CSprite::SPR_RESAMPLE | CSprite::SPR_ANTIALIAS |
                                       CSprite::SPR_NOHOTSPOT | CSprite::SPR_OWNERDRAW |
-                                      CSprite::SPR_TRANSFORMED;
-        return scales == CSprite::scaleBits(1.0f, 1.0f) && std::bit_cast<uint32_t>(angle) == 0 &&
+                                      CSprite::SPR_TRANSFORMED | CSprite::SPR_NOBANK;
+        // The scales and the angle in one test: both unit scales and a +0 angle leave no bit.
+        return ((scales ^ CSprite::scaleBits(1.0f, 1.0f)) | std::bit_cast<uint32_t>(angle)) == 0 &&
                quality == 0 && (sprite.sprFlags & kNotPlain) == 0;
     }
     CSprite* modifSpriteEffect(CSprite* sprite, int inkEffect, int inkEffectParam,
@@ -226,13 +227,9 @@ class CSpriteGen {
     // always has room: a slot's mark outlives its freeing and reuse until the commit clears it,
     // so each slot of the blocks is filed at most once between two commits, and the queue holds
     // an entry for every slot. While the commit walks the blocks, nothing is filed (every mark
-    // stays clear) and the changes are only counted.
+    // stays clear).
     void queueCommit(CSprite* sprite) {
-        if (walkBlocks) {
-            ++walkChanges;
-            return;
-        }
-        if (sprite->sprCommitQueued) return;
+        if (walkBlocks || sprite->sprCommitQueued) return;
         sprite->sprCommitQueued = true;
         *commitEnd++ = sprite;
     }
@@ -254,14 +251,13 @@ class CSpriteGen {
     // When nearly every slot of the blocks is filed in a tick, the commit walks the blocks
     // instead, which costs less than filing each sprite and reading the queue back: it starts
     // after a commit of at least three quarters of the slots (and of kWalkMinSprites sprites)
-    // and stops after a tick with fewer changes than half of the slots (a sprite changed twice
-    // counts twice). Either way every sprite changed since the last commit is committed.
+    // and stops after a walk that finds fewer than half of the slots holding a sprite changed
+    // since it was last drawn. Either way every sprite changed since the last commit is
+    // committed.
     static constexpr size_t kWalkMinSprites = 512;
     static constexpr size_t kWalkEnterNumerator = 3, kWalkEnterDenominator = 4;
     static constexpr size_t kWalkLeaveNumerator = 1, kWalkLeaveDenominator = 2;
     bool walkBlocks = false;
-    // The changes made while the commit walks the blocks, since its last walk.
-    size_t walkChanges = 0;
     bool commitAll = false;
     bool deletePending = false;
 };

@@ -647,3 +647,52 @@ TEST_F(SpriteOrder, OwnerDrawSpritesTakeTheOwnersInk) {
 }
 
 }  // namespace
+
+// A commit of an image sprite takes its image, position and box together, the fields around
+// them left as they were, both when the changes are filed and when nearly every slot changed
+// and the commit walks the blocks; until then the committed values are the old ones.
+TEST_F(SpriteOrder, CommitTakesImagePositionAndBoxAlone) {
+    const int16_t wide = addImage(maskfixture::solidRows(8, 20), 3, 2);
+    std::vector<CSprite*> sprites;
+    for (int i = 0; i < 1000; ++i) sprites.push_back(add(i, 0, image, 2, i + 1));
+    gen.spriteUpdate();
+    for (int tick = 1; tick <= 3; ++tick) {
+        const int16_t shown = tick % 2 != 0 ? wide : image;
+        const int16_t before = tick % 2 != 0 ? image : wide;
+        for (CSprite* s : sprites) gen.modifSprite(s, s->sprXnew + 1, tick, shown);
+        ASSERT_EQ(sprites[7]->sprImg, before) << tick;
+        ASSERT_EQ(sprites[7]->sprY, tick - 1) << tick;
+        gen.spriteUpdate();
+        for (size_t i = 0; i < sprites.size(); ++i) {
+            const CSprite& s = *sprites[i];
+            const int x = static_cast<int>(i) + tick;
+            const CRect box = shown == wide ? CRect(x - 3, tick - 2, x + 5, tick + 18)
+                                            : CRect(x - 5, tick - 5, x + 5, tick + 5);
+            ASSERT_EQ(s.sprImg, shown) << tick << " " << i;
+            ASSERT_EQ(s.sprImgNew, shown) << tick << " " << i;
+            ASSERT_EQ(CRect(s.sprX, s.sprY, s.sprX, s.sprY), CRect(x, tick, x, tick)) << i;
+            ASSERT_EQ(CRect(s.sprX1, s.sprY1, s.sprX2, s.sprY2), box) << tick << " " << i;
+            ASSERT_EQ(s.getSpriteRect(), box) << tick << " " << i;
+            ASSERT_EQ(s.sprLayer, 5) << tick << " " << i;
+            ASSERT_FALSE(s.sprCommitQueued) << tick << " " << i;
+        }
+    }
+}
+
+// A manager without an image bank makes sprites that the tick's plain change never takes
+// (it reads the bank): their changes give a pixel box at the position, as any change does
+// without an image; a sprite of a bank takes it.
+TEST_F(SpriteOrder, SpritesWithoutABankTakeTheGeneralChange) {
+    const uint64_t unit = S::scaleBits(1, 1);
+    EXPECT_FALSE(CSpriteGen::staysPlain(CSprite(), unit, 0, 0));
+    EXPECT_TRUE(CSpriteGen::staysPlain(CSprite(&bank()), unit, 0, 0));
+    CSpriteGen bankless(nullptr, &app.app);
+    CSprite* s = bankless.addSprite(10, 20, image, 0, 1, 0, 0, nullptr);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(CSpriteGen::staysPlain(*s, unit, 0, 0));
+    bankless.modifSprite(s, 30, 40, image);
+    EXPECT_EQ(s->getSpriteRect(), CRect(30, 40, 31, 41));
+    bankless.spriteUpdate();
+    EXPECT_EQ(CRect(s->sprX1, s->sprY1, s->sprX2, s->sprY2), CRect(30, 40, 31, 41));
+    EXPECT_TRUE(CSpriteGen::staysPlain(*add(0, 0, image, 0, 1), unit, 0, 0));
+}
