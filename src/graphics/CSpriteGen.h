@@ -227,9 +227,13 @@ class CSpriteGen {
     // always has room: a slot's mark outlives its freeing and reuse until the commit clears it,
     // so each slot of the blocks is filed at most once between two commits, and the queue holds
     // an entry for every slot. While the commit walks the blocks, nothing is filed (every mark
-    // stays clear).
+    // stays clear) and the changes are only counted.
     void queueCommit(CSprite* sprite) {
-        if (walkBlocks || sprite->sprCommitQueued) return;
+        if (walkBlocks) {
+            ++walkChanges;
+            return;
+        }
+        if (sprite->sprCommitQueued) return;
         sprite->sprCommitQueued = true;
         *commitEnd++ = sprite;
     }
@@ -251,13 +255,14 @@ class CSpriteGen {
     // When nearly every slot of the blocks is filed in a tick, the commit walks the blocks
     // instead, which costs less than filing each sprite and reading the queue back: it starts
     // after a commit of at least three quarters of the slots (and of kWalkMinSprites sprites)
-    // and stops after a walk that finds fewer than half of the slots holding a sprite changed
-    // since it was last drawn. Either way every sprite changed since the last commit is
-    // committed.
+    // and stops after a tick with fewer changes than half of the slots (a sprite changed twice
+    // counts twice). Either way every sprite changed since the last commit is committed.
     static constexpr size_t kWalkMinSprites = 512;
     static constexpr size_t kWalkEnterNumerator = 3, kWalkEnterDenominator = 4;
     static constexpr size_t kWalkLeaveNumerator = 1, kWalkLeaveDenominator = 2;
     bool walkBlocks = false;
+    // The changes made while the commit walks the blocks, since its last walk.
+    size_t walkChanges = 0;
     bool commitAll = false;
     bool deletePending = false;
 };

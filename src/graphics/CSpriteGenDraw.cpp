@@ -35,18 +35,16 @@ void CSpriteGen::spriteUpdate() {
     // Committing is idempotent: after a commit, every pending value equals its committed one
     // until a call of the manager writes a new one, and each such call files its sprite (or,
     // changing every sprite, asks for the whole list), unless the commit walks every slot.
-    // A sprite's values, the queue mark aside; answers whether it was changed since it was last
-    // drawn, which the walk over the blocks counts.
+    // A sprite's values, the queue mark aside.
     const auto commitValues = [this](CSprite& s) {
         // Most committed sprites are image sprites that moved or showed another image: one test.
         constexpr int32_t kPlainTests =
             CSprite::SPR_CHANGED | CSprite::SPR_OWNERDRAW | CSprite::SPR_RECALC;
         if ((s.sprFlags & kPlainTests) == CSprite::SPR_CHANGED) [[likely]] {
             s.commitPlace();
-            return true;
+            return;
         }
-        const bool changed = (s.sprFlags & CSprite::SPR_CHANGED) != 0;
-        if (changed) {
+        if ((s.sprFlags & CSprite::SPR_CHANGED) != 0) {
             if ((s.sprFlags & CSprite::SPR_OWNERDRAW) == 0)
                 s.commitPlace();
             else
@@ -56,7 +54,6 @@ void CSpriteGen::spriteUpdate() {
             s.sprFlags &= ~CSprite::SPR_RECALC;
             recalcSpriteSurface(&s);
         }
-        return changed;
     };
     const auto commit = [&commitValues](CSprite& s) {
         s.sprCommitQueued = false;
@@ -84,16 +81,14 @@ void CSpriteGen::spriteUpdate() {
         return;
     }
     // Every slot is committed: nothing was filed. A slot not in use holds a cleared sprite,
-    // which commits nothing. When fewer than half of the slots hold a sprite changed since it
-    // was last drawn, filing the changes costs less again. Those not changed are counted, on
-    // the walk's longer path, so that its common one counts nothing.
-    size_t unchanged = 0;
+    // which commits nothing. When fewer changes than half of the slots were made, filing them
+    // costs less again.
     for (const auto& block : blocks) {
         CSprite* const end = block.get() + kBlockSize;
-        for (CSprite* s = block.get(); s != end; ++s)
-            if (!commitValues(*s)) ++unchanged;
+        for (CSprite* s = block.get(); s != end; ++s) commitValues(*s);
     }
-    walkBlocks = (slots - unchanged) * kWalkLeaveDenominator >= slots * kWalkLeaveNumerator;
+    walkBlocks = walkChanges * kWalkLeaveDenominator >= slots * kWalkLeaveNumerator;
+    walkChanges = 0;
 }
 
 const CLayer* CSpriteGen::frameLayer(int index) const {
