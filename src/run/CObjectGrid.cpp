@@ -704,15 +704,18 @@ void CObjectGrid::refileChanged(const std::vector<std::unique_ptr<CObject>>& obj
 
 [[gnu::always_inline]] inline bool CObjectGrid::refresh(
     const std::vector<std::unique_ptr<CObject>>& objects, int32_t levelWidth, int32_t levelHeight) {
-    if (levelWidth != levelW || levelHeight != levelH || cols == 0) {
+    // The filing is valid only once the cells are laid out (valid is set only here, after a
+    // build, and cleared where the cells are forgotten), so a query of a valid filing at the
+    // same level size needs no more checks.
+    const bool sameLevel = levelWidth == levelW && levelHeight == levelH;
+    if (sameLevel && valid) return false;
+    if (!sameLevel || cols == 0) {
         build(objects, levelWidth, levelHeight);
         checkAll(objects, false);
-        valid = true;
-        return true;
+    } else {
+        // The groups follow the counts of the filing the check starts from.
+        checkAll(objects, decideGroups(listFiled));
     }
-    if (valid) return false;
-    // The groups follow the counts of the filing the check starts from.
-    checkAll(objects, decideGroups(listFiled));
     valid = true;
     return true;
 }
