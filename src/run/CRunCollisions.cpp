@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <climits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "app/CRunApp.h"
 #include "app/CRunFrame.h"
 #include "events/CEventProgram.h"
@@ -153,10 +157,28 @@ bool CRun::handlePlayArea(CObject& ho, const CRect& rect) {
     Box now = boxOf(rect);
     // Most moved objects were and stay wholly inside the play area: no side test below would
     // find a side, so there is nothing to raise or wrap.
+#if defined(__SSE2__)
+    {
+        // Lanes (x1, y1, x2, y2) of each box and (width, height) twice; every lane of inside
+        // must hold and none of out.
+        const __m128i was = _mm_set_epi32(old.y2, old.x2, old.y1, old.x1);
+        const __m128i is = _mm_set_epi32(now.y2, now.x2, now.y1, now.x1);
+        const __m128i size = _mm_set_epi32(rhLevelSy, rhLevelSx, rhLevelSy, rhLevelSx);
+        const __m128i zero = _mm_setzero_si128();
+        // Ends after 0 and starts before the size, before the step and after it.
+        const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(_mm_unpackhi_epi64(was, is), zero),
+                                             _mm_cmpgt_epi32(size, _mm_unpacklo_epi64(was, is)));
+        // After the step, a start before 0 or an end past the size.
+        const __m128i out =
+            _mm_cmpgt_epi32(_mm_unpackhi_epi64(zero, is), _mm_unpacklo_epi64(is, size));
+        if (_mm_movemask_epi8(_mm_andnot_si128(out, inside)) == 0xFFFF) return true;
+    }
+#else
     if (old.x2 > 0 && old.x1 < rhLevelSx && old.y2 > 0 && old.y1 < rhLevelSy && now.x1 >= 0 &&
         now.x2 <= rhLevelSx && now.y1 >= 0 && now.y2 <= rhLevelSy && now.x2 > 0 &&
         now.x1 < rhLevelSx && now.y2 > 0 && now.y1 < rhLevelSy)
         return true;
+#endif
     const int32_t wasOutside = quadran_In(old.x1, old.y1, old.x2, old.y2);
     if (wasOutside != 0 && quadran_In(now.x1, now.y1, now.x2, now.y2) == 0) {
         if (rom) rom->rmEventFlags |= MVT_EVENT_ENTERED;
