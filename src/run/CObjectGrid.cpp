@@ -236,16 +236,14 @@ void CObjectGrid::countList(uint16_t list, int32_t by) {
                   offsetof(Entry, y1) == offsetof(Entry, x0) + 6 &&
                   std::endian::native == std::endian::little);
     uint64_t cells = 0;
-    std::memcpy(&cells, &e.x0, sizeof cells);
+    std::memcpy(&cells, reinterpret_cast<const char*>(&e) + offsetof(Entry, x0), sizeof cells);
     return cells == c.packed;
 }
 
-void CObjectGrid::setCells(Entry& e, const Cells& c) {
-    e.x0 = static_cast<uint16_t>(c.x0);
-    e.x1 = static_cast<uint16_t>(c.x1);
-    e.y0 = static_cast<uint16_t>(c.y0);
-    e.y1 = static_cast<uint16_t>(c.y1);
-    e.items = static_cast<uint8_t>((c.x1 - c.x0 + 1) * (c.y1 - c.y0 + 1));
+// Its cells from their packed word (laid out as sameCells reads them), and their count.
+void CObjectGrid::setCells(Entry& e, const Cells& c, int32_t items) {
+    std::memcpy(reinterpret_cast<char*>(&e) + offsetof(Entry, x0), &c.packed, sizeof c.packed);
+    e.items = static_cast<uint8_t>(items);
 }
 
 void CObjectGrid::dropFromCell(Group& g, int32_t x, int32_t y, uint32_t at) {
@@ -335,8 +333,9 @@ void CObjectGrid::file(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
     const size_t cellCount = static_cast<size_t>(cols) * static_cast<size_t>(rows);
     if (g.cells.size() != cellCount) g.cells.resize(cellCount);
     e.inCells = true;
-    setCells(e, c);
-    setWide(e, e.items > INLINE_ITEMS);
+    const int32_t n = (c.x1 - c.x0 + 1) * (c.y1 - c.y0 + 1);
+    setCells(e, c, n);
+    setWide(e, n > INLINE_ITEMS);
     const Item item{itemBox(rect), list, static_cast<int16_t>(slot)};
     for (int32_t y = c.y0; y <= c.y1; ++y)
         for (int32_t x = c.x0; x <= c.x1; ++x) itemAt(e, x, y) = addToCell(g, x, y, item);
@@ -390,7 +389,7 @@ void CObjectGrid::move(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
             if (x < ox0 || x > ox1 || y < oy0 || y > oy1)
                 next[static_cast<size_t>(k)] = addToCell(g, x, y, item);
     setWide(e, n > INLINE_ITEMS);
-    setCells(e, c);
+    setCells(e, c, n);
     std::copy_n(next.begin(), n, e.wide == NOT_WIDE ? e.at : wideAt[e.wide].data());
 }
 

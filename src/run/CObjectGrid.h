@@ -235,7 +235,7 @@ class CObjectGrid {
         if (wide != (e.wide != NOT_WIDE)) changeWide(e, wide);
     }
     void changeWide(Entry& e, bool wide);
-    void setCells(Entry& e, const Cells& c);
+    void setCells(Entry& e, const Cells& c, int32_t items);
     // Makes room for the slot in slots and marks, and in entries once the grid files: every
     // slot filed again has been reached (marked, or checked with every slot), so the filing
     // indexes all three directly.
