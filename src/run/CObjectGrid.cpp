@@ -837,7 +837,11 @@ std::span<const CObjectGrid::Candidate> CObjectGrid::candidatesOf(
     }
     const Cells range = cellsOf(rect);
     reviseQueued(objects, asker, rect, range);
-    addListed(objects, rect, range, key, group);
+    // addListed from the start of the result, which nothing above has added to.
+    pick(objects, groups[group], rect, range, group == 0, key, true);
+    if (pickedCount > 1)
+        pickedCount = order(picked.data(), pickedCount,
+                            [](const Candidate& a, const Candidate& b) { return a.key > b.key; });
     if (k + 1 < colList.size() && colList[k] >= 0)
         addRest(objects, rect, range, colList, oiList, k);
     return {picked.data(), pickedCount};
