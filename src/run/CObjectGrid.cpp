@@ -661,7 +661,8 @@ void CObjectGrid::takeSlot(const std::vector<std::unique_ptr<CObject>>& objects,
     };
     // A query within one cell, the common case (cells are twice an object's typical size),
     // skips the loops over rows and columns.
-    if (range.x0 == range.x1 && range.y0 == range.y1) {
+    // One cell: the first cell's column and row, packed, are the last's.
+    if (static_cast<uint32_t>(range.packed) == static_cast<uint32_t>(range.packed >> 32)) {
         walkCell(cells[range.x0]);
     } else {
         for (int32_t y = range.y0; y <= range.y1; ++y, cells += cols)
