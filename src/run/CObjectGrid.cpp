@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -45,6 +46,16 @@ size_t order(CObjectGrid::Candidate* c, size_t n, Before before) {
         if (c[i].key != c[kept - 1].key) c[kept++] = c[i];
     return kept;
 }
+
+#if defined(__SSE2__)
+// Cell numbers in lanes (x0, y0, x1, y1), each from 0 to 65535, in 16 bits each, lowest first.
+[[gnu::always_inline]] inline uint64_t packCells(__m128i cells) {
+    // Each 64-bit half: its low lane or'ed with its high lane 16 bits up.
+    const __m128i pairs = _mm_or_si128(cells, _mm_srli_epi64(cells, 16));
+    return static_cast<uint64_t>(
+        _mm_cvtsi128_si64(_mm_shuffle_epi32(pairs, _MM_SHUFFLE(3, 1, 2, 0))));
+}
+#endif
 
 }  // namespace
 
@@ -113,6 +124,7 @@ void CObjectGrid::clear() {
     wideFree.clear();
     marks.clear();
     changed.clear();
+    firstListed = {};
 }
 
 void CObjectGrid::grow(int32_t slot) {
@@ -183,7 +195,7 @@ void CObjectGrid::countList(uint16_t list, int32_t by) {
         const bool wide =
             _mm_movemask_epi8(_mm_cmpgt_epi32(span, _mm_set1_epi32(MAX_SPAN - 1))) != 0;
         _mm_store_si128(reinterpret_cast<__m128i*>(c), first);
-        return Cells{c[0], c[2], c[1], c[3], wide};
+        return Cells{c[0], c[2], c[1], c[3], wide, packCells(first)};
     }
     const __m128i zero = _mm_setzero_si128();
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cellLow.data()));
@@ -205,14 +217,33 @@ void CObjectGrid::countList(uint16_t list, int32_t by) {
     const __m128i over = _mm_cmpgt_epi32(above, bound);
     const __m128i clamped = _mm_or_si128(_mm_and_si128(over, bound), _mm_andnot_si128(over, above));
     _mm_store_si128(reinterpret_cast<__m128i*>(c), clamped);
-    return Cells{c[0], c[2], c[1], c[3], wide};
+    return Cells{c[0], c[2], c[1], c[3], wide, packCells(clamped)};
 #else
     Cells c{};
     const bool wideX = cellSpan(rect.left, rect.right, cols, c.x0, c.x1);
     const bool wideY = cellSpan(rect.top, rect.bottom, rows, c.y0, c.y1);
     c.overflow = wideX || wideY;
+    c.packed = static_cast<uint64_t>(c.x0) | static_cast<uint64_t>(c.y0) << 16 |
+               static_cast<uint64_t>(c.x1) << 32 | static_cast<uint64_t>(c.y1) << 48;
     return c;
 #endif
+}
+
+// The entry keeps its cells as packed lays them out, in one word it reads in one load.
+[[gnu::always_inline]] inline bool CObjectGrid::sameCells(const Entry& e, const Cells& c) {
+    static_assert(offsetof(Entry, y0) == offsetof(Entry, x0) + 2 &&
+                  offsetof(Entry, x1) == offsetof(Entry, x0) + 4 &&
+                  offsetof(Entry, y1) == offsetof(Entry, x0) + 6 &&
+                  std::endian::native == std::endian::little);
+    uint64_t cells = 0;
+    std::memcpy(&cells, reinterpret_cast<const char*>(&e) + offsetof(Entry, x0), sizeof cells);
+    return cells == c.packed;
+}
+
+// Its cells from their packed word (laid out as sameCells reads them), and their count.
+void CObjectGrid::setCells(Entry& e, const Cells& c, int32_t items) {
+    std::memcpy(reinterpret_cast<char*>(&e) + offsetof(Entry, x0), &c.packed, sizeof c.packed);
+    e.items = static_cast<uint8_t>(items);
 }
 
 void CObjectGrid::dropFromCell(Group& g, int32_t x, int32_t y, uint32_t at) {
@@ -302,11 +333,9 @@ void CObjectGrid::file(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
     const size_t cellCount = static_cast<size_t>(cols) * static_cast<size_t>(rows);
     if (g.cells.size() != cellCount) g.cells.resize(cellCount);
     e.inCells = true;
-    e.x0 = static_cast<uint16_t>(c.x0);
-    e.x1 = static_cast<uint16_t>(c.x1);
-    e.y0 = static_cast<uint16_t>(c.y0);
-    e.y1 = static_cast<uint16_t>(c.y1);
-    setWide(e, (c.x1 - c.x0 + 1) * (c.y1 - c.y0 + 1) > INLINE_ITEMS);
+    const int32_t n = (c.x1 - c.x0 + 1) * (c.y1 - c.y0 + 1);
+    setCells(e, c, n);
+    setWide(e, n > INLINE_ITEMS);
     const Item item{itemBox(rect), list, static_cast<int16_t>(slot)};
     for (int32_t y = c.y0; y <= c.y1; ++y)
         for (int32_t x = c.x0; x <= c.x1; ++x) itemAt(e, x, y) = addToCell(g, x, y, item);
@@ -317,8 +346,7 @@ void CObjectGrid::file(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
     Item* pool = groups[e.group].pool.data();
     const Box box = itemBox(rect);
     const uint32_t* at = e.wide == NOT_WIDE ? e.at : wideAt[e.wide].data();
-    const int32_t n = (e.x1 - e.x0 + 1) * (e.y1 - e.y0 + 1);
-    for (int32_t k = 0; k < n; ++k) pool[at[k]].box = box;
+    for (uint32_t k = 0, n = e.items; k < n; ++k) pool[at[k]].box = box;
 }
 
 void CObjectGrid::move(Entry& e, int32_t slot, const CRect& rect, uint16_t list, const Cells& c) {
@@ -330,10 +358,10 @@ void CObjectGrid::move(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
     }
     const int32_t ox0 = e.x0, ox1 = e.x1, oy0 = e.y0, oy1 = e.y1;
     uint32_t* at = e.wide == NOT_WIDE ? e.at : wideAt[e.wide].data();
-    if (ox0 == c.x0 && ox1 == c.x1 && oy0 == c.y0 && oy1 == c.y1) {
+    if (sameCells(e, c)) {
         // The same cells, the common case: only the rectangle (and the list) change.
         const Box box = itemBox(rect);
-        for (int32_t k = 0, n = (ox1 - ox0 + 1) * (oy1 - oy0 + 1); k < n; ++k) {
+        for (uint32_t k = 0, n = e.items; k < n; ++k) {
             Item& it = g.pool[at[k]];
             it.box = box;
             it.list = list;
@@ -361,10 +389,7 @@ void CObjectGrid::move(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
             if (x < ox0 || x > ox1 || y < oy0 || y > oy1)
                 next[static_cast<size_t>(k)] = addToCell(g, x, y, item);
     setWide(e, n > INLINE_ITEMS);
-    e.x0 = static_cast<uint16_t>(c.x0);
-    e.x1 = static_cast<uint16_t>(c.x1);
-    e.y0 = static_cast<uint16_t>(c.y0);
-    e.y1 = static_cast<uint16_t>(c.y1);
+    setCells(e, c, n);
     std::copy_n(next.begin(), n, e.wide == NOT_WIDE ? e.at : wideAt[e.wide].data());
 }
 
@@ -385,7 +410,7 @@ void CObjectGrid::move(Entry& e, int32_t slot, const CRect& rect, uint16_t list,
         (!regroup || e.group == groupOf(e.list))) {
         auto place = [&](const CRect& rect, const Cells& c) {
             e.place = placeOf(*o);
-            if (e.x0 == c.x0 && e.x1 == c.x1 && e.y0 == c.y0 && e.y1 == c.y1)
+            if (sameCells(e, c))
                 rewrite(e, rect);
             else
                 move(e, slot, rect, e.list, c);
@@ -433,8 +458,7 @@ void CObjectGrid::refileMoved(const std::vector<std::unique_ptr<CObject>>& objec
     e.place = placeOf(*o);
     // Most moves stay within the cells (or the overflow list) the object is filed in, or move
     // to a neighbouring cell: only the items of the cells it leaves or enters move.
-    if (kept && e.list == list && !c.overflow && e.inCells && e.x0 == c.x0 && e.x1 == c.x1 &&
-        e.y0 == c.y0 && e.y1 == c.y1) {
+    if (kept && e.list == list && !c.overflow && e.inCells && sameCells(e, c)) {
         // The same cells and list, the common case: only the rectangle changes.
         rewrite(e, rect);
         return;
@@ -459,6 +483,7 @@ void CObjectGrid::refileMoved(const std::vector<std::unique_ptr<CObject>>& objec
 }
 
 bool CObjectGrid::decideGroups(const std::vector<int32_t>& counts) {
+    firstListed = {};
     const int64_t cellCount = int64_t{cols} * rows;
     if (groups.empty()) groups.emplace_back();
     if (groupOfList.size() < counts.size()) groupOfList.resize(counts.size());
@@ -636,7 +661,8 @@ void CObjectGrid::takeSlot(const std::vector<std::unique_ptr<CObject>>& objects,
     };
     // A query within one cell, the common case (cells are twice an object's typical size),
     // skips the loops over rows and columns.
-    if (range.x0 == range.x1 && range.y0 == range.y1) {
+    // One cell: the first cell's column and row, packed, are the last's.
+    if (static_cast<uint32_t>(range.packed) == static_cast<uint32_t>(range.packed >> 32)) {
         walkCell(cells[range.x0]);
     } else {
         for (int32_t y = range.y0; y <= range.y1; ++y, cells += cols)
@@ -660,7 +686,7 @@ void CObjectGrid::takeSlot(const std::vector<std::unique_ptr<CObject>>& objects,
     if ((mark & RELIST) != 0 || !e.inCells) return false;
     mark &= static_cast<uint8_t>(~QUEUED);
     e.place = placeOf(*asker);
-    if (e.x0 == range.x0 && e.x1 == range.x1 && e.y0 == range.y0 && e.y1 == range.y1)
+    if (sameCells(e, range))
         rewrite(e, rect);
     else
         move(e, slot, rect, e.list, range);
@@ -676,26 +702,42 @@ void CObjectGrid::refileChanged(const std::vector<std::unique_ptr<CObject>>& obj
     }
 }
 
-[[gnu::always_inline]] inline CObjectGrid::Prepared CObjectGrid::prepare(
-    const std::vector<std::unique_ptr<CObject>>& objects, int32_t levelWidth, int32_t levelHeight,
-    const CRect& rect, const CObjInfo* oil, const CObject* asker) {
-    if (levelWidth != levelW || levelHeight != levelH || cols == 0) {
+[[gnu::always_inline]] inline bool CObjectGrid::refresh(
+    const std::vector<std::unique_ptr<CObject>>& objects, int32_t levelWidth, int32_t levelHeight) {
+    // The filing is valid only once the cells are laid out (valid is set only here, after a
+    // build, and cleared where the cells are forgotten), so a query of a valid filing at the
+    // same level size needs no more checks.
+    const bool sameLevel = levelWidth == levelW && levelHeight == levelH;
+    if (sameLevel && valid) return false;
+    if (!sameLevel || cols == 0) {
         build(objects, levelWidth, levelHeight);
         checkAll(objects, false);
-        valid = true;
-    } else if (!valid) {
+    } else {
         // The groups follow the counts of the filing the check starts from.
         checkAll(objects, decideGroups(listFiled));
-        valid = true;
     }
-    const Cells range = cellsOf(rect);
-    const uint16_t key = listKey(oil);
-    const uint16_t group = groupOf(key);
+    valid = true;
+    return true;
+}
+
+[[gnu::always_inline]] inline void CObjectGrid::reviseQueued(
+    const std::vector<std::unique_ptr<CObject>>& objects, const CObject* asker, const CRect& rect,
+    const Cells& range) {
     // Most often the asker, which has just moved, is the one object queued: it is filed again
     // here, in a few steps, and the queue's walk (which files any object) is left out of line.
     if (changed.size() != 1 || !asker || !reviseAsker(objects, changed.front(), asker, rect, range))
         refileChanged(objects, asker, rect, range);
     changed.clear();
+}
+
+[[gnu::always_inline]] inline CObjectGrid::Prepared CObjectGrid::prepare(
+    const std::vector<std::unique_ptr<CObject>>& objects, int32_t levelWidth, int32_t levelHeight,
+    const CRect& rect, const CObjInfo* oil, const CObject* asker) {
+    refresh(objects, levelWidth, levelHeight);
+    const Cells range = cellsOf(rect);
+    const uint16_t key = listKey(oil);
+    const uint16_t group = groupOf(key);
+    reviseQueued(objects, asker, rect, range);
     return {range, key, group};
 }
 
@@ -747,20 +789,62 @@ namespace {
 
 }  // namespace
 
+// The first pair names the object info nextListed finds there when it is the pair cached (whose
+// handle is not negative), the same object info lies at its index, and its oilIndex, of which
+// its key follows, is the same.
+[[gnu::always_inline]] inline bool CObjectGrid::cachedFirst(
+    std::span<const int16_t> colList, const std::vector<std::unique_ptr<CObjInfo>>& oiList,
+    uint16_t& key, uint16_t& group) const {
+    if (colList.size() < 2) return false;
+    uint32_t pair = 0;
+    std::memcpy(&pair, colList.data(), sizeof pair);
+    // A negative index widens past any list.
+    const auto index = static_cast<size_t>(colList[1]);
+    if (pair != firstListed.pair || index >= oiList.size() ||
+        oiList[index].get() != firstListed.oil || firstListed.oil->oilIndex != firstListed.oilIndex)
+        return false;
+    key = firstListed.key;
+    group = firstListed.group;
+    return true;
+}
+
 std::span<const CObjectGrid::Candidate> CObjectGrid::candidatesOf(
     const std::vector<std::unique_ptr<CObject>>& objects, int32_t levelWidth, int32_t levelHeight,
     const CRect& rect, std::span<const int16_t> colList,
     const std::vector<std::unique_ptr<CObjInfo>>& oiList, const CObject* asker) {
     pickedCount = 0;
-    size_t k = 0;
-    // Only a list that names an object info brings the filing up to date, as asking about each
-    // in turn would.
-    const CObjInfo* oil = nextListed(colList, oiList, k);
-    if (!oil) return {picked.data(), 0};
-    const Prepared p = prepare(objects, levelWidth, levelHeight, rect, oil, asker);
-    addListed(objects, rect, p.range, p.key, p.group);
+    uint16_t key = 0, group = 0;
+    // Past the first pair when the cache names its object info.
+    size_t k = 2;
+    if (!cachedFirst(colList, oiList, key, group)) {
+        k = 0;
+        // Only a list that names an object info brings the filing up to date, as asking about
+        // each in turn would.
+        const CObjInfo* oil = nextListed(colList, oiList, k);
+        if (!oil) return {picked.data(), 0};
+        key = listKey(oil);
+        refresh(objects, levelWidth, levelHeight);
+        group = groupOf(key);
+        if (k == 2) {
+            std::memcpy(&firstListed.pair, colList.data(), sizeof firstListed.pair);
+            firstListed.oilIndex = oil->oilIndex;
+            firstListed.oil = oil;
+            firstListed.key = key;
+            firstListed.group = group;
+        }
+    } else if (refresh(objects, levelWidth, levelHeight)) {
+        // The groups may have been decided again.
+        group = groupOf(key);
+    }
+    const Cells range = cellsOf(rect);
+    reviseQueued(objects, asker, rect, range);
+    // addListed from the start of the result, which nothing above has added to.
+    pick(objects, groups[group], rect, range, group == 0, key, true);
+    if (pickedCount > 1)
+        pickedCount = order(picked.data(), pickedCount,
+                            [](const Candidate& a, const Candidate& b) { return a.key > b.key; });
     if (k + 1 < colList.size() && colList[k] >= 0)
-        addRest(objects, rect, p.range, colList, oiList, k);
+        addRest(objects, rect, range, colList, oiList, k);
     return {picked.data(), pickedCount};
 }
 

@@ -145,6 +145,7 @@ class CObjectGrid {
         uint16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // its cells, inclusive, when inCells
         bool inCells = false;
         bool overflow = false;
+        uint8_t items = 0;  // its items in cells, when inCells: (x1 - x0 + 1) * (y1 - y0 + 1)
     };
     // A filing costs an entry per object and an item per cell it covers.
     static_assert(sizeof(Item) == 20 && sizeof(Entry) == 60 && sizeof(Slot) == 16);
@@ -173,11 +174,15 @@ class CObjectGrid {
         uint16_t owner = 0;
         int32_t filed = 0;  // slots filed in it
     };
-    // The cells an object covers, clamped to the level, and whether it is too wide for them.
+    // The cells an object covers, clamped to the level, and whether it is too wide for them;
+    // packed holds x0, y0, x1 and y1 in 16 bits each, lowest first, as an entry keeps them.
     struct Cells {
         int32_t x0, x1, y0, y1;
         bool overflow;
+        uint64_t packed;
     };
+    // Whether the entry's cells are c's (one compare of the four).
+    static bool sameCells(const Entry& e, const Cells& c);
 
     // The key of an object info in the items: its place in the run's lists, plus 1.
     static uint16_t listKey(const CObjInfo* oil);
@@ -230,6 +235,7 @@ class CObjectGrid {
         if (wide != (e.wide != NOT_WIDE)) changeWide(e, wide);
     }
     void changeWide(Entry& e, bool wide);
+    void setCells(Entry& e, const Cells& c, int32_t items);
     // Makes room for the slot in slots and marks, and in entries once the grid files: every
     // slot filed again has been reached (marked, or checked with every slot), so the filing
     // indexes all three directly.
@@ -250,6 +256,31 @@ class CObjectGrid {
         Cells range;
         uint16_t key, group;
     };
+    // The object info named by the first pair of the collision list asked about last, when the
+    // pair names one, with its key and group: a list with the same first pair names the same
+    // object info while oiList holds it at that index with the same oilIndex, and the group
+    // holds until the groups are decided again (which sets pair back to NO_PAIR). NO_PAIR has a
+    // negative index, which names no object info.
+    static constexpr uint32_t NO_PAIR = UINT32_MAX;
+    struct FirstListed {
+        uint32_t pair = NO_PAIR;  // the list's first two values, as they lie in memory
+        int32_t oilIndex = 0;
+        const CObjInfo* oil = nullptr;
+        uint16_t key = 0, group = 0;
+    };
+    FirstListed firstListed;
+    // The first object info of colList as the cache gives it: true with its key and group when
+    // the cache holds it.
+    bool cachedFirst(std::span<const int16_t> colList,
+                     const std::vector<std::unique_ptr<CObjInfo>>& oiList, uint16_t& key,
+                     uint16_t& group) const;
+    // Lays the cells out or checks every slot when the level changed or the filing is not
+    // valid: true when it did (the groups may have changed).
+    bool refresh(const std::vector<std::unique_ptr<CObject>>& objects, int32_t levelWidth,
+                 int32_t levelHeight);
+    // Files the queued objects again for a query about rect, whose cells are range.
+    void reviseQueued(const std::vector<std::unique_ptr<CObject>>& objects, const CObject* asker,
+                      const CRect& rect, const Cells& range);
     // Files the queued asker again, when it is the one queued object and the common case holds
     // (see refile); false, leaving it queued, otherwise.
     bool reviseAsker(const std::vector<std::unique_ptr<CObject>>& objects, int16_t slot,

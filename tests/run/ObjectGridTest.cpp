@@ -394,6 +394,54 @@ TEST_F(ObjectGrid, CollisionListsNamingObjectInfosInEveryWay) {
     }
 }
 
+// Consecutive queries whose lists begin alike: the same handle with the index of another object
+// info, the same pair in another list, a list rewritten in place between two queries, and first
+// pairs that name nothing. Each query names the object info its first pair's index gives, as the
+// walk reads it, whatever the query before named.
+TEST_F(ObjectGrid, EachQueryReadsItsListsFirstPairAgain) {
+    std::mt19937 rng(23);
+    for (int i = 0; i < 120; ++i) create(rng);
+    settle(rng);
+    allHits(true);
+    const auto index = [this](size_t k) {
+        return static_cast<int16_t>(run().getOIListFromHandle(ois[k])->oilIndex);
+    };
+    const int16_t a = ois[0], b = ois[1];
+    const auto past = static_cast<int16_t>(run().rhOiList.size());
+    std::vector<int16_t> rewritten{a, index(0), -1, -1};
+    const std::vector<std::vector<int16_t>> lists{
+        {a, index(0), -1, -1}, {a, index(1), -1, -1}, {a, index(0), -1, -1},
+        {b, index(0), -1, -1}, {-1, index(0)},        {a, past, a, index(1), -1, -1},
+    };
+    for (int round = 0; round < 2; ++round) {
+        mutate(rng);
+        settle(rng);
+        size_t total = 0;
+        for (CObject* ho : live()) {
+            // All of an object's queries through the grid one after the other, then through the
+            // walk (whose queries leave the grid to check every slot again).
+            auto ask = [&](bool grid) {
+                run().rhObjectGridMinObjects = grid ? 0 : INT32_MAX;
+                std::vector<std::vector<CObject*>> out;
+                for (size_t k = 0; k < lists.size() + 2; ++k) {
+                    // The rewritten list is asked about twice in a row, naming A, then B.
+                    if (k >= lists.size()) rewritten[1] = k == lists.size() ? index(0) : index(1);
+                    const std::span<const int16_t> list(k < lists.size() ? lists[k] : rewritten);
+                    out.emplace_back();
+                    run().objectAllCol_IXY(ho, ho->roc->rcImage, 0, 1, 1, ho->hoX, ho->hoY, &list,
+                                           out.back());
+                }
+                return out;
+            };
+            const auto byGrid = ask(true);
+            const auto byWalk = ask(false);
+            ASSERT_EQ(byGrid, byWalk) << "round " << round;
+            for (const auto& hits : byWalk) total += hits.size();
+        }
+        EXPECT_GT(total, 0u) << "round " << round;  // the lists do meet objects
+    }
+}
+
 // Two squares one to nine pixels apart on each axis, inside the level, beyond it and across its
 // border: squares that share an edge or a corner are not hits, one pixel of overlap on both axes
 // is, on every side, the same through the grid as through the walk.
