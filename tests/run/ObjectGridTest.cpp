@@ -35,6 +35,10 @@ struct ObjectGrid : public ::testing::Test {
         ASSERT_TRUE(g->ok);
     }
     CRun& run() { return g->run(); }
+    // The index in the run's object infos of the k-th object info made, as collision lists give it.
+    int16_t listIndex(size_t k) {
+        return static_cast<int16_t>(run().getOIListFromHandle(ois[k])->oilIndex);
+    }
     std::vector<CObject*> live() {
         std::vector<CObject*> out;
         for (auto& ho : run().rhObjectList)
@@ -360,18 +364,15 @@ TEST_F(ObjectGrid, CollisionListsNamingObjectInfosInEveryWay) {
     for (int i = 0; i < 120; ++i) create(rng);
     settle(rng);
     allHits(true);
-    const auto index = [this](size_t k) {
-        return static_cast<int16_t>(run().getOIListFromHandle(ois[k])->oilIndex);
-    };
     const int16_t a = ois[0], b = ois[1], c = ois[2];
     const auto past = static_cast<int16_t>(run().rhOiList.size());
     const std::vector<std::vector<int16_t>> lists{
-        {a, past, b, index(1), -1},
-        {c, index(2), a, -3, a, index(0), -1},
-        {b, index(1), b, index(1), a, past},
-        {c, index(2), -1, a, index(0), -1},
+        {a, past, b, listIndex(1), -1},
+        {c, listIndex(2), a, -3, a, listIndex(0), -1},
+        {b, listIndex(1), b, listIndex(1), a, past},
+        {c, listIndex(2), -1, a, listIndex(0), -1},
         {a, past, b, -1, -1},
-        {a, index(0), b},
+        {a, listIndex(0), b},
     };
     for (int round = 0; round < 3; ++round) {
         mutate(rng);
@@ -403,15 +404,12 @@ TEST_F(ObjectGrid, EachQueryReadsItsListsFirstPairAgain) {
     for (int i = 0; i < 120; ++i) create(rng);
     settle(rng);
     allHits(true);
-    const auto index = [this](size_t k) {
-        return static_cast<int16_t>(run().getOIListFromHandle(ois[k])->oilIndex);
-    };
     const int16_t a = ois[0], b = ois[1];
     const auto past = static_cast<int16_t>(run().rhOiList.size());
-    std::vector<int16_t> rewritten{a, index(0), -1, -1};
+    std::vector<int16_t> rewritten{a, listIndex(0), -1, -1};
     const std::vector<std::vector<int16_t>> lists{
-        {a, index(0), -1, -1}, {a, index(1), -1, -1}, {a, index(0), -1, -1},
-        {b, index(0), -1, -1}, {-1, index(0)},        {a, past, a, index(1), -1, -1},
+        {a, listIndex(0), -1, -1}, {a, listIndex(1), -1, -1}, {a, listIndex(0), -1, -1},
+        {b, listIndex(0), -1, -1}, {-1, listIndex(0)},        {a, past, a, listIndex(1), -1, -1},
     };
     for (int round = 0; round < 2; ++round) {
         mutate(rng);
@@ -425,7 +423,8 @@ TEST_F(ObjectGrid, EachQueryReadsItsListsFirstPairAgain) {
                 std::vector<std::vector<CObject*>> out;
                 for (size_t k = 0; k < lists.size() + 2; ++k) {
                     // The rewritten list is asked about twice in a row, naming A, then B.
-                    if (k >= lists.size()) rewritten[1] = k == lists.size() ? index(0) : index(1);
+                    if (k >= lists.size())
+                        rewritten[1] = k == lists.size() ? listIndex(0) : listIndex(1);
                     const std::span<const int16_t> list(k < lists.size() ? lists[k] : rewritten);
                     out.emplace_back();
                     run().objectAllCol_IXY(ho, ho->roc->rcImage, 0, 1, 1, ho->hoX, ho->hoY, &list,
