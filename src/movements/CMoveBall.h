@@ -22,10 +22,11 @@ class CMoveBall final : public CMove, public PooledPart<CMoveBall> {
     void initMovement(CObject* ho, const CMoveDef* def) override;
     void move() override;
     // The step itself, inline where movements/CMoveStep.h is included (the holder's step);
-    // rom, ho and rc are the holder whose step runs it, its object and the object's common part.
+    // rom, ho, rc and rh are the holder whose step runs it, its object, the object's common part
+    // and its run.
     // True when the step was quiet: it called nothing that may raise events or change the
     // movement, and set the flags it leaves itself.
-    [[gnu::always_inline]] inline bool stepInline(CRMvt& rom, CObject& ho, CRCom& rc);
+    [[gnu::always_inline]] inline bool stepInline(CRMvt& rom, CObject& ho, CRCom& rc, CRun& rh);
     void stop() override;
     void start() override;
     void bounce() override;

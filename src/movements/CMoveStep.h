@@ -85,9 +85,8 @@ inline bool CMove::endStep(CObject& ho, CRun& rh, const CRMvt* rom, CRCom* roc) 
 // events or change the movement: the animation's rare parts, a step of several slices, the
 // collision tests. The ball's step holds them back until such a call and sets them just before
 // it; a step that makes none sets what it leaves at its end, in fewer stores.
-inline bool CMoveBall::stepInline(CRMvt& rom, CObject& ho, CRCom& rc) {
-    // The object, its run and its parts stay the same through its animation's step.
-    CRun& rh = *ho.hoAdRunHeader;
+inline bool CMoveBall::stepInline(CRMvt& rom, CObject& ho, CRCom& rc, CRun& rh) {
+    // The object, its run (rh) and its parts stay the same through its animation's step.
     rc.rcAnim = 1;
     bool started = false;
     const auto beforeEvents = [&]() __attribute__((always_inline)) {
@@ -168,7 +167,7 @@ inline bool CMoveBall::moveAndCollide(CRMvt& rom, CObject& ho, CRCom& rc, CRun& 
     return true;
 }
 
-[[gnu::always_inline]] inline void CRMvt::moveInTick(CObject* ho, CRCom* roc) {
+[[gnu::always_inline]] inline void CRMvt::moveInTick(CObject* ho, CRCom* roc, CRun* rh) {
     CMove* m = rmMovement.get();
     // The ball, the one kind with an inline step, takes it here without a call or the kind's
     // switch, and sets the step's flags itself; the others call their own step.
@@ -178,10 +177,11 @@ inline bool CMoveBall::moveAndCollide(CRMvt& rom, CObject& ho, CRCom& rc, CRun& 
         if (!ho) {
             ho = ball.hoPtr;
             roc = ho->roc.get();
+            rh = ho->hoAdRunHeader;
         }
         // A quiet step called nothing that could retire a movement: the list is as empty as
         // it is whenever no step runs.
-        if (ball.stepInline(*this, *ho, *roc)) return;
+        if (ball.stepInline(*this, *ho, *roc, *rh)) return;
     } else {
         rmStepMoved = false;
         if (m) {

@@ -65,9 +65,10 @@ class CRMvt : public PooledPart<CRMvt> {
     // The per-tick step; frees the retired movements when the current one returns.
     void move();
     // move(), inline where movements/CMoveStep.h is included (the sprite part's tick) with a
-    // ball's step: a ball then takes no call of its own. ho and roc: the holder's object and its
-    // common part, when the caller holds them; null, the step reads them from its movement.
-    void moveInTick(CObject* ho = nullptr, CRCom* roc = nullptr);
+    // ball's step: a ball then takes no call of its own. ho, roc and rh: the holder's object, its
+    // common part and its run, when the caller holds them; null, the step reads them from its
+    // movement.
+    void moveInTick(CObject* ho = nullptr, CRCom* roc = nullptr, CRun* rh = nullptr);
     // The flags of a step's start, side by side so that they take one store: no change of the
     // movement yet, no bounce, moved (or not yet), the step running.
     void startStep(bool moved) {

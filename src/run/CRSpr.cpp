@@ -4,6 +4,7 @@
 #include "run/CRSpr.h"
 
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstring>
 
@@ -159,7 +160,7 @@ CRSpr::Activity CRSpr::activityOf(const CObject& ho, const CLayer& layer) {
 }
 
 void CRSpr::handle() {
-    handleInTick(*hoPtr, hoPtr->roc.get());
+    handleInTick(*hoPtr, *hoPtr->hoAdRunHeader, hoPtr->roc.get());
 }
 
 [[gnu::always_inline]] inline bool CRSpr::sleepsOrBlinks() const {
@@ -172,31 +173,33 @@ void CRSpr::handle() {
     return (word & kTested) != 0;
 }
 
-[[gnu::always_inline]] inline void CRSpr::handleInTick(CObject& ho, CRCom* roc) {
+[[gnu::always_inline]] inline void CRSpr::handleInTick(CObject& ho, CRun& rh, CRCom* roc) {
     // Most objects are awake, in no transition and not blinking: they move and settle.
     if (sleepsOrBlinks() || (ho.hoFlags & (CObject::HOF_FADEIN | CObject::HOF_FADEOUT))) {
         handleOther();
         return;
     }
-    // The object's run, read once for the step and the settling.
-    CRun& rh = *ho.hoAdRunHeader;
-    if (CRMvt* rom = ho.rom.get()) rom->moveInTick(&ho, roc);
+    if (CRMvt* rom = ho.rom.get()) rom->moveInTick(&ho, roc, &rh);
     settle(ho, rh, roc);
 }
 
 // The object's parts are made with it and kept to its end: read once, they stay in registers
 // across the stores of the step, which the compiler cannot tell from stores to the parts'
 // pointers.
-PLAYER_SCALAR_PAIRS uint8_t CRSpr::handleAndModif() {
-    CObject& ho = *hoPtr;
+uint8_t CRSpr::handleAndModif() {
+    return handleAndModif(*hoPtr, *hoPtr->hoAdRunHeader);
+}
+
+PLAYER_SCALAR_PAIRS uint8_t CRSpr::handleAndModif(CObject& ho, CRun& rh) {
+    assert(&ho == hoPtr && &rh == ho.hoAdRunHeader);
     CRCom* roc = ho.roc.get();
-    handleInTick(ho, roc);
+    handleInTick(ho, rh, roc);
     if (!roc) return 0;
     if (roc->rcChanged) {
         roc->rcChanged = false;
         modifSprite(ho, *roc);
     }
-    return roc->rcChanged ? 0 : ho.hoAdRunHeader->rhObjectMarks.handlingNotes();
+    return roc->rcChanged ? 0 : rh.rhObjectMarks.handlingNotes();
 }
 
 void CRSpr::handleOther() {

@@ -44,6 +44,9 @@ class CRSpr : public PooledPart<CRSpr> {
     // CObjectMarks::NOTED_ bits) when the object has its common part with the change mark off,
     // and 0 when it has not: one value tells the walk's common end of a handling.
     uint8_t handleAndModif();
+    // The same, for the tick's walk, which holds the object (hoPtr) and its run already: the
+    // handling then starts from them rather than from loads that wait on the part's.
+    uint8_t handleAndModif(CObject& ho, CRun& rh);
     // Whether handle() would change nothing, its movement's step aside.
     bool isAtRest() const;
     void modifRoutine();
@@ -92,8 +95,9 @@ class CRSpr : public PooledPart<CRSpr> {
     // Whether the object sleeps or blinks: one test of rsFlash and rsFlags, which lie side by
     // side.
     bool sleepsOrBlinks() const;
-    // handle(), inline in the tick's handleAndModif(); roc: the object's common part, or null.
-    void handleInTick(CObject& ho, CRCom* roc);
+    // handle(), inline in the tick's handleAndModif(); rh: the object's run; roc: the object's
+    // common part, or null.
+    void handleInTick(CObject& ho, CRun& rh, CRCom* roc);
     // handle() of an object asleep, in a transition or blinking.
     [[gnu::noinline]] void handleOther();
     // After the movement's step: the object sleeps or is destroyed when its place asks for it.

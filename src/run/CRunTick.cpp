@@ -358,7 +358,7 @@ void CRun::handleObjects() {
         if (ho->hoCallRoutine.callsSprite()) [[likely]] {
             // No no-repeat record to rotate, and handleActive() would go to the sprite part.
             rhObjectMarks.beginHandling(slot);
-            return fileSettled(ho->ros->handleAndModif());
+            return fileSettled(ho->ros->handleAndModif(*ho, *this));
         }
         ho->rotateNoRepeat();
         if (!ho->hoCallRoutine) return file(0);
