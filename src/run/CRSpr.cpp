@@ -183,13 +183,13 @@ void CRSpr::handle() {
     settle(ho, rh, roc);
 }
 
-// The object's parts are made with it and kept to its end: read once, they stay in registers
-// across the stores of the step, which the compiler cannot tell from stores to the parts'
-// pointers.
 uint8_t CRSpr::handleAndModif() {
     return handleAndModif(*hoPtr, *hoPtr->hoAdRunHeader);
 }
 
+// The object's parts are made with it and kept to its end: read once, they stay in registers
+// across the stores of the step, which the compiler cannot tell from stores to the parts'
+// pointers.
 PLAYER_SCALAR_PAIRS uint8_t CRSpr::handleAndModif(CObject& ho, CRun& rh) {
     assert(&ho == hoPtr && &rh == ho.hoAdRunHeader);
     CRCom* roc = ho.roc.get();
