@@ -743,8 +743,7 @@ void CObjectGrid::refileChanged(const std::vector<std::unique_ptr<CObject>>& obj
 
 [[gnu::always_inline]] inline void CObjectGrid::addListed(
     const std::vector<std::unique_ptr<CObject>>& objects, const CRect& rect, const Cells& range,
-    uint16_t key, uint16_t group) {
-    const size_t from = pickedCount;
+    uint16_t key, uint16_t group, size_t from) {
     pick(objects, groups[group], rect, range, group == 0, key, true);
     if (pickedCount - from > 1)
         pickedCount =
@@ -758,7 +757,7 @@ std::span<const CObjectGrid::Candidate> CObjectGrid::candidates(
     const Prepared p = prepare(objects, levelWidth, levelHeight, rect, oil, asker);
     pickedCount = 0;
     if (oil) {
-        addListed(objects, rect, p.range, p.key, p.group);
+        addListed(objects, rect, p.range, p.key, p.group, 0);
     } else {
         for (const Group& g : groups) pick(objects, g, rect, p.range, false, 0, false);
         if (pickedCount > 1)
@@ -838,11 +837,8 @@ std::span<const CObjectGrid::Candidate> CObjectGrid::candidatesOf(
     }
     const Cells range = cellsOf(rect);
     reviseQueued(objects, asker, rect, range);
-    // addListed from the start of the result, which nothing above has added to.
-    pick(objects, groups[group], rect, range, group == 0, key, true);
-    if (pickedCount > 1)
-        pickedCount = order(picked.data(), pickedCount,
-                            [](const Candidate& a, const Candidate& b) { return a.key > b.key; });
+    // The result is empty so far.
+    addListed(objects, rect, range, key, group, 0);
     if (k + 1 < colList.size() && colList[k] >= 0)
         addRest(objects, rect, range, colList, oiList, k);
     return {picked.data(), pickedCount};
@@ -853,7 +849,7 @@ void CObjectGrid::addRest(const std::vector<std::unique_ptr<CObject>>& objects, 
                           const std::vector<std::unique_ptr<CObjInfo>>& oiList, size_t k) {
     while (const CObjInfo* oil = nextListed(colList, oiList, k)) {
         const uint16_t key = listKey(oil);
-        addListed(objects, rect, range, key, groupOf(key));
+        addListed(objects, rect, range, key, groupOf(key), pickedCount);
     }
 }
 

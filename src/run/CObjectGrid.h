@@ -293,9 +293,10 @@ class CObjectGrid {
                      int32_t levelHeight, const CRect& rect, const CObjInfo* oil,
                      const CObject* asker);
     // Adds the candidates of the object info of key, filed in group, within the query's cells,
-    // in its list order.
+    // in its list order, after the result's first `from` (its count so far, which a caller that
+    // knows it passes as a constant).
     void addListed(const std::vector<std::unique_ptr<CObject>>& objects, const CRect& rect,
-                   const Cells& range, uint16_t key, uint16_t group);
+                   const Cells& range, uint16_t key, uint16_t group, size_t from);
     // candidatesOf past its first object info: the candidates of the others, from pair k on.
     [[gnu::noinline]] void addRest(const std::vector<std::unique_ptr<CObject>>& objects,
                                    const CRect& rect, const Cells& range,
